@@ -147,13 +147,15 @@ language sql stable as $$
 $$;
 
 -- The modal of an ND's CT-e: "R" road, "A" air, from its service's CT-e modal, else from its
--- tariff kind (air and express fly; road and postal go by road).
+-- tariff kind (air and express fly; road and postal go by road), which an ND not calculated yet
+-- takes from the service chosen for it.
 create function dbo.modal_cte_nd(grp integer, nd integer)
 returns varchar(1)
 language sql stable as $$
   select case coalesce(s.cd_modal_cte, '')
            when '01' then 'R' when '02' then 'A'
-           else case n.tipo_tabela when 'A' then 'A' when 'E' then 'A' when 'R' then 'R' when 'C' then 'R' end
+           else case coalesce(n.tipo_tabela, s.tp_tarifa)
+                  when 'A' then 'A' when 'E' then 'A' when 'R' then 'R' when 'C' then 'R' end
          end::varchar(1)
     from dbo.nota_despacho n
     left join dbo.servico s on s.id_servico = n.ext_id_servico

@@ -14,8 +14,8 @@ select k.chave, ltrim(substr(k.chave, 26, 9), '0'), '1', current_date, k.valor
   from (values ('35261211222333000181550010000123451000123458', 1500.00),
                ('35261211222333000181550010000123461000123463', 820.50),
                ('35261211222333000181550010000123471000123469', 310.00)) k (chave, valor);
-insert into nfe.tbdimportanfe_participante (cd_danfe, tipo, cnpj, nome, endereco, endnr, bairro, cidade, estado, cep)
-select n.cd_danfe, p.tipo, p.cnpj, p.nome, p.endereco, p.nr, p.bairro, p.cidade, p.uf, p.cep
+insert into nfe.tbdimportanfe_participante (cd_danfe, tipo, cnpj, ie, nome, endereco, endnr, bairro, cidade, estado, cep)
+select n.cd_danfe, p.tipo, p.cnpj, 'ISENTO', p.nome, p.endereco, p.nr, p.bairro, p.cidade, p.uf, p.cep
   from nfe.tbdimportanfe n
  cross join (values ('E', '11222333000181', 'ACME COMPONENTES ELETRONICOS LTDA', 'DAS INDUSTRIAS', '1500', 'JARDIM',
                      'SAO PAULO', 'SP', '04001000'),

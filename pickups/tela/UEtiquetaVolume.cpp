@@ -73,11 +73,11 @@ TFEtiquetaVolume::TFEtiquetaVolume(QWidget* parent) : korv::ui::DialogForm(paren
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(new QLabel(QStringLiteral("Fila de impressão:"), this));
     DBGrid1 = CriaGradeLista(this, QStringLiteral("DBGrid1"), ds,
-                             {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp")},
-                              {QStringLiteral("NUMERO_ND"), QStringLiteral("ND")},
-                              {QStringLiteral("NF"), QStringLiteral("NF")},
-                              {QStringLiteral("NR_VOL"), QStringLiteral("Vol.")},
-                              {QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino")}});
+                             {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp"), 40},
+                              {QStringLiteral("NUMERO_ND"), QStringLiteral("ND"), 70},
+                              {QStringLiteral("NF"), QStringLiteral("NF"), 80},
+                              {QStringLiteral("NR_VOL"), QStringLiteral("Vol."), 40},
+                              {QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino"), 55}});
     esquerda->addWidget(DBGrid1, 1);
     ckAtivo = new QCheckBox(QStringLiteral("Ativar impressão automática"), this);
     ckAtivo->setObjectName(QStringLiteral("ckAtivo"));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "FuncaoGlobal/UIniFiles.h"
 #include "pickups/modelo/UEtiquetaUnitizador.h"
 #include "pickups/tela/UCadNCM.h"
 #include "pickups/tela/UPesqSimplesNCM.h"
@@ -196,6 +197,49 @@ TEST_F(ArmazemTest, NcmSavedWithoutTheBoxIsNotDangerousAndDeletedLeavesTheRegist
     user::click(tela->Excluir);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.codigo_ncm")).toInt(), 0) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(!tela->Qry->isActive() || tela->Qry->isEmpty());
+    tela->close();
+}
+
+// The lookup remembers its filter at OK: the next time it still lists every code, with the
+// remembered value in the filter for Localizar. Cancela leaves the register empty.
+TEST_F(ArmazemTest, NcmLookupRemembersItsFilterAndFirstListsEveryCode)
+{
+    runScript("insert into dbo.codigo_ncm (cd_ncm, tp_perigoso) values ('85423190', false), ('85423999', false), "
+              "('27101259', true)");
+    QPointer<TFCadNcm> tela = new TFCadNcm;
+    tela->show();
+    int linhasAoAbrir = 0;
+    int linhasFiltradas = 0;
+    QString filtroLembrado;
+    auto pesquisa = [&](bool cancela) {
+        hook.answerDialog(QStringLiteral("TFPesqSimplesNCM"), [&, cancela](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFPesqSimplesNCM&>(janela);
+            dialogo.show();  // what the clerk sees first
+            linhasAoAbrir = dialogo.QrySelecao->recordCount();
+            filtroLembrado = dialogo.Edt(1)->text();
+            if (filtroLembrado.isEmpty())
+                user::typeText(dialogo.Edt(1), QStringLiteral("85423"), false);
+            user::click(dialogo.BotaoPesquisa);
+            linhasFiltradas = dialogo.QrySelecao->recordCount();
+            user::click(cancela ? dialogo.btnFechar : dialogo.btnConfirma);
+            return dialogo.result();
+        });
+        user::click(tela->Pesquisar);
+    };
+    pesquisa(false);
+    EXPECT_EQ(linhasAoAbrir, 3);
+    EXPECT_EQ(linhasFiltradas, 2);  // "Contém" comes checked
+    EXPECT_EQ(LeIni(QStringLiteral("Pesquisa de NCM"), QStringLiteral("Edit01")), QStringLiteral("85423"));
+    EXPECT_EQ(tela->Qry->fieldByName(QStringLiteral("CD_NCM")).asString(), QStringLiteral("85423190"));
+    EXPECT_TRUE(RetornoPesquisa2.isEmpty() && RetornoPesquisa3.isEmpty());
+
+    pesquisa(true);
+    EXPECT_EQ(filtroLembrado, QStringLiteral("85423"));
+    EXPECT_EQ(linhasAoAbrir, 3);
+    EXPECT_EQ(linhasFiltradas, 2);
+    EXPECT_TRUE(!tela->Qry->isActive() || tela->Qry->isEmpty());
+    EXPECT_TRUE(tela->Edit(QStringLiteral("CD_NCM"))->text().isEmpty());
+    EXPECT_TRUE(hook.unanswered().empty());
     tela->close();
 }
 

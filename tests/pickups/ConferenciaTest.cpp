@@ -3,7 +3,9 @@
 // and replicated saves, the delivery-place dialog and one clerk's path through the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include "documents/telas/URegistroFormsDocumentos.h"
 #include "pickups/modelo/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UConferenciaNotaFiscalLocalEntrega.h"
@@ -117,6 +120,20 @@ TEST(FilaEtiquetas, PreviewAndPortOfALabel)
     EXPECT_EQ(PortaEtiquetaFila(QStringLiteral(" ZEBRA1 "), QStringLiteral("/tmp/e.txt")), QStringLiteral("ZEBRA1"));
 }
 
+// A clerk's double click on a cell: the press and release that come first, then the double click.
+void duploCliqueNaCelula(korv::ui::DBGrid* grade, int linha, const QString& campo)
+{
+    grade->setCurrentIndex(grade->model()->index(linha, grade->columnOfField(campo)));
+    user::processEvents();  // the grid scrolls to the cell
+    const QPointF ponto = grade->visualRect(grade->currentIndex()).center();
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent evento(tipo, ponto, grade->viewport()->mapToGlobal(ponto), Qt::LeftButton,
+                           tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grade->viewport(), &evento);
+    }
+    user::doubleClickGridRow(grade, linha);
+}
+
 class ConferenciaTest : public cadtest::SessaoTest {
 public:
     void SetUp() override
@@ -139,8 +156,9 @@ public:
             adminExecute(QStringLiteral("insert into nfe.tbdimportanfe (cd_danfe, numero_nf, dt_emissao, valor_nf) "
                                         "values (:k, :n, current_date, 100)"),
                          {chave(nf), QString::number(nf)});
-            adminExecute(QStringLiteral("insert into nfe.tbdimportanfe_participante (cd_danfe, tipo, cnpj, nome) values "
-                                        "(:k, 'E', '11222333000181', 'ACME'), (:k2, 'D', '11222333000262', 'ACME BH')"),
+            adminExecute(QStringLiteral("insert into nfe.tbdimportanfe_participante (cd_danfe, tipo, cnpj, nome, ie, cidade, estado) "
+                                        "values (:k, 'E', '11222333000181', 'ACME', 'ISENTO', 'SAO PAULO', 'SP'), "
+                                        "(:k2, 'D', '11222333000262', 'ACME BH', 'ISENTO', 'BELO HORIZONTE', 'MG')"),
                          {chave(nf), chave(nf)});
             adminExecute(QStringLiteral("insert into nfe.tbdimportanfecub (cd_danfe, qtde_volume) values (:k, 2)"), {chave(nf)});
         }
@@ -352,6 +370,114 @@ TEST_F(ConferenciaTest, ServiceOfAnNDThatMayStillChange)
     EXPECT_EQ(valor(QStringLiteral("select dbo.stored_marca_trecho_sem_servico(1, 7001, :k, null)"), {chave(101)}).toString(),
               c.UltimaMensagem);
     EXPECT_FALSE(coluna(101, QStringLiteral("tp_trecho_sem_servico")).toBool());
+}
+
+// The 'ID Serv' cell offers the payer's services for the NF's ND: several with the ND's own
+// chosen and a blank filter at the end, a single one that OK applies without a choice, and none,
+// which marks the NF as a leg without service and leaves the ND as it was.
+TEST_F(ConferenciaTest, ServiceDialogWithSeveralOneOrNoServices)
+{
+    TConferenciaNotaFiscal c(&main());
+    confere(c, {1});
+    const int nd = coluna(101, QStringLiteral("numero_nd")).toInt();
+    QPointer<TFConferenciaNotaFiscal> tela = new TFConferenciaNotaFiscal;
+    tela->show();
+    tela->CbGrpColeta->setCurrentIndex(tela->CbGrpColeta->findText(QStringLiteral("SAO")));
+    user::typeText(tela->edtColeta, QStringLiteral("7001"));
+    ASSERT_EQ(tela->gridNFs->dataset()->recordCount(), 3);
+    struct Caso {
+        const char* inativos;  // ACME's services taken out of the offer
+        QVariant servicoDaND;
+        QStringList oferta;
+        QString preSelecionado;
+        QStringList filtros;
+        QString escolha;  // empty: OK on what the dialog shows
+        QVariant servicoAposOK;
+        QString rotulo;
+        bool trechoSemServico;
+    };
+    const QStringList tres{QStringLiteral("AEREO CONVENCIONAL ACME - 1"), QStringLiteral("AEREO EMERGENCIAL ACME - 2"),
+                           QStringLiteral("RODOVIARIO ACME - 3")};
+    for (const Caso& k :
+         {Caso{"0", 2, tres, tres[1], {QStringLiteral("CONV"), QStringLiteral("EMERG"), QStringLiteral("ROD"), QString()},
+               tres[2], 3, QStringLiteral("RODOVIARIO ACME"), false},
+          Caso{"1, 2", {}, {tres[2]}, tres[2], {QStringLiteral("ROD")}, {}, 3, QStringLiteral("RODOVIARIO ACME"), false},
+          // The label keeps the service chosen before.
+          Caso{"1, 2, 3", {}, {}, {}, {}, {}, {}, QStringLiteral("RODOVIARIO ACME"), true}}) {
+        SCOPED_TRACE(k.inativos);
+        runScript(QStringLiteral("update dbo.servico set inativo = id_servico in (%1) where cd_cnpj_cpf = '11222333000181';"
+                                 "update dbo.nota_despacho set ext_id_servico = %2 where cod_grupoempresa = 1 and numero_nd = %3;")
+                      .arg(QLatin1String(k.inativos), k.servicoDaND.isNull() ? QStringLiteral("null") : k.servicoDaND.toString())
+                      .arg(nd));
+        QStringList oferta, filtros;
+        QString mostrado, filtroMostrado;
+        hook.answerDialog(QStringLiteral("TFTiposServico"), [&](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFTiposServico&>(janela);
+            for (int i = 0; i < dialogo.cbServico->count(); ++i)
+                oferta << dialogo.cbServico->itemText(i);
+            for (int i = 0; i < dialogo.cbFiltro->count(); ++i)
+                filtros << dialogo.cbFiltro->itemText(i);
+            mostrado = dialogo.cbServico->currentText();
+            filtroMostrado = dialogo.cbFiltro->currentText();
+            if (!k.escolha.isEmpty())
+                dialogo.cbServico->setCurrentIndex(dialogo.cbServico->findText(k.escolha));
+            user::click(dialogo.btnOK);
+            return dialogo.result();
+        });
+        duploCliqueNaCelula(tela->gridNFs, 0, QStringLiteral("ID Serv"));  // NF 101, the one checked in
+        EXPECT_TRUE(hook.unanswered().empty());
+        EXPECT_EQ(oferta, k.oferta);
+        EXPECT_EQ(mostrado, k.preSelecionado);
+        EXPECT_EQ(filtros, k.filtros);
+        if (k.oferta.size() == 1)
+            EXPECT_EQ(filtroMostrado, k.filtros.first());
+        EXPECT_EQ(valor(QStringLiteral("select ext_id_servico from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n"),
+                        {nd}),
+                  k.servicoAposOK);
+        EXPECT_EQ(tela->lblServico->text(), k.rotulo);
+        EXPECT_EQ(coluna(101, QStringLiteral("coalesce(tp_trecho_sem_servico, false)")).toBool(), k.trechoSemServico);
+    }
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    runScript("update dbo.servico set inativo = false where cd_cnpj_cpf = '11222333000181'");
+    tela->close();
+}
+
+// The batch issues a road CT-e for an ND with a road document, an air one for an ND with an air
+// document, and by the ND's modal (its tariff kind, or its service's before it is calculated) when
+// it has neither: each through the real issuing screen, which queues the electronic document.
+TEST_F(ConferenciaTest, CTeBatchIssuesRoadOrAirByTheDocumentOrTheModal)
+{
+    RegistraFormsDocumentos();
+    TConferenciaNotaFiscal c(&main());
+    confere(c, {2, 2, 2});
+    const int nd = coluna(101, QStringLiteral("numero_nd")).toInt();
+    QPointer<TFConferenciaNotaFiscal> tela = new TFConferenciaNotaFiscal;
+    tela->show();
+    tela->CbGrpColeta->setCurrentIndex(tela->CbGrpColeta->findText(QStringLiteral("SAO")));
+    user::typeText(tela->edtColeta, QStringLiteral("7001"));
+    struct Caso {
+        const char* documento;
+        const char* modalDoCTe;
+    };
+    for (const Caso& k : {Caso{"ext_cod_ctrc = 55", "01"}, Caso{"ext_cod_house = 77", "02"},
+                          Caso{"tipo_tabela = 'R'", "01"}, Caso{"tipo_tabela = 'A'", "02"},
+                          Caso{"ext_id_servico = 3", "01"}}) {  // not calculated: its road service tells
+        SCOPED_TRACE(k.documento);
+        runScript(QStringLiteral("delete from dbo.cte_job; update dbo.nota_despacho set ext_cod_ctrc = null, ext_cod_house = null, "
+                                 "tipo_tabela = null, ext_id_servico = null where cod_grupoempresa = 1 and numero_nd = %1;"
+                                 "update dbo.nota_despacho set %2 where cod_grupoempresa = 1 and numero_nd = %1;")
+                      .arg(nd)
+                      .arg(QLatin1String(k.documento)));
+        user::clearText(tela->edtColeta);
+        user::typeText(tela->edtColeta, QStringLiteral("7001"));  // the list again, with the ND's documents
+        user::click(tela->btnImprimirCTeLote);
+        EXPECT_EQ(valor(QStringLiteral("select string_agg(tp_modal, ',') from dbo.cte_job where cod_grupoempresa = 1 and "
+                                       "numero_nd = :n"), {nd}).toString(),
+                  QLatin1String(k.modalDoCTe))
+            << hook.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(tela->lblMsg->text(), QStringLiteral("Pronto."));
+    }
+    tela->close();
 }
 
 TEST_F(ConferenciaTest, ASheetWithAnotherHeaderSendsNothing)

@@ -3,11 +3,16 @@
 -- program's role cannot write the identity tables, so a session cannot claim another user.
 -- Every function here runs as the owner (security definer) with a fixed search_path.
 
--- When this backend started: with its process id, the key of its identity row.
+-- When this backend started: with its process id, the key of its identity row. Every stamp asks
+-- it, often once per row of a batch: it reads this backend's own entry, not the activity view
+-- (whose joins a SQL body planned again on each call, a third of a millisecond), and its plan is
+-- kept for the session.
 create function dbo.inicio_backend()
 returns timestamptz
-language sql stable security definer set search_path = pg_catalog, pg_temp as $$
-  select a.backend_start from pg_catalog.pg_stat_activity a where a.pid = pg_catalog.pg_backend_pid()
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  return (select a.backend_start from pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a);
+end;
 $$;
 
 -- The company group and user bound to this backend; no row when nobody logged in on it.

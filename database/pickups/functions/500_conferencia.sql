@@ -215,7 +215,7 @@ begin
     'cod_grupoempresa_coleta', grp, 'cod_coleta', col, 'conteudo', c.conteudo, 'embalagem', c.embalagem,
     'rem_cod_cnpj_cpf', c.cod_cnpj_cpf_remetente, 'rem_nome', rem.nome, 'rem_endereco_log', rem.endereco_log,
     'rem_endereco', rem.endereco, 'rem_endereco_nr', rem.endereco_nr, 'rem_endereco_compl', rem.endereco_compl,
-    'rem_bairro', rem.bairro, 'rem_cep', rem.cep,
+    'rem_bairro', rem.bairro, 'rem_cep', rem.cep, 'rem_insest', rem.insc_est,
     'rem_cidade', (select ci.descricao from dbo.cidade ci where ci.codigo = rem.cod_cidade),
     'rem_estado', (select ci.sig_estado from dbo.cidade ci where ci.codigo = rem.cod_cidade),
     'dest_cod_cnpj_cpf', coalesce(dest.cnpj, c.cod_cnpj_cpf_destinatario),
@@ -519,11 +519,13 @@ begin
          n.rem_siglaaerea::varchar(3), coalesce(n.dest_siglaaerea, '')::varchar(3), n.rem_nome, n.dest_nome,
          dbo.texto_nfs_nd(f.cod_grupoempresa, f.numero_nd), to_char(localtimestamp, 'DD/MM/YYYY')::varchar(10),
          to_char(localtimestamp, 'HH24:MI')::varchar(5),
-         substring(dbo.zpl_etiqueta_volume_nd(f.cod_grupoempresa, f.numero_nd, f.nr_vol, f.login) from '\^BCN,57,N,N\^FD([0-9]+)')::varchar(22),
-         dbo.zpl_etiqueta_volume_nd(f.cod_grupoempresa, f.numero_nd, f.nr_vol, f.login),
+         substring(z.zpl from '\^BCN,57,N,N\^FD([0-9]+)')::varchar(22), z.zpl,
          (select nullif(btrim(s.porta_impressao_etiquetas), '') from dbo.senha_internet s
            where upper(s.usuario) = upper(f.login) limit 1)::varchar(255)
     from tomadas f
+    -- offset 0 keeps the label's text computed once for its two columns
+    cross join lateral (select dbo.zpl_etiqueta_volume_nd(f.cod_grupoempresa, f.numero_nd, f.nr_vol, f.login) as zpl
+                        offset 0) z
     left join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
     left join dbo.coleta_danfe d on d.cd_chaveacesso = f.cd_chaveacesso
    order by f.id;
