@@ -547,7 +547,7 @@ TEST_F(ItensConferenciaTest, GradeDeItensAnterioresListaCobradosAMaiorEAwbsNaoEn
     for (creditos.first(); !creditos.eof(); creditos.next())
         listados << creditos.fieldByName(QStringLiteral("FATURA")).asString().trimmed() + QLatin1Char('/') +
                         creditos.fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed();
-    EXPECT_EQ(listados, esperados);
+    EXPECT_EQ(listados.join(QLatin1Char(' ')).toStdString(), esperados.join(QLatin1Char(' ')).toStdString());
 }
 
 TEST_F(ItensConferenciaTest, CreditoAnteriorUsadoDisputadoERemovidoELancamentosManuais)
