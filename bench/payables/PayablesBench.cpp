@@ -308,9 +308,7 @@ void BM_CreditosAnterioresDaCia(benchmark::State& state)
     preencheVolume(conexao);
     TConferenciaFaturaCia conferencia(&conexao, QStringLiteral("BENCH"));
     mede(state, [&conferencia](benchmark::State&, Connection&) {
-        conferencia.Qry_Creditos->close();
-        conferencia.Qry_Creditos->setParamValues({QStringLiteral("QBK")});
-        conferencia.Qry_Creditos->open();
+        conferencia.AbreCreditos(QStringLiteral("QBK"));
         benchmark::DoNotOptimize(conferencia.Qry_Creditos->recordCount());
     });
 }

@@ -37,18 +37,36 @@ const QString kSqlDivergencias = QStringLiteral(
     "or coalesce(i.divergencia_a_menor, 0) <> 0 or coalesce(i.divergencia_a_maior, 0) <> 0 "
     "or coalesce(i.status_divergencia_por, '') <> '' or a.status = 'C') order by i.num_awb");
 // The carrier's earlier items that carry a difference, from the cut-off dates on (ISO literals,
-// whatever the server's date style).
+// whatever the server's date style): the over-billed items, and the items of its waybills not
+// delivered. Each half starts from the few rows it keeps (a partial index of each table) instead
+// of joining all the carrier's items with all its waybills; the items of an undelivered waybill
+// are probed waybill by waybill ("offset 0" keeps the probe). The halves are disjoint: the second
+// takes only items without an over-billing.
 const QString kSqlCreditos = QStringLiteral(
     "select i.sig_transportadora, i.fatura, i.num_awb, i.valor, i.divergencia_a_menor, i.divergencia_a_maior, "
     "(case when i.fatura_diferenca_divergencia is not null then 'UTILIZADO' else 'NÃO UTILIZADO' end)::varchar(13) as utilizado, "
     "i.valor_desconto_credito_fatura, i.fatura_diferenca_divergencia, "
     "(case when i.divergencia_desconto_agente then 'SIM' else 'NÃO' end)::varchar(3) as descontar_agente, "
     "i.divergencia_desconto_agente, i.responsabilidade_divergencia "
-    "from dbo.faturaciaitem i "
+    "from (select i.sig_transportadora, i.fatura, i.num_awb, i.valor, i.divergencia_a_menor, i.divergencia_a_maior, "
+    "             i.valor_desconto_credito_fatura, i.fatura_diferenca_divergencia, i.divergencia_desconto_agente, "
+    "             i.responsabilidade_divergencia "
+    "        from dbo.faturaciaitem i "
+    "        join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb "
+    "       where i.sig_transportadora = :sig_transportadora and i.divergencia_a_maior <> 0 "
+    "         and a.data_awb >= date '2013-10-01' "
+    "      union all "
+    "      select i.sig_transportadora, i.fatura, i.num_awb, i.valor, i.divergencia_a_menor, i.divergencia_a_maior, "
+    "             i.valor_desconto_credito_fatura, i.fatura_diferenca_divergencia, i.divergencia_desconto_agente, "
+    "             i.responsabilidade_divergencia "
+    "        from dbo.awb a "
+    "        cross join lateral (select * from dbo.faturaciaitem x "
+    "                             where x.sig_transportadora = a.sig_transportadora and x.num_awb = a.awb "
+    "                               and (x.divergencia_a_maior is null or x.divergencia_a_maior = 0) offset 0) i "
+    "       where a.sig_transportadora = :sig_transportadora and a.status <> 'E' "
+    "         and a.data_awb >= date '2013-10-01') i "
     "join dbo.faturacia f on f.sig_transportadora = i.sig_transportadora and f.fatura = i.fatura "
-    "join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb "
-    "where i.sig_transportadora = :sig_transportadora and (coalesce(i.divergencia_a_maior, 0) <> 0 or a.status <> 'E') "
-    "and a.data_awb >= date '2013-10-01' "
+    "where f.sig_transportadora = :sig_transportadora "
     "and coalesce(f.vencimento_prorrogado_data, f.vencimento_fat) >= date '2015-01-01' "
     "order by i.fatura, i.num_awb");
 const QString kSqlLancamentos = QStringLiteral(
@@ -884,14 +902,19 @@ void TConferenciaFaturaCia::reabreCreditos()
 {
     const QString filtro = Qry_Creditos->filter();
     const bool filtrado = Qry_Creditos->isFiltered();
-    Qry_Creditos->close();
-    Qry_Creditos->setParamValues({Texto("SIG_TRANSPORTADORA")});
-    Qry_Creditos->open();
+    AbreCreditos(Texto("SIG_TRANSPORTADORA"));
     Qry_Creditos->setFilter(filtro);
     Qry_Creditos->setFiltered(filtrado);
     Qry_Lancamentos->close();
     Qry_Lancamentos->setParamValues({Texto("SIG_TRANSPORTADORA"), Texto("FATURA")});
     Qry_Lancamentos->open();
+}
+
+void TConferenciaFaturaCia::AbreCreditos(const QString& transportadora)
+{
+    Qry_Creditos->close();
+    Qry_Creditos->params().setValue(QStringLiteral("sig_transportadora"), transportadora);
+    Qry_Creditos->open();
 }
 
 std::pair<Currency, Currency> TConferenciaFaturaCia::AtualizaFiltroDescontos(const QString& responsabilidade)

@@ -178,6 +178,8 @@ public:
     // Pays the loaded invoice; false (after the refusal's message) when the database refused.
     bool PagarFatura();
     // --- Earlier credits and discounts, manual entries ----------------------------------------------
+    // Opens the earlier-items grid of a carrier (Qry_Creditos), unfiltered.
+    void AbreCreditos(const QString& transportadora);
     // Filters the earlier items by responsibility ("Todas", "CIA", "Agente", "Liberado") and
     // answers the two sums: every over-billed amount, and those not used yet.
     std::pair<korv::db::Currency, korv::db::Currency> AtualizaFiltroDescontos(const QString& responsabilidade);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "forms/UPesqSimples.h"
+#include "payables/modelo/UConferenciaFaturaCia.h"
 #include "payables/modelo/UImportaFaturaCia.h"
 #include "payables/tela/URegistroFormsPagar.h"
 #include "payables/tela/UTelaImportaFaturaCia.h"
@@ -39,8 +40,6 @@ protected:
         SessaoTest::SetUp();
         runScript(R"sql(
             delete from tempdb.importafatcia;
-            insert into dbo.transportadora (sigla, nome) values ('GOL', 'GOL'), ('VRG', 'VRG'), ('WZT', 'WZT'), ('TAM', 'TAM')
-              on conflict do nothing;
             delete from dbo.awb where sig_transportadora in ('GOL', 'WZT');
             insert into dbo.awb (awb, sig_transportadora) values ('1234567', 'GOL'), ('0427654321', 'GOL'), ('7654321', 'GOL');
             insert into dbo.malha_aerea_via (sig_via) values ('VIA'), ('GRX') on conflict do nothing;
@@ -162,6 +161,50 @@ TEST_F(ImportaFaturaCiaTest, ArquivoQueFalhaOuSemItensNaoDeixaNadaEncenado)
     FonteLinhasFatura nada(QByteArray("SO CABECALHO\r\n"));
     EXPECT_FALSE(vazio->Importa(nada, cabecalho("GOL")));
     EXPECT_EQ(valor("select count(*) from tempdb.importafatcia").toInt(), 0);
+}
+
+// A fresh demo database, with nothing added: a small file of each airline is staged and becomes
+// a checked invoice of that airline with its items.
+class ImportaFaturaCiaDemoTest : public cadtest::SessaoTest {};
+
+TEST_F(ImportaFaturaCiaDemoTest, CadaCompanhiaTemArquivoAceitoNaBaseDeDemonstracao)
+{
+    QByteArray vrg(333, ' ');
+    vrg.replace(0, 10, "0421234567");
+    vrg.replace(13, 10, "01/03/2026");
+    vrg.replace(47, 7, "GRU/REC");
+    vrg.replace(321, 12, QByteArray("150.00").rightJustified(12, ' '));
+    const struct {
+        const char* cia;
+        QByteArray arquivo;
+        const char* itens;  // AWB:origin-destination:amount, in the file's order
+    } casos[] = {
+        {"GOL", "\"01/03/2026 G001234567 GRU-REC X (1.234,56)\"\r\n02/03/2026 G001234568 CGH-POA X 10,00\r\n",
+         "04231234567:GRU-REC:1234.56|04231234568:CGH-POA:10.00"},
+        {"VRG", "AWB Billing\r\n" + vrg + "\r\nTotal       150\r\n", "0421234567:GRU-REC:150.00"},
+        {"WZT", "01/03/2026;555;RECIFE;PORTO ALEGRE;12,50\r\n", "555:REC-POA:12.50"},
+        {"TAM", "Data Documento Orig/Dest Voo\r\n01/03/2026 95712345678 GRU/REC a b c d 1.500,00\r\n\r\n",
+         "12345678:GRU-REC:1500.00"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cia);
+        const QString cia = QLatin1String(caso.cia);
+        const QString sessao = QStringLiteral("DEMO-") + cia;
+        auto importador = TImportaFaturaCia::Cria(cia, &main(), sessao);
+        ASSERT_TRUE(importador);
+        FonteLinhasFatura fonte(caso.arquivo);
+        ASSERT_TRUE(importador->Importa(fonte, {cia, QStringLiteral("4711"), QDate(2026, 3, 1), QDate(2026, 3, 31),
+                                                QDate(2026, 4, 1), QDate(2026, 4, 30)}));
+        TConferenciaFaturaCia conferencia(&main(), QStringLiteral("OPERADOR"));
+        conferencia.CarregaFaturaCiaImportada(sessao);
+        importador->Encerra();
+        EXPECT_EQ(valor("select string_agg(num_awb || ':' || sig_origem || '-' || sig_destino || ':' || valor::numeric(12,2), '|' "
+                        "order by dt_inclusao, num_awb) from dbo.faturaciaitem where sig_transportadora = :c and fatura = '4711'",
+                        {cia})
+                      .toString(),
+                  QLatin1String(caso.itens))
+            << conferencia.UltimaMensagem.toStdString();
+    }
 }
 
 // The clerk's screen: the header typed with the carrier lookup and checked before the file is

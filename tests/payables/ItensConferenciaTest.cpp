@@ -489,6 +489,67 @@ TEST_F(ItensConferenciaTest, TotaisDivergenciasLiberadasEPagamento)
 
 // --- Earlier credits and discounts, manual entries -------------------------------------------------------
 
+// Which of the carrier's items the earlier-items grid lists: over-billed ones (any amount but 0)
+// and those of a waybill not delivered, from the waybill and due date cut-offs on.
+TEST_F(ItensConferenciaTest, GradeDeItensAnterioresListaCobradosAMaiorEAwbsNaoEntregues)
+{
+    struct Caso {
+        const char* awb;
+        const char* status;  // of the waybill; null: no waybill registered
+        const char* data;
+        const char* fatura;
+        const char* divergencia;  // divergencia_a_maior; null for none
+        bool listado;
+    };
+    const Caso casos[] = {
+        {"61000001", "E", "2026-03-01", "ANTERIOR", "30", true},
+        {"61000002", "E", "2026-03-01", "ANTERIOR", "-4", true},
+        {"61000003", "E", "2026-03-01", "ANTERIOR", "0", false},
+        {"61000004", "E", "2026-03-01", "ANTERIOR", nullptr, false},
+        {"61000005", "L", "2026-03-01", "ANTERIOR", nullptr, true},
+        {"61000006", "C", "2026-03-01", "ANTERIOR", "0", true},
+        {"61000007", "L", "2026-03-01", "ANTERIOR", "8", true},
+        {"61000008", "E", "2013-09-30", "ANTERIOR", "5", false},
+        {"61000009", "L", "2013-09-30", "ANTERIOR", "0", false},
+        {"61000010", "E", "2013-10-01", "ANTERIOR", "5", true},
+        {"61000011", nullptr, nullptr, "ANTERIOR", "10", false},
+        {"61000012", "E", "2026-03-01", "VENCIDA2014", "10", false},
+        {"61000013", "L", "2026-03-01", "VENCIDA2014", "0", false},
+        {"61000014", "E", "2026-03-01", "PRORROGADA", "10", true},
+    };
+    runScript(R"sql(
+        delete from dbo.faturaciaitem;
+        insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat, vencimento_prorrogado_data)
+          values ('CAR', 'VENCIDA2014', '2014-12-31', null), ('CAR', 'PRORROGADA', '2014-12-31', '2015-01-01'),
+                 ('CAN', 'OUTRA', '2026-05-10', null);
+        insert into dbo.awb (awb, sig_transportadora, data_awb, status) values ('61000099', 'CAN', '2026-03-01', 'L');
+        insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, divergencia_a_maior)
+          values ('CAN', 'OUTRA', '61000099', 10, 10);
+    )sql");
+    QStringList esperados;
+    for (const Caso& caso : casos) {
+        if (caso.status)
+            runScript(QStringLiteral("insert into dbo.awb (awb, sig_transportadora, data_awb, status) values ('%1', 'CAR', '%2', '%3')")
+                          .arg(QLatin1String(caso.awb), QLatin1String(caso.data), QLatin1String(caso.status)));
+        runScript(QStringLiteral("insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, divergencia_a_maior) "
+                                 "values ('CAR', '%1', '%2', 50, %3)")
+                      .arg(QLatin1String(caso.fatura), QLatin1String(caso.awb),
+                           caso.divergencia ? QLatin1String(caso.divergencia) : QLatin1String("null")));
+        if (caso.listado)
+            esperados << QStringLiteral("%1/%2").arg(QLatin1String(caso.fatura), QLatin1String(caso.awb));
+    }
+    esperados.sort();
+
+    TConferenciaFaturaCia conferencia(&main(), QStringLiteral("ADMIN"));
+    conferencia.AbreCreditos(QStringLiteral("CAR"));
+    QStringList listados;
+    korv::db::Dataset& creditos = *conferencia.Qry_Creditos;
+    for (creditos.first(); !creditos.eof(); creditos.next())
+        listados << creditos.fieldByName(QStringLiteral("FATURA")).asString().trimmed() + QLatin1Char('/') +
+                        creditos.fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed();
+    EXPECT_EQ(listados.join(QLatin1Char(' ')).toStdString(), esperados.join(QLatin1Char(' ')).toStdString());
+}
+
 TEST_F(ItensConferenciaTest, CreditoAnteriorUsadoDisputadoERemovidoELancamentosManuais)
 {
     runScript(R"sql(

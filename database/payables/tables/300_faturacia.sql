@@ -68,6 +68,13 @@ create table dbo.faturaciaitem (
 );
 -- An AWB charged in more than one invoice is a duplicate: found by carrier and AWB.
 create index faturaciaitem_awb on dbo.faturaciaitem (sig_transportadora, num_awb);
+-- The earlier-items grid of a carrier starts from its over-billed items (read from the index
+-- alone) and from its waybills not delivered, a small share of each.
+create index faturaciaitem_divergencia_maior on dbo.faturaciaitem (sig_transportadora, num_awb)
+  include (fatura, valor, divergencia_a_menor, divergencia_a_maior, valor_desconto_credito_fatura,
+           fatura_diferenca_divergencia, divergencia_desconto_agente, responsabilidade_divergencia)
+  where divergencia_a_maior <> 0;
+create index awb_nao_entregue on dbo.awb (sig_transportadora, awb) include (data_awb) where status <> 'E';
 
 create table dbo.faturaciaitem_log (
   seq                 bigint generated always as identity primary key,
