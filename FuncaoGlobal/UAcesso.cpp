@@ -1,6 +1,8 @@
 #include "FuncaoGlobal/UAcesso.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <vector>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -43,13 +45,43 @@ const QString SqlDireitosNivel4 = QStringLiteral(
     "where upper(desc_nivel1) = upper(:nivel1) and upper(desc_nivel2) = upper(:nivel2) "
     "and upper(desc_nivel3) = upper(:nivel3) and upper(desc_nivel4) = upper(:nivel4) order by desc_btn");
 
-// Reads the session's button rights through the data module's work query.
+// The button rights read on the main connection's session, by captions. The session's copies of
+// the rights change only when they are filled again (EsqueceDireitosLidos), or with a new session.
+struct DireitosLidos {
+    const korv::db::Connection* conexao = nullptr;
+    quint64 sessao = 0;
+    bool valido = false;
+    QHash<QString, std::vector<DireitoBotao>> porTelas;
+};
+
+DireitosLidos& direitosLidos()
+{
+    static DireitosLidos lidos;
+    return lidos;
+}
+
+// Reads the session's button rights through the data module's work query, once per screen's
+// captions while the session keeps its rights: the tool bars ask at every change of state.
 std::vector<DireitoBotao> leDireitos(const QString& sql, const QVariantList& valores, bool fechaDepois)
 {
     std::vector<DireitoBotao> direitos;
     if (!FDMDataBase)
         return direitos;
     Dataset& query = *FDMDataBase->qry;
+    DireitosLidos& lidos = direitosLidos();
+    const korv::db::Connection* conexao = query.connection();
+    if (!lidos.valido || lidos.conexao != conexao || !conexao || lidos.sessao != conexao->sessionNumber()) {
+        lidos.porTelas.clear();
+        lidos.conexao = conexao;
+        lidos.sessao = conexao ? conexao->sessionNumber() : 0;
+        lidos.valido = true;
+    }
+    QStringList chave{QString::number(valores.size())};
+    for (const QVariant& valor : valores)
+        chave << valor.toString().toUpper();
+    const QString chaveTexto = chave.join(QChar(0x1f));
+    if (const auto achado = lidos.porTelas.constFind(chaveTexto); achado != lidos.porTelas.constEnd())
+        return *achado;
     query.close();
     query.setSql(sql);
     query.setParamValues(valores);
@@ -58,6 +90,7 @@ std::vector<DireitoBotao> leDireitos(const QString& sql, const QVariantList& val
             {query.field(0).asString().trimmed(), query.field(1).asString().trimmed() == QLatin1String("S")});
     if (fechaDepois)
         query.close();
+    lidos.porTelas.insert(chaveTexto, direitos);
     return direitos;
 }
 
@@ -87,6 +120,11 @@ bool editando(DatasetState state)
 }
 
 }  // namespace
+
+void EsqueceDireitosLidos()
+{
+    direitosLidos().valido = false;
+}
 
 void DefineQryAcessoMenuNivel1(Dataset* query)
 {
