@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -45,19 +46,18 @@ const QString SqlDireitosNivel4 = QStringLiteral(
     "where upper(desc_nivel1) = upper(:nivel1) and upper(desc_nivel2) = upper(:nivel2) "
     "and upper(desc_nivel3) = upper(:nivel3) and upper(desc_nivel4) = upper(:nivel4) order by desc_btn");
 
-// The button rights read on the main connection's session, by captions. The session's copies of
-// the rights change only when they are filled again (EsqueceDireitosLidos), or with a new session.
+// The button rights read on a session, by captions (kept with the session's other facts, so they
+// go with it). The session's copies of the rights change only when they are filled again, which
+// EsqueceDireitosLidos tells by a new generation.
 struct DireitosLidos {
-    const korv::db::Connection* conexao = nullptr;
-    quint64 sessao = 0;
-    bool valido = false;
+    quint64 geracao = 0;
     QHash<QString, std::vector<DireitoBotao>> porTelas;
 };
 
-DireitosLidos& direitosLidos()
+quint64& geracaoDireitos()
 {
-    static DireitosLidos lidos;
-    return lidos;
+    static quint64 geracao = 0;
+    return geracao;
 }
 
 // Reads the session's button rights through the data module's work query, once per screen's
@@ -68,20 +68,23 @@ std::vector<DireitoBotao> leDireitos(const QString& sql, const QVariantList& val
     if (!FDMDataBase)
         return direitos;
     Dataset& query = *FDMDataBase->qry;
-    DireitosLidos& lidos = direitosLidos();
-    const korv::db::Connection* conexao = query.connection();
-    if (!lidos.valido || lidos.conexao != conexao || !conexao || lidos.sessao != conexao->sessionNumber()) {
-        lidos.porTelas.clear();
-        lidos.conexao = conexao;
-        lidos.sessao = conexao ? conexao->sessionNumber() : 0;
-        lidos.valido = true;
+    std::shared_ptr<DireitosLidos> lidos;
+    if (korv::db::Connection* conexao = query.connection()) {
+        const QString chaveSessao = QStringLiteral("korv.direitosbotoes");
+        lidos = conexao->cached<DireitosLidos>(chaveSessao);
+        if (!lidos || lidos->geracao != geracaoDireitos()) {
+            lidos = std::make_shared<DireitosLidos>();
+            lidos->geracao = geracaoDireitos();
+            conexao->putCached(chaveSessao, lidos);
+        }
     }
     QStringList chave{QString::number(valores.size())};
     for (const QVariant& valor : valores)
         chave << valor.toString().toUpper();
     const QString chaveTexto = chave.join(QChar(0x1f));
-    if (const auto achado = lidos.porTelas.constFind(chaveTexto); achado != lidos.porTelas.constEnd())
-        return *achado;
+    if (lidos)
+        if (const auto achado = lidos->porTelas.constFind(chaveTexto); achado != lidos->porTelas.constEnd())
+            return *achado;
     query.close();
     query.setSql(sql);
     query.setParamValues(valores);
@@ -90,7 +93,8 @@ std::vector<DireitoBotao> leDireitos(const QString& sql, const QVariantList& val
             {query.field(0).asString().trimmed(), query.field(1).asString().trimmed() == QLatin1String("S")});
     if (fechaDepois)
         query.close();
-    lidos.porTelas.insert(chaveTexto, direitos);
+    if (lidos)
+        lidos->porTelas.insert(chaveTexto, direitos);
     return direitos;
 }
 
@@ -123,7 +127,7 @@ bool editando(DatasetState state)
 
 void EsqueceDireitosLidos()
 {
-    direitosLidos().valido = false;
+    ++geracaoDireitos();
 }
 
 void DefineQryAcessoMenuNivel1(Dataset* query)
