@@ -1,6 +1,9 @@
 #include "FuncaoGlobal/UAcesso.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -43,13 +46,45 @@ const QString SqlDireitosNivel4 = QStringLiteral(
     "where upper(desc_nivel1) = upper(:nivel1) and upper(desc_nivel2) = upper(:nivel2) "
     "and upper(desc_nivel3) = upper(:nivel3) and upper(desc_nivel4) = upper(:nivel4) order by desc_btn");
 
-// Reads the session's button rights through the data module's work query.
+// The button rights read on a session, by captions (kept with the session's other facts, so they
+// go with it). The session's copies of the rights change only when they are filled again, which
+// EsqueceDireitosLidos tells by a new generation.
+struct DireitosLidos {
+    quint64 geracao = 0;
+    QHash<QString, std::vector<DireitoBotao>> porTelas;
+};
+
+quint64& geracaoDireitos()
+{
+    static quint64 geracao = 0;
+    return geracao;
+}
+
+// Reads the session's button rights through the data module's work query, once per screen's
+// captions while the session keeps its rights: the tool bars ask at every change of state.
 std::vector<DireitoBotao> leDireitos(const QString& sql, const QVariantList& valores, bool fechaDepois)
 {
     std::vector<DireitoBotao> direitos;
     if (!FDMDataBase)
         return direitos;
     Dataset& query = *FDMDataBase->qry;
+    std::shared_ptr<DireitosLidos> lidos;
+    if (korv::db::Connection* conexao = query.connection()) {
+        const QString chaveSessao = QStringLiteral("korv.direitosbotoes");
+        lidos = conexao->cached<DireitosLidos>(chaveSessao);
+        if (!lidos || lidos->geracao != geracaoDireitos()) {
+            lidos = std::make_shared<DireitosLidos>();
+            lidos->geracao = geracaoDireitos();
+            conexao->putCached(chaveSessao, lidos);
+        }
+    }
+    QStringList chave{QString::number(valores.size())};
+    for (const QVariant& valor : valores)
+        chave << valor.toString().toUpper();
+    const QString chaveTexto = chave.join(QChar(0x1f));
+    if (lidos)
+        if (const auto achado = lidos->porTelas.constFind(chaveTexto); achado != lidos->porTelas.constEnd())
+            return *achado;
     query.close();
     query.setSql(sql);
     query.setParamValues(valores);
@@ -58,6 +93,8 @@ std::vector<DireitoBotao> leDireitos(const QString& sql, const QVariantList& val
             {query.field(0).asString().trimmed(), query.field(1).asString().trimmed() == QLatin1String("S")});
     if (fechaDepois)
         query.close();
+    if (lidos)
+        lidos->porTelas.insert(chaveTexto, direitos);
     return direitos;
 }
 
@@ -87,6 +124,11 @@ bool editando(DatasetState state)
 }
 
 }  // namespace
+
+void EsqueceDireitosLidos()
+{
+    ++geracaoDireitos();
+}
 
 void DefineQryAcessoMenuNivel1(Dataset* query)
 {

@@ -17,6 +17,10 @@
 void DefineQryAcessoMenuNivel1(korv::db::Dataset* query);
 korv::db::Dataset* QryAcessoMenuNivel1();
 
+// The button rights are read once per screen's captions while the session keeps them; called
+// whenever the session's copies of the rights are filled again.
+void EsqueceDireitosLidos();
+
 // The answer of the last EhFaturista call with refresh; false at start.
 extern bool FaturistaLogado;
 

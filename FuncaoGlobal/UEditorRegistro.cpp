@@ -67,6 +67,29 @@ QString chaveComoTexto(const QVariant& valor)
     return korv::db::valueToString(valor);
 }
 
+// A call of one of the row-version functions (dbo.versao_registro, dbo.confere_versao_registro):
+// the table, its key columns, a third argument of that function and the key's texts.
+struct ChamadaVersao {
+    QString sql;
+    QVariantList valores;
+};
+
+ChamadaVersao chamadaVersao(const QString& inicio, unsigned tabela, const QList<short>& colunasChave,
+                            const QVariant& terceiro, const QStringList& chaves)
+{
+    QStringList colunas;
+    QStringList marcadores;
+    QVariantList valores{qint64(tabela), QVariant(), terceiro};
+    for (short coluna : colunasChave)
+        colunas << QString::number(coluna);
+    valores[1] = QStringLiteral("{%1}").arg(colunas.join(QLatin1Char(',')));
+    for (const QString& chave : chaves) {
+        marcadores << QStringLiteral(":chave%1::text").arg(valores.size());
+        valores << chave;
+    }
+    return {inicio + marcadores.join(QStringLiteral(", ")) + QLatin1Char(')'), valores};
+}
+
 }  // namespace
 
 TEditorRegistro::TEditorRegistro(Config config) : m_config(std::move(config)) {}
@@ -158,20 +181,10 @@ std::optional<TEditorRegistro::LinhaTabela> TEditorRegistro::linhaMostrada() con
 
 std::optional<QString> TEditorRegistro::leVersao(const LinhaTabela& linha, bool bloqueia) const
 {
-    QStringList colunas;
-    QStringList marcadores;
-    QVariantList valores{qint64(linha.tabela), QVariant(), bloqueia};
-    for (short coluna : linha.colunas)
-        colunas << QString::number(coluna);
-    valores[1] = QStringLiteral("{%1}").arg(colunas.join(QLatin1Char(',')));
-    for (const QString& chave : linha.chaves) {
-        marcadores << QStringLiteral(":chave%1::text").arg(valores.size());
-        valores << chave;
-    }
-    const korv::db::Variant versao = m_config.consulta->connection()->queryValue(
-        QStringLiteral("select dbo.versao_registro(:tabela::oid, :colunas::smallint[], :bloqueia::boolean, %1)")
-            .arg(marcadores.join(QStringLiteral(", "))),
-        valores);
+    const ChamadaVersao chamada =
+        chamadaVersao(QStringLiteral("select dbo.versao_registro(:tabela::oid, :colunas::smallint[], :bloqueia::boolean, "),
+                      linha.tabela, linha.colunas, bloqueia, linha.chaves);
+    const korv::db::Variant versao = m_config.consulta->connection()->queryValue(chamada.sql, chamada.valores);
     if (korv::db::isNullValue(versao))
         return std::nullopt;
     return korv::db::valueToString(versao);
@@ -183,7 +196,7 @@ void TEditorRegistro::exigeObrigatorios()
     ExigeCampos(m_config.dono, *m_config.consulta, m_config.obrigatorios);
 }
 
-void TEditorRegistro::executaProcedimento()
+void TEditorRegistro::preparaProcedimento()
 {
     korv::db::StoredProc& procedimento = *m_config.procedimento;
     procedimento.close();
@@ -191,7 +204,36 @@ void TEditorRegistro::executaProcedimento()
         m_config.carregaProcedimento(m_acao);
     else
         PreencheParametrosStored(procedimento, *m_config.consulta, m_acao);
-    procedimento.execute();
+}
+
+void TEditorRegistro::executaProcedimento()
+{
+    preparaProcedimento();
+    m_config.procedimento->execute();
+}
+
+// The comparison and the save in one request and one transaction: the server locks the row,
+// refuses it when it is gone or changed (nothing saved), and runs the record procedure.
+void TEditorRegistro::gravaConferindoVersao()
+{
+    const LinhaTabela& linha = *m_linhaVersao;
+    const ChamadaVersao chamada = chamadaVersao(
+        QStringLiteral("select dbo.confere_versao_registro(:tabela::oid, :colunas::smallint[], :versao::text, "),
+        linha.tabela, linha.colunas, *m_versao, linha.chaves);
+    Dataset confere(m_config.consulta->connection(), chamada.sql);
+    confere.setParamValues(chamada.valores);
+    preparaProcedimento();
+    try {
+        Dataset::executeTogether({&confere, m_config.procedimento});
+    } catch (const korv::db::DbError& erro) {
+        if (erro.sqlState() == QLatin1String("KVR01") || erro.sqlState() == QLatin1String("KVR02")) {
+            MensagemSistema(m_config.dono, erro.sqlState() == QLatin1String("KVR01") ? MsgRegistroExcluido
+                                                                                     : MsgRegistroAlterado,
+                            MB_ICONWARNING);
+            throw korv::db::Abort();
+        }
+        throw;
+    }
 }
 
 void TEditorRegistro::confereVersao()
@@ -223,15 +265,13 @@ void TEditorRegistro::gravar()
 
     Connection& conexao = *consulta.connection();
     if (m_acao == QLatin1String("A") && m_versao && m_linhaVersao) {
-        // The row stays locked from the comparison to the end of the save.
-        const bool propria = !conexao.inTransaction();
-        std::optional<korv::db::Transaction> transacao;
-        if (propria)
-            transacao.emplace(conexao);
-        confereVersao();
-        executaProcedimento();
-        if (transacao)
-            transacao->commit();
+        if (conexao.inTransaction()) {
+            // The caller's transaction keeps the row locked from the comparison to its end.
+            confereVersao();
+            executaProcedimento();
+        } else {
+            gravaConferindoVersao();
+        }
     } else {
         executaProcedimento();
     }

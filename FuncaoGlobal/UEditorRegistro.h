@@ -94,6 +94,8 @@ private:
     std::optional<LinhaTabela> linhaMostrada() const;
     std::optional<QString> leVersao(const LinhaTabela& linha, bool bloqueia) const;
     void confereVersao();
+    void gravaConferindoVersao();
+    void preparaProcedimento();
     void executaProcedimento();
 
     Config m_config;

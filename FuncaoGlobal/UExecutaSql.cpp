@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
@@ -191,13 +192,47 @@ QString VinculaSessao(Connection& conexao, const QString& usuario, int grupo, co
         .toString();
 }
 
+namespace {
+
+// Who the session tables of a connection's session were made for.
+struct TabelasSessaoFeitas {
+    QString usuario;
+    int grupo = 0;
+    QString credencial;
+    bool operator==(const TabelasSessaoFeitas&) const = default;
+};
+
+const QString kTabelasSessaoFeitas = QStringLiteral("korv.tabelassessao");
+
+TabelasSessaoFeitas sessaoLogada()
+{
+    return {UsuarioLogadoCurto, GrupoEmpresaLogado, CredencialSessao};
+}
+
+void guardaTabelasSessao(Connection& conexao)
+{
+    conexao.putCached(kTabelasSessaoFeitas, std::make_shared<TabelasSessaoFeitas>(sessaoLogada()));
+}
+
+}  // namespace
+
+void GaranteTabelasSessao(Connection* conexao)
+{
+    const auto feitas = conexao->cached<TabelasSessaoFeitas>(kTabelasSessaoFeitas);
+    if (!feitas || !(*feitas == sessaoLogada()))
+        CriaTabelasSessao(conexao);
+}
+
 bool CriaTabelasSessao(Connection* conexao)
 {
+    conexao->putCached(kTabelasSessaoFeitas, nullptr);
     CredencialSessao = VinculaSessao(*conexao, UsuarioLogadoCurto, GrupoEmpresaLogado, CredencialSessao);
     Dataset session(conexao, QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"));
     session.setCommandTimeout(999999);
     session.setParamValues({UsuarioLogadoCurto, GrupoEmpresaLogado});
     session.open();
+    EsqueceDireitosLidos();
+    guardaTabelasSessao(*conexao);
     const bool created = session.field(0).asBoolean();
     if (created) {
         try {
@@ -222,6 +257,7 @@ void RecarregaDireitosSessao(Connection* conexao)
 {
     conexao->execute(QStringLiteral("select dbo.recarregadireitossessao(:usuario, :cod_grupoempresa)"),
                      {UsuarioLogadoCurto, GrupoEmpresaLogado});
+    EsqueceDireitosLidos();
 }
 
 void RestauraSessao(Connection& conexao)
@@ -237,6 +273,8 @@ void RestauraSessao(Connection& conexao)
     VinculaSessao(conexao, UsuarioLogadoCurto, GrupoEmpresaLogado, CredencialSessao);
     conexao.queryValue(QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"),
                        {UsuarioLogadoCurto, GrupoEmpresaLogado});
+    EsqueceDireitosLidos();
+    guardaTabelasSessao(conexao);
 }
 
 int StrToInt(const QString& text)

@@ -59,6 +59,9 @@ void GravaStateQuery(QChar estado);
 // stored procedures must never run on a session without them.
 bool CriaTabelasSessao(korv::db::Connection* conexao);
 bool CriaTabelasSessaoPrincipal();
+// CriaTabelasSessao unless this session of the connection has them for the logged user, company
+// group and credential already: what a record procedure's save asks before it runs.
+void GaranteTabelasSessao(korv::db::Connection* conexao);
 // Binds the database session of the connection to the logged user: the session that verified
 // the password keeps its user and issues the credential, any other presents it. Answers the
 // credential to keep. The database refuses a session bound to nobody or to another user.

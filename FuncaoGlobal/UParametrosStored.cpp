@@ -113,7 +113,7 @@ void PreencheParametrosStored(StoredProc& stored, Dataset& dataset, const QStrin
     }
     // The record procedures read the user and the reason of the change from the session tables.
     if (sessao)
-        CriaTabelasSessao(stored.connection());
+        GaranteTabelasSessao(stored.connection());
 
     for (Param& param : stored.parameters()) {
         if (param.direction == ParamDirection::Input)

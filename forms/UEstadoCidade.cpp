@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -90,19 +90,23 @@ void TEstadoCidade::atualiza()
 void TEstadoCidade::Mostra()
 {
     const QString codigo = CampoAtual(m_registro, m_config.campoCidade);
-    QString nome;
-    QString uf;
-    if (!codigo.isEmpty()) {
-        const QueryPtr cidade =
-            ExecutaSql(QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"),
-                       {codigo.toInt()});
-        if (!cidade->isEmpty()) {
-            nome = cidade->field(0).asString();
-            uf = cidade->field(1).asString();
+    // The record's state changes several times as it is shown, saved or cancelled: the city of
+    // the code shown last is not asked again.
+    if (codigo != m_cidadeLida.codigo) {
+        m_cidadeLida = {codigo, {}, {}};
+        if (!codigo.isEmpty()) {
+            korv::db::Dataset cidade(FDMDataBase->ADODatabase,
+                                     QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"));
+            cidade.setParamValues({codigo.toInt()});
+            cidade.open();
+            if (!cidade.isEmpty()) {
+                m_cidadeLida.nome = cidade.field(0).asString();
+                m_cidadeLida.uf = cidade.field(1).asString();
+            }
         }
     }
-    Edt_Estado->setText(uf);
-    Edt_Cidade->setText(nome);
+    Edt_Estado->setText(m_cidadeLida.uf);
+    Edt_Cidade->setText(m_cidadeLida.nome);
     atualiza();
 }
 

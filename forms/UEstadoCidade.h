@@ -71,4 +71,9 @@ private:
 
     korv::db::Dataset& m_registro;
     ConfigEstadoCidade m_config;
+    struct CidadeLida {
+        QString codigo;
+        QString nome;
+        QString uf;
+    } m_cidadeLida;
 };

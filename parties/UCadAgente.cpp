@@ -99,7 +99,10 @@ TFCadAgente::TFCadAgente(QWidget* parent) : TFCadModel(parent)
         if (PageControl1->widget(indice) != tsComissao)
             Comissao->PageControlComissao->setCurrentIndex(0);
         if (PageControl1->widget(indice) == tsOcorrencia)
-            ExecutaAcao(this, [this] { abreListasDaSigla(); });
+            ExecutaAcao(this, [this] {
+                abreListasDaSigla();
+                Ocorrencias->Abre();
+            });
         if (PageControl1->widget(indice) == tsExcecao)
             ExecutaAcao(this, [this] { mostraExcecao(); });
     });
@@ -389,7 +392,6 @@ void TFCadAgente::abreHistoricos()
     for (korv::db::Dataset* d : {QryHistAgente, QryHistMonitor, QryHistResponsavel})
         d->setParamValues({atual});
     korv::db::Dataset::openTogether({Monitores.lista, Arquivo.lista, QryHistAgente, QryHistMonitor, QryHistResponsavel});
-    Ocorrencias->Abre();
 }
 
 // Responsibles are added and removed only while the agent is changed (not while a new one is
@@ -484,10 +486,15 @@ void TFCadAgente::PesquisarClick()
 {
     CursorEspera espera;
     AbrePesquisa(Config().pesquisa);
-    if (RetornoPesquisa1.isEmpty())
+    AbreAgente(RetornoPesquisa1, RetornoPesquisa3);
+}
+
+void TFCadAgente::AbreAgente(const QString& sigla, const QString& cgc)
+{
+    if (sigla.isEmpty())
         Editor().abrePorChaves({});
     else
-        Editor().abrePorChaves({RetornoPesquisa1, RetornoPesquisa3});
+        Editor().abrePorChaves({sigla, cgc});
     Botoes();
     Local->Mostra();
     aplicaAbas();

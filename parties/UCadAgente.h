@@ -29,6 +29,9 @@ public:
     void ExcluirClick() override;
     void CancelarClick() override;
     void PesquisarClick() override;
+    // Shows the agent of this sigla and tax id with its lists, validities and histories (an
+    // empty sigla closes it): what the lookup's choice leads to.
+    void AbreAgente(const QString& sigla, const QString& cgc);
 
     // A place monitor or archive responsible of the sigla shown: its combo, grid and buttons.
     struct Responsaveis {

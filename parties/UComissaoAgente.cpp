@@ -117,9 +117,10 @@ TComissaoAgente::TComissaoAgente(TFCadModel* tela, QWidget* parent) : QWidget(pa
     Vigencias = new TListaDetalhe(
         tela,
         {.sufixo = "Comissao",
-         .sql = "select c.* from (select split_part(k, '|', 1) as sigla, split_part(k, '|', 2) as cgc "
-                "from (select :chave::text as k) t) a join dbo.agentecom c on c.sig_agente = a.sigla "
-                "and c.cod_cnpj_cpf = a.cgc order by c.vigencia",
+         .sql = "select c.*, ci.descricao as ds_cidadeinf from (select split_part(k, '|', 1) as sigla, "
+                "split_part(k, '|', 2) as cgc from (select :chave::text as k) t) a join dbo.agentecom c "
+                "on c.sig_agente = a.sigla and c.cod_cnpj_cpf = a.cgc left join dbo.cidade ci "
+                "on ci.codigo = c.cod_cidadeinf order by c.vigencia",
          .procedimento = "STORED_IAE_AGENTECOM",
          .ligacoes = {{"SIG_AGENTE", "SIGLA"}, {"COD_CNPJ_CPF", "CGC"}},
          .chaveMestre = "CHAVE_COMISSAO",
@@ -301,14 +302,11 @@ QVariant TComissaoAgente::vigencia() const
     return Vigencias->Qry->fieldByName(QStringLiteral("VIGENCIA")).value();
 }
 
-// The validity shown: its centre city, bands and fees, and the sigla's commission history.
+// The validity shown: its centre city (named by the validities' query), bands and fees, and the
+// sigla's commission history.
 void TComissaoAgente::mostraVigencia()
 {
-    Edt_CidadeCentro->setText(
-        campo("COD_CIDADEINF").isEmpty()
-            ? QString()
-            : korv::db::valueToString(ConsultaValor(QStringLiteral("select descricao from dbo.cidade where codigo = :c"),
-                                                    {campo("COD_CIDADEINF").toInt()})));
+    Edt_CidadeCentro->setText(campo("COD_CIDADEINF").isEmpty() ? QString() : campo("DS_CIDADEINF"));
     atualizaBotoes();
     for (korv::db::Dataset* d : {QryFaixas, QryTaxas, QryHistComissao, QryHistTaxa})
         d->close();
@@ -368,10 +366,12 @@ void TComissaoAgente::pesquisaCidadeCentro()
     const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
     if (codigo.isEmpty() || codigo.toInt() <= 0) {
         Vigencias->Qry->fieldByName(QStringLiteral("COD_CIDADEINF")).clear();
+        Vigencias->Qry->fieldByName(QStringLiteral("DS_CIDADEINF")).clear();
         Edt_CidadeCentro->clear();
         return;
     }
     Vigencias->Qry->fieldByName(QStringLiteral("COD_CIDADEINF")).setValue(codigo.toInt());
+    Vigencias->Qry->fieldByName(QStringLiteral("DS_CIDADEINF")).setValue(RetornoPesquisa2);
     Edt_CidadeCentro->setText(RetornoPesquisa2);
 }
 

@@ -266,24 +266,49 @@ void Dataset::openTogether(std::initializer_list<Dataset*> datasets)
     }
     if (together.empty())
         return;
+    runTogether(*connection, together, [](Dataset& dataset, const ResultPtr& result) { dataset.finishOpen(result); });
+}
+
+void Dataset::executeTogether(std::initializer_list<Dataset*> datasets)
+{
+    std::vector<Dataset*> together;
+    Connection* connection = nullptr;
+    for (Dataset* dataset : datasets) {
+        Connection& own = dataset->requireConnection();
+        if (connection && connection != &own)
+            throw DbError(DbError::Kind::Usage, QStringLiteral("executeTogether: datasets of different sessions"));
+        connection = &own;
+        Command& command = dataset->d->command;
+        dataset->buildCommand(command);
+        own.prepare(command.sql);
+        together.push_back(dataset);
+    }
+    if (together.empty())
+        return;
+    runTogether(*connection, together, [](Dataset& dataset, const ResultPtr& result) { dataset.afterExecute(result); });
+}
+
+void Dataset::runTogether(Connection& connection, const std::vector<Dataset*>& datasets,
+                          const std::function<void(Dataset&, const ResultPtr&)>& finish)
+{
     // Bound once every statement is prepared: preparing one may have started the session's
     // statements over, and the session's list may move what it holds.
     std::vector<PreparedStatement> statements;
-    statements.reserve(together.size());
+    statements.reserve(datasets.size());
     std::vector<Connection::PreparedCall> calls;
-    for (Dataset* dataset : together) {
-        statements.push_back(dataset->bindCommand(*connection));
+    for (Dataset* dataset : datasets) {
+        statements.push_back(dataset->bindCommand(connection));
         calls.push_back({&statements.back(), &dataset->d->paramTexts, &dataset->d->paramNulls});
     }
-    const std::vector<ResultPtr> results = connection->execPreparedTogether(calls);
-    for (std::size_t i = 0; i < together.size(); ++i) {
+    const std::vector<ResultPtr> results = connection.execPreparedTogether(calls);
+    for (std::size_t i = 0; i < datasets.size(); ++i) {
         try {
-            connection->check(results[i], statements[i].name);
+            connection.check(results[i], statements[i].name);
         } catch (DbError& error) {
-            nameOversizedInput(error, together[i]->d->command.inputs);
+            nameOversizedInput(error, datasets[i]->d->command.inputs);
             throw;
         }
-        together[i]->finishOpen(results[i]);
+        finish(*datasets[i], results[i]);
     }
 }
 

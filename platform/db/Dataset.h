@@ -91,6 +91,10 @@ public:
     // open, the ones after it stay closed. A dataset with its own command timeout, a script
     // without parameters or one of another session is opened by itself.
     static void openTogether(std::initializer_list<Dataset*> datasets);
+    // Runs the commands of the datasets (as execute() does, none opened) with one round trip, in
+    // order; outside a transaction they make one, so that a failure leaves nothing of the
+    // others. The first failure is thrown.
+    static void executeTogether(std::initializer_list<Dataset*> datasets);
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }
     void setActive(bool active) { active ? open() : close(); }
@@ -274,6 +278,10 @@ private:
     ResultPtr runCommand();
     const PreparedStatement& bindCommand(Connection& connection);
     void finishOpen(const ResultPtr& result);
+    // The commands of `datasets` (built and prepared) sent together; each result, checked in
+    // order, is handed to `finish`.
+    static void runTogether(Connection& connection, const std::vector<Dataset*>& datasets,
+                            const std::function<void(Dataset&, const ResultPtr&)>& finish);
     int rowIdAt(int row) const;
     int currentRowId() const;
     const Variant* storedValue(int rowId, int fieldIndex) const;

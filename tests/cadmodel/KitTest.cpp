@@ -108,6 +108,25 @@ TEST_F(KitTest, AlterarEditsTheRowAsItIsNow)
     EXPECT_EQ(descricaoArgentina(), "ARGENTINA NOVA DO SUL");
 }
 
+// The tool bar keeps the rights it read while the session's rights stay as they are; a right
+// taken away and the session's rights filled again applies at the open screen's next search.
+TEST_F(KitTest, ToolBarFollowsTheSessionsRightsWhenTheyAreFilledAgain)
+{
+    form = qobject_cast<TFCadPais*>(AbreFormularioPorNome("TFCadPais", false));
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesPais", "ARG");
+    user::click(form->Pesquisar);
+    ASSERT_TRUE(form->Alterar->isEnabled());
+    adminExecute(QStringLiteral("update dbo.acessonivel3btn set enabled_btn = 'N' where usuario = 'OPERADOR' "
+                                "and desc_nivel3 = 'País' and desc_btn = 'Alterar'"));
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesPais", "ARG");
+    user::click(form->Pesquisar);
+    EXPECT_TRUE(form->Alterar->isEnabled()) << "the session's copy of the rights is unchanged";
+    direitoNivel3("Tabela", "País", "Alterar", "N");
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesPais", "ARG");
+    user::click(form->Pesquisar);
+    EXPECT_FALSE(form->Alterar->isEnabled());
+}
+
 // A screen whose datasets signal while it is destroyed: none of its handlers runs once its own
 // destructor has run.
 bool s_telaDestruida = false;

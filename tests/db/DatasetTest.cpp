@@ -540,4 +540,37 @@ TEST_F(DatasetTest, DatasetsOpenedTogetherInOneRoundTrip)
     EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from contato")).toInt(), 3);
 }
 
+// Commands run together are one request and, outside a transaction, one transaction: a later
+// failure takes back what the earlier ones wrote; inside the caller's transaction they are part
+// of it.
+TEST_F(DatasetTest, CommandsRunTogetherSucceedOrFailAsOne)
+{
+    Dataset grava(connection.get(), QStringLiteral("insert into contato (cod_cliente, nome) values (:cod, :nome)"));
+    Dataset confere(connection.get(), QStringLiteral("select 1 / :divisor::int"));
+    auto contatos = [this] { return connection->queryValue(QStringLiteral("select count(*) from contato")).toInt(); };
+    const int antes = contatos();
+    for (int divisor : {0, 1}) {
+        SCOPED_TRACE(divisor);
+        grava.setParamValues({1, QStringLiteral("Vizinho da Ana")});
+        confere.setParamValues({divisor});
+        const quint64 viagens = connection->roundTrips();
+        if (divisor == 0)
+            EXPECT_THROW(Dataset::executeTogether({&grava, &confere}), DbError);
+        else
+            Dataset::executeTogether({&grava, &confere});
+        if (divisor == 1)
+            EXPECT_EQ(connection->roundTrips() - viagens, 1u) << "statements prepared by the first run";
+        EXPECT_FALSE(connection->inTransaction());
+        EXPECT_EQ(contatos(), antes + divisor) << "the insert stays only when the check passes";
+    }
+    {
+        korv::db::Transaction transacao(*connection);
+        grava.setParamValues({1, QStringLiteral("Primo da Ana")});
+        confere.setParamValues({1});
+        Dataset::executeTogether({&grava, &confere});
+        EXPECT_TRUE(connection->inTransaction());
+    }
+    EXPECT_EQ(contatos(), antes + 1) << "rolled back with the caller's transaction";
+}
+
 }  // namespace

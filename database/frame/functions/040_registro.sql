@@ -28,6 +28,23 @@ begin
 end;
 $$;
 
+-- Locks the row as dbo.versao_registro does and refuses, before the save that follows it in the
+-- same transaction, a row that is gone (SQLSTATE KVR01) or whose version is no longer `versao`
+-- (KVR02): the screen asks this and runs the record procedure in one request.
+create function dbo.confere_versao_registro(tabela oid, colunas smallint[], versao text, variadic chaves text[])
+returns void
+language plpgsql as $$
+declare
+  atual text := dbo.versao_registro(tabela, colunas, true, variadic chaves);
+begin
+  if atual is null then
+    raise exception 'O registro foi excluído por outro usuário.' using errcode = 'KVR01';
+  elsif atual is distinct from versao then
+    raise exception 'O registro foi alterado por outro usuário.' using errcode = 'KVR02';
+  end if;
+end;
+$$;
+
 -- Writes the record procedure STORED_IAE_<TABLE> of a table from the table's own columns, so
 -- that each column is named once, in the table. The procedure takes:
 --   tipo ('I' insert, 'A' change, 'E' delete), one parameter per column of the table (same name,
