@@ -25,12 +25,14 @@ const char* const kColunasServicoOferecido[] = {
     "TX_EMERGENCIA_SOMENTE_INTERIOR"};
 
 // The offered services of the note: every argument in one call (content id and city ids are
-// resolved by the database in the same statement).
+// resolved by the database in the same statement, a city's only when the run's place refresh
+// has not resolved it).
 const char* const kSqlServicosOferecidos =
     "select * from dbo.stored_fk_servico(:cnpj, :sig_o, :sig_d, :pre, :loc_o, :loc_d, cast(:vig as timestamp), "
     "coalesce((select c.id_conteudo from dbo.conteudo c where c.ds_conteudo = :conteudo limit 1), 0), true, "
-    "cast(:grp_col as integer), cast(:col as integer), :cnpj_rem, :cnpj_dest, dbo.getcidade(:rem_cid, :rem_uf), "
-    "dbo.getcidade(:dest_cid, :dest_uf), :cnpj_loc_col, cast(:grp_orig as integer), cast(:nd_orig as integer), "
+    "cast(:grp_col as integer), cast(:col as integer), :cnpj_rem, :cnpj_dest, "
+    "coalesce(cast(:rem_cod as integer), dbo.getcidade(:rem_cid, :rem_uf)), "
+    "coalesce(cast(:dest_cod as integer), dbo.getcidade(:dest_cid, :dest_uf)), :cnpj_loc_col, cast(:grp_orig as integer), cast(:nd_orig as integer), "
     ":status, cast(:cid_col as integer), cast(:cid_ent as integer), cast(:vl as numeric), cast(:peso as numeric), "
     "cast(:grp as integer), cast(:nd as integer))";
 
@@ -59,20 +61,23 @@ QString pagadorServicoND(const TNotaDespacho& nota)
 std::unique_ptr<Dataset> abreServicosOferecidos(TNotaDespacho& nota, const QString& pagador)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
+    const auto cidade = [&nota, &nd](const char* campoCidade, const char* campoUF) {
+        const QString nome = TextoCampoND(nd, campoCidade), uf = TextoCampoND(nd, campoUF);
+        return QVariantList{CodigoCidadeLembradoND(nota.Contexto(), nome, uf), nome, uf};
+    };
     auto servicos = std::make_unique<Dataset>(&nota.Conexao(), QLatin1String(kSqlServicosOferecidos));
-    servicos->setParamValues({pagador, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
-                              TextoCampoND(nd, "PREEMISSAO"), TextoCampoND(nd, "REM_LOCALIZACAO"),
-                              TextoCampoND(nd, "DEST_LOCALIZACAO"), valorND(nd, "DATA_EMISSAO"),
-                              TextoCampoND(nd, "CONTEUDO"), valorND(nd, "COD_GRUPOEMPRESA_COLETA"),
-                              valorND(nd, "COD_COLETA"), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
-                              TextoCampoND(nd, "DEST_COD_CNPJ_CPF"), TextoCampoND(nd, "REM_CIDADE"),
-                              TextoCampoND(nd, "REM_ESTADO"), TextoCampoND(nd, "DEST_CIDADE"),
-                              TextoCampoND(nd, "DEST_ESTADO"), TextoCampoND(nd, "LOCAL_COLETA_COD_CNPJ_CPF"),
-                              valorND(nd, "NUM_GRUPO_ORIGEM"), valorND(nd, "NUM_ND_ORIGEM"),
-                              TextoCampoND(nd, "STATUS_CARGA"), valorND(nd, "LOCAL_COLETA_COD_CIDADE"),
-                              valorND(nd, "LOCAL_ENTREGA_COD_CIDADE"), valorND(nd, "VALOR_TOT_NOTA_FISCAL"),
-                              valorND(nd, "QUANT_TOT_PESOREAL"), valorND(nd, "COD_GRUPOEMPRESA"),
-                              valorND(nd, "NUMERO_ND")});
+    servicos->setParamValues(QVariantList{pagador, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
+                                          TextoCampoND(nd, "PREEMISSAO"), TextoCampoND(nd, "REM_LOCALIZACAO"),
+                                          TextoCampoND(nd, "DEST_LOCALIZACAO"), valorND(nd, "DATA_EMISSAO"),
+                                          TextoCampoND(nd, "CONTEUDO"), valorND(nd, "COD_GRUPOEMPRESA_COLETA"),
+                                          valorND(nd, "COD_COLETA"), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
+                                          TextoCampoND(nd, "DEST_COD_CNPJ_CPF")} +
+                             cidade("REM_CIDADE", "REM_ESTADO") + cidade("DEST_CIDADE", "DEST_ESTADO") +
+                             QVariantList{TextoCampoND(nd, "LOCAL_COLETA_COD_CNPJ_CPF"), valorND(nd, "NUM_GRUPO_ORIGEM"),
+                                          valorND(nd, "NUM_ND_ORIGEM"), TextoCampoND(nd, "STATUS_CARGA"),
+                                          valorND(nd, "LOCAL_COLETA_COD_CIDADE"), valorND(nd, "LOCAL_ENTREGA_COD_CIDADE"),
+                                          valorND(nd, "VALOR_TOT_NOTA_FISCAL"), valorND(nd, "QUANT_TOT_PESOREAL"),
+                                          valorND(nd, "COD_GRUPOEMPRESA"), valorND(nd, "NUMERO_ND")});
     servicos->open();
     return servicos;
 }

@@ -140,6 +140,85 @@ std::optional<Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, cons
     return *achado;
 }
 
+namespace {
+
+const char* const kSqlCodigoCidade = "select dbo.getcidade(:cid, :uf)";
+const char* const kSqlLocalizacaoRota = "select dbo.stored_define_localizacao(:o, :d, :cnpj, :destino, null)";
+const char* const kSqlRedespachoRota = "select dbo.getredespachondorig(:d, :cnpj, :o, :status, :grp, :nd)";
+
+// A code in a key of the run's memory: the same number whatever integer type it came as.
+Variant codigoNaChave(const Variant& codigo)
+{
+    return korv::db::isNullValue(codigo) ? Variant() : Variant(korv::db::valueToInteger(codigo));
+}
+
+// The key values of a route; empty when an end has no code, which nothing is remembered for.
+QVariantList valoresRota(const RotaLembradaND& rota)
+{
+    if (korv::db::isNullValue(rota.codigoOrigem) || korv::db::isNullValue(rota.codigoDestino))
+        return {};
+    return {codigoNaChave(rota.codigoOrigem), codigoNaChave(rota.codigoDestino), rota.cnpj.trimmed()};
+}
+
+QVariantList valoresOrigemCarga(const QVariantList& origemCarga)
+{
+    QVariantList valores;
+    for (const QVariant& valor : origemCarga)
+        valores << (valor.typeId() == QMetaType::QString ? Variant(valor.toString().trimmed()) : codigoNaChave(valor));
+    return valores;
+}
+
+Variant lembradoOuNulo(const ContextoFreteND& contexto, const char* sql, const QVariantList& valores)
+{
+    if (valores.isEmpty())
+        return {};
+    return LembradoNoCalculoND(contexto, QLatin1String(sql), valores).value_or(Variant());
+}
+
+}  // namespace
+
+void LembraLocalizacaoRotaND(ContextoFreteND& contexto, const RotaLembradaND& rota, bool destino,
+                             const Variant& localizacao)
+{
+    const QVariantList valores = valoresRota(rota);
+    if (!valores.isEmpty())
+        LembraNoCalculoND(contexto, QLatin1String(kSqlLocalizacaoRota), valores + QVariantList{destino}, localizacao);
+}
+
+Variant LocalizacaoRotaLembradaND(const ContextoFreteND& contexto, const RotaLembradaND& rota, bool destino)
+{
+    const QVariantList valores = valoresRota(rota);
+    return lembradoOuNulo(contexto, kSqlLocalizacaoRota, valores.isEmpty() ? valores : valores + QVariantList{destino});
+}
+
+void LembraRedespachoRotaND(ContextoFreteND& contexto, const RotaLembradaND& rota, const QVariantList& origemCarga,
+                            const Variant& redespacho)
+{
+    const QVariantList valores = valoresRota(rota);
+    if (!valores.isEmpty() && !korv::db::isNullValue(redespacho))
+        LembraNoCalculoND(contexto, QLatin1String(kSqlRedespachoRota), valores + valoresOrigemCarga(origemCarga),
+                          redespacho);
+}
+
+Variant RedespachoRotaLembradoND(const ContextoFreteND& contexto, const RotaLembradaND& rota,
+                                 const QVariantList& origemCarga)
+{
+    const QVariantList valores = valoresRota(rota);
+    return lembradoOuNulo(contexto, kSqlRedespachoRota,
+                          valores.isEmpty() ? valores : valores + valoresOrigemCarga(origemCarga));
+}
+
+void LembraCodigoCidadeND(ContextoFreteND& contexto, const QString& cidade, const QString& uf, const Variant& codigo)
+{
+    if (!cidade.trimmed().isEmpty())
+        LembraNoCalculoND(contexto, QLatin1String(kSqlCodigoCidade), {cidade, uf}, codigo);
+}
+
+Variant CodigoCidadeLembradoND(const ContextoFreteND& contexto, const QString& cidade, const QString& uf)
+{
+    return LembradoNoCalculoND(contexto, QLatin1String(kSqlCodigoCidade), {cidade, uf}).value_or(Variant());
+}
+
 Currency ArredondaMeioAcimaND(Currency valor)
 {
     const std::int64_t somado = valor.raw() + Currency::Scale / 2;

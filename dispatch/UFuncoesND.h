@@ -132,6 +132,28 @@ void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVar
 // The answer the run's memory holds for a look-up, without asking it.
 std::optional<korv::db::Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, const QString& sql,
                                                      const QVariantList& valores);
+// The code of a city by name and state (dbo.getcidade), as the run's place refresh resolved it:
+// the later steps of the run send it beside the name, and the database asks only when it is
+// null (outside a run, or a name the refresh did not resolve).
+void LembraCodigoCidadeND(ContextoFreteND& contexto, const QString& cidade, const QString& uf,
+                          const korv::db::Variant& codigo);
+korv::db::Variant CodigoCidadeLembradoND(const ContextoFreteND& contexto, const QString& cidade, const QString& uf);
+// The same for what the place refresh answered of a route given by its city codes, paid by
+// `cnpj`: the payer's locality of one end (dbo.stored_define_localizacao; `destino` the
+// destination's) and the route's redispatch (dbo.getredespachondorig, for the note's cargo status
+// and origin ND). Null when the refresh did not answer it for exactly that route.
+struct RotaLembradaND {
+    korv::db::Variant codigoOrigem;
+    korv::db::Variant codigoDestino;
+    QString cnpj;
+};
+void LembraLocalizacaoRotaND(ContextoFreteND& contexto, const RotaLembradaND& rota, bool destino,
+                             const korv::db::Variant& localizacao);
+korv::db::Variant LocalizacaoRotaLembradaND(const ContextoFreteND& contexto, const RotaLembradaND& rota, bool destino);
+void LembraRedespachoRotaND(ContextoFreteND& contexto, const RotaLembradaND& rota, const QVariantList& origemCarga,
+                            const korv::db::Variant& redespacho);
+korv::db::Variant RedespachoRotaLembradoND(const ContextoFreteND& contexto, const RotaLembradaND& rota,
+                                           const QVariantList& origemCarga);
 
 // --- Roundings: the two must not be confused ----------------------------------------------------
 // Half up to whole units: 0.5 is added and the fraction dropped (2.5 -> 3, 2.4 -> 2, -2.5 -> -2).

@@ -259,25 +259,29 @@ ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, Con
     bool modeloOk = false;
     const int modelo = CampoModeloTarifa(nd).trimmed().toInt(&modeloOk);
     // The delivery city as CidadeEntregaND names it: the place's city by its code, else the
-    // recipient's by name.
+    // recipient's by name (its code as the run's place refresh resolved it, else asked). The fence (offset 0) keeps the tariff's question one call: pulled up
+    // into the outer select it would run for each of its two uses.
     Dataset consulta(
         &conexao,
         QStringLiteral(
             "select (select d.desc_advalorem from dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
             ":origem, :destino, cast(:vigencia as timestamp)) d) as desc_advalorem, k.aplica, "
             "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), "
-            "case when cast(:ent_cod as integer) is null then dbo.getcidade(:ent_cid, :ent_uf) "
+            "case when cast(:ent_cod as integer) is null "
+            "then coalesce(cast(:ent_nome as integer), dbo.getcidade(:ent_cid, :ent_uf)) "
             "else (select dbo.getcidade(c.descricao, c.sig_estado) from dbo.cidade c "
             "where c.codigo = cast(:ent_cod2 as integer)) end, :cnpj_km) end as km, "
             "dbo.getclassclientecnpj(:rem, :dest, :pagador) as classificacao "
             "from (select case when cast(:modelo_ok as boolean) "
-            "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica) k"));
+            "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica "
+            "offset 0) k"));
     const Variant modeloDesconto = modeloOk ? Variant(modelo) : Variant();
     const Variant codigoEntrega = nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value();
     consulta.setParamValues({TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto,
                              TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao,
-                             TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega, TextoCampoND(nd, "DEST_CIDADE"),
-                             TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
+                             TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega,
+                             CodigoCidadeLembradoND(contexto, TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")),
+                             TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
                              DadoPagadorND(contexto, nd, QStringLiteral("C"), false),
                              TextoCampoND(nd, "REM_COD_CNPJ_CPF"), TextoCampoND(nd, "DEST_COD_CNPJ_CPF"),
                              DadoPagadorND(contexto, nd, QStringLiteral("C"), true), modeloOk,

@@ -181,17 +181,24 @@ void TLugaresND::antecipaRespostas()
         RotaND rotaDaSaida = rota;
         rotaDaSaida.cidadeOrigem = TextoCampoND(resposta, "rota_cidade_origem");
         rotaDaSaida.cidadeDestino = TextoCampoND(resposta, "rota_cidade_destino");
+        const QString cidadeDaSaida = ladoDestino ? rotaDaSaida.cidadeDestino : rotaDaSaida.cidadeOrigem;
         (ladoDestino ? destino : origem) =
-            ContextoFreteND::CidadeResolvidaND{ladoDestino ? rotaDaSaida.cidadeDestino : rotaDaSaida.cidadeOrigem, uf,
-                                               valorLugares(resposta, "cod_cidade")};
+            ContextoFreteND::CidadeResolvidaND{cidadeDaSaida, uf, valorLugares(resposta, "cod_cidade")};
+        LembraCodigoCidadeND(contexto, cidadeDaSaida, uf, valorLugares(resposta, "cod_cidade_nome"));
         // An origin not registered ends the refresh before its other look-ups.
         if (!ladoDestino && conferida && !existe)
             break;
-        if (!CampoVazioND(resposta, "redespacho"))
+        const RotaLembradaND rotaPorCodigos{valorLugares(resposta, "rota_cod_origem"),
+                                            valorLugares(resposta, "rota_cod_destino"), pagadorRota};
+        if (!CampoVazioND(resposta, "redespacho")) {
             respostas.redespachos.insert(chaveRedespachoLugares(nd, rotaDaSaida, pagadorRota),
                                          TextoCampoND(resposta, "redespacho"));
+            LembraRedespachoRotaND(contexto, rotaPorCodigos, {TextoCampoND(nd, "STATUS_CARGA"), grupoOrigem, ndOrigem},
+                                   valorLugares(resposta, "redespacho"));
+        }
         respostas.localizacoes.insert(chaveLocalizacaoLugares(rotaDaSaida, pagadorRota, ladoDestino),
                                       valorLugares(resposta, "localizacao"));
+        LembraLocalizacaoRotaND(contexto, rotaPorCodigos, ladoDestino, valorLugares(resposta, "localizacao"));
         respostas.siglas.insert(chaveSiglaLugares(TextoCampoND(resposta, "sigla_cidade_origem"), rota.ufOrigem,
                                                   TextoCampoND(resposta, "sigla_cidade_destino"), rota.ufDestino,
                                                   pagador, ladoDestino),

@@ -23,18 +23,22 @@ const char* const kMensagemServicoInvalidoND =
 
 namespace {
 
-// The city code of one end of the route: the separate place's code, else the city by name.
+// The city code of one end of the route: the separate place's code, else the city by name (as
+// the run's place refresh resolved it, else asked).
 QString codigoCidadeServicoSql(const char* lado)
 {
-    return QStringLiteral("coalesce(cast(:%1_cod as integer), dbo.getcidade(:%1_cid, :%1_uf))").arg(QLatin1String(lado));
+    return QStringLiteral("coalesce(cast(:%1_cod as integer), cast(:%1_nome as integer), dbo.getcidade(:%1_cid, :%1_uf))")
+        .arg(QLatin1String(lado));
 }
 
-QVariantList valoresCidadesServico(Connection& conexao, const Dataset& nd)
+QVariantList valoresCidadesServico(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
 {
     const CidadeUFND coleta = CidadeColetaND(conexao, nd);
     const CidadeUFND entrega = CidadeEntregaND(conexao, nd);
-    return {nd.fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), coleta.cidade, coleta.uf,
-            nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(), entrega.cidade, entrega.uf};
+    return {nd.fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(),
+            CodigoCidadeLembradoND(contexto, coleta.cidade, coleta.uf), coleta.cidade, coleta.uf,
+            nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(),
+            CodigoCidadeLembradoND(contexto, entrega.cidade, entrega.uf), entrega.cidade, entrega.uf};
 }
 
 // A look-up of the service step: its arguments (placeholders in the order of the values) and
@@ -66,38 +70,63 @@ Variant inteiroOuNulo(const Variant& valor)
 Variant campoOuNulo(const Dataset& nd, const char* campo, bool usa);
 bool temOrigem(const Dataset& nd);
 
+// What the run's place refresh answered of the route between two city codes: the payer's
+// localities of the two ends and the redispatch (null where it did not).
+QVariantList lugaresDaRotaLembrados(const ContextoFreteND& contexto, const Dataset& nd, const RotaLembradaND& rota)
+{
+    const bool origem = temOrigem(nd);
+    return {LocalizacaoRotaLembradaND(contexto, rota, false), LocalizacaoRotaLembradaND(contexto, rota, true),
+            RedespachoRotaLembradoND(contexto, rota,
+                                     {TextoCampoND(nd, "STATUS_CARGA"), campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem),
+                                      campoOuNulo(nd, "NUM_ND_ORIGEM", origem)})};
+}
+
+const char* const kArgumentosLugaresDaRota = ", :loc_o, :loc_d, :redesp_rota";
+
 PerguntaServicoND perguntaCidade(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
 {
     const CidadeUFND coleta = CidadeColetaND(conexao, nd);
     const CidadeUFND entrega = CidadeEntregaND(conexao, nd);
     const bool origem = temOrigem(nd);
+    const QString pagador = DadoPagadorND(contexto, nd, QStringLiteral("C"), true);
+    const RotaLembradaND rota{CodigoCidadeLembradoND(contexto, coleta.cidade, coleta.uf),
+                              CodigoCidadeLembradoND(contexto, entrega.cidade, entrega.uf), pagador};
     return {QStringLiteral("cast(:servico as integer), :cnpj, :cid_o, :uf_o, :cid_d, :uf_d, :rem_sig, :rem_loc, "
                            ":dest_sig, :dest_loc, :redesp, cast(:km as numeric), :status, cast(:grp as integer), "
-                           "cast(:nd as integer)"),
-            {inteiroOuNulo(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()),
-             DadoPagadorND(contexto, nd, QStringLiteral("C"), true), coleta.cidade, coleta.uf, entrega.cidade,
-             entrega.uf, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "REM_LOCALIZACAO"),
-             TextoCampoND(nd, "DEST_SIGLAAEREA"), TextoCampoND(nd, "DEST_LOCALIZACAO"),
-             TextoCampoND(nd, "REDESPACHO_CALC"), nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).value(),
-             TextoCampoND(nd, "STATUS_CARGA"), campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem),
-             campoOuNulo(nd, "NUM_ND_ORIGEM", origem)}};
+                           "cast(:nd as integer), cast(:cod_o as integer), cast(:cod_d as integer)") +
+                QLatin1String(kArgumentosLugaresDaRota),
+            QVariantList{inteiroOuNulo(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()), pagador,
+                         coleta.cidade, coleta.uf, entrega.cidade, entrega.uf, TextoCampoND(nd, "REM_SIGLAAEREA"),
+                         TextoCampoND(nd, "REM_LOCALIZACAO"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
+                         TextoCampoND(nd, "DEST_LOCALIZACAO"), TextoCampoND(nd, "REDESPACHO_CALC"),
+                         nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).value(), TextoCampoND(nd, "STATUS_CARGA"),
+                         campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem), campoOuNulo(nd, "NUM_ND_ORIGEM", origem),
+                         rota.codigoOrigem, rota.codigoDestino} +
+                lugaresDaRotaLembrados(contexto, nd, rota)};
 }
 
 PerguntaServicoND perguntaGeneralidade(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
                                        const QString& letra, int modelo, const QString& grupo)
 {
     const bool origem = temOrigem(nd);
+    const QString pagador = DadoPagadorND(contexto, nd, QStringLiteral("C"), true);
+    const QVariantList cidades = valoresCidadesServico(contexto, conexao, nd);
+    // The codes the statement takes: the place's, else the city's by name.
+    const auto codigo = [&cidades](int lado) {
+        return korv::db::isNullValue(cidades.at(lado * 4)) ? cidades.at(lado * 4 + 1) : cidades.at(lado * 4);
+    };
     return {QStringLiteral(":cnpj, :tipo, :grupo, cast(:modelo as integer), %1, %2, coalesce((select a.via from dbo.awb a "
                            "where a.awb = :awb and a.sig_transportadora = :transp), '000'), null, null, "
                            "cast(:servico as integer), null, cast(:fob as boolean), cast(:grp as integer), "
                            "cast(:nd as integer), :status")
-                .arg(codigoCidadeServicoSql("o"), codigoCidadeServicoSql("d")),
-            QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), true), letra, grupo, qint64(modelo)} +
-                valoresCidadesServico(conexao, nd) +
+                    .arg(codigoCidadeServicoSql("o"), codigoCidadeServicoSql("d")) +
+                QLatin1String(kArgumentosLugaresDaRota),
+            QVariantList{pagador, letra, grupo, qint64(modelo)} + cidades +
                 QVariantList{TextoCampoND(nd, "EXT_COD_AWB"), TextoCampoND(nd, "EXT_SIGTRANSPORTADORA_AWB"),
                              inteiroOuNulo(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()),
                              contexto.FobDirigidoND == QLatin1String("S"), campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem),
-                             campoOuNulo(nd, "NUM_ND_ORIGEM", origem), TextoCampoND(nd, "STATUS_CARGA")}};
+                             campoOuNulo(nd, "NUM_ND_ORIGEM", origem), TextoCampoND(nd, "STATUS_CARGA")} +
+                lugaresDaRotaLembrados(contexto, nd, RotaLembradaND{codigo(0), codigo(1), pagador})};
 }
 
 PerguntaServicoND perguntaBloqueio(const QString& pagador)

@@ -429,27 +429,9 @@ std::vector<ResultPtr> Connection::execPreparedTogether(const std::vector<Prepar
     return results;
 }
 
-namespace {
-
-// The rewritten form of the texts this thread ran lately: the same few texts are run again and
-// again, and rewriting them shows in a profile of the pricing steps.
-const pg::MarkedSql& markedText(const QString& sql)
-{
-    constexpr int MaxTexts = 512;
-    thread_local QHash<QString, pg::MarkedSql> texts;
-    auto it = texts.constFind(sql);
-    if (it != texts.constEnd())
-        return *it;
-    if (texts.size() >= MaxTexts)
-        texts.clear();
-    return *texts.insert(sql, pg::rewriteMarkers(sql));
-}
-
-}  // namespace
-
 ResultPtr Connection::run(const QString& sql, const QVariantList& values)
 {
-    const pg::MarkedSql marked = markedText(sql);
+    const pg::MarkedSql marked = pg::rewrittenMarkers(sql);
     if (marked.names.isEmpty())
         return exec(marked.text);
     Params params;

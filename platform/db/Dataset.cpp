@@ -106,7 +106,7 @@ Params& Dataset::params()
 {
     if (d->markedFor != m_sql) {
         d->params.clear();
-        d->marked = pg::rewriteMarkers(m_sql);
+        d->marked = pg::rewrittenMarkers(m_sql);
         d->markedFor = m_sql;
         for (const QString& name : d->marked.names)
             d->params.append(Param{name});

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <charconv>
 #include <cstdlib>
 
@@ -372,6 +373,18 @@ MarkedSql rewriteMarkers(const QString& sql)
     }
     result.text = out.toUtf8();
     return result;
+}
+
+const MarkedSql& rewrittenMarkers(const QString& sql)
+{
+    constexpr int MaxTexts = 512;
+    thread_local QHash<QString, MarkedSql> texts;
+    auto it = texts.constFind(sql);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() >= MaxTexts)
+        texts.clear();
+    return *texts.insert(sql, rewriteMarkers(sql));
 }
 
 }  // namespace korv::db::pg

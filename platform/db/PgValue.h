@@ -39,5 +39,8 @@ struct MarkedSql {
     bool multipleStatements = false;
 };
 MarkedSql rewriteMarkers(const QString& sql);
+// The same, kept for the texts this thread ran lately: the same few texts are run again and
+// again, and rewriting them shows in a profile of the pricing steps.
+const MarkedSql& rewrittenMarkers(const QString& sql);
 
 }  // namespace korv::db::pg

@@ -1,6 +1,7 @@
 // The place refresh of a whole note answered by one call to the database: the same note as the
-// exits leave it when they ask look-up by look-up, in one round trip; and the city codes it
-// resolves, which the surcharge step takes instead of asking again while the note names that city.
+// exits leave it when they ask look-up by look-up, in one round trip; and the city codes, localities
+// and redispatch it resolves, which the later steps take instead of asking again while the note
+// names those cities.
 #include <gtest/gtest.h>
 
 #include "dispatch/UGeneralidadeND.h"
@@ -23,6 +24,18 @@ struct CasoAtualizacao {
     const char* destCidade;
     const char* destUF;
     qint64 kmRodado;
+};
+
+// Notes whose places are refreshed: spellings, the payer's rules, ends missing or unknown.
+const CasoAtualizacao kCasosAtualizacao[] = {
+    {"grafia e estado digitados de outro jeito", kClienteCampinas, "sao paulo", "sp", "rio de janeiro", "RJ", 0},
+    {"regras do pagador: localização e redespacho", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 0},
+    {"redespacho de rota por quilômetro", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 120},
+    {"destino que não existe fica vazio", kClienteCampinas, "SÃO PAULO", "SP", "VILA INVENTADA", "PE", 0},
+    {"sem destino", kClienteCampinas, "SÃO PAULO", "SP", "", "PE", 0},
+    {"sem origem", kClienteCampinas, "", "SP", "RECIFE", "PE", 0},
+    {"SUFRAMA por cidade", kClienteCampinas, "MANAUS", "AM", "SÃO PAULO", "SP", 0},
+    {"SUFRAMA pelos estados", kRaizPorEstado, "MANAUS", "AM", "MANAUS", "AM", 0},
 };
 
 // What a place refresh leaves on the note.
@@ -81,6 +94,17 @@ protected:
         if (texto("DEST_CIDADE").trimmed().isEmpty())
             lugares().SaidaCidadeDestino();
     }
+    // The paying client's redispatch to Confins and its locality of Campinas.
+    void regrasDoPagador()
+    {
+        runScript(QStringLiteral("insert into dbo.cidade_cliente_redespacho (cod_cidade, cod_cnpj_cpf, redespacho) "
+                                 "select codigo, '%1', 'S' from dbo.cidade where descricao = 'CONFINS' "
+                                 "on conflict do nothing;"
+                                 "insert into dbo.cidade_cliente_localizacao (cod_cidade, cod_cnpj_cpf, localizacao) "
+                                 "select codigo, '%1', 'C' from dbo.cidade where descricao = 'CAMPINAS' "
+                                 "on conflict do nothing")
+                      .arg(QLatin1String(kClienteCampinas)));
+    }
     qint64 codigoCidade(const char* nome, const char* uf)
     {
         return main()
@@ -92,22 +116,8 @@ protected:
 
 TEST_F(LugaresConsultaNDTest, AtualizacaoNumaIdaAoBancoDeixaANotaComoAsConsultasUmaAUma)
 {
-    runScript(QStringLiteral("insert into dbo.cidade_cliente_redespacho (cod_cidade, cod_cnpj_cpf, redespacho) "
-                             "select codigo, '%1', 'S' from dbo.cidade where descricao = 'CONFINS';"
-                             "insert into dbo.cidade_cliente_localizacao (cod_cidade, cod_cnpj_cpf, localizacao) "
-                             "select codigo, '%1', 'C' from dbo.cidade where descricao = 'CAMPINAS'")
-                  .arg(QLatin1String(kClienteCampinas)));
-    const std::vector<CasoAtualizacao> casos = {
-        {"grafia e estado digitados de outro jeito", kClienteCampinas, "sao paulo", "sp", "rio de janeiro", "RJ", 0},
-        {"regras do pagador: localização e redespacho", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 0},
-        {"redespacho de rota por quilômetro", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 120},
-        {"destino que não existe fica vazio", kClienteCampinas, "SÃO PAULO", "SP", "VILA INVENTADA", "PE", 0},
-        {"sem destino", kClienteCampinas, "SÃO PAULO", "SP", "", "PE", 0},
-        {"sem origem", kClienteCampinas, "", "SP", "RECIFE", "PE", 0},
-        {"SUFRAMA por cidade", kClienteCampinas, "MANAUS", "AM", "SÃO PAULO", "SP", 0},
-        {"SUFRAMA pelos estados", kRaizPorEstado, "MANAUS", "AM", "MANAUS", "AM", 0},
-    };
-    for (const CasoAtualizacao& caso : casos) {
+    regrasDoPagador();
+    for (const CasoAtualizacao& caso : kCasosAtualizacao) {
         SCOPED_TRACE(caso.nome);
         novaNota(caso);
         saidasUmaAUma();
@@ -165,6 +175,50 @@ TEST_F(LugaresConsultaNDTest, CodigosDaAtualizacaoValemSoParaACidadeQueANotaAind
     define("REM_ESTADO", "sp");
     nd->SaidasCidadesND(*nd);
     EXPECT_TRUE(korv::db::isNullValue(CodigoCidadeND(contexto, main(), texto("REM_CIDADE"), texto("REM_ESTADO"))));
+}
+
+// Inside a run the refresh hands the later steps what it resolved: for each end the code
+// dbo.getcidade gives for the name the note now holds, and the payer's localities and the
+// redispatch of the route for the codes it asked them for; each is what the database answers
+// when asked itself.
+TEST_F(LugaresConsultaNDTest, RespostasDaAtualizacaoNoCalculoSaoAsDoBanco)
+{
+    regrasDoPagador();
+    const auto doBanco = [this](const char* sql, const QVariantList& valores) { return main().queryValue(
+                                                                                     QLatin1String(sql), valores); };
+    const auto inteiro = [](const QVariant& valor) {
+        return korv::db::isNullValue(valor) ? std::optional<qint64>() : std::optional<qint64>(valor.toLongLong());
+    };
+    ContextoFreteND& contexto = nd->Contexto();
+    for (const CasoAtualizacao& caso : kCasosAtualizacao) {
+        SCOPED_TRACE(caso.nome);
+        novaNota(caso);
+        contexto.ConsultasDoCalculoND.emplace();
+        {
+            TNotaDespacho::RegrasSuspensas suspensas(*nd);
+            nd->SaidasCidadesND(*nd);
+        }
+        QVariantList codigos;
+        for (const auto& [campoCidade, campoUF] : {std::pair{"REM_CIDADE", "REM_ESTADO"}, {"DEST_CIDADE", "DEST_ESTADO"}}) {
+            const QString cidade = texto(campoCidade), uf = texto(campoUF);
+            codigos << doBanco("select dbo.getcidade(:c, :u)", {cidade, uf});
+            if (!cidade.isEmpty())
+                EXPECT_EQ(inteiro(CodigoCidadeLembradoND(contexto, cidade, uf)), inteiro(codigos.back())) << campoCidade;
+        }
+        if (!korv::db::isNullValue(codigos.at(0)) && !korv::db::isNullValue(codigos.at(1))) {
+            const RotaLembradaND rota{codigos.at(0), codigos.at(1), QLatin1String(caso.pagador)};
+            for (const bool destino : {false, true})
+                EXPECT_EQ(LocalizacaoRotaLembradaND(contexto, rota, destino).toString(),
+                          doBanco("select dbo.stored_define_localizacao(:o, :d, :c, :destino, null)",
+                                  {codigos.at(0), codigos.at(1), rota.cnpj, destino})
+                              .toString());
+            EXPECT_EQ(RedespachoRotaLembradoND(contexto, rota, {texto("STATUS_CARGA"), QVariant(), QVariant()}).toString(),
+                      doBanco("select dbo.getredespachondorig(:d, :c, :o, :s, null, null)",
+                              {codigos.at(1), rota.cnpj, codigos.at(0), texto("STATUS_CARGA")})
+                          .toString());
+        }
+        contexto.ConsultasDoCalculoND.reset();
+    }
 }
 
 }  // namespace

@@ -37,19 +37,26 @@ $$;
 --   - kilometres, for a service charged by kilometre, are the leg row's, else for each end in the
 --     interior its city row's, else the road kilometres from the serving airport
 --     (dbo.km_cidade_siglaaerea_nd); for other services the note's value stays.
--- An unknown service is refused.
+-- `cod_cidade_origem` and `cod_cidade_destino`, when given, are the codes dbo.getcidade gives for
+-- the two names, and `localizacao_origem`, `localizacao_destino` and `redespacho_rota` the payer's
+-- localities of the two ends and the route's redispatch for those codes
+-- (dbo.stored_define_localizacao, dbo.getredespachondorig), which the caller has already. An
+-- unknown service is refused.
 create function dbo.stored_define_servico_cidade_siglaaerea(
     id_servico integer, cod_cnpj_cpf varchar(14), cidade_origem varchar(50), uf_origem varchar(2),
     cidade_destino varchar(50), uf_destino varchar(2),
     inout rem_siglaaerea varchar(3), inout rem_localizacao varchar(1),
     inout dest_siglaaerea varchar(3), inout dest_localizacao varchar(1),
     inout redespacho_calc varchar(1), inout kmrodado_valor numeric(19,4),
-    status_carga varchar(1) default 'N', num_grupo_origem integer default null, num_nd_origem integer default null)
+    status_carga varchar(1) default 'N', num_grupo_origem integer default null, num_nd_origem integer default null,
+    cod_cidade_origem integer default null, cod_cidade_destino integer default null,
+    localizacao_origem varchar(1) default null, localizacao_destino varchar(1) default null,
+    redespacho_rota varchar(1) default null)
 language plpgsql stable as $$
 declare
   servico dbo.servico;
-  cid_o integer := dbo.getcidade(cidade_origem, uf_origem);
-  cid_d integer := dbo.getcidade(cidade_destino, uf_destino);
+  cid_o integer := coalesce(cod_cidade_origem, dbo.getcidade(cidade_origem, uf_origem));
+  cid_d integer := coalesce(cod_cidade_destino, dbo.getcidade(cidade_destino, uf_destino));
   origem record;
   destino record;
   km numeric(19,4) := 0;
@@ -59,8 +66,10 @@ begin
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;
 
-  select * into origem from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false);
-  select * into destino from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true);
+  select * into origem
+    from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
+  select * into destino
+    from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino);
   rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
   dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
   -- An end nothing answered keeps its airport, located by the service's row for it if any.
@@ -72,8 +81,8 @@ begin
   if destino.fonte in ('T', 'C') then
     redespacho_calc := case when destino.redespacho then 'S' else 'N' end;
   elsif cid_d is not null then
-    redespacho_calc := dbo.getredespachondorig(cid_d, cod_cnpj_cpf, cid_o, status_carga,
-                                               num_grupo_origem, num_nd_origem);
+    redespacho_calc := coalesce(redespacho_rota, dbo.getredespachondorig(cid_d, cod_cnpj_cpf, cid_o, status_carga,
+                                                                         num_grupo_origem, num_nd_origem));
   end if;
 
   if coalesce(servico.tx_kmrodado, false) then
@@ -105,13 +114,17 @@ $$;
 --     (dbo.stored_localiza_generalidade), with the airports serving the two cities, their
 --     locations for the client, the route's redispatch and the FOB-dirigido switch as FOB.
 -- The two in-out values return the set as well; nothing found: one row of nulls. `reservado` is
--- accepted for the callers' sake and does not change the answer.
+-- accepted for the callers' sake and does not change the answer. `localizacao_origem`,
+-- `localizacao_destino` and `redespacho_rota`, when given, are the payer's localities of the two
+-- ends and the route's redispatch for the two codes, which the caller has already.
 create function dbo.stored_pesquisa_tarifa_generalidade(
     cod_cnpj_cpf varchar(14), tipo_tarifa varchar(1), sig_tarifa varchar(3), mod_tarifa integer,
     cod_cidade_origem integer, cod_cidade_destino integer, via varchar(3),
     inout ret_sig_generalidade varchar(3), inout ret_mod_generalidade integer,
     id_servico integer default null, reservado varchar default null, fob_dirigido boolean default false,
     num_grupo_origem integer default null, num_nd_origem integer default null, status_carga varchar(1) default 'N',
+    localizacao_origem varchar(1) default null, localizacao_destino varchar(1) default null,
+    redespacho_rota varchar(1) default null,
     out tipo_tarifa_generalidade varchar(1))
 language plpgsql stable as $$
 declare
@@ -135,22 +148,25 @@ begin
       from dbo.generalidade_do_servico(
              id_servico, via,
              (select l.localizacao from dbo.lugar_servico_nd(id_servico, cod_cnpj_cpf, cod_cidade_origem,
-                                                             cod_cidade_destino, null, false) l),
+                                                             cod_cidade_destino, null, false, localizacao_origem) l),
              (select l.localizacao from dbo.lugar_servico_nd(id_servico, cod_cnpj_cpf, cod_cidade_origem,
-                                                             cod_cidade_destino, null, true) l)) g;
+                                                             cod_cidade_destino, null, true, localizacao_destino) l)) g;
   end if;
   if ret_sig_generalidade is null or ret_mod_generalidade is null then
     select (select c.sig_siglaaerea from dbo.cidade c where c.codigo = cod_cidade_origem),
            (select c.sig_siglaaerea from dbo.cidade c where c.codigo = cod_cidade_destino)
       into origem, destino;
     redespacho := cod_cidade_destino is not null
-                  and dbo.getredespachondorig(cod_cidade_destino, cod_cnpj_cpf, cod_cidade_origem, status_carga,
-                                              num_grupo_origem, num_nd_origem) = 'S';
+                  and coalesce(redespacho_rota,
+                               dbo.getredespachondorig(cod_cidade_destino, cod_cnpj_cpf, cod_cidade_origem, status_carga,
+                                                       num_grupo_origem, num_nd_origem)) = 'S';
     select l.sig_grupogeneralidade, l.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
       from dbo.stored_localiza_generalidade(
              cod_cnpj_cpf, tipo_tarifa, origem, destino, null, null, sig_tarifa, mod_tarifa,
-             dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, false, null),
-             dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, true, null),
+             coalesce(localizacao_origem,
+                      dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, false, null)),
+             coalesce(localizacao_destino,
+                      dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, true, null)),
              coalesce(nullif(btrim(via), ''), '000'), cod_cidade_origem, cod_cidade_destino, redespacho,
              coalesce(fob_dirigido, false)) l;
   end if;
@@ -360,12 +376,15 @@ create function dbo.stored_aplica_servico_nd(
     cidade_destino varchar(50), cidade_uf_destino varchar(2), cidade_rem_siglaaerea varchar(3),
     cidade_rem_localizacao varchar(1), cidade_dest_siglaaerea varchar(3), cidade_dest_localizacao varchar(1),
     cidade_redespacho_calc varchar(1), cidade_kmrodado_valor numeric(19,4), cidade_status_carga varchar(1),
-    cidade_num_grupo_origem integer, cidade_num_nd_origem integer,
+    cidade_num_grupo_origem integer, cidade_num_nd_origem integer, cidade_cod_cidade_origem integer,
+    cidade_cod_cidade_destino integer, cidade_localizacao_origem varchar(1), cidade_localizacao_destino varchar(1),
+    cidade_redespacho_rota varchar(1),
     gen_cod_cnpj_cpf varchar(14), gen_tipo_tarifa varchar(1), gen_sig_tarifa varchar(3), gen_mod_tarifa integer,
     gen_cod_cidade_origem integer, gen_cod_cidade_destino integer, gen_via varchar(3),
     gen_ret_sig_generalidade varchar(3), gen_ret_mod_generalidade integer, gen_id_servico integer,
     gen_reservado varchar, gen_fob_dirigido boolean, gen_num_grupo_origem integer, gen_num_nd_origem integer,
-    gen_status_carga varchar(1),
+    gen_status_carga varchar(1), gen_localizacao_origem varchar(1), gen_localizacao_destino varchar(1),
+    gen_redespacho_rota varchar(1),
     vig_emissao timestamp, vig_cod_grupoempresa integer, vig_tp_tarifa varchar(1), vig_sig_tarifa varchar(3),
     vig_mod_tarifa integer,
     bloq_cod_cnpj_cpf varchar(14),
@@ -401,7 +420,8 @@ begin
            cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
            cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
            cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
-           cidade_num_nd_origem);
+           cidade_num_nd_origem, cidade_cod_cidade_origem, cidade_cod_cidade_destino, cidade_localizacao_origem,
+           cidade_localizacao_destino, cidade_redespacho_rota);
   cidade__rem_siglaaerea := rota.rem_siglaaerea;
   cidade__rem_localizacao := rota.rem_localizacao;
   cidade__dest_siglaaerea := rota.dest_siglaaerea;
@@ -413,7 +433,8 @@ begin
     from dbo.stored_pesquisa_tarifa_generalidade(
            gen_cod_cnpj_cpf, gen_tipo_tarifa, gen_sig_tarifa, gen_mod_tarifa, gen_cod_cidade_origem,
            gen_cod_cidade_destino, gen_via, gen_ret_sig_generalidade, gen_ret_mod_generalidade, gen_id_servico,
-           gen_reservado, gen_fob_dirigido, gen_num_grupo_origem, gen_num_nd_origem, gen_status_carga);
+           gen_reservado, gen_fob_dirigido, gen_num_grupo_origem, gen_num_nd_origem, gen_status_carga,
+           gen_localizacao_origem, gen_localizacao_destino, gen_redespacho_rota);
   gen__ret_sig_generalidade := conjunto.ret_sig_generalidade;
   gen__ret_mod_generalidade := conjunto.ret_mod_generalidade;
   gen__tipo_tarifa_generalidade := conjunto.tipo_tarifa_generalidade;

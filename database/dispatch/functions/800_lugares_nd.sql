@@ -151,7 +151,10 @@ $$;
 -- (`sigla_cidade_origem`, `sigla_cidade_destino`: the destination as typed) with the codes it
 -- gives; for a checked destination whether the payer without the directed-FOB substitution
 -- (`cnpj_suframa`) has its SUFRAMA charge by state; and the code of the city the end finally
--- names, the first code registered with exactly that name and state.
+-- names, the first code registered with exactly that name and state, and the code dbo.getcidade
+-- gives for that name and state (`cod_cidade_nome`), which the later steps of a calculation take
+-- instead of asking it again, as they take the locality and the redispatch for the route's codes
+-- the exit asked them for (`rota_cod_origem`, `rota_cod_destino`).
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_lugares_nd(rem_cidade varchar, rem_estado varchar, dest_cidade varchar,
@@ -162,7 +165,8 @@ returns table (lado varchar(1), cidade varchar, estado varchar, retorna varchar(
                retestado varchar(2), retcodigo integer, retlocalizacao varchar(1), rota_cidade_origem varchar,
                rota_cidade_destino varchar, redespacho varchar(1), localizacao varchar(1),
                sigla_cidade_origem varchar, sigla_cidade_destino varchar, sigaerea varchar(3),
-               sigaereaaux varchar(3), raiz_suframa boolean, cod_cidade integer)
+               sigaereaaux varchar(3), raiz_suframa boolean, cod_cidade integer, cod_cidade_nome integer,
+               rota_cod_origem integer, rota_cod_destino integer)
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -200,7 +204,9 @@ begin
     end if;
     origem := retdescricao;
   end if;
-  cidade_origem := dbo.getcidade(origem, stored_lugares_nd.rem_estado);
+  -- The registered name as it was typed is the city the check found.
+  cidade_origem := case when retorna = 'SIM' and retdescricao = btrim(cidade) then retcodigo
+                        else dbo.getcidade(origem, stored_lugares_nd.rem_estado) end;
   codigo_origem := coalesce(stored_lugares_nd.cod_cidade_coleta, cidade_origem);
   if retorna is not null then
     redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
@@ -220,6 +226,9 @@ begin
    where c.descricao = origem and c.sig_estado = stored_lugares_nd.rem_estado
    order by c.codigo
    limit 1;
+  cod_cidade_nome := cidade_origem;
+  rota_cod_origem := codigo_origem;
+  rota_cod_destino := codigo_destino;
   return next;
 
   -- The recipient-city exit, again for a city it emptied.
@@ -244,7 +253,8 @@ begin
         into retorna, retdescricao, retestado, retcodigo, retlocalizacao
         from dbo.stored_fk_cidade('C', null, null, cidade_digitada, cnpj) f;
       destino := case when retorna = 'NÃO' then null else retdescricao end;
-      cidade_destino := dbo.getcidade(destino, stored_lugares_nd.dest_estado);
+      cidade_destino := case when retorna = 'SIM' and retdescricao = btrim(cidade) then cidade_digitada
+                             else dbo.getcidade(destino, stored_lugares_nd.dest_estado) end;
     end if;
     codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
     if retorna is not null then
@@ -269,6 +279,9 @@ begin
      where c.descricao = destino and c.sig_estado = stored_lugares_nd.dest_estado
      order by c.codigo
      limit 1;
+    cod_cidade_nome := cidade_destino;
+    rota_cod_origem := codigo_origem;
+    rota_cod_destino := codigo_destino;
     return next;
     exit when destino is not null or coalesce(btrim(cidade), '') = '';
   end loop;

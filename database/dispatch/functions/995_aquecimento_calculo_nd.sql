@@ -69,9 +69,10 @@ begin
       perform * from dbo.stored_aplica_servico_nd(
         n.ext_id_servico, pagador, n.rem_cidade, n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea,
         n.rem_localizacao, n.dest_siglaaerea, n.dest_localizacao, coalesce(n.redespacho_calc, 'N'),
-        coalesce(n.kmrodado_valor, 0), coalesce(n.status_carga, 'N'), n.num_grupo_origem, n.num_nd_origem,
+        coalesce(n.kmrodado_valor, 0), coalesce(n.status_carga, 'N'), n.num_grupo_origem, n.num_nd_origem, null, null,
+        null, null, null,
         pagador, tipo, sig, modelo, cid_o, cid_d, '000', null, null, n.ext_id_servico, null, false,
-        n.num_grupo_origem, n.num_nd_origem, coalesce(n.status_carga, 'N'),
+        n.num_grupo_origem, n.num_nd_origem, coalesce(n.status_carga, 'N'), null, null, null,
         n.data_emissao, 0, tipo, sig, modelo,
         pagador,
         n.ext_id_servico,

@@ -81,8 +81,9 @@ $$;
 -- The location of an airport chosen without leg or city row is the service's location for that
 -- airport (dbo.servico_localizacao), else the payer's rule. `fonte` says which row answered
 -- ("T" leg, "C" city, "E" state, "R" rule, "D" the city's own airport, null nothing).
+-- `localizacao_cliente`, when given, is the payer's rule for this end, which the caller has already.
 create function dbo.lugar_servico_nd(id_servico integer, cod_cnpj_cpf varchar, cid_origem integer, cid_destino integer,
-                                     uf varchar, destino boolean,
+                                     uf varchar, destino boolean, localizacao_cliente varchar(1) default null,
                                      out sigla varchar(3), out localizacao varchar(1), out redespacho boolean,
                                      out km_rodado numeric(19,4), out fonte varchar(1))
 language plpgsql stable as $$
@@ -130,7 +131,8 @@ begin
     localizacao := dbo.localizacao_servico_siglaaerea(id_servico, sigla);
   end if;
   if localizacao is null then
-    localizacao := dbo.stored_define_localizacao(cid_origem, cid_destino, cod_cnpj_cpf, destino, null);
+    localizacao := coalesce(localizacao_cliente,
+                            dbo.stored_define_localizacao(cid_origem, cid_destino, cod_cnpj_cpf, destino, null));
   end if;
 end;
 $$;
