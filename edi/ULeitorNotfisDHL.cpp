@@ -108,7 +108,7 @@ private:
         if (nf.numero.isEmpty())
             RecusaLinhaNotfis(numero, QStringLiteral("número da Nota Fiscal não informado."));
         nf.serie = AparadoDHL(linha, 30, 3);
-        const QDate data = QDate::fromString(AparadoDHL(linha, 41, 8), QStringLiteral("ddMMyyyy"));
+        const QDate data = LeDataDDMMAAAA(QStringView(linha).mid(40, 8).trimmed());
         if (!data.isValid())
             RecusaLinhaNotfis(numero, QStringLiteral("data da Nota Fiscal inválida (") + AparadoDHL(linha, 41, 8) +
                                QStringLiteral(")."));
