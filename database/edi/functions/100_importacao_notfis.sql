@@ -188,6 +188,7 @@ declare
   fim bigint;
   restantes integer;
   cabecalhos dbo.nota_despacho[];
+  recusa text;
   numero_da_ordem integer[] := '{}';
   grupo_da_ordem integer[] := '{}';
   grupos_nd integer[] := '{}';
@@ -297,8 +298,11 @@ begin
       from pg_temp.notfis_lote l
       left join grupos g on g.cabecalho = l.cabecalho
      where not l.agrupada);
-  if exists (select 1 from dbo.recusas_notas_despacho('I', cabecalhos)) then
-    return false;
+  -- (Raised, so that the attempt leaves nothing behind: the numbers, the gathered notes and the
+  -- marks of the staged rows.)
+  recusa := (select r.recusa from dbo.recusas_notas_despacho('I', cabecalhos) r order by r.posicao limit 1);
+  if recusa is not null then
+    raise exception '%', recusa;
   end if;
   -- (The completed row is written column by column, the completion mark and the expected
   -- delivery put in on the way.)
