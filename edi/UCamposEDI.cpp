@@ -384,9 +384,24 @@ std::optional<korv::db::Currency> ValorDecimalImplicito(const QString& texto, in
     return korv::db::Currency::fromRaw(valor * escala);
 }
 
+QDate LeDataDDMMAAAA(QStringView texto)
+{
+    if (texto.size() != 8)
+        return {};
+    int digitos[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < u'0' || c > u'9')
+            return {};
+        digitos[i] = c - u'0';
+    }
+    return QDate(digitos[4] * 1000 + digitos[5] * 100 + digitos[6] * 10 + digitos[7], digitos[2] * 10 + digitos[3],
+                 digitos[0] * 10 + digitos[1]);
+}
+
 std::optional<QString> FormataDataDDMMAAAA(const QString& texto)
 {
-    const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("ddMMyyyy"));
+    const QDate data = LeDataDDMMAAAA(QStringView(texto).trimmed());
     if (!data.isValid())
         return std::nullopt;
     return data.toString(QStringLiteral("dd/MM/yyyy"));

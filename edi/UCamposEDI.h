@@ -96,5 +96,8 @@ QString SemBrancosNemControles(const QString& texto);
 // A digit text whose last `decimais` digits are the fraction ("000001250", 2: 12.50); blanks
 // around it are ignored. Nothing when it is empty or holds anything but digits.
 std::optional<korv::db::Currency> ValorDecimalImplicito(const QString& texto, int decimais);
+// An eight-digit ddmmyyyy text as a date; an invalid date when it is not one (read by hand: the
+// files' readers take a date from every NF line).
+QDate LeDataDDMMAAAA(QStringView texto);
 // An eight-character ddmmyyyy text as dd/mm/yyyy; nothing when it is not a date.
 std::optional<QString> FormataDataDDMMAAAA(const QString& texto);

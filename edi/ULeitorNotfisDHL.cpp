@@ -17,7 +17,7 @@ QString ColunasDHL(const QString& linha, int coluna, int tamanho)
 
 QString AparadoDHL(const QString& linha, int coluna, int tamanho)
 {
-    return ColunasDHL(linha, coluna, tamanho).trimmed();
+    return QStringView(linha).mid(coluna - 1, tamanho).trimmed().toString();
 }
 
 class TLeituraDHL {
@@ -35,8 +35,9 @@ private:
     void LeLinha(int numero, const QString& linha)
     {
         bool ok = false;
-        const int registro = ColunasDHL(linha, 1, 3).toInt(&ok);
-        if (!ok || ColunasDHL(linha, 1, 3).size() < 3)
+        const QStringView codigo = QStringView(linha).left(3);
+        const int registro = codigo.toInt(&ok);
+        if (!ok || codigo.size() < 3)
             RecusaLinhaNotfis(numero, QStringLiteral("o código do registro não é um número."));
         switch (registro) {
             case 311:
@@ -107,7 +108,7 @@ private:
         if (nf.numero.isEmpty())
             RecusaLinhaNotfis(numero, QStringLiteral("número da Nota Fiscal não informado."));
         nf.serie = AparadoDHL(linha, 30, 3);
-        const QDate data = QDate::fromString(AparadoDHL(linha, 41, 8), QStringLiteral("ddMMyyyy"));
+        const QDate data = LeDataDDMMAAAA(QStringView(linha).mid(40, 8).trimmed());
         if (!data.isValid())
             RecusaLinhaNotfis(numero, QStringLiteral("data da Nota Fiscal inválida (") + AparadoDHL(linha, 41, 8) +
                                QStringLiteral(")."));

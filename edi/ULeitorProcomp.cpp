@@ -102,7 +102,7 @@ private:
         l.numeroPedido = CampoMaiusculo(linha, 20, 12);
         const QString dataPedido = Campo(linha, 32, 8);
         if (!dataPedido.isEmpty()) {
-            l.dataPedido = QDate::fromString(dataPedido, QStringLiteral("ddMMyyyy"));
+            l.dataPedido = LeDataDDMMAAAA(dataPedido);
             if (!l.dataPedido.isValid())
                 Recusa(numero, QStringLiteral("data do pedido inválida (\"%1\").").arg(dataPedido));
         }
@@ -179,7 +179,7 @@ QDate DataNFProcomp(const QString& texto, int anoCorrente)
         if (data.isValid())
             return data;
     }
-    return QDate::fromString(texto, QStringLiteral("ddMMyyyy"));
+    return LeDataDDMMAAAA(texto);
 }
 
 TArquivoProcomp LeArquivoProcomp(const QStringList& linhas, const QString& nomeArquivo, int anoCorrente)

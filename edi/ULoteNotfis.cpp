@@ -74,19 +74,30 @@ std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializa
     lote.setParamValues({numero, grupo, sigla, rol ? QVariant(rol->sessao) : QVariant(),
                          rol ? QVariant(rol->grupo) : QVariant(), rol ? QVariant(rol->numero) : QVariant()});
     lote.open();
+    // One answer per staged row: the fields are looked up once.
+    const auto campo = [&lote](const char* nome) -> korv::db::Field& { return lote.fieldByName(QLatin1String(nome)); };
+    korv::db::Field& ordem = campo("ORDEM");
+    korv::db::Field& ocupados = campo("OCUPADOS");
+    korv::db::Field& numeroEnviado = campo("NUMERO_ENVIADO");
+    korv::db::Field& grupoNd = campo("GRUPO_ND");
+    korv::db::Field& numeroNd = campo("NUMERO_ND");
+    korv::db::Field& recusa = campo("RECUSA");
+    korv::db::Field& erro = campo("ERRO");
+    korv::db::Field& avisoDhl = campo("AVISO_DHL");
+    korv::db::Field& agrupada = campo("AGRUPADA");
     std::vector<TNotaLoteNotfis> notas;
     for (; !lote.eof(); lote.next()) {
         TNotaLoteNotfis n;
-        n.ordem = lote.fieldByName(QStringLiteral("ORDEM")).asInteger();
-        const QString ocupados = Texto(lote, "OCUPADOS");
-        n.ocupados = ocupados.mid(1, ocupados.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        n.numeroEnviado = Texto(lote, "NUMERO_ENVIADO");
-        n.grupoNd = lote.fieldByName(QStringLiteral("GRUPO_ND")).asInteger();
-        n.numeroNd = lote.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
-        n.recusa = Texto(lote, "RECUSA");
-        n.erro = Texto(lote, "ERRO");
-        n.avisoDhl = Texto(lote, "AVISO_DHL");
-        n.agrupada = lote.fieldByName(QStringLiteral("AGRUPADA")).asBoolean();
+        n.ordem = ordem.asInteger();
+        const QString tomados = ocupados.asString();
+        n.ocupados = tomados.mid(1, tomados.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        n.numeroEnviado = numeroEnviado.asString();
+        n.grupoNd = grupoNd.asInteger();
+        n.numeroNd = numeroNd.asInteger();
+        n.recusa = recusa.asString();
+        n.erro = erro.asString();
+        n.avisoDhl = avisoDhl.asString();
+        n.agrupada = agrupada.asBoolean();
         notas.push_back(std::move(n));
     }
     return notas;
@@ -159,17 +170,23 @@ TJsonTexto& TJsonTexto::texto(const char* nome, const QString& valor)
 {
     chave(nome);
     m_texto += QLatin1Char('"');
-    for (const QChar c : valor) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            m_texto += QLatin1Char('\\');
-            m_texto += c;
-        } else if (u < 0x20) {
+    // The runs between characters that need escaping go in whole.
+    const QChar* letras = valor.constData();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const char16_t u = letras[i].unicode();
+        if (u != u'"' && u != u'\\' && u >= 0x20)
+            continue;
+        m_texto.append(letras + inicio, i - inicio);
+        if (u < 0x20) {
             m_texto += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         } else {
-            m_texto += c;
+            m_texto += QLatin1Char('\\');
+            m_texto += letras[i];
         }
+        inicio = i + 1;
     }
+    m_texto.append(letras + inicio, valor.size() - inicio);
     m_texto += QLatin1Char('"');
     return *this;
 }

@@ -136,6 +136,17 @@ Cpu CpuAgora(Connection& c)
     return {SegundosCpuCliente(), SegundosCpuServidor(c)};
 }
 
+// The processor counters of a run: the import's, the program's and its server process's, per
+// iteration, and its ratio to the COPY's.
+void ContaCpu(benchmark::State& state, const Cpu& importacao, const Cpu& copia)
+{
+    const double n = double(state.iterations());
+    state.counters["cpu_cliente_s"] = importacao.cliente / n;
+    state.counters["cpu_servidor_s"] = importacao.servidor / n;
+    state.counters["cpu_copy_s"] = (copia.cliente + copia.servidor) / n;
+    state.counters["vezes_copy_cpu"] = (importacao.cliente + importacao.servidor) / (copia.cliente + copia.servidor);
+}
+
 // The rows the run wrote (notes, NFs, cubage), each table's columns as the server writes them as
 // text, so that COPY reads them back unchanged.
 struct LinhasEscritas {
@@ -270,12 +281,7 @@ void BM_ImportacaoNotfis(benchmark::State& state)
     state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
     state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
     state.counters["vezes_copy_temporaria"] = segundosImportacao / segundosCopiaTemporaria;
-    const double n = double(state.iterations());
-    state.counters["cpu_cliente_s"] = cpuImportacao.cliente / n;
-    state.counters["cpu_servidor_s"] = cpuImportacao.servidor / n;
-    state.counters["cpu_copy_s"] = (cpuCopia.cliente + cpuCopia.servidor) / n;
-    state.counters["vezes_copy_cpu"] =
-        (cpuImportacao.cliente + cpuImportacao.servidor) / (cpuCopia.cliente + cpuCopia.servidor);
+    ContaCpu(state, cpuImportacao, cpuCopia);
 }
 BENCHMARK(BM_ImportacaoNotfis)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -319,7 +325,7 @@ void BM_ImportacaoNotfisDHL(benchmark::State& state)
     const int blocos = int(state.range(0));
     QTemporaryDir pasta;
     double segundosImportacao = 0, segundosCopia = 0;
-    Cpu cpuCopia;
+    Cpu cpuImportacao, cpuCopia;
     quint64 idas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -337,10 +343,14 @@ void BM_ImportacaoNotfisDHL(benchmark::State& state)
         const quint64 antes = c.roundTrips();
         state.ResumeTiming();
 
+        const Cpu cpuAntes = CpuAgora(c);
         QElapsedTimer relogio;
         relogio.start();
         run.Importa({caminho});
         segundosImportacao += relogio.nsecsElapsed() / 1e9;
+        const Cpu cpuDepois = CpuAgora(c);
+        cpuImportacao.cliente += cpuDepois.cliente - cpuAntes.cliente;
+        cpuImportacao.servidor += cpuDepois.servidor - cpuAntes.servidor;
 
         state.PauseTiming();
         idas += c.roundTrips() - antes;
@@ -354,6 +364,7 @@ void BM_ImportacaoNotfisDHL(benchmark::State& state)
     state.counters["NF_por_s"] = double(blocos) * kNotasPorGrupo * double(state.iterations()) / segundosImportacao;
     state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
     state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
+    ContaCpu(state, cpuImportacao, cpuCopia);
 }
 BENCHMARK(BM_ImportacaoNotfisDHL)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -292,6 +292,13 @@ TEST(CamposEDI, ImpliedDecimalsAndDates)
     EXPECT_FALSE(ValorDecimalImplicito(S("12-5"), 2));
     EXPECT_EQ(FormataDataDDMMAAAA(S("29022024")), S("29/02/2024"));
     EXPECT_FALSE(FormataDataDDMMAAAA(S("29022025")));
+    // Eight digits and a real day, or no date: a sign, a blank or a ninth digit is none.
+    const std::pair<const char*, QDate> datas[] = {
+        {"15032026", QDate(2026, 3, 15)}, {"31122099", QDate(2099, 12, 31)}, {"01010001", QDate(1, 1, 1)},
+        {"31042026", {}}, {"00012026", {}}, {"01010000", {}}, {"0103-001", {}}, {"1503202", {}},
+        {"150320261", {}}, {" 1032026", {}}, {"1503+026", {}}};
+    for (const auto& [texto, data] : datas)
+        EXPECT_EQ(LeDataDDMMAAAA(S(texto)), data) << texto;
 }
 
 }  // namespace

@@ -210,6 +210,32 @@ TEST_F(ImportacaoNotfisDHLTest, NoteByNoteSaveGathersTheBlockToo)
     EXPECT_EQ(proximo, S("800402"));
 }
 
+// A number the note refuses (a nine-digit number of no prefix of the group) is answered for each
+// note tried, as the note-by-note save answers it, and leaves nothing written.
+TEST_F(ImportacaoNotfisDHLTest, RefusedNumbersAreAnsweredNoteByNoteAndWriteNothing)
+{
+    const QString caminho = arquivo({S("000"), Expedidor(), Destinatario(S("INTERIOR DHL")), Nota(S("0000031")),
+                                     Nota(S("0000032")), Complemento(), Destinatario(S("INTERIOR DHL")),
+                                     Nota(S("0000033")), Complemento()});
+    ASSERT_TRUE(importa({caminho}, S("100000000")));
+    const QStringList emLote = log;
+    EXPECT_EQ(emLote.filter(S("Erro ao gerar a ND ")),
+              (QStringList{S("Erro ao gerar a ND 100000000 : O número da ND deve ter de 1 a 8 dígitos."),
+                           S("Erro ao gerar a ND 100000001 : O número da ND deve ter de 1 a 8 dígitos, ou ser de um "
+                             "prefixo do grupo (1 não é prefixo do grupo 1)."),
+                           S("Erro ao gerar a ND 100000002 : O número da ND deve ter de 1 a 8 dígitos, ou ser de um "
+                             "prefixo do grupo (1 não é prefixo do grupo 1).")}));
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(texto(S("select count(*) from dbo.nd_dhl_dados_adicionais where numero_notafiscal like '000003%'")),
+              S("0"));
+
+    log.clear();
+    connection->execute(S("select set_config('korvelta.notfis_por_nota', 'on', false)"));
+    ASSERT_TRUE(importa({caminho}, S("100000000")));
+    connection->execute(S("select set_config('korvelta.notfis_por_nota', '', false)"));
+    EXPECT_EQ(log, emLote);
+}
+
 TEST_F(ImportacaoNotfisDHLTest, RefusalsEndTheRunAndWriteNothingOfTheFile)
 {
     const struct {

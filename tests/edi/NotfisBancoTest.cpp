@@ -199,6 +199,38 @@ TEST_F(NotfisBancoTest, WholeBatchWritesEveryNoteWithItsRowsOrNothing)
               QStringLiteral("{%1,%2}>%3 {}>%4").arg(primeiro).arg(primeiro + 1).arg(primeiro + 2).arg(primeiro + 3));
 }
 
+// The header check of a batch answers every refused row at its place, with the text the single
+// save raises; a deletion asks only for the group.
+TEST_F(NotfisBancoTest, HeaderCheckAnswersEachRefusedRowOfABatch)
+{
+    runAsAdmin(S("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa) values (7, 'P7', 2)"));
+    const char* recusas = "select string_agg(r.posicao || ': ' || r.recusa, E'\\n' order by r.posicao) "
+                          "from dbo.recusas_notas_despacho(:tipo, array(select jsonb_populate_record(null::dbo.nota_despacho, "
+                          "jsonb_build_object('cod_grupoempresa', c->0, 'numero_nd', c->1, 'cif_fob', c->>2, "
+                          "'tipo_tabela', c->>3)) from jsonb_array_elements(cast(:casos as jsonb)) with ordinality e(c, n) "
+                          "order by e.n)) r";
+    const QString casos = S(R"([[1, 5, "C", "A"], [null, 5, "C", "A"], [999, 5, "C", "A"], [1, 0, "C", "A"],
+        [1, 300000000, "C", "A"], [1, 700000001, "C", "A"], [2, 700000002, "C", "A"], [1, 6, "X", "A"],
+        [1, 7, "F", "Z"], [1, null, null, null]])");
+    EXPECT_EQ(connection->queryValue(S(recusas), {S("I"), casos}).toString(),
+              S("2: Informe o Grupo Empresa da ND.\n"
+                "3: Grupo Empresa 999 não cadastrado.\n"
+                "4: O número da ND deve ter de 1 a 8 dígitos.\n"
+                "5: O número da ND deve ter de 1 a 8 dígitos.\n"
+                "6: O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (7 não é prefixo do grupo 1).\n"
+                "8: Pagador inválido: X.\n"
+                "9: Tipo de tabela inválido: Z."));
+    EXPECT_EQ(connection->queryValue(S(recusas), {S("E"), casos}).toString(),
+              S("2: Informe o Grupo Empresa da ND.\n3: Grupo Empresa 999 não cadastrado."));
+    try {
+        connection->execute(S("select dbo.valida_nota_despacho('I', jsonb_populate_record(null::dbo.nota_despacho, "
+                              "'{\"cod_grupoempresa\": 1, \"numero_nd\": 700000001}'))"));
+        ADD_FAILURE() << "a number of another group's prefix was accepted";
+    } catch (const std::exception& erro) {
+        EXPECT_NE(QString::fromUtf8(erro.what()).indexOf(S("(7 não é prefixo do grupo 1).")), -1) << erro.what();
+    }
+}
+
 // The many-row inserts continue each note's sequence and refuse a note that does not exist.
 TEST_F(NotfisBancoTest, ManyRowInsertsContinueSequencesAndRefuseMissingNotes)
 {

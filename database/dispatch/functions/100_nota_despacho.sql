@@ -66,68 +66,78 @@ language sql stable as $$
          coalesce(numero::text, '');
 $$;
 
--- A note's number: 1 to 8 digits, or a number of a prefix's series (the prefix id followed by 8
--- digits, not all zero), where the prefix numbers the note's own company group. Answers why a
--- number is refused, or null. (A function of an expression: the header check calls it for every
--- note a file import makes.)
-create function dbo.recusa_numero_nd(grupo integer, numero integer)
-returns text
+-- Why header rows cannot be written, one row per refused header: its position in `linhas`
+-- (from 1) and the reason. The company group must be given and registered; but for a deletion
+-- ("E"), the number must have 1 to 8 digits or be a number of a prefix's series (the prefix id
+-- followed by 8 digits, not all zero), where the prefix numbers the note's own company group; the
+-- payer and the table type must be known ones. One statement for any number of rows (a file
+-- import checks a whole batch of notes at once), the group and prefix read by their keys.
+create function dbo.recusas_notas_despacho(tipo varchar, linhas dbo.nota_despacho[])
+returns table (posicao bigint, recusa text)
+language sql stable as $$
+  select r.posicao, r.recusa
+    from (select l.ordinality as posicao,
+                 case when l.cod_grupoempresa is null then 'Informe o Grupo Empresa da ND.'
+                      when g.codigo is null then format('Grupo Empresa %s não cadastrado.', l.cod_grupoempresa)
+                      when tipo = 'E' then null
+                      when l.numero_nd < 1 or l.numero_nd % 100000000 = 0 then 'O número da ND deve ter de 1 a 8 dígitos.'
+                      when l.numero_nd >= 100000000 and p.id_prefixo is null then
+                        format('O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (%s não é prefixo do grupo %s).',
+                               l.numero_nd / 100000000, l.cod_grupoempresa)
+                      when l.cif_fob not in ('C', 'F', 'T') then format('Pagador inválido: %s.', l.cif_fob)
+                      when l.tipo_tabela not in ('A', 'R', 'C', 'E') then format('Tipo de tabela inválido: %s.', l.tipo_tabela)
+                 end as recusa
+            from unnest(linhas) with ordinality l
+            left join dbo.grupoempresa g on g.codigo = l.cod_grupoempresa
+            left join dbo.prefixo p on l.numero_nd >= 100000000 and p.id_prefixo = l.numero_nd / 100000000
+                                   and p.cod_grupoempresa = l.cod_grupoempresa) r
+   where r.recusa is not null
+$$;
+
+-- Header rows completed before they are written: the company group's sigla, the letters of the
+-- record and the marks every save sets. The rows must have passed dbo.recusas_notas_despacho.
+create function dbo.completa_notas_despacho(linhas dbo.nota_despacho[])
+returns setof dbo.nota_despacho
 language plpgsql stable as $$
 declare
-  prefixo integer := numero / 100000000;
+  linha dbo.nota_despacho;
+  grupo integer;
+  sigla varchar(3);
 begin
-  if numero is null then
-    return null;
-  end if;
-  if numero < 1 or numero % 100000000 = 0 then
-    return 'O número da ND deve ter de 1 a 8 dígitos.';
-  end if;
-  if prefixo > 0 and not exists (select 1 from dbo.prefixo p where p.id_prefixo = prefixo and p.cod_grupoempresa = grupo) then
-    return format('O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (%s não é prefixo do grupo %s).',
-                  prefixo, grupo);
-  end if;
-  return null;
+  foreach linha in array linhas loop
+    if grupo is distinct from linha.cod_grupoempresa then
+      grupo := linha.cod_grupoempresa;
+      sigla := (select g.sigla from dbo.grupoempresa g where g.codigo = grupo);
+    end if;
+    linha.sigla_grupoempresa := sigla;
+    linha.tipo_nd_ctrc := coalesce(linha.tipo_nd_ctrc, 'N');
+    linha.status := coalesce(nullif(btrim(linha.status), ''), 'L');
+    linha.status_carga := coalesce(linha.status_carga, 'N');
+    linha.preemissao := coalesce(linha.preemissao, 'N');
+    linha.data_emissao := coalesce(linha.data_emissao, localtimestamp(0));
+    linha.operador := coalesce(linha.operador, left(dbo.getusuariosessao(), 10));
+    -- A save is complete only when its detail rows are written too (the save marks it "OK").
+    linha.status_transacao := 'ERRO';
+    return next linha;
+  end loop;
 end;
 $$;
 
--- Checks and completes a header row before it is written: the company group and its sigla,
--- the letters of the record and the marks every save sets.
+-- Checks and completes a header row before it is written (the two functions above).
 create function dbo.valida_nota_despacho(tipo varchar, linha dbo.nota_despacho)
 returns dbo.nota_despacho
 language plpgsql as $$
 declare
-  sigla varchar(3);
   recusa text;
 begin
-  if linha.cod_grupoempresa is null then
-    raise exception 'Informe o Grupo Empresa da ND.';
-  end if;
-  select g.sigla into sigla from dbo.grupoempresa g where g.codigo = linha.cod_grupoempresa;
-  if not found then
-    raise exception 'Grupo Empresa % não cadastrado.', linha.cod_grupoempresa;
+  select r.recusa into recusa from dbo.recusas_notas_despacho(tipo, array[linha]) r;
+  if recusa is not null then
+    raise exception '%', recusa;
   end if;
   if tipo = 'E' then
     return linha;
   end if;
-  linha.sigla_grupoempresa := sigla;
-  recusa := dbo.recusa_numero_nd(linha.cod_grupoempresa, linha.numero_nd);
-  if recusa is not null then
-    raise exception '%', recusa;
-  end if;
-  if linha.cif_fob is not null and linha.cif_fob not in ('C', 'F', 'T') then
-    raise exception 'Pagador inválido: %.', linha.cif_fob;
-  end if;
-  if linha.tipo_tabela is not null and linha.tipo_tabela not in ('A', 'R', 'C', 'E') then
-    raise exception 'Tipo de tabela inválido: %.', linha.tipo_tabela;
-  end if;
-  linha.tipo_nd_ctrc := coalesce(linha.tipo_nd_ctrc, 'N');
-  linha.status := coalesce(nullif(btrim(linha.status), ''), 'L');
-  linha.status_carga := coalesce(linha.status_carga, 'N');
-  linha.preemissao := coalesce(linha.preemissao, 'N');
-  linha.data_emissao := coalesce(linha.data_emissao, localtimestamp(0));
-  linha.operador := coalesce(linha.operador, left(dbo.getusuariosessao(), 10));
-  -- A save is complete only when its detail rows are written too (the save marks it "OK").
-  linha.status_transacao := 'ERRO';
+  select c.* into linha from dbo.completa_notas_despacho(array[linha]) c;
   return linha;
 end;
 $$;

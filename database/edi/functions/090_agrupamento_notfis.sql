@@ -22,12 +22,15 @@
 -- "agrupamento" object ({"grupo", "serie": true, "cte"}).
 
 -- The key under which an NF is gathered with others of its group; null when it makes its own note.
+-- (Written with immutable text operators only, so that a statement over many NFs takes the
+-- expression in place of a call per NF.)
 create function dbo.chave_agrupamento_notfis(agrupa_serie boolean, serie_nf varchar, cte_contratante varchar)
 returns text
 language sql immutable as $$
-  select case when coalesce(agrupa_serie, false) or coalesce(btrim(cte_contratante), '') <> '' then
-           concat_ws('|', case when coalesce(agrupa_serie, false) then 'S:' || coalesce(btrim(serie_nf), '') end,
-                     case when coalesce(btrim(cte_contratante), '') <> '' then 'C:' || btrim(cte_contratante) end)
+  select case when coalesce(agrupa_serie, false) and coalesce(btrim(cte_contratante), '') <> '' then
+                'S:' || coalesce(btrim(serie_nf), '') || '|C:' || btrim(cte_contratante)
+              when coalesce(agrupa_serie, false) then 'S:' || coalesce(btrim(serie_nf), '')
+              when coalesce(btrim(cte_contratante), '') <> '' then 'C:' || btrim(cte_contratante)
          end
 $$;
 

@@ -187,6 +187,12 @@ declare
   k integer;
   fim bigint;
   restantes integer;
+  cabecalhos dbo.nota_despacho[];
+  recusa text;
+  numero_da_ordem integer[] := '{}';
+  grupo_da_ordem integer[] := '{}';
+  grupos_nd integer[] := '{}';
+  numeros_nd integer[] := '{}';
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
@@ -224,13 +230,18 @@ begin
                 from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)) n using (posicao)
        where l.ordem = o.ordem;
     end loop;
+    update pg_temp.notfis_lote l set grupo_nd = o.grupo_nd, numero_nd = o.numero_nd
+      from pg_temp.notfis_lote o where l.origem = o.ordem;
   else
     -- From the typed number on, each note on the next number not taken. The group's numbers
     -- taken ahead are read a window at a time (one for the whole batch unless it meets a run of
     -- taken numbers longer than the window's margin).
+    -- An NF that joins the note an earlier NF of this batch makes takes that note's key on the way
+    -- (the earlier one is numbered first).
     restantes := (select count(*) from pg_temp.notfis_lote l where not l.agrupada);
     fim := numero::bigint - 1;
-    for item in select l.ordem, l.agrupada, coalesce((l.dados->>'pula')::integer, 0) as pula
+    for item in select l.ordem, l.agrupada, l.origem, coalesce((l.dados->>'pula')::integer, 0) as pula,
+                       (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd
                   from pg_temp.notfis_lote l order by l.ordem loop
       taken := '{}';
       if not item.agrupada then
@@ -251,46 +262,57 @@ begin
           numero := numero + 1;
         end loop;
         restantes := restantes - 1;
+        numero_da_ordem[item.ordem] := numero;
+        grupo_da_ordem[item.ordem] := item.grupo_nd;
       end if;
       ordens := ordens || item.ordem;
       enviados := enviados || numero;
       ocupados_texto := ocupados_texto || taken::text;
+      grupos_nd := grupos_nd || case when item.origem is not null then grupo_da_ordem[item.origem]
+                                     when not item.agrupada then item.grupo_nd end;
+      numeros_nd := numeros_nd || case when item.origem is not null then numero_da_ordem[item.origem]
+                                       when not item.agrupada then numero end;
       if not item.agrupada then
         numero := numero + 1;
       end if;
     end loop;
     update pg_temp.notfis_lote l
        set ocupados = u.ocupados::integer[], numero_enviado = u.numero,
-           grupo_nd = case when l.agrupada then l.grupo_nd else (l.dados->'nd'->>'cod_grupoempresa')::integer end,
-           numero_nd = case when l.agrupada then l.numero_nd else u.numero end
-      from unnest(ordens, enviados, ocupados_texto) u(ordem, numero, ocupados)
+           grupo_nd = coalesce(u.grupo_nd, l.grupo_nd), numero_nd = coalesce(u.numero_nd, l.numero_nd)
+      from unnest(ordens, enviados, ocupados_texto, grupos_nd, numeros_nd) u(ordem, numero, ocupados, grupo_nd, numero_nd)
      where l.ordem = u.ordem;
   end if;
-  update pg_temp.notfis_lote l set grupo_nd = o.grupo_nd, numero_nd = o.numero_nd
-    from pg_temp.notfis_lote o where l.origem = o.ordem;
   insert into pg_temp.importaedi_nd_agrupada
   select l.grupo_importacao, l.chave_agrupamento, l.grupo_nd, l.numero_nd from pg_temp.notfis_lote l
    where l.chave_agrupamento is not null and not l.agrupada;
 
-  -- Each header completed as the record procedure completes a new note, and marked complete: the
-  -- batch writes it together with its rows, so no one ever sees it without them. A group's keys
-  -- are read into a row once; each note's go over them. (The completed row is written column by
-  -- column, the completion mark and the expected delivery put in on the way.)
-  execute format($sql$
-    insert into dbo.nota_despacho
+  -- Each header over its group's keys (a group's keys read into a row once), checked and
+  -- completed as the record procedure checks and completes a new note, and marked complete: the
+  -- batch writes it together with its rows, so no one ever sees it without them. A header the
+  -- procedure would refuse sends the batch note by note, where each note is answered as it stands.
+  cabecalhos := array(
     with grupos as materialized (
       select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
         from pg_temp.notfis_lote_cabecalho h)
-    select %s from pg_temp.notfis_lote l
+    select jsonb_populate_record(g.registro, dbo.notfis_cabecalho(l.dados, l.numero_nd))
+      from pg_temp.notfis_lote l
       left join grupos g on g.cabecalho = l.cabecalho
-     cross join lateral dbo.valida_nota_despacho('I', jsonb_populate_record(g.registro,
-                                                      dbo.notfis_cabecalho(l.dados, l.numero_nd))) v
-     where not l.agrupada order by l.ordem$sql$,
+     where not l.agrupada);
+  -- (Raised, so that the attempt leaves nothing behind: the numbers, the gathered notes and the
+  -- marks of the staged rows.)
+  recusa := (select r.recusa from dbo.recusas_notas_despacho('I', cabecalhos) r order by r.posicao limit 1);
+  if recusa is not null then
+    raise exception '%', recusa;
+  end if;
+  -- (The completed row is written column by column, the completion mark and the expected
+  -- delivery put in on the way.)
+  execute format('insert into dbo.nota_despacho select %s from dbo.completa_notas_despacho($1) v',
     (select string_agg(case a.attname when 'status_transacao' then quote_literal('OK')
                                       when 'data_prevista_entrega' then 'coalesce(v.data_prevista_entrega, localtimestamp(0))'
                                       else 'v.' || quote_ident(a.attname) end, ', ' order by a.attnum)
        from pg_attribute a
-      where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped));
+      where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped))
+    using cabecalhos;
 
   -- Only the notes of an earlier batch (joined by an NF of this one) are seen by other sessions.
   novas := not exists (select 1 from pg_temp.notfis_lote l where l.agrupada and l.origem is null);
