@@ -25,13 +25,16 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "billing/rodoviario/UCortesiaPedido.h"
 #include "billing/rodoviario/UEditarPedidoVEV.h"
 #include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/TextArray.h"
+#include "platform/report/Relatorio.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -130,15 +133,7 @@ void TFCadFaturamentoOperacaoRodoviaria::montaTela()
     layout->addLayout(barra);
     AoClicar(btnLocConsulta, this, [this] { btnLocConsultaClick(); });
     AoClicar(Sair, this, [this] { SairClick(); });
-    AoClicar(Imprimir, this, [this] {
-        // PROVISIONAL: the pouch summary printout has no report yet; the button checks the number.
-        if (pgGeral->currentWidget() != tsRecDoctos)
-            return;
-        if (edtNrMalote->text().trimmed().isEmpty())
-            MensagemSistema(this, QStringLiteral("Preencha o nº do Malote!"));
-        else if (TFaturamentoRodoviario::IdDoItem(QStringLiteral("-") + edtNrMalote->text()) == 0)
-            MensagemSistema(this, QStringLiteral("Número do Malote invalido!"));
-    });
+    AoClicar(Imprimir, this, [this] { ImprimirClick(); });
 
     pgGeral = new QTabWidget(this);
     pgGeral->setObjectName(QStringLiteral("pgGeral"));
@@ -1060,6 +1055,36 @@ void TFCadFaturamentoOperacaoRodoviaria::mostraInconsistencias(QWidget* painel, 
             grade->setItem(i, c, new QTableWidgetItem(celulas[c]));
     }
     painel->setVisible(!linhas.empty());
+}
+
+// The pouch summary printout; only the pouch receipt prints.
+void TFCadFaturamentoOperacaoRodoviaria::ImprimirClick()
+{
+    if (pgGeral->currentWidget() != tsRecDoctos)
+        return;
+    const QString numero = edtNrMalote->text().trimmed();
+    bool ok = false;
+    const int malote = numero.toInt(&ok);
+    if (numero.isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Preencha o nº do Malote!"));
+        return;
+    }
+    if (!ok) {
+        MensagemSistema(this, QStringLiteral("Número do Malote invalido!"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QString caminho = CaminhoPastaSistema(QStringLiteral("resumo_malote.rpt"));
+    if (!BaixaRelatorio(caminho))
+        return;
+    try {
+        korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(caminho));
+        relatorio.defineParametro(QStringLiteral("id_malote"), malote);
+        ExecutaCrystal(relatorio);
+    } catch (const std::exception& falha) {
+        MensagemSistema(this, QString::fromUtf8(falha.what()), MB_ICONERROR);
+    }
 }
 
 void TFCadFaturamentoOperacaoRodoviaria::SairClick()

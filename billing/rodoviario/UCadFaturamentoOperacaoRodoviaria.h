@@ -94,6 +94,7 @@ public:
 
     void btnLocConsultaClick();
     void SairClick();
+    void ImprimirClick();
     bool ConsultaFaturamento(bool resumo);
     void ConsultaMalote(bool resumo);
     void SalvaMalote();

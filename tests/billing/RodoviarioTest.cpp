@@ -616,6 +616,44 @@ TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
     EXPECT_FALSE(tela->Modelo->StoredDetalhes->controlsDisabled());
 }
 
+
+// The pouch summary prints only from the pouch receipt and only for a whole pouch number.
+TEST_F(RodoviarioTest, PouchSummaryPrintsForAWholePouchNumber)
+{
+    RegistraFormsFatura();
+    QPointer<TFCadFaturamentoOperacaoRodoviaria> tela =
+        qobject_cast<TFCadFaturamentoOperacaoRodoviaria*>(AbreFormularioPorNome(QStringLiteral("TFCadFaturamentoOperacaoRodoviaria"), false));
+    ASSERT_TRUE(tela);
+    const struct {
+        const char* numero;
+        const char* mensagem;
+    } casos[] = {{"", "Preencha o nº do Malote!"}, {"10A1", "Número do Malote invalido!"}};
+    for (const auto& c : casos) {
+        hook.clear();
+        hook.answerMessageContaining(QString::fromUtf8(c.mensagem), QMessageBox::Ok);
+        user::typeText(tela->edtNrMalote, QString::fromUtf8(c.numero), false);
+        user::click(tela->Imprimir);
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(c.mensagem)}) << c.numero;
+    }
+    hook.clear();
+    QString pagina;
+    hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), [&pagina](QWidget& janela) {
+        if (auto* rotulo = janela.findChild<QLabel*>(QStringLiteral("Lbl_Pagina")))
+            pagina = rotulo->text();
+        return 0;
+    });
+    user::typeText(tela->edtNrMalote, QString::number(kMalote), false);
+    tela->pgGeral->setCurrentWidget(tela->tsFaturamento);
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(pagina.isEmpty()) << "the invoicing page prints nothing";
+    tela->pgGeral->setCurrentWidget(tela->tsRecDoctos);
+    user::click(tela->Imprimir);
+    EXPECT_FALSE(pagina.isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    tela->close();
+    user::processEvents();
+}
+
 // The clerk opens the workbench from the menu's form name, receives a pouch by reading two NFs
 // and marking one lost, saves it; then lists the summary, selects the pouch's service, validates
 // its received orders and saves them into the pre-invoice of an invoice and period.
