@@ -414,12 +414,15 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     btnAplicarCortesia = botao(validacao, QStringLiteral("btnAplicarCortesia"), QStringLiteral("Cortesia"));
     btnAplicarCortesia->setToolTip(QStringLiteral("Aplicar Cortesia"));
     AoClicar(btnAplicarCortesia, this, [this] { btnAplicarCortesiaClick(); });
+    btnImportaPlanilha = botao(validacao, QStringLiteral("btnImportaPlanilha"), QStringLiteral("Planilha"));
+    btnImportaPlanilha->setToolTip(QStringLiteral("Importar Planilha"));
+    AoClicar(btnImportaPlanilha, this, [this] { ImportaPlanilhaSequencia(); });
     BtnEditaPedido = botao(validacao, QStringLiteral("BtnEditaPedido"), QStringLiteral("Editar Pedido"));
     AoClicar(BtnEditaPedido, this, [this] { BtnEditaPedidoClick(*Modelo->StoredDetalhes); });
     lblOrd = new QLabel(validacao);
     lblOrd->setObjectName(QStringLiteral("lblOrd"));
     auto* pesquisaValFat = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat})
+    for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat, btnImportaPlanilha})
         pesquisaValFat->addWidget(w);
     pesquisaValFat->addWidget(lblOrd, 1);
     lv->addLayout(pesquisaValFat);
@@ -1055,6 +1058,28 @@ void TFCadFaturamentoOperacaoRodoviaria::mostraInconsistencias(QWidget* painel, 
             grade->setItem(i, c, new QTableWidgetItem(celulas[c]));
     }
     painel->setVisible(!linhas.empty());
+}
+
+// The sequence sheet: its orders marked received and selected, their billing sequence kept.
+void TFCadFaturamentoOperacaoRodoviaria::ImportaPlanilhaSequencia()
+{
+    if (!Modelo->StoredDetalhes->isActive())
+        return;
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Importar Planilha"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    if (arquivo.isEmpty())
+        return;
+    Modelo->PreparaSequencias();
+    if (!ImportaPlanilhaExcel(arquivo, QStringLiteral("SEQPREFIXOPEDIDO"), TFaturamentoRodoviario::TabelaSequencias, this,
+                              *AdoBDRod, 2,
+                              QStringLiteral("Planilha com Formato Inválido!\rEsperado as seguintes colunas:\r1. SEQ\r2. "
+                                             "PREFIXO\r3. PEDIDO")))
+        return;
+    const QStringList naoLocalizados = Modelo->ImportaSequencias([this](int lidas) {
+        lblOrd->setText(QString::number(lidas) + QStringLiteral(" linha(s) importada(s)..."));
+    });
+    if (!naoLocalizados.isEmpty())
+        MensagemTitulo(this, naoLocalizados.join(QLatin1Char('\n')), QStringLiteral("Resumo da Importação"));
 }
 
 // The pouch summary printout; only the pouch receipt prints.

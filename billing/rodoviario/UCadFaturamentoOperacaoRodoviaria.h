@@ -81,6 +81,7 @@ public:
     QComboBox* cbPeriodo;
     QPushButton* btnSalvaStatusComprovantes;
     QPushButton* btnAplicarCortesia;
+    QPushButton* btnImportaPlanilha;
     QPushButton* BtnEditaPedido;
     QPushButton* BtnEditaPedidoMalote;
     QWidget* pnInconsist2;
@@ -95,6 +96,7 @@ public:
     void btnLocConsultaClick();
     void SairClick();
     void ImprimirClick();
+    void ImportaPlanilhaSequencia();
     bool ConsultaFaturamento(bool resumo);
     void ConsultaMalote(bool resumo);
     void SalvaMalote();

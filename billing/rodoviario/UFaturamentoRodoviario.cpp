@@ -1,11 +1,14 @@
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QUrl>
 #include <tuple>
 
 #include "FuncaoGlobal/UConfigConexao.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TextArray.h"
 
@@ -294,6 +297,77 @@ bool TFaturamentoRodoviario::Marca(korv::db::Dataset& linhas, QChar tecla)
             linhas.post();
         }
     return true;
+}
+
+const QString TFaturamentoRodoviario::TabelaSequencias = QStringLiteral("auxseqplanfat");
+
+void TFaturamentoRodoviario::PreparaSequencias()
+{
+    AdoBDRod->executeScript(QStringLiteral("create temp table if not exists %1 (ordem integer generated always as identity, "
+                                           "seq varchar(30), prefixo varchar(30), pedido varchar(30)); truncate %1 restart identity;")
+                                .arg(TabelaSequencias));
+}
+
+QStringList TFaturamentoRodoviario::ImportaSequencias(const std::function<void(int lidas)>& lidas)
+{
+    korv::db::Dataset planilha(AdoBDRod, QStringLiteral("select coalesce(btrim(seq), ''), coalesce(btrim(prefixo), ''), "
+                                                        "coalesce(btrim(pedido), '') from pg_temp.%1 order by ordem")
+                                             .arg(TabelaSequencias));
+    planilha.open();
+    korv::db::Dataset& d = *StoredDetalhes;
+    const int colPrefixo = d.fieldByName(QStringLiteral("cd_prefixo")).index();
+    const int colPedido = d.fieldByName(QStringLiteral("cd_pedido")).index();
+    const int colGrupo = d.fieldByName(QStringLiteral("id_grupo")).index();
+    QHash<QPair<QString, QString>, QList<int>> linhasDoPedido;
+    for (int linha = 0; linha < d.recordCount(); ++linha)
+        linhasDoPedido[{d.valueAt(linha, colPrefixo).toString().trimmed(), d.valueAt(linha, colPedido).toString().trimmed()}] << linha;
+    QStringList naoLocalizados;
+    QStringList grupos, prefixos, pedidos, seqs;
+    const int atual = d.recNo();
+    d.disableControls();
+    const auto reabilita = qScopeGuard([&d] { d.enableControls(); });
+    int lidasAgora = 0;
+    for (planilha.first(); !planilha.eof(); planilha.next()) {
+        const QString seq = planilha.field(0).asString();
+        const QString prefixo = planilha.field(1).asString();
+        const QString pedido = planilha.field(2).asString();
+        const auto achado = linhasDoPedido.constFind({prefixo, pedido});
+        if (achado == linhasDoPedido.cend()) {
+            naoLocalizados << QStringLiteral("Pedido não Localizado: ") + prefixo + QStringLiteral(" - ") + pedido;
+        } else {
+            bool inteiro = false;
+            const int numero = EhNumerico(seq) ? seq.toInt(&inteiro) : 0;
+            for (const int linha : *achado) {
+                d.setRecNo(linha + 1);
+                d.edit();
+                d.fieldByName(QStringLiteral("ds_status_comprovante")).setValue(QStringLiteral("Recebido - 5"));
+                d.fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("S"));
+                if (inteiro)
+                    d.fieldByName(QStringLiteral("seq_planfat")).setValue(numero);
+                d.post();
+            }
+            if (inteiro) {
+                grupos << d.valueAt(achado->front(), colGrupo).toString();
+                prefixos << prefixo;
+                pedidos << pedido;
+                seqs << QString::number(numero);
+            }
+        }
+        if (lidas)
+            lidas(++lidasAgora);
+    }
+    if (atual > 0)
+        d.setRecNo(atual);
+    AlteracoesPendentes = true;
+    if (!seqs.isEmpty())
+        AdoBDRod->execute(QStringLiteral("update vev.pedido p set seq_planfat = u.seq "
+                                         "from unnest(cast(:g as integer[]), cast(:p as varchar[]), cast(:c as varchar[]), "
+                                         "cast(:s as integer[])) u(grupo, prefixo, pedido, seq) "
+                                         "join vev.tbdgrupo g on g.id_grupo = u.grupo "
+                                         "where p.sig_grupo = g.cd_grupo and p.cd_prefixo = u.prefixo and p.cd_pedido = u.pedido"),
+                          {korv::db::textArray(grupos), korv::db::textArray(prefixos), korv::db::textArray(pedidos),
+                           korv::db::textArray(seqs)});
+    return naoLocalizados;
 }
 
 bool TFaturamentoRodoviario::RegistraAlteracao(int grupo, const QString& prefixo, const QString& nf, int pedido)

@@ -122,6 +122,15 @@ public:
     // "Selecionar Todos", "Inverter seleção", "Selecionar Documentos OK"; false when refused.
     bool MarcaSelecao(SelecaoMenuRodoviario modo);
 
+    // The sequence sheet (SEQ, PREFIXO, PEDIDO) staged on this connection: the session table
+    // ImportaPlanilhaExcel fills, emptied before each sheet.
+    static const QString TabelaSequencias;
+    void PreparaSequencias();
+    // Marks received and selected every listed row of each staged order (prefix and order code)
+    // and, when its SEQ is a whole number, gives the order that billing sequence, here and in the
+    // database. `lidas` hears the rows read so far. The lines of the orders not in the list.
+    QStringList ImportaSequencias(const std::function<void(int lidas)>& lidas);
+
     // The filter a column gets for a value picked from its list: "NÃO VAZIO" any value (> 0 for
     // numbers and marks, not empty for texts), a blank the nulls of a number, anything else the
     // value itself (quoted for texts). With `junta` it is added to the current filter.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -23,6 +24,7 @@
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "platform/db/Dataset.h"
+#include "platform/office/Planilha.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
@@ -603,6 +605,50 @@ TEST_F(TelaValidacaoTest, SearchWithoutHitTellsWhereTheDocumentIs)
         << "the order marked before is marked again";
 }
 
+// The sequence sheet marks every NF of each order it names and keeps whole sequences only; a
+// sheet of another layout changes nothing.
+TEST_F(TelaValidacaoTest, SequenceSheetMarksItsOrdersAndKeepsWholeSequences)
+{
+    runScript("update vev.pedido set seq_planfat = null");
+    QTemporaryDir pasta;
+    const auto planilha = [&pasta](const char* nome, std::vector<std::vector<QVariant>> celulas) {
+        const QString arquivo = pasta.filePath(QLatin1String(nome));
+        korv::office::GravaPlanilhaXlsx(arquivo, QStringLiteral("Plan1"), celulas);
+        return arquivo;
+    };
+    korv::db::Dataset& d = *tela->Modelo->StoredDetalhes;
+    const auto linha = [&d](const char* nf) {
+        EXPECT_TRUE(d.locate(QStringLiteral("cd_notafiscal"), QLatin1String(nf))) << nf;
+        return d.fieldByName(QStringLiteral("sel")).asString() + QLatin1Char('|') +
+               d.fieldByName(QStringLiteral("ds_status_comprovante")).asString() + QLatin1Char('|') +
+               d.fieldByName(QStringLiteral("seq_planfat")).asString();
+    };
+    const QString antes = linha("70001");
+
+    hook.answerNextFileName(planilha("outra.xlsx", {{"SEQ", "PEDIDO", "PREFIXO"}, {1, "500101", "EXP"}}));
+    hook.answerMessageContaining(QStringLiteral("Planilha com Formato Inválido!"), QMessageBox::Ok);
+    user::click(tela->btnImportaPlanilha);
+    EXPECT_EQ(hook.messages(),
+              QStringList{QStringLiteral("Planilha com Formato Inválido!\rEsperado as seguintes colunas:\r1. SEQ\r2. PREFIXO\r3. PEDIDO")});
+    EXPECT_EQ(linha("70001"), antes);
+    hook.clear();
+
+    hook.answerNextFileName(planilha("seq.xlsx", {{"SEQ", "PREFIXO", "PEDIDO"}, {12, "EXP", 500101}, {"A7", "EXP", "500102"},
+                                                  {5, "EXP", "999999"}}));
+    hook.answerMessageContaining(QStringLiteral("Pedido não Localizado"), QMessageBox::Ok);
+    user::click(tela->btnImportaPlanilha);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Pedido não Localizado: EXP - 999999")});
+    EXPECT_EQ(tela->lblOrd->text(), QStringLiteral("3 linha(s) importada(s)..."));
+    EXPECT_EQ(linha("70001"), QStringLiteral("S|Recebido - 5|12"));
+    EXPECT_EQ(linha("70002"), QStringLiteral("S|Recebido - 5|12")) << "every NF of the order";
+    EXPECT_EQ(linha("70003"), QStringLiteral("S|Recebido - 5|")) << "a SEQ that is not a number keeps the sequence";
+    EXPECT_EQ(valor("select string_agg(cd_pedido || ':' || coalesce(seq_planfat::text, '-'), ',' order by cd_pedido) "
+                    "from vev.pedido where cd_pedido in ('500101', '500102')")
+                  .toString(),
+              QStringLiteral("500101:12,500102:-"));
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+}
+
 TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
 {
     hook.answerDialog(QStringLiteral("TFCortesiaPedido"), [](QWidget& janela) {
@@ -631,6 +677,7 @@ TEST_F(RodoviarioTest, PouchSummaryPrintsForAWholePouchNumber)
     for (const auto& c : casos) {
         hook.clear();
         hook.answerMessageContaining(QString::fromUtf8(c.mensagem), QMessageBox::Ok);
+        user::clearText(tela->edtNrMalote);
         user::typeText(tela->edtNrMalote, QString::fromUtf8(c.numero), false);
         user::click(tela->Imprimir);
         EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(c.mensagem)}) << c.numero;
@@ -642,6 +689,7 @@ TEST_F(RodoviarioTest, PouchSummaryPrintsForAWholePouchNumber)
             pagina = rotulo->text();
         return 0;
     });
+    user::clearText(tela->edtNrMalote);
     user::typeText(tela->edtNrMalote, QString::number(kMalote), false);
     tela->pgGeral->setCurrentWidget(tela->tsFaturamento);
     user::click(tela->Imprimir);
