@@ -24,6 +24,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UPlanilha.h"
@@ -323,20 +324,28 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     };
     connect(cbBase, &QComboBox::currentIndexChanged, this, [this] {
         ExecutaAcao(this, [this] {
-            const int grupo = TFaturamentoRodoviario::IdDoItem(cbBase->currentText());
-            if (grupo != 0)
-                preencheCombo(cbTipoServico, Modelo->Servicos(grupo), kTodos);
-            cbTipoServico->setCurrentText(kTodos);
+            cbBaseChange();
+            GravaIniControle(this, cbBase);
+            recarregaFaturas();
         });
     });
     for (QComboBox* c : {cbTipoServico, cbFaturista})
-        connect(c, &QComboBox::currentIndexChanged, this, [this, fechaResumo] {
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c, fechaResumo] {
             fechaResumo();
-            ExecutaAcao(this, [this] { recarregaFaturas(); });
+            ExecutaAcao(this, [this, c] {
+                GravaIniControle(this, c);
+                recarregaFaturas();
+            });
         });
     for (QDateEdit* d : {DataIni, Datafim})
-        connect(d, &QDateEdit::dateChanged, this, fechaResumo);
-    connect(EdtMalote, &QLineEdit::textEdited, this, fechaResumo);
+        connect(d, &QDateEdit::dateChanged, this, [this, d, fechaResumo] {
+            fechaResumo();
+            ExecutaAcao(this, [this, d] { GravaIniControle(this, d); });
+        });
+    connect(EdtMalote, &QLineEdit::textEdited, this, [this, fechaResumo] {
+        fechaResumo();
+        ExecutaAcao(this, [this] { GravaIniControle(this, EdtMalote); });
+    });
     AoSair(EdtMalote, this, [this] {
         bool ok = false;
         const int malote = EdtMalote->text().trimmed().toInt(&ok);
@@ -821,7 +830,50 @@ void TFCadFaturamentoOperacaoRodoviaria::CarregaCombosRodoviario()
     preencheCombo(cbTipoServico, Modelo->Servicos(0), kTodos);
     preencheCombo(cbFaturista, Modelo->Faturistas(), QStringLiteral("NAO DEFINIDO - 0"));
     preencheCombo(cbPeriodoVal, Modelo->PeriodosAtivos(), {});
+    restauraSelecao();
     recarregaFaturas();
+}
+
+// The group's services; "Todos - 0" chosen.
+void TFCadFaturamentoOperacaoRodoviaria::cbBaseChange()
+{
+    const int grupo = TFaturamentoRodoviario::IdDoItem(cbBase->currentText());
+    const QSignalBlocker bloqueio(cbTipoServico);
+    if (grupo != 0)
+        preencheCombo(cbTipoServico, Modelo->Servicos(grupo), kTodos);
+    cbTipoServico->setCurrentIndex(std::max(0, cbTipoServico->findText(kTodos)));
+}
+
+// The dates, group and service this workstation used last, without running their handlers; the
+// service once the group's services are listed. A setting that cannot be read is left out.
+void TFCadFaturamentoOperacaoRodoviaria::restauraSelecao()
+{
+    const QSignalBlocker b1(DataIni), b2(Datafim), b3(cbBase), b4(cbTipoServico);
+    try {
+        for (QDateEdit* d : {DataIni, Datafim}) {
+            const QDate salva = QDate::fromString(LeIniEdit(this, d), QStringLiteral("dd/MM/yyyy"));
+            if (salva.isValid())
+                d->setDate(salva);
+        }
+        const int grupo = cbBase->findText(LeIniCombo(this, cbBase));
+        if (grupo >= 0)
+            cbBase->setCurrentIndex(grupo);
+        cbBaseChange();
+        const int servico = cbTipoServico->findText(LeIniCombo(this, cbTipoServico));
+        if (servico >= 0)
+            cbTipoServico->setCurrentIndex(servico);
+    } catch (const std::exception&) {
+    }
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::closeEvent(QCloseEvent* evento)
+{
+    for (korv::ui::DBGrid* grade : {dbGridMalotesResumo, dbGridMalotesAnalitico, GrdAnalitico, gridBomPFaturar})
+        try {
+            GravaColunasGrade(*grade);
+        } catch (const std::exception&) {
+        }
+    korv::ui::Form::closeEvent(evento);
 }
 
 // The invoices whose cost-centre service stands for the chosen road service.

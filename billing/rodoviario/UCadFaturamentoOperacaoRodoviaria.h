@@ -112,8 +112,13 @@ public:
     // "Filtrar": the grid's current column filtered on a value picked from its values.
     void FiltraColuna(korv::ui::DBGrid* grade);
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     void montaTela();
+    void cbBaseChange();
+    void restauraSelecao();
     QWidget* montaRecebimento();
     QWidget* montaFaturamento();
     QWidget* montaPagamento(QWidget* pai);

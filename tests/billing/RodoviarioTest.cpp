@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -662,6 +663,44 @@ TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
     EXPECT_FALSE(tela->Modelo->StoredDetalhes->controlsDisabled());
 }
 
+
+// The workstation keeps the dates, group and service last chosen and the grids' column widths;
+// the next opening shows them again.
+TEST_F(RodoviarioTest, SelectionAndGridLayoutsComeBackOnTheNextOpening)
+{
+    RegistraFormsFatura();
+    const auto abre = [] {
+        return QPointer<TFCadFaturamentoOperacaoRodoviaria>(
+            qobject_cast<TFCadFaturamentoOperacaoRodoviaria*>(AbreFormularioPorNome(QStringLiteral("TFCadFaturamentoOperacaoRodoviaria"), false)));
+    };
+    QPointer<TFCadFaturamentoOperacaoRodoviaria> tela = abre();
+    ASSERT_TRUE(tela);
+    const int grupo = tela->cbBase->findText(QStringLiteral(" - 10"), Qt::MatchEndsWith);
+    ASSERT_GE(grupo, 0);
+    tela->cbBase->setCurrentIndex(grupo);
+    ASSERT_EQ(tela->cbTipoServico->currentText(), QStringLiteral("Todos - 0"));
+    const int servico = tela->cbTipoServico->findText(QStringLiteral(" - 2"), Qt::MatchEndsWith);
+    ASSERT_GE(servico, 0);
+    tela->cbTipoServico->setCurrentIndex(servico);
+    const QString textoServico = tela->cbTipoServico->currentText();
+    const QString textoGrupo = tela->cbBase->currentText();
+    tela->DataIni->setDate(QDate(2026, 3, 1));
+    tela->Datafim->setDate(QDate(2026, 3, 31));
+    tela->GrdAnalitico->horizontalHeader()->resizeSection(2, 237);
+    tela->close();
+    user::processEvents();
+    ASSERT_FALSE(tela);
+
+    tela = abre();
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(tela->cbBase->currentText(), textoGrupo);
+    EXPECT_EQ(tela->cbTipoServico->currentText(), textoServico) << "restored once the group's services are listed";
+    EXPECT_EQ(tela->DataIni->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(tela->Datafim->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(tela->GrdAnalitico->horizontalHeader()->sectionSize(2), 237);
+    tela->close();
+    user::processEvents();
+}
 
 // The pouch summary prints only from the pouch receipt and only for a whole pouch number.
 TEST_F(RodoviarioTest, PouchSummaryPrintsForAWholePouchNumber)
