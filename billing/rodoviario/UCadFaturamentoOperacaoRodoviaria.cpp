@@ -28,6 +28,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "billing/rodoviario/UCortesiaPedido.h"
@@ -40,12 +41,14 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Faturamento Operação Rodoviária - Versão dia: 18/01/2010 - 15:30");
 const QString kPerdaAlteracoes = QStringLiteral("As alterações serão perdidas, confirma ?");
 const QString kTodos = QStringLiteral("Todos - 0");
+const QString kAguardeMinutos = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
 
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda)
 {
@@ -101,6 +104,18 @@ TFCadFaturamentoOperacaoRodoviaria::TFCadFaturamentoOperacaoRodoviaria(QWidget* 
     Modelo->Tela.pergunta = [this](const QString& texto) { return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES; };
     Modelo->Tela.aviso = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONINFORMATION); };
     Modelo->Tela.alarme = [] { QApplication::beep(); };
+    Modelo->Tela.progresso = [this](int feitos, int total) {
+        if (!m_andamento)
+            return;
+        if (total > 0)
+            m_andamento->setMaximum(total);
+        m_andamento->setValue(feitos);
+    };
+    Modelo->Tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        setEnabled(false);
+        const auto reabilita = qScopeGuard([this] { setEnabled(true); });
+        korv::ui::runOnBackgroundWorker(trabalho, acompanha, 200);
+    };
     montaTela();
     CarregaCombosRodoviario();
     setTopMost();
@@ -606,7 +621,14 @@ void TFCadFaturamentoOperacaoRodoviaria::ExcluiItensPreFatura(bool todos)
     if (todos) {
         if (MensagemSistema(this, QStringLiteral("Confirma a exclusão de todos os itens da pré-fatura?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
+        m_andamento = std::make_unique<TFVerAndamento>(this, QStringLiteral("Excluindo itens da pré-fatura..."), false);
+        m_andamento->setLabelText(kAguardeMinutos);
+        m_andamento->setMaximum(l.recordCount());
+        m_andamento->acompanhaPeloLaco();
+        m_andamento->show();
+        const auto fecha = qScopeGuard([this] { m_andamento.reset(); });
         const QStringList recusas = Modelo->ExcluiTodosItensPreFatura(l.fieldByName(QStringLiteral("ID.Pré-Fatura")).asInteger());
+        m_andamento.reset();
         if (!recusas.isEmpty())
             MensagemTitulo(this, recusas.join(QLatin1Char('\n')), QStringLiteral("Resumo da Exclusão de Itens"));
     } else {

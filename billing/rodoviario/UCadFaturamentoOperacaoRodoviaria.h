@@ -6,12 +6,14 @@
 // validation page marks the orders to invoice and saves them into a pre-invoice.
 
 #include <QPointer>
+#include <memory>
 
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "platform/ui/Screen.h"
 
 class QCheckBox;
+class TFVerAndamento;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -139,6 +141,7 @@ private:
     korv::ui::DataSource* dsRecDocto;
     korv::ui::DataSource* dsFaturadas;
     TOrdenacaoGrades m_ordenacao;
+    std::unique_ptr<TFVerAndamento> m_andamento;  // the progress window of the long work under way
     int m_servicoMalote = 0;
     int m_paginaMalote = 0;
     bool m_mudandoPagina = false;

@@ -2,9 +2,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
+#include <exception>
 #include <tuple>
 
 #include "FuncaoGlobal/UConfigConexao.h"
@@ -712,14 +715,46 @@ QString TFaturamentoRodoviario::ExcluiItemPreFatura(int grupo, const QString& pr
 
 QStringList TFaturamentoRodoviario::ExcluiTodosItensPreFatura(int preFatura)
 {
-    korv::db::Dataset recusas(AdoBDRod, QStringLiteral("select * from vev.stored_faturamento_exclue_itens_prefatura(:id, :u)"));
-    recusas.setParamValues({preFatura, IdUsuarioRodoviario()});
-    recusas.open();
+    const int usuario = IdUsuarioRodoviario();
+    const korv::db::ConnectionSettings ajustes = AdoBDRod->settings();
+    std::atomic_int feitos{0};
+    std::atomic_int total{0};
     QStringList linhas;
-    for (recusas.first(); !recusas.eof(); recusas.next())
-        linhas << recusas.field(3).asString() + QStringLiteral(" [ Pedido: ") + recusas.field(0).asString() + QStringLiteral(" - ") +
-                      recusas.field(1).asString() + QStringLiteral(" - ") + recusas.field(2).asString() +
-                      QStringLiteral(" Pré-Fatura: ") + QString::number(preFatura);
+    std::exception_ptr falha;
+    const auto trabalho = [&] {
+        try {
+            korv::db::Connection sessao(ajustes);
+            sessao.setNoticeHandler([&](const QString& aviso) {
+                static const QRegularExpression formato(QStringLiteral("^pedido (\\d+) de (\\d+)$"));
+                const QRegularExpressionMatch partes = formato.match(aviso);
+                if (partes.hasMatch()) {
+                    feitos = partes.captured(1).toInt();
+                    total = partes.captured(2).toInt();
+                }
+            });
+            korv::db::Dataset recusas(&sessao, QStringLiteral("select * from vev.stored_faturamento_exclue_itens_prefatura(:id, :u)"));
+            recusas.setParamValues({preFatura, usuario});
+            recusas.open();
+            for (recusas.first(); !recusas.eof(); recusas.next())
+                linhas << recusas.field(3).asString() + QStringLiteral(" [ Pedido: ") + recusas.field(0).asString() +
+                              QStringLiteral(" - ") + recusas.field(1).asString() + QStringLiteral(" - ") +
+                              recusas.field(2).asString() + QStringLiteral(" Pré-Fatura: ") + QString::number(preFatura);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    };
+    const auto acompanha = [&] {
+        if (Tela.progresso)
+            Tela.progresso(feitos, total);
+    };
+    if (Tela.segundoPlano) {
+        Tela.segundoPlano(trabalho, acompanha);
+    } else {
+        trabalho();
+        acompanha();
+    }
+    if (falha)
+        std::rethrow_exception(falha);
     return linhas;
 }
 
@@ -758,7 +793,8 @@ void TFaturamentoRodoviario::AbreCorrecao(korv::db::Dataset& linhas, const QStri
 }
 
 QStringList TFaturamentoRodoviario::AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo,
-                                                   const QString& prefixo, int pedido)
+                                                   const QString& prefixo, int pedido,
+                                                   const std::function<void(int feitas, int total)>& andamento)
 {
     QStringList falhas;
     if (!linhas.isActive() || linhas.fieldCount() < 2 || linhas.isEmpty())
@@ -792,6 +828,8 @@ QStringList TFaturamentoRodoviario::AplicaCorrecao(korv::db::Dataset& linhas, co
         } catch (const korv::db::DbError& erro) {
             falhas << primeiro + QStringLiteral(" ---> ") + segundo + QStringLiteral(" : ") + QString::fromUtf8(erro.what());
         }
+        if (andamento)
+            andamento(linha + 1, linhas.recordCount());
     }
     return falhas;
 }

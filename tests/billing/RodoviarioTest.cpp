@@ -28,6 +28,7 @@
 #include "platform/office/Planilha.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/TrabalhadorFundo.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -461,8 +462,16 @@ TEST_F(ValidacaoPagamentoTest, PreInvoiceListedThroughTheServicesCatalogueFuncti
 TEST_F(ValidacaoPagamentoTest, RemovingAllItemsTakesEachOrderOnceAndKeepsInvoicedOnes)
 {
     runScript("update dbo.fatura set status_pcbi = 'B' where numero_fat = 99001");
+    // The removal runs on the background worker; the server's notices count the orders done.
+    QList<std::pair<int, int>> andamento;
+    modelo->Tela.progresso = [&andamento](int feitos, int total) { andamento << std::pair(feitos, total); };
+    modelo->Tela.segundoPlano = [](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        korv::ui::runOnBackgroundWorker(trabalho, acompanha, 5);
+    };
     QStringList recusas = modelo->ExcluiTodosItensPreFatura(preFatura);
     EXPECT_EQ(recusas.size(), 2) << "one line per order, not per NF: " << recusas.join('|').toStdString();
+    ASSERT_FALSE(andamento.isEmpty());
+    EXPECT_EQ(andamento.last(), std::pair(2, 2));
     EXPECT_TRUE(recusas.value(0).startsWith(QStringLiteral("Pedido já faturado. Fatura: 1-99001 [ Pedido: 10 - EXP - 5001")))
         << recusas.value(0).toStdString();
     EXPECT_EQ(itens(), 3);
@@ -509,7 +518,10 @@ TEST_F(ValidacaoPagamentoTest, RejectedOrderCorrectedThroughItsReasonsFunction)
     correcoes.edit();
     correcoes.field(1).setValue(QStringLiteral("31/31/2026"));
     correcoes.post();
-    const QStringList falhas = modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido);
+    QList<int> feitas;
+    const QStringList falhas = modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido,
+                                                      [&feitas](int feita, int total) { feitas << feita * 10 + total; });
+    EXPECT_EQ(feitas, QList<int>{11}) << "the failed row counts as done";
     ASSERT_EQ(falhas.size(), 1);
     EXPECT_TRUE(falhas[0].startsWith(QStringLiteral("Dt.Entrega ---> 31/31/2026 : "))) << falhas[0].toStdString();
 }

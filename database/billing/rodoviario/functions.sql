@@ -515,11 +515,18 @@ language plpgsql as $$
 declare
   item record;
   resposta varchar;
+  feitos integer := 0;
+  total integer;
 begin
+  select count(distinct (i.id_grupo, i.cd_prefixo, i.id_pedido)) into total
+    from vev.tbdprefaturaitem i where i.id_prefatura = p_id_prefatura;
+  -- The waiting screen follows the notices "pedido N de M".
   for item in select distinct i.id_grupo, i.cd_prefixo, p.cd_pedido
                 from vev.tbdprefaturaitem i join vev.pedido p on p.id_pedido = i.id_pedido
                where i.id_prefatura = p_id_prefatura
                order by 1, 2, 3 loop
+    feitos := feitos + 1;
+    raise notice 'pedido % de %', feitos, total;
     resposta := vev.stored_faturamento_exclue_item_prefatura(item.id_grupo, item.cd_prefixo, item.cd_pedido, p_id_usuario);
     if resposta <> '' then
       id_grupo := item.id_grupo;
