@@ -48,6 +48,7 @@ namespace {
 const QString kTitulo = QStringLiteral("Faturamento Operação Rodoviária - Versão dia: 18/01/2010 - 15:30");
 const QString kPerdaAlteracoes = QStringLiteral("As alterações serão perdidas, confirma ?");
 const QString kTodos = QStringLiteral("Todos - 0");
+const QString kFormatoSequencias = QStringLiteral("Planilha com Formato Inválido!\rEsperado as seguintes colunas:\r1. SEQ\r2. PREFIXO\r3. PEDIDO");
 const QString kAguardeMinutos = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
 
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda)
@@ -247,15 +248,25 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
                                         {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
                                         {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
                                         {.fieldName = "dt_alteracao", .title = "Dt.Alteração", .readOnly = true},
+                                        {.fieldName = "ds_usuario", .title = "Usuario", .readOnly = true},
                                         {.fieldName = "ds_enderecoorig", .title = "End. Origem", .readOnly = true},
                                         {.fieldName = "ds_enderecodest", .title = "End. Destino", .readOnly = true},
+                                        {.fieldName = "dt_fechamentorol", .title = "Dt.Fechamento ROL", .readOnly = true},
                                         {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
+                                        {.fieldName = "cd_matricula", .title = "Matrícula", .readOnly = true},
+                                        {.fieldName = "ds_requisitante", .title = "Requisitor", .readOnly = true},
+                                        {.fieldName = "ds_classificacaoorig", .title = "Classificação Orig.", .readOnly = true},
+                                        {.fieldName = "ds_classificacaodest", .title = "Classificação Dest.", .readOnly = true},
                                         {.fieldName = "cd_ceporig", .title = "Cep Orig.", .readOnly = true},
+                                        {.fieldName = "ds_rotaorigem", .title = "Rota Origem", .readOnly = true},
                                         {.fieldName = "cd_cepdest", .title = "Cep Dest.", .readOnly = true},
+                                        {.fieldName = "ds_rotadestino", .title = "Rota Destino", .readOnly = true},
+                                        {.fieldName = "cd_emergencycode", .title = "EmergencyCode", .readOnly = true},
                                         {.fieldName = "ds_nomeorig", .title = "Origem", .readOnly = true},
                                         {.fieldName = "ds_nomedest", .title = "Destino", .readOnly = true},
                                         {.fieldName = "tp_bomparafaturar", .title = "Bom p/Faturar", .readOnly = true},
-                                        {.fieldName = "id_fatura", .title = "Fatura", .readOnly = true}});
+                                        {.fieldName = "id_fatura", .title = "Fatura", .readOnly = true},
+                                        {.fieldName = "ds_tpromaneio", .title = "Tipo de Rol.", .readOnly = true}});
     ligaGrade(dbGridMalotesAnalitico, Modelo->QryMalote);
     auto* menu = new QMenu(dbGridMalotesAnalitico);
     connect(menu->addAction(QStringLiteral("Aplicar todos Recebidos")), &QAction::triggered, this,
@@ -497,17 +508,47 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
                                  {.fieldName = "id_malote", .title = "Malote", .readOnly = true},
                                  {.fieldName = "cd_notafiscal", .title = "Nota Fiscal", .readOnly = true},
                                  {.fieldName = "cd_pedido", .title = "Número", .readOnly = true},
+                                 {.fieldName = "cd_emergencycode", .title = "EC", .readOnly = true},
                                  {.fieldName = "ds_status_comprovante", .title = "St.CE", .readOnly = true},
                                  {.fieldName = "vl_notafiscal", .title = "Valor NF", .readOnly = true},
+                                 {.fieldName = "Vl.Query VEV", .title = "Vl.Query VEV", .readOnly = true},
                                  {.fieldName = "vl_advalorem", .title = "Vl.Advalorem", .readOnly = true},
                                  {.fieldName = "vl_tarifa", .title = "Vl.Tarifa", .readOnly = true},
                                  {.fieldName = "vl_frete", .title = "Vl.Frete", .readOnly = true},
                                  {.fieldName = "eventos", .title = "eventos", .readOnly = true},
                                  {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
                                  {.fieldName = "cd_prefixo", .title = "Prefixo", .readOnly = true},
+                                 {.fieldName = "ds_origem", .title = "Origem", .readOnly = true},
+                                 {.fieldName = "ds_destino", .title = "Destino", .readOnly = true},
+                                 {.fieldName = "ds_observacao", .title = "Observação", .readOnly = true},
                                  {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
+                                 {.fieldName = "dt_coleta", .title = "Dt.Coleta", .readOnly = true},
+                                 {.fieldName = "tempo", .title = "Tempo", .readOnly = true},
+                                 {.fieldName = "dt_limite", .title = "Dt.Limite", .readOnly = true},
+                                 {.fieldName = "variacao", .title = "Variação", .readOnly = true},
+                                 {.fieldName = "ds_ocorrencia", .title = "Ocorrência", .readOnly = true},
+                                 {.fieldName = "ds_status", .title = "Status", .readOnly = true},
+                                 {.fieldName = "ds_cidade_origem", .title = "Cidade Origem", .readOnly = true},
+                                 {.fieldName = "ds_cidade_destino", .title = "Cidade Destino", .readOnly = true},
+                                 {.fieldName = "km_rodado", .title = "KM", .readOnly = true},
+                                 {.fieldName = "grp_coleta", .title = "Grp.Coleta", .readOnly = true},
+                                 {.fieldName = "nr_coleta", .title = "Coleta", .readOnly = true},
+                                 {.fieldName = "qt_volumes", .title = "qt_volumes", .readOnly = true},
+                                 {.fieldName = "vl_ctrc", .title = "Vl.CTR", .readOnly = true},
+                                 {.fieldName = "grp_nd", .title = "Grp.ND", .readOnly = true},
+                                 {.fieldName = "nr_nd", .title = "Nr.ND", .readOnly = true},
+                                 {.fieldName = "end_origem", .title = "Endereço Origem", .readOnly = true},
+                                 {.fieldName = "end_destino", .title = "Endereço Destino", .readOnly = true},
                                  {.fieldName = "seq_planfat", .title = "Seq.CE", .readOnly = true},
-                                 {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true}});
+                                 {.fieldName = "dt_alteracaoce", .title = "Dt.Alteração CE", .readOnly = true},
+                                 {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
+                                 {.fieldName = "ds_requisitante", .title = "Requisitante", .readOnly = true},
+                                 {.fieldName = "cd_placa", .title = "Placa", .readOnly = true},
+                                 {.fieldName = "cd_ceporig", .title = "CEP Orig.", .readOnly = true},
+                                 {.fieldName = "cd_cepdest", .title = "CEP Dest.", .readOnly = true},
+                                 {.fieldName = "ds_classificacaoorig", .title = "Class.Orig.", .readOnly = true},
+                                 {.fieldName = "ds_classificacaodest", .title = "Class.Dest.", .readOnly = true},
+                                 {.fieldName = "ds_tpromaneio", .title = "Tipo de Rol.", .readOnly = true}});
     ligaGrade(gridBomPFaturar, Modelo->StoredDetalhes);
     auto* menuValidacao = new QMenu(gridBomPFaturar);
     for (const auto& item : std::initializer_list<std::pair<QString, SelecaoMenuRodoviario>>{
@@ -1146,8 +1187,7 @@ void TFCadFaturamentoOperacaoRodoviaria::ImportaPlanilhaSequencia()
     Modelo->PreparaSequencias();
     if (!ImportaPlanilhaExcel(arquivo, QStringLiteral("SEQPREFIXOPEDIDO"), TFaturamentoRodoviario::TabelaSequencias, this,
                               *AdoBDRod, 2,
-                              QStringLiteral("Planilha com Formato Inválido!\rEsperado as seguintes colunas:\r1. SEQ\r2. "
-                                             "PREFIXO\r3. PEDIDO")))
+                              kFormatoSequencias))
         return;
     const QStringList naoLocalizados = Modelo->ImportaSequencias([this](int lidas) {
         lblOrd->setText(QString::number(lidas) + QStringLiteral(" linha(s) importada(s)..."));

@@ -47,3 +47,12 @@ select 10, n.cd_prefixo, n.id_pedido, nf.numero, nf.valor, 1001
   from novos n
   join (values ('500101', '70001', 1000.00), ('500101', '70002', 500.00), ('500102', '70003', 800.00),
                ('500103', '70004', 2400.00)) as nf (pedido, numero, valor) on nf.pedido = n.cd_pedido;
+
+-- What the lists show of the seeded orders besides their key.
+update vev.pedido p
+   set cd_emergencycode = 'E' || right(p.cd_pedido, 3), cd_matricula = 'M' || right(p.cd_pedido, 4),
+       ds_requisitante = 'ALMOXARIFADO CENTRAL', cd_chamado = 'CH-' || p.cd_pedido, ds_prazo = '2 DIAS ÚTEIS',
+       dt_coleta = p.dt_emissao + interval '4 hours', dt_limite = p.dt_emissao + interval '3 days', km_rodado = 42
+ where p.cd_pedido in ('500101', '500102', '500103');
+update vev.cliente set ds_rota = 'ROTA SP-CENTRO', ds_classificacao = 'CENTRO DE DISTRIBUIÇÃO'
+ where cd_cnpjcpf = '11222333000181';

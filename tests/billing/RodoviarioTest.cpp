@@ -234,6 +234,16 @@ TEST_F(RodoviarioTest, DetailNeedsASelectedRowAndBillsEventsAndAdValorem)
     EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_tarifa")).asFloat(), 0.0);
     EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_frete")).asFloat(), 1.5);
     EXPECT_EQ(modelo->QryAlteracoes->recordCount(), 3) << "the detail fills the change log";
+    // What the list shows of the order and its destination besides the values.
+    const struct {
+        const char* campo;
+        const char* valor;
+    } exibidos[] = {{"cd_emergencycode", "E101"},   {"ds_requisitante", "ALMOXARIFADO CENTRAL"},
+                    {"ds_classificacaodest", "CENTRO DE DISTRIBUIÇÃO"}, {"ds_cidade_destino", "SAO PAULO"},
+                    {"tempo", "2"},                 {"variacao", "-1"},
+                    {"ds_status", "ENTREGUE"},      {"vl_frete_total", "75,50"}};
+    for (const auto& e : exibidos)
+        EXPECT_EQ(d.fieldByName(QLatin1String(e.campo)).displayText(), QString::fromUtf8(e.valor)) << e.campo;
 }
 
 // A refusal of the save changes no status and no pre-invoice: the work rows and the procedure
@@ -336,6 +346,9 @@ TEST_F(SelecaoValidacaoTest, SelectionRuleNeedsDeliveryReceiptAndAManifestForPer
         prepara(c.romaneio);
         vaiPara(c.nf);
         EXPECT_EQ(modelo->PedidoSelecionavel(), c.selecionavel) << c.caso;
+        EXPECT_EQ(modelo->StoredDetalhes->fieldByName(QStringLiteral("ds_tpromaneio")).asString(),
+                  c.romaneio ? QStringLiteral("LOCAL") : QString())
+            << c.caso << ": the kind of the manifest that carries the order";
     }
 }
 

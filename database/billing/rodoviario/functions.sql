@@ -162,11 +162,22 @@ end $$;
 create function vev.stored_faturamento_operacao_rodoviaria_detalhe(
   p_dt_ini date, p_dt_fim date, p_id_grupo integer, p_id_servico integer, p_tp_data smallint, p_id_malote integer,
   p_id_session varchar, p_id_faturista integer)
-returns table (sel varchar, id_malote integer, cd_notafiscal varchar, cd_pedido varchar, ds_status_comprovante varchar,
-               vl_notafiscal numeric, vl_advalorem numeric, vl_tarifa numeric, vl_frete numeric, eventos integer,
-               id_romaneio integer, cd_prefixo varchar, dt_entrega timestamp, dt_emissao timestamp,
-               seq_planfat integer, id_grupo integer, id_pedido integer, ds_servico varchar, id_servico integer,
-               id_status_comprovante integer, id_relatorio_item integer, id_prefatura integer, id_fatura integer,
+returns table (sel varchar, id_malote integer, cd_notafiscal varchar, cd_pedido varchar, cd_emergencycode varchar,
+               ds_status_comprovante varchar, vl_notafiscal numeric, "Vl.Query VEV" numeric, vl_advalorem numeric,
+               vl_tarifa numeric, vl_frete numeric, eventos integer, id_romaneio integer, cd_prefixo varchar,
+               ds_origem varchar, ds_destino varchar, ds_observacao varchar, dt_entrega timestamp, dt_coleta timestamp,
+               tempo integer, dt_limite timestamp, variacao integer, ds_ocorrencia varchar, ds_status varchar,
+               ds_cidade_origem varchar, ds_cidade_destino varchar, km_rodado integer, grp_coleta integer,
+               nr_coleta integer, qt_volumes integer, vl_ctrc numeric, grp_nd integer, nr_nd integer,
+               end_origem varchar, end_destino varchar, seq_planfat integer, dt_alteracaoce timestamp,
+               dt_emissao timestamp, ds_requisitante varchar, cd_placa varchar, cd_ceporig varchar, cd_cepdest varchar,
+               ds_classificacaoorig varchar, ds_classificacaodest varchar, ds_tpromaneio varchar, recalc varchar,
+               id_grupo integer, id_pedido integer, id_grupo_romaneio integer, id_origem integer, id_cliente integer,
+               ds_servico varchar, cd_chamado varchar, ds_prazo varchar, dt_almoxarifado timestamp,
+               dt_fechamento timestamp, id_statusvalidacaofaturamento integer, ds_statusvalidacaofaturamento varchar,
+               vl_advalorem_total numeric, vl_tarifa_total numeric, vl_frete_total numeric, qt_enc_total integer,
+               tp_bomparafaturar boolean, id_status_comprovante integer, id_relatorio_item integer,
+               qt_eventos_total integer, id_servico integer, id_prefatura integer, id_fatura integer,
                dt_alteracao timestamp)
 language plpgsql as $$
 #variable_conflict use_column
@@ -191,16 +202,33 @@ begin
   end if;
   insert into pg_temp.pedmalotealteracao (id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
   select d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal from pg_temp.detalhe_rod d;
+  -- Tempo: days from issue to delivery; Variação: days delivered after the limit (negative: before).
   return query
-  select 'N'::varchar, d.id_malote, d.cd_notafiscal, d.cd_pedido, vev.texto_status_comprovante(d.id_status),
-         d.vl_notafiscal, d.vl_advalorem, d.vl_tarifa, d.vl_frete, d.qt_eventos,
-         coalesce(d.id_romaneio, vev.romaneio_do_pedido(g.cd_grupo, d.cd_prefixo, d.cd_pedido)),
-         d.cd_prefixo, d.dt_entrega, d.dt_emissao, d.seq_planfat, d.id_grupo, d.id_pedido,
-         coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar, d.id_servico, d.id_status, d.id_servico,
-         d.id_prefatura, d.id_fatura, null::timestamp
+  select 'N'::varchar, d.id_malote, d.cd_notafiscal, d.cd_pedido, x.cd_emergencycode,
+         vev.texto_status_comprovante(d.id_status), d.vl_notafiscal, i.vl_frete, d.vl_advalorem, d.vl_tarifa,
+         d.vl_frete, d.qt_eventos, coalesce(d.id_romaneio, x.id_romaneio), d.cd_prefixo, x.ds_nomeorig,
+         x.ds_nomedest, x.ds_observacao, d.dt_entrega, x.dt_coleta,
+         (d.dt_entrega::date - d.dt_emissao::date)::integer, x.dt_limite,
+         (d.dt_entrega::date - x.dt_limite::date)::integer, null::varchar, x.ds_status, x.ds_cidadeorig,
+         x.ds_cidadedest, x.km_rodado, x.grp_coleta, x.nr_coleta, x.qt_volumes, x.vl_ctrc, x.grp_nd, x.nr_nd,
+         x.ds_enderecoorig, x.ds_enderecodest, d.seq_planfat, k.dt_seq, d.dt_emissao, x.ds_requisitante, x.cd_placa,
+         x.cd_ceporig, x.cd_cepdest, x.ds_classificacaoorig, x.ds_classificacaodest, x.ds_tpromaneio, 'N'::varchar,
+         d.id_grupo, d.id_pedido, x.id_grupo_romaneio, x.id_origem, x.id_cliente,
+         coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar, x.cd_chamado, x.ds_prazo, x.dt_almoxarifado,
+         x.dt_fechamentorol, x.id_validacaomotivo, vm.ds_validacaomotivo,
+         sum(d.vl_advalorem) over pedido, sum(d.vl_tarifa) over pedido, sum(d.vl_frete) over pedido,
+         (count(d.id_prefatura) over pedido)::integer, d.id_status = 5 and d.dt_entrega is not null, d.id_status,
+         d.id_servico, (sum(d.qt_eventos) over pedido)::integer, d.id_servico, d.id_prefatura, d.id_fatura,
+         null::timestamp
     from pg_temp.detalhe_rod d
-    join vev.tbdgrupo g on g.id_grupo = d.id_grupo
+    join vev.vw_pedido_exibicao x on x.id_pedido = d.id_pedido
+    join vev.tbdnotafiscalcomprovantes k
+      on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal)
+    left join vev.tbdprefaturaitem i
+      on (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal) = (d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal)
+    left join vev.tbdvalidacaomotivo vm on vm.id_validacaomotivo = x.id_validacaomotivo and x.id_validacaomotivo <> 0
     left join vev.tbdconfigrelitem r on r.id_item = d.id_servico
+  window pedido as (partition by d.id_grupo, d.cd_prefixo, d.id_pedido)
    order by d.id_malote, d.cd_prefixo, d.cd_pedido, d.cd_notafiscal;
 end $$;
 
@@ -213,7 +241,10 @@ returns table (ds_status_malote varchar, dt_envio timestamp, ds_usuario varchar,
                cd_notafiscal varchar, id_grupo integer, cd_prefixo varchar, cd_pedido varchar, dt_emissao timestamp,
                dt_entrega timestamp, dt_alteracao timestamp, id_pedido integer, id_romaneio integer,
                tp_bomparafaturar boolean, id_fatura integer, ds_nomeorig varchar, ds_nomedest varchar,
-               ds_enderecoorig varchar, ds_enderecodest varchar, cd_ceporig varchar, cd_cepdest varchar)
+               ds_enderecoorig varchar, ds_enderecodest varchar, cd_ceporig varchar, cd_cepdest varchar,
+               dt_fechamentorol timestamp, cd_matricula varchar, ds_requisitante varchar, ds_classificacaoorig varchar,
+               ds_classificacaodest varchar, ds_rotaorigem varchar, ds_rotadestino varchar, cd_emergencycode varchar,
+               ds_tpromaneio varchar)
 language plpgsql as $$
 #variable_conflict use_column
 declare
@@ -238,7 +269,9 @@ begin
            count(distinct c.id_pedido) filter (where c.id_fatura is not null)::integer,
            null::varchar, null::varchar, null::integer, null::varchar, null::varchar, null::timestamp,
            null::timestamp, null::timestamp, null::integer, null::integer, null::boolean, null::integer,
-           null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar
+           null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar,
+           null::timestamp, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar,
+           null::varchar, null::varchar
       from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, null, null, malote.id_malote, null) c
       left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
      group by c.id_servico, r.ds_relatorio_item
@@ -255,16 +288,14 @@ begin
   select situacao, malote.dt_envio, responsavel, c.id_servico, coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar,
          null::integer, null::integer, null::integer, null::integer, null::integer, null::integer,
          vev.texto_status_comprovante(c.id_status), c.cd_notafiscal, c.id_grupo, c.cd_prefixo, c.cd_pedido,
-         c.dt_emissao, c.dt_entrega, k.dt_seq, c.id_pedido, vev.romaneio_do_pedido(g.cd_grupo, c.cd_prefixo, c.cd_pedido),
-         c.id_status = 5 and c.dt_entrega is not null, c.id_fatura, o.ds_razaosocial, d.ds_razaosocial,
-         concat_ws(', ', o.ds_endereco, o.cd_endereco_nr, o.ds_bairro, o.ds_cidade)::varchar,
-         concat_ws(', ', d.ds_endereco, d.cd_endereco_nr, d.ds_bairro, d.ds_cidade)::varchar, o.cd_cep, d.cd_cep
+         c.dt_emissao, c.dt_entrega, k.dt_seq, c.id_pedido, x.id_romaneio,
+         c.id_status = 5 and c.dt_entrega is not null, c.id_fatura, x.ds_nomeorig, x.ds_nomedest,
+         concat_ws(', ', x.ds_enderecoorig, x.ds_cidadeorig)::varchar, concat_ws(', ', x.ds_enderecodest, x.ds_cidadedest)::varchar,
+         x.cd_ceporig, x.cd_cepdest, x.dt_fechamentorol, x.cd_matricula, x.ds_requisitante, x.ds_classificacaoorig,
+         x.ds_classificacaodest, x.ds_rotaorigem, x.ds_rotadestino, x.cd_emergencycode, x.ds_tpromaneio
     from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, nullif(p_id_servico, 0),
                                           null, malote.id_malote, null) c
-    join vev.tbdgrupo g on g.id_grupo = c.id_grupo
-    join vev.pedido p on p.id_pedido = c.id_pedido
-    left join vev.cliente o on o.id_cliente = p.id_origem
-    left join vev.cliente d on d.id_cliente = p.id_cliente
+    join vev.vw_pedido_exibicao x on x.id_pedido = c.id_pedido
     join vev.tbdnotafiscalcomprovantes k
       on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
     left join vev.tbdconfigrelitem r on r.id_item = c.id_servico

@@ -149,3 +149,26 @@ create table tempdb.comprodoviario (
   cd_notafiscal  varchar(7) not null default '',
   primary key (id_sessao, id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
 );
+
+-- What the billing lists show of an order besides its key and values: the customer's emergency
+-- code, call and requester, the pick-up and the dispatch note that carried it, and the service's
+-- terms; a client's route and classification in the customer's own network.
+alter table vev.pedido
+  add column cd_emergencycode varchar(5),
+  add column cd_matricula varchar(20),
+  add column ds_requisitante varchar(70),
+  add column cd_chamado varchar(25),
+  add column ds_observacao varchar(800),
+  add column ds_prazo varchar(60),
+  add column dt_coleta timestamp,
+  add column dt_almoxarifado timestamp,
+  add column km_rodado integer,
+  add column grp_coleta integer,
+  add column nr_coleta integer,
+  add column grp_nd integer,
+  add column nr_nd integer,
+  add column vl_ctrc numeric(19,4);
+
+alter table vev.cliente
+  add column ds_rota varchar(50),
+  add column ds_classificacao varchar(80);
