@@ -689,6 +689,84 @@ TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
 }
 
 
+// The invoicing summary's counts are kept per pouch by the writers of proofs, orders, pre-invoices,
+// manifests and services; after each kind of change they equal the pouches summed again.
+class ResumoMantidoTest : public RodoviarioTest {
+protected:
+    QString mantido()
+    {
+        return valor("select coalesce(string_agg(linha, ',' order by linha), '') from (select concat_ws('/', id_malote, "
+                     "id_grupo, id_servico, id_usuario, dt_emissao, dt_recebimento, qt_total, qt_transito, qt_recebidas, "
+                     "qt_extraviadas, qt_devolvidas, qt_liberadas, qt_prefatura, vl_advalorem, vl_tarifa, vl_frete, "
+                     "qt_eventos) as linha from vev.tbdresumofaturamento) r")
+            .toString();
+    }
+    QString somadoDeNovo()
+    {
+        runScript("select vev.resumo_faturamento_recalcula(array(select id_malote from vev.tbdresumofaturamento union "
+                  "select coalesce(id_malote, 0) from vev.tbdnotafiscalcomprovantes))");
+        return mantido();
+    }
+};
+
+TEST_F(ResumoMantidoTest, CountsFollowEveryWriterOfWhatTheySum)
+{
+    const struct {
+        const char* caso;
+        const char* sql;
+    } casos[] = {
+        {"proofs received and lost",
+         "update vev.tbdnotafiscalcomprovantes set id_status = 5, dt_recebimento = localtimestamp, id_usuario = 1 "
+         "where cd_notafiscal in ('70001', '70003'); update vev.tbdnotafiscalcomprovantes set id_status = 6 "
+         "where cd_notafiscal = '70002'"},
+        {"a pre-invoice item",
+         "insert into vev.tbdprefatura (id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) "
+         "select 1, 1, 99001, id_cc_periodo from dbo.centro_de_custo_faturamento_periodo where ds_cc_periodo = 'MARÇO/2026';"
+         "insert into vev.tbdprefaturaitem (id_prefatura, id_grupo, cd_prefixo, id_pedido, cd_notafiscal) "
+         "select (select max(id_prefatura) from vev.tbdprefatura), id_grupo, cd_prefixo, id_pedido, cd_notafiscal "
+         "from vev.tbdnotafiscalcomprovantes where cd_notafiscal = '70001'"},
+        {"a courtesy order", "update vev.pedido set dt_cortesia = localtimestamp where cd_pedido = '500102'"},
+        {"a per-manifest order put on a manifest",
+         "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq) values (1, 7778);"
+         "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, prefixo, sigla_origem) "
+         "values (1, 7778, 1, '500103', 'P', 'PRG', 'SPO')"},
+        {"an NF moved to another pouch",
+         "insert into vev.tbdmalote (id_malote) values (1002); "
+         "update vev.tbdnotafiscalcomprovantes set id_malote = 1002 where cd_notafiscal = '70002'"},
+        {"an NF without a pouch", "update vev.tbdnotafiscalcomprovantes set id_malote = null where cd_notafiscal = '70004'"},
+        {"a service's rates", "update vev.tbdservico set vl_evento = 40 where id_servico = 1"},
+        {"a prefix moved to another service", "update vev.tbdprefixo set id_servico = 2 where cd_prefixo = 'EXP'"},
+        {"the manifest's item removed", "delete from dbo.romaneioitem where numero_seq = 7778"},
+        {"a proof removed", "delete from vev.tbdprefaturaitem; delete from vev.tbdnotafiscalcomprovantes where cd_notafiscal = '70003'"},
+    };
+    for (const auto& c : casos) {
+        const QString antes = mantido();
+        runScript(QString::fromUtf8(c.sql));
+        const QString depois = mantido();
+        EXPECT_NE(depois, antes) << c.caso << ": the counts changed";
+        EXPECT_EQ(depois, somadoDeNovo()) << c.caso;
+    }
+}
+
+TEST_F(RodoviarioTest, SummaryCountsTheNfsOfEachPouchServiceAndGroup)
+{
+    runScript("update vev.tbdnotafiscalcomprovantes set id_status = 5, dt_recebimento = localtimestamp where cd_notafiscal in ('70001', '70003');"
+              "update vev.tbdnotafiscalcomprovantes set id_status = 7 where cd_notafiscal = '70002'");
+    modelo->ConsultaResumo(selecao());
+    korv::db::Dataset& r = *modelo->StoredResumo;
+    ASSERT_TRUE(r.locate(QStringLiteral("id_servico"), 1));
+    const auto campo = [&r](const char* nome) { return r.fieldByName(QLatin1String(nome)).displayText(); };
+    EXPECT_EQ(QStringList({campo("qt_total"), campo("qt_transito"), campo("qt_entregues"), campo("qt_pendentes"),
+                           campo("qt_enviadas"), campo("qt_liberada"), campo("vl_frete_total"), campo("qt_eventos_total")}),
+              QStringList({"3", "0", "2", "0", "1", "2", "113,40", "3"}))
+        << "500101 bills 2 events and 0.3 % of 1,500.00 (75.50), 500102 one event and 0.3 % of 800.00 (37.90)";
+    SelecaoRodoviario recebidas = selecao();
+    recebidas.porRecebimento = true;
+    modelo->ConsultaResumo(recebidas);
+    ASSERT_TRUE(r.locate(QStringLiteral("id_servico"), 1));
+    EXPECT_EQ(campo("qt_total"), QStringLiteral("2")) << "by receipt date only the received NFs";
+}
+
 // The workstation keeps the dates, group and service last chosen and the grids' column widths;
 // the next opening shows them again.
 TEST_F(RodoviarioTest, SelectionAndGridLayoutsComeBackOnTheNextOpening)
