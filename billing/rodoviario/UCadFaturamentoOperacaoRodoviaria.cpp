@@ -173,6 +173,11 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     auto* malotes = new QWidget(internas);
     malotes->setObjectName(QStringLiteral("tsRecDoctosMalote"));
     internas->addTab(malotes, QStringLiteral("Recebimento de Malotes"));
+    // Receipt by manifest is not done on this desk: its page stays hidden.
+    auto* porRomaneio = new QWidget(internas);
+    porRomaneio->setObjectName(QStringLiteral("tsRecDoctosRomaneio"));
+    internas->setTabVisible(internas->addTab(porRomaneio, QStringLiteral("Receber por Romaneio")), false);
+    internas->setCurrentWidget(malotes);
     l->addWidget(internas);
 
     auto* lm = new QVBoxLayout(malotes);
@@ -389,6 +394,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
     dsResumo = new korv::ui::DataSource(Modelo->StoredResumo, this);
     auto* resumo = new QWidget(pgCtrl);
+    resumo->setObjectName(QStringLiteral("tsResumo"));
     auto* lr = new QVBoxLayout(resumo);
     GrdAnalitico = new korv::ui::DBGrid(resumo);
     GrdAnalitico->setObjectName(QStringLiteral("GrdAnalitico"));
@@ -432,6 +438,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
 
     dsDetalhes = new korv::ui::DataSource(Modelo->StoredDetalhes, this);
     auto* validacao = new QWidget(pgCtrl);
+    validacao->setObjectName(QStringLiteral("tsBomFaturar"));
     auto* lv = new QVBoxLayout(validacao);
     auto* alvo = new QHBoxLayout;
     cbTpPesqValFat = new QComboBox(validacao);
