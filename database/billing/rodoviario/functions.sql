@@ -315,42 +315,33 @@ returns table (sel varchar, id_malote integer, id_servico integer, ds_servico va
                id_grupo integer, ds_grupo varchar, qt_transito integer, qt_entregues integer, qt_pendentes integer,
                qt_enviadas integer, vl_advalorem_total numeric, vl_tarifa_total numeric, vl_frete_total numeric,
                qt_eventos_total integer, qt_liberada integer, qt_enc_total integer, id_relatorio_item integer)
-language plpgsql as $$
+language plpgsql stable as $$
 #variable_conflict use_column
 begin
   if p_modelorelatorio <> 1 then
     raise exception 'O resumo é o modelo 1; o detalhe é lido por vev.stored_faturamento_operacao_rodoviaria_detalhe.';
   end if;
-  create temp table if not exists resumo_rod_celulas on commit drop as
-    select * from vev.tbdresumofaturamento limit 0;
-  truncate pg_temp.resumo_rod_celulas;
-  -- Two statements, so that each period reads by its own date's index.
-  if coalesce(p_tp_data, 0) = -1 then
-    insert into pg_temp.resumo_rod_celulas
-    select r.* from vev.tbdresumofaturamento r
-     where r.dt_recebimento >= p_dt_ini and r.dt_recebimento <= p_dt_fim
-       and (coalesce(p_id_grupo, 0) = 0 or r.id_grupo = p_id_grupo)
-       and (coalesce(p_id_servico, 0) = 0 or r.id_servico = p_id_servico)
-       and (p_id_malote is null or r.id_malote = p_id_malote)
-       and (coalesce(p_id_faturista, 0) = 0 or r.id_usuario = p_id_faturista);
-  else
-    insert into pg_temp.resumo_rod_celulas
-    select r.* from vev.tbdresumofaturamento r
-     where r.dt_emissao >= p_dt_ini and r.dt_emissao <= p_dt_fim
-       and (coalesce(p_id_grupo, 0) = 0 or r.id_grupo = p_id_grupo)
-       and (coalesce(p_id_servico, 0) = 0 or r.id_servico = p_id_servico)
-       and (p_id_malote is null or r.id_malote = p_id_malote)
-       and (coalesce(p_id_faturista, 0) = 0 or r.id_usuario = p_id_faturista);
-  end if;
+  -- One branch per kind of period, each by its own date's index; the other is left out whole.
   return query
+  with celulas as (
+    select r.* from vev.tbdresumofaturamento r
+     where coalesce(p_tp_data, 0) <> -1 and r.dt_emissao >= p_dt_ini and r.dt_emissao <= p_dt_fim
+    union all
+    select r.* from vev.tbdresumofaturamento r
+     where coalesce(p_tp_data, 0) = -1 and r.dt_recebimento >= p_dt_ini and r.dt_recebimento <= p_dt_fim
+  )
   select 'N'::varchar, nullif(c.id_malote, 0), nullif(c.id_servico, 0), coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar,
          sum(c.qt_total)::integer, c.id_grupo, g.ds_grupo, sum(c.qt_transito)::integer, sum(c.qt_recebidas)::integer,
          sum(c.qt_extraviadas)::integer, sum(c.qt_devolvidas)::integer, sum(c.vl_advalorem), sum(c.vl_tarifa),
          sum(c.vl_frete), sum(c.qt_eventos)::integer, sum(c.qt_liberadas)::integer, sum(c.qt_prefatura)::integer,
          nullif(c.id_servico, 0)
-    from pg_temp.resumo_rod_celulas c
+    from celulas c
     join vev.tbdgrupo g on g.id_grupo = c.id_grupo
     left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
+   where (coalesce(p_id_grupo, 0) = 0 or c.id_grupo = p_id_grupo)
+     and (coalesce(p_id_servico, 0) = 0 or c.id_servico = p_id_servico)
+     and (p_id_malote is null or c.id_malote = p_id_malote)
+     and (coalesce(p_id_faturista, 0) = 0 or c.id_usuario = p_id_faturista)
    group by c.id_malote, c.id_servico, r.ds_relatorio_item, c.id_grupo, g.ds_grupo
    order by c.id_malote, r.ds_relatorio_item, g.ds_grupo;
 end $$;
