@@ -405,7 +405,8 @@ class ImportacaoPlanilha {
 public:
     ImportacaoPlanilha(QWidget* owner, korv::db::Connection& conexao) : m_owner(owner), m_conexao(conexao) {}
 
-    bool executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp, int ultimaColuna);
+    bool executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp, int ultimaColuna,
+                 const QString& avisoCabecalho);
 
 private:
     Planilha le(const QString& arquivo, TFVerAndamento& andamento);
@@ -429,6 +430,7 @@ private:
     korv::db::Connection& m_conexao;
     TabelaStaging m_staging;
     QString m_cabecalhoEsperado;
+    QString m_avisoCabecalho;
     int m_ultimaColuna = 0;
     std::vector<const ColunaStaging*> m_colunasPlanilha;  // per sheet column, its staging column
     QStringList m_colunasCopy;
@@ -468,7 +470,8 @@ ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha)
     const bool confere = !juntos.isEmpty() && !celulaVazia && !sobra
         && (m_cabecalhoEsperado.isEmpty() || juntos.toUpper() == m_cabecalhoEsperado.trimmed().toUpper());
     if (!confere)
-        return {QStringLiteral("Campos da Planilha não conferem com o esperado!"), true};
+        return {m_avisoCabecalho.isEmpty() ? QStringLiteral("Campos da Planilha não conferem com o esperado!") : m_avisoCabecalho,
+                true};
     for (int c = 0; c <= m_ultimaColuna; ++c) {
         const QString nome = planilha.celula(0, c).comoTexto().trimmed();
         const ColunaStaging* coluna = m_staging.coluna(nome);
@@ -701,8 +704,9 @@ bool ImportacaoPlanilha::encena(const Planilha& planilha, int total, TFVerAndame
 }
 
 bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
-                                 int ultimaColuna)
+                                 int ultimaColuna, const QString& avisoCabecalho)
 {
+    m_avisoCabecalho = avisoCabecalho;
     if (ultimaColuna < 0 || ultimaColuna >= 255)
         return falha(QStringLiteral("Última coluna da importação inválida."));
     m_cabecalhoEsperado = cabecalhoEsperado;
@@ -786,10 +790,12 @@ QStringList MontaColunasExcel()
 }
 
 bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
-                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna)
+                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna,
+                          const QString& avisoCabecalho)
 {
     try {
-        return ImportacaoPlanilha(owner, conexao).executa(arquivo, cabecalhoEsperado, tabelaTemp, ultimaColuna);
+        return ImportacaoPlanilha(owner, conexao).executa(arquivo, cabecalhoEsperado, tabelaTemp, ultimaColuna,
+                                                          avisoCabecalho);
     } catch (const std::exception& erro) {
         MensagemSistema(owner, QString::fromUtf8(erro.what()), MB_ICONERROR);
         return false;

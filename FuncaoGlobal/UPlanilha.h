@@ -29,10 +29,12 @@ QStringList MontaColunasExcel();
 // read as numbers for numeric columns, other texts are kept as they are. The rows are staged in
 // one transaction (the caller's, when one is open): a row that fails leaves nothing staged and
 // is reported with its sheet row number. The file is read and converted on the background
-// worker; progress is shown in a window that can be cancelled.
-// Never raises: every problem ends in a message and false.
+// worker; progress is shown in a window that can be cancelled. `avisoCabecalho` is the message
+// (error icon) for a row 1 that does not match; empty: "Campos da Planilha não conferem com o
+// esperado!". Never raises: every problem ends in a message and false.
 bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
-                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna);
+                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna,
+                          const QString& avisoCabecalho = {});
 
 // What an importing screen states about its import.
 struct LayoutImportacao {

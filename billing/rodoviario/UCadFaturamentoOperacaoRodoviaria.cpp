@@ -24,24 +24,32 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UVerAndamento.h"
+#include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "billing/rodoviario/UCortesiaPedido.h"
 #include "billing/rodoviario/UEditarPedidoVEV.h"
 #include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/TextArray.h"
+#include "platform/report/Relatorio.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Faturamento Operação Rodoviária - Versão dia: 18/01/2010 - 15:30");
 const QString kPerdaAlteracoes = QStringLiteral("As alterações serão perdidas, confirma ?");
 const QString kTodos = QStringLiteral("Todos - 0");
+const QString kFormatoSequencias = QStringLiteral("Planilha com Formato Inválido!\rEsperado as seguintes colunas:\r1. SEQ\r2. PREFIXO\r3. PEDIDO");
+const QString kAguardeMinutos = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
 
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda)
 {
@@ -97,6 +105,18 @@ TFCadFaturamentoOperacaoRodoviaria::TFCadFaturamentoOperacaoRodoviaria(QWidget* 
     Modelo->Tela.pergunta = [this](const QString& texto) { return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES; };
     Modelo->Tela.aviso = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONINFORMATION); };
     Modelo->Tela.alarme = [] { QApplication::beep(); };
+    Modelo->Tela.progresso = [this](int feitos, int total) {
+        if (!m_andamento)
+            return;
+        if (total > 0)
+            m_andamento->setMaximum(total);
+        m_andamento->setValue(feitos);
+    };
+    Modelo->Tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        setEnabled(false);
+        const auto reabilita = qScopeGuard([this] { setEnabled(true); });
+        korv::ui::runOnBackgroundWorker(trabalho, acompanha, 200);
+    };
     montaTela();
     CarregaCombosRodoviario();
     setTopMost();
@@ -130,15 +150,7 @@ void TFCadFaturamentoOperacaoRodoviaria::montaTela()
     layout->addLayout(barra);
     AoClicar(btnLocConsulta, this, [this] { btnLocConsultaClick(); });
     AoClicar(Sair, this, [this] { SairClick(); });
-    AoClicar(Imprimir, this, [this] {
-        // PROVISIONAL: the pouch summary printout has no report yet; the button checks the number.
-        if (pgGeral->currentWidget() != tsRecDoctos)
-            return;
-        if (edtNrMalote->text().trimmed().isEmpty())
-            MensagemSistema(this, QStringLiteral("Preencha o nº do Malote!"));
-        else if (TFaturamentoRodoviario::IdDoItem(QStringLiteral("-") + edtNrMalote->text()) == 0)
-            MensagemSistema(this, QStringLiteral("Número do Malote invalido!"));
-    });
+    AoClicar(Imprimir, this, [this] { ImprimirClick(); });
 
     pgGeral = new QTabWidget(this);
     pgGeral->setObjectName(QStringLiteral("pgGeral"));
@@ -161,6 +173,11 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     auto* malotes = new QWidget(internas);
     malotes->setObjectName(QStringLiteral("tsRecDoctosMalote"));
     internas->addTab(malotes, QStringLiteral("Recebimento de Malotes"));
+    // Receipt by manifest is not done on this desk: its page stays hidden.
+    auto* porRomaneio = new QWidget(internas);
+    porRomaneio->setObjectName(QStringLiteral("tsRecDoctosRomaneio"));
+    internas->setTabVisible(internas->addTab(porRomaneio, QStringLiteral("Receber por Romaneio")), false);
+    internas->setCurrentWidget(malotes);
     l->addWidget(internas);
 
     auto* lm = new QVBoxLayout(malotes);
@@ -236,15 +253,25 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
                                         {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
                                         {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
                                         {.fieldName = "dt_alteracao", .title = "Dt.Alteração", .readOnly = true},
+                                        {.fieldName = "ds_usuario", .title = "Usuario", .readOnly = true},
                                         {.fieldName = "ds_enderecoorig", .title = "End. Origem", .readOnly = true},
                                         {.fieldName = "ds_enderecodest", .title = "End. Destino", .readOnly = true},
+                                        {.fieldName = "dt_fechamentorol", .title = "Dt.Fechamento ROL", .readOnly = true},
                                         {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
+                                        {.fieldName = "cd_matricula", .title = "Matrícula", .readOnly = true},
+                                        {.fieldName = "ds_requisitante", .title = "Requisitor", .readOnly = true},
+                                        {.fieldName = "ds_classificacaoorig", .title = "Classificação Orig.", .readOnly = true},
+                                        {.fieldName = "ds_classificacaodest", .title = "Classificação Dest.", .readOnly = true},
                                         {.fieldName = "cd_ceporig", .title = "Cep Orig.", .readOnly = true},
+                                        {.fieldName = "ds_rotaorigem", .title = "Rota Origem", .readOnly = true},
                                         {.fieldName = "cd_cepdest", .title = "Cep Dest.", .readOnly = true},
+                                        {.fieldName = "ds_rotadestino", .title = "Rota Destino", .readOnly = true},
+                                        {.fieldName = "cd_emergencycode", .title = "EmergencyCode", .readOnly = true},
                                         {.fieldName = "ds_nomeorig", .title = "Origem", .readOnly = true},
                                         {.fieldName = "ds_nomedest", .title = "Destino", .readOnly = true},
                                         {.fieldName = "tp_bomparafaturar", .title = "Bom p/Faturar", .readOnly = true},
-                                        {.fieldName = "id_fatura", .title = "Fatura", .readOnly = true}});
+                                        {.fieldName = "id_fatura", .title = "Fatura", .readOnly = true},
+                                        {.fieldName = "ds_tpromaneio", .title = "Tipo de Rol.", .readOnly = true}});
     ligaGrade(dbGridMalotesAnalitico, Modelo->QryMalote);
     auto* menu = new QMenu(dbGridMalotesAnalitico);
     connect(menu->addAction(QStringLiteral("Aplicar todos Recebidos")), &QAction::triggered, this,
@@ -328,20 +355,28 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     };
     connect(cbBase, &QComboBox::currentIndexChanged, this, [this] {
         ExecutaAcao(this, [this] {
-            const int grupo = TFaturamentoRodoviario::IdDoItem(cbBase->currentText());
-            if (grupo != 0)
-                preencheCombo(cbTipoServico, Modelo->Servicos(grupo), kTodos);
-            cbTipoServico->setCurrentText(kTodos);
+            cbBaseChange();
+            GravaIniControle(this, cbBase);
+            recarregaFaturas();
         });
     });
     for (QComboBox* c : {cbTipoServico, cbFaturista})
-        connect(c, &QComboBox::currentIndexChanged, this, [this, fechaResumo] {
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c, fechaResumo] {
             fechaResumo();
-            ExecutaAcao(this, [this] { recarregaFaturas(); });
+            ExecutaAcao(this, [this, c] {
+                GravaIniControle(this, c);
+                recarregaFaturas();
+            });
         });
     for (QDateEdit* d : {DataIni, Datafim})
-        connect(d, &QDateEdit::dateChanged, this, fechaResumo);
-    connect(EdtMalote, &QLineEdit::textEdited, this, fechaResumo);
+        connect(d, &QDateEdit::dateChanged, this, [this, d, fechaResumo] {
+            fechaResumo();
+            ExecutaAcao(this, [this, d] { GravaIniControle(this, d); });
+        });
+    connect(EdtMalote, &QLineEdit::textEdited, this, [this, fechaResumo] {
+        fechaResumo();
+        ExecutaAcao(this, [this] { GravaIniControle(this, EdtMalote); });
+    });
     AoSair(EdtMalote, this, [this] {
         bool ok = false;
         const int malote = EdtMalote->text().trimmed().toInt(&ok);
@@ -359,6 +394,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
     dsResumo = new korv::ui::DataSource(Modelo->StoredResumo, this);
     auto* resumo = new QWidget(pgCtrl);
+    resumo->setObjectName(QStringLiteral("tsResumo"));
     auto* lr = new QVBoxLayout(resumo);
     GrdAnalitico = new korv::ui::DBGrid(resumo);
     GrdAnalitico->setObjectName(QStringLiteral("GrdAnalitico"));
@@ -402,6 +438,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
 
     dsDetalhes = new korv::ui::DataSource(Modelo->StoredDetalhes, this);
     auto* validacao = new QWidget(pgCtrl);
+    validacao->setObjectName(QStringLiteral("tsBomFaturar"));
     auto* lv = new QVBoxLayout(validacao);
     auto* alvo = new QHBoxLayout;
     cbTpPesqValFat = new QComboBox(validacao);
@@ -419,12 +456,15 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     btnAplicarCortesia = botao(validacao, QStringLiteral("btnAplicarCortesia"), QStringLiteral("Cortesia"));
     btnAplicarCortesia->setToolTip(QStringLiteral("Aplicar Cortesia"));
     AoClicar(btnAplicarCortesia, this, [this] { btnAplicarCortesiaClick(); });
+    btnImportaPlanilha = botao(validacao, QStringLiteral("btnImportaPlanilha"), QStringLiteral("Planilha"));
+    btnImportaPlanilha->setToolTip(QStringLiteral("Importar Planilha"));
+    AoClicar(btnImportaPlanilha, this, [this] { ImportaPlanilhaSequencia(); });
     BtnEditaPedido = botao(validacao, QStringLiteral("BtnEditaPedido"), QStringLiteral("Editar Pedido"));
     AoClicar(BtnEditaPedido, this, [this] { BtnEditaPedidoClick(*Modelo->StoredDetalhes); });
     lblOrd = new QLabel(validacao);
     lblOrd->setObjectName(QStringLiteral("lblOrd"));
     auto* pesquisaValFat = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat})
+    for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat, btnImportaPlanilha})
         pesquisaValFat->addWidget(w);
     pesquisaValFat->addWidget(lblOrd, 1);
     lv->addLayout(pesquisaValFat);
@@ -475,17 +515,47 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
                                  {.fieldName = "id_malote", .title = "Malote", .readOnly = true},
                                  {.fieldName = "cd_notafiscal", .title = "Nota Fiscal", .readOnly = true},
                                  {.fieldName = "cd_pedido", .title = "Número", .readOnly = true},
+                                 {.fieldName = "cd_emergencycode", .title = "EC", .readOnly = true},
                                  {.fieldName = "ds_status_comprovante", .title = "St.CE", .readOnly = true},
                                  {.fieldName = "vl_notafiscal", .title = "Valor NF", .readOnly = true},
+                                 {.fieldName = "Vl.Query VEV", .title = "Vl.Query VEV", .readOnly = true},
                                  {.fieldName = "vl_advalorem", .title = "Vl.Advalorem", .readOnly = true},
                                  {.fieldName = "vl_tarifa", .title = "Vl.Tarifa", .readOnly = true},
                                  {.fieldName = "vl_frete", .title = "Vl.Frete", .readOnly = true},
                                  {.fieldName = "eventos", .title = "eventos", .readOnly = true},
                                  {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
                                  {.fieldName = "cd_prefixo", .title = "Prefixo", .readOnly = true},
+                                 {.fieldName = "ds_origem", .title = "Origem", .readOnly = true},
+                                 {.fieldName = "ds_destino", .title = "Destino", .readOnly = true},
+                                 {.fieldName = "ds_observacao", .title = "Observação", .readOnly = true},
                                  {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
+                                 {.fieldName = "dt_coleta", .title = "Dt.Coleta", .readOnly = true},
+                                 {.fieldName = "tempo", .title = "Tempo", .readOnly = true},
+                                 {.fieldName = "dt_limite", .title = "Dt.Limite", .readOnly = true},
+                                 {.fieldName = "variacao", .title = "Variação", .readOnly = true},
+                                 {.fieldName = "ds_ocorrencia", .title = "Ocorrência", .readOnly = true},
+                                 {.fieldName = "ds_status", .title = "Status", .readOnly = true},
+                                 {.fieldName = "ds_cidade_origem", .title = "Cidade Origem", .readOnly = true},
+                                 {.fieldName = "ds_cidade_destino", .title = "Cidade Destino", .readOnly = true},
+                                 {.fieldName = "km_rodado", .title = "KM", .readOnly = true},
+                                 {.fieldName = "grp_coleta", .title = "Grp.Coleta", .readOnly = true},
+                                 {.fieldName = "nr_coleta", .title = "Coleta", .readOnly = true},
+                                 {.fieldName = "qt_volumes", .title = "qt_volumes", .readOnly = true},
+                                 {.fieldName = "vl_ctrc", .title = "Vl.CTR", .readOnly = true},
+                                 {.fieldName = "grp_nd", .title = "Grp.ND", .readOnly = true},
+                                 {.fieldName = "nr_nd", .title = "Nr.ND", .readOnly = true},
+                                 {.fieldName = "end_origem", .title = "Endereço Origem", .readOnly = true},
+                                 {.fieldName = "end_destino", .title = "Endereço Destino", .readOnly = true},
                                  {.fieldName = "seq_planfat", .title = "Seq.CE", .readOnly = true},
-                                 {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true}});
+                                 {.fieldName = "dt_alteracaoce", .title = "Dt.Alteração CE", .readOnly = true},
+                                 {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
+                                 {.fieldName = "ds_requisitante", .title = "Requisitante", .readOnly = true},
+                                 {.fieldName = "cd_placa", .title = "Placa", .readOnly = true},
+                                 {.fieldName = "cd_ceporig", .title = "CEP Orig.", .readOnly = true},
+                                 {.fieldName = "cd_cepdest", .title = "CEP Dest.", .readOnly = true},
+                                 {.fieldName = "ds_classificacaoorig", .title = "Class.Orig.", .readOnly = true},
+                                 {.fieldName = "ds_classificacaodest", .title = "Class.Dest.", .readOnly = true},
+                                 {.fieldName = "ds_tpromaneio", .title = "Tipo de Rol.", .readOnly = true}});
     ligaGrade(gridBomPFaturar, Modelo->StoredDetalhes);
     auto* menuValidacao = new QMenu(gridBomPFaturar);
     for (const auto& item : std::initializer_list<std::pair<QString, SelecaoMenuRodoviario>>{
@@ -599,7 +669,14 @@ void TFCadFaturamentoOperacaoRodoviaria::ExcluiItensPreFatura(bool todos)
     if (todos) {
         if (MensagemSistema(this, QStringLiteral("Confirma a exclusão de todos os itens da pré-fatura?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
+        m_andamento = std::make_unique<TFVerAndamento>(this, QStringLiteral("Excluindo itens da pré-fatura..."), false);
+        m_andamento->setLabelText(kAguardeMinutos);
+        m_andamento->setMaximum(l.recordCount());
+        m_andamento->acompanhaPeloLaco();
+        m_andamento->show();
+        const auto fecha = qScopeGuard([this] { m_andamento.reset(); });
         const QStringList recusas = Modelo->ExcluiTodosItensPreFatura(l.fieldByName(QStringLiteral("ID.Pré-Fatura")).asInteger());
+        m_andamento.reset();
         if (!recusas.isEmpty())
             MensagemTitulo(this, recusas.join(QLatin1Char('\n')), QStringLiteral("Resumo da Exclusão de Itens"));
     } else {
@@ -823,7 +900,50 @@ void TFCadFaturamentoOperacaoRodoviaria::CarregaCombosRodoviario()
     preencheCombo(cbTipoServico, Modelo->Servicos(0), kTodos);
     preencheCombo(cbFaturista, Modelo->Faturistas(), QStringLiteral("NAO DEFINIDO - 0"));
     preencheCombo(cbPeriodoVal, Modelo->PeriodosAtivos(), {});
+    restauraSelecao();
     recarregaFaturas();
+}
+
+// The group's services; "Todos - 0" chosen.
+void TFCadFaturamentoOperacaoRodoviaria::cbBaseChange()
+{
+    const int grupo = TFaturamentoRodoviario::IdDoItem(cbBase->currentText());
+    const QSignalBlocker bloqueio(cbTipoServico);
+    if (grupo != 0)
+        preencheCombo(cbTipoServico, Modelo->Servicos(grupo), kTodos);
+    cbTipoServico->setCurrentIndex(std::max(0, cbTipoServico->findText(kTodos)));
+}
+
+// The dates, group and service this workstation used last, without running their handlers; the
+// service once the group's services are listed. A setting that cannot be read is left out.
+void TFCadFaturamentoOperacaoRodoviaria::restauraSelecao()
+{
+    const QSignalBlocker b1(DataIni), b2(Datafim), b3(cbBase), b4(cbTipoServico);
+    try {
+        for (QDateEdit* d : {DataIni, Datafim}) {
+            const QDate salva = QDate::fromString(LeIniEdit(this, d), QStringLiteral("dd/MM/yyyy"));
+            if (salva.isValid())
+                d->setDate(salva);
+        }
+        const int grupo = cbBase->findText(LeIniCombo(this, cbBase));
+        if (grupo >= 0)
+            cbBase->setCurrentIndex(grupo);
+        cbBaseChange();
+        const int servico = cbTipoServico->findText(LeIniCombo(this, cbTipoServico));
+        if (servico >= 0)
+            cbTipoServico->setCurrentIndex(servico);
+    } catch (const std::exception&) {
+    }
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::closeEvent(QCloseEvent* evento)
+{
+    for (korv::ui::DBGrid* grade : {dbGridMalotesResumo, dbGridMalotesAnalitico, GrdAnalitico, gridBomPFaturar})
+        try {
+            GravaColunasGrade(*grade);
+        } catch (const std::exception&) {
+        }
+    korv::ui::Form::closeEvent(evento);
 }
 
 // The invoices whose cost-centre service stands for the chosen road service.
@@ -1060,6 +1180,57 @@ void TFCadFaturamentoOperacaoRodoviaria::mostraInconsistencias(QWidget* painel, 
             grade->setItem(i, c, new QTableWidgetItem(celulas[c]));
     }
     painel->setVisible(!linhas.empty());
+}
+
+// The sequence sheet: its orders marked received and selected, their billing sequence kept.
+void TFCadFaturamentoOperacaoRodoviaria::ImportaPlanilhaSequencia()
+{
+    if (!Modelo->StoredDetalhes->isActive())
+        return;
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Importar Planilha"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    if (arquivo.isEmpty())
+        return;
+    Modelo->PreparaSequencias();
+    if (!ImportaPlanilhaExcel(arquivo, QStringLiteral("SEQPREFIXOPEDIDO"), TFaturamentoRodoviario::TabelaSequencias, this,
+                              *AdoBDRod, 2,
+                              kFormatoSequencias))
+        return;
+    const QStringList naoLocalizados = Modelo->ImportaSequencias([this](int lidas) {
+        lblOrd->setText(QString::number(lidas) + QStringLiteral(" linha(s) importada(s)..."));
+    });
+    if (!naoLocalizados.isEmpty())
+        MensagemTitulo(this, naoLocalizados.join(QLatin1Char('\n')), QStringLiteral("Resumo da Importação"));
+}
+
+// The pouch summary printout; only the pouch receipt prints.
+void TFCadFaturamentoOperacaoRodoviaria::ImprimirClick()
+{
+    if (pgGeral->currentWidget() != tsRecDoctos)
+        return;
+    const QString numero = edtNrMalote->text().trimmed();
+    bool ok = false;
+    const int malote = numero.toInt(&ok);
+    if (numero.isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Preencha o nº do Malote!"));
+        return;
+    }
+    if (!ok) {
+        MensagemSistema(this, QStringLiteral("Número do Malote invalido!"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QString caminho = CaminhoPastaSistema(QStringLiteral("resumo_malote.rpt"));
+    if (!BaixaRelatorio(caminho))
+        return;
+    try {
+        korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(caminho));
+        relatorio.defineParametro(QStringLiteral("id_malote"), malote);
+        ExecutaCrystal(relatorio);
+    } catch (const std::exception& falha) {
+        MensagemSistema(this, QString::fromUtf8(falha.what()), MB_ICONERROR);
+    }
 }
 
 void TFCadFaturamentoOperacaoRodoviaria::SairClick()

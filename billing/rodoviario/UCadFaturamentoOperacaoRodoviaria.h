@@ -6,12 +6,14 @@
 // validation page marks the orders to invoice and saves them into a pre-invoice.
 
 #include <QPointer>
+#include <memory>
 
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "platform/ui/Screen.h"
 
 class QCheckBox;
+class TFVerAndamento;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -81,6 +83,7 @@ public:
     QComboBox* cbPeriodo;
     QPushButton* btnSalvaStatusComprovantes;
     QPushButton* btnAplicarCortesia;
+    QPushButton* btnImportaPlanilha;
     QPushButton* BtnEditaPedido;
     QPushButton* BtnEditaPedidoMalote;
     QWidget* pnInconsist2;
@@ -94,6 +97,8 @@ public:
 
     void btnLocConsultaClick();
     void SairClick();
+    void ImprimirClick();
+    void ImportaPlanilhaSequencia();
     bool ConsultaFaturamento(bool resumo);
     void ConsultaMalote(bool resumo);
     void SalvaMalote();
@@ -109,8 +114,13 @@ public:
     // "Filtrar": the grid's current column filtered on a value picked from its values.
     void FiltraColuna(korv::ui::DBGrid* grade);
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     void montaTela();
+    void cbBaseChange();
+    void restauraSelecao();
     QWidget* montaRecebimento();
     QWidget* montaFaturamento();
     QWidget* montaPagamento(QWidget* pai);
@@ -131,6 +141,7 @@ private:
     korv::ui::DataSource* dsRecDocto;
     korv::ui::DataSource* dsFaturadas;
     TOrdenacaoGrades m_ordenacao;
+    std::unique_ptr<TFVerAndamento> m_andamento;  // the progress window of the long work under way
     int m_servicoMalote = 0;
     int m_paginaMalote = 0;
     bool m_mudandoPagina = false;

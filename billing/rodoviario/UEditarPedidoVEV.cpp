@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
@@ -71,7 +72,12 @@ void TFEditarPedidoVEV::BtnOkClick()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        falhas = m_modelo->AplicaCorrecao(*Correcoes, m_comando, m_grupo, m_prefixo, m_pedido);
+        TFVerAndamento andamento(this, QStringLiteral("Efetuando correções..."), false);
+        andamento.setLabelText(QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde..."));
+        andamento.setMaximum(Correcoes->recordCount());
+        andamento.show();
+        falhas = m_modelo->AplicaCorrecao(*Correcoes, m_comando, m_grupo, m_prefixo, m_pedido,
+                                          [&andamento](int feitas, int) { andamento.setValue(feitas); });
     }
     if (!falhas.isEmpty())
         MensagemTitulo(this, falhas.join(QLatin1Char('\n')), QStringLiteral("Resultado da Correção"));

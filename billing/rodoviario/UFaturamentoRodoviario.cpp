@@ -1,11 +1,17 @@
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
+#include <exception>
 #include <tuple>
 
 #include "FuncaoGlobal/UConfigConexao.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TextArray.h"
 
@@ -294,6 +300,77 @@ bool TFaturamentoRodoviario::Marca(korv::db::Dataset& linhas, QChar tecla)
             linhas.post();
         }
     return true;
+}
+
+const QString TFaturamentoRodoviario::TabelaSequencias = QStringLiteral("auxseqplanfat");
+
+void TFaturamentoRodoviario::PreparaSequencias()
+{
+    AdoBDRod->executeScript(QStringLiteral("create temp table if not exists %1 (ordem integer generated always as identity, "
+                                           "seq varchar(30), prefixo varchar(30), pedido varchar(30)); truncate %1 restart identity;")
+                                .arg(TabelaSequencias));
+}
+
+QStringList TFaturamentoRodoviario::ImportaSequencias(const std::function<void(int lidas)>& lidas)
+{
+    korv::db::Dataset planilha(AdoBDRod, QStringLiteral("select coalesce(btrim(seq), ''), coalesce(btrim(prefixo), ''), "
+                                                        "coalesce(btrim(pedido), '') from pg_temp.%1 order by ordem")
+                                             .arg(TabelaSequencias));
+    planilha.open();
+    korv::db::Dataset& d = *StoredDetalhes;
+    const int colPrefixo = d.fieldByName(QStringLiteral("cd_prefixo")).index();
+    const int colPedido = d.fieldByName(QStringLiteral("cd_pedido")).index();
+    const int colGrupo = d.fieldByName(QStringLiteral("id_grupo")).index();
+    QHash<QPair<QString, QString>, QList<int>> linhasDoPedido;
+    for (int linha = 0; linha < d.recordCount(); ++linha)
+        linhasDoPedido[{d.valueAt(linha, colPrefixo).toString().trimmed(), d.valueAt(linha, colPedido).toString().trimmed()}] << linha;
+    QStringList naoLocalizados;
+    QStringList grupos, prefixos, pedidos, seqs;
+    const int atual = d.recNo();
+    d.disableControls();
+    const auto reabilita = qScopeGuard([&d] { d.enableControls(); });
+    int lidasAgora = 0;
+    for (planilha.first(); !planilha.eof(); planilha.next()) {
+        const QString seq = planilha.field(0).asString();
+        const QString prefixo = planilha.field(1).asString();
+        const QString pedido = planilha.field(2).asString();
+        const auto achado = linhasDoPedido.constFind({prefixo, pedido});
+        if (achado == linhasDoPedido.cend()) {
+            naoLocalizados << QStringLiteral("Pedido não Localizado: ") + prefixo + QStringLiteral(" - ") + pedido;
+        } else {
+            bool inteiro = false;
+            const int numero = EhNumerico(seq) ? seq.toInt(&inteiro) : 0;
+            for (const int linha : *achado) {
+                d.setRecNo(linha + 1);
+                d.edit();
+                d.fieldByName(QStringLiteral("ds_status_comprovante")).setValue(QStringLiteral("Recebido - 5"));
+                d.fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("S"));
+                if (inteiro)
+                    d.fieldByName(QStringLiteral("seq_planfat")).setValue(numero);
+                d.post();
+            }
+            if (inteiro) {
+                grupos << d.valueAt(achado->front(), colGrupo).toString();
+                prefixos << prefixo;
+                pedidos << pedido;
+                seqs << QString::number(numero);
+            }
+        }
+        if (lidas)
+            lidas(++lidasAgora);
+    }
+    if (atual > 0)
+        d.setRecNo(atual);
+    AlteracoesPendentes = true;
+    if (!seqs.isEmpty())
+        AdoBDRod->execute(QStringLiteral("update vev.pedido p set seq_planfat = u.seq "
+                                         "from unnest(cast(:g as integer[]), cast(:p as varchar[]), cast(:c as varchar[]), "
+                                         "cast(:s as integer[])) u(grupo, prefixo, pedido, seq) "
+                                         "join vev.tbdgrupo g on g.id_grupo = u.grupo "
+                                         "where p.sig_grupo = g.cd_grupo and p.cd_prefixo = u.prefixo and p.cd_pedido = u.pedido"),
+                          {korv::db::textArray(grupos), korv::db::textArray(prefixos), korv::db::textArray(pedidos),
+                           korv::db::textArray(seqs)});
+    return naoLocalizados;
 }
 
 bool TFaturamentoRodoviario::RegistraAlteracao(int grupo, const QString& prefixo, const QString& nf, int pedido)
@@ -638,14 +715,46 @@ QString TFaturamentoRodoviario::ExcluiItemPreFatura(int grupo, const QString& pr
 
 QStringList TFaturamentoRodoviario::ExcluiTodosItensPreFatura(int preFatura)
 {
-    korv::db::Dataset recusas(AdoBDRod, QStringLiteral("select * from vev.stored_faturamento_exclue_itens_prefatura(:id, :u)"));
-    recusas.setParamValues({preFatura, IdUsuarioRodoviario()});
-    recusas.open();
+    const int usuario = IdUsuarioRodoviario();
+    const korv::db::ConnectionSettings ajustes = AdoBDRod->settings();
+    std::atomic_int feitos{0};
+    std::atomic_int total{0};
     QStringList linhas;
-    for (recusas.first(); !recusas.eof(); recusas.next())
-        linhas << recusas.field(3).asString() + QStringLiteral(" [ Pedido: ") + recusas.field(0).asString() + QStringLiteral(" - ") +
-                      recusas.field(1).asString() + QStringLiteral(" - ") + recusas.field(2).asString() +
-                      QStringLiteral(" Pré-Fatura: ") + QString::number(preFatura);
+    std::exception_ptr falha;
+    const auto trabalho = [&] {
+        try {
+            korv::db::Connection sessao(ajustes);
+            sessao.setNoticeHandler([&](const QString& aviso) {
+                static const QRegularExpression formato(QStringLiteral("^pedido (\\d+) de (\\d+)$"));
+                const QRegularExpressionMatch partes = formato.match(aviso);
+                if (partes.hasMatch()) {
+                    feitos = partes.captured(1).toInt();
+                    total = partes.captured(2).toInt();
+                }
+            });
+            korv::db::Dataset recusas(&sessao, QStringLiteral("select * from vev.stored_faturamento_exclue_itens_prefatura(:id, :u)"));
+            recusas.setParamValues({preFatura, usuario});
+            recusas.open();
+            for (recusas.first(); !recusas.eof(); recusas.next())
+                linhas << recusas.field(3).asString() + QStringLiteral(" [ Pedido: ") + recusas.field(0).asString() +
+                              QStringLiteral(" - ") + recusas.field(1).asString() + QStringLiteral(" - ") +
+                              recusas.field(2).asString() + QStringLiteral(" Pré-Fatura: ") + QString::number(preFatura);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    };
+    const auto acompanha = [&] {
+        if (Tela.progresso)
+            Tela.progresso(feitos, total);
+    };
+    if (Tela.segundoPlano) {
+        Tela.segundoPlano(trabalho, acompanha);
+    } else {
+        trabalho();
+        acompanha();
+    }
+    if (falha)
+        std::rethrow_exception(falha);
     return linhas;
 }
 
@@ -684,7 +793,8 @@ void TFaturamentoRodoviario::AbreCorrecao(korv::db::Dataset& linhas, const QStri
 }
 
 QStringList TFaturamentoRodoviario::AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo,
-                                                   const QString& prefixo, int pedido)
+                                                   const QString& prefixo, int pedido,
+                                                   const std::function<void(int feitas, int total)>& andamento)
 {
     QStringList falhas;
     if (!linhas.isActive() || linhas.fieldCount() < 2 || linhas.isEmpty())
@@ -718,6 +828,8 @@ QStringList TFaturamentoRodoviario::AplicaCorrecao(korv::db::Dataset& linhas, co
         } catch (const korv::db::DbError& erro) {
             falhas << primeiro + QStringLiteral(" ---> ") + segundo + QStringLiteral(" : ") + QString::fromUtf8(erro.what());
         }
+        if (andamento)
+            andamento(linha + 1, linhas.recordCount());
     }
     return falhas;
 }

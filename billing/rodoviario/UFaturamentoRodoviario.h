@@ -26,6 +26,10 @@ struct TelaRodoviario {
     std::function<bool(const QString& pergunta)> pergunta;  // Sim / Não
     std::function<void(const QString& texto)> aviso;
     std::function<void()> alarme;
+    // Long work: the progress window's count of the total, and the wait for work done on a
+    // session of its own while the screen keeps repainting (`acompanha` runs meanwhile).
+    std::function<void(int feitos, int total)> progresso;
+    std::function<void(const std::function<void()>& trabalho, const std::function<void()>& acompanha)> segundoPlano;
 };
 
 // The selection panel's values.
@@ -122,6 +126,15 @@ public:
     // "Selecionar Todos", "Inverter seleção", "Selecionar Documentos OK"; false when refused.
     bool MarcaSelecao(SelecaoMenuRodoviario modo);
 
+    // The sequence sheet (SEQ, PREFIXO, PEDIDO) staged on this connection: the session table
+    // ImportaPlanilhaExcel fills, emptied before each sheet.
+    static const QString TabelaSequencias;
+    void PreparaSequencias();
+    // Marks received and selected every listed row of each staged order (prefix and order code)
+    // and, when its SEQ is a whole number, gives the order that billing sequence, here and in the
+    // database. `lidas` hears the rows read so far. The lines of the orders not in the list.
+    QStringList ImportaSequencias(const std::function<void(int lidas)>& lidas);
+
     // The filter a column gets for a value picked from its list: "NÃO VAZIO" any value (> 0 for
     // numbers and marks, not empty for texts), a blank the nulls of a number, anything else the
     // value itself (quoted for texts). With `junta` it is added to the current filter.
@@ -163,7 +176,8 @@ public:
     bool LocalizaPedido(int numero);
     // Takes an order off its pre-invoice: the refusal, empty when it was removed.
     QString ExcluiItemPreFatura(int grupo, const QString& prefixo, const QString& pedido);
-    // Takes every order of a pre-invoice off it in one call: one line per refused order.
+    // Takes every order of a pre-invoice off it in one call, on a session of its own, the
+    // server telling how many orders are done: one line per refused order.
     QStringList ExcluiTodosItensPreFatura(int preFatura);
 
     // The rejection reason of an order (0: not rejected) and the correcting function of a reason.
@@ -174,8 +188,10 @@ public:
     // The correction rows of an order: the correcting function called with the order's key.
     void AbreCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo, int pedido);
     // Applies every correction row (the first column and the value typed in the second) through
-    // the function; one line per row that failed, the others applied.
-    QStringList AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo, int pedido);
+    // the function; one line per row that failed, the others applied. `andamento` hears each row
+    // done.
+    QStringList AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo, int pedido,
+                               const std::function<void(int feitas, int total)>& andamento = {});
 
     // --- Courtesy ----------------------------------------------------------------------------
     // The road groups of the user's customer group as "sigla - id"; a group's active prefixes.

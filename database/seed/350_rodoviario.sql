@@ -47,3 +47,29 @@ select 10, n.cd_prefixo, n.id_pedido, nf.numero, nf.valor, 1001
   from novos n
   join (values ('500101', '70001', 1000.00), ('500101', '70002', 500.00), ('500102', '70003', 800.00),
                ('500103', '70004', 2400.00)) as nf (pedido, numero, valor) on nf.pedido = n.cd_pedido;
+
+-- What the lists show of the seeded orders besides their key.
+update vev.pedido p
+   set cd_emergencycode = 'E' || right(p.cd_pedido, 3), cd_matricula = 'M' || right(p.cd_pedido, 4),
+       ds_requisitante = 'ALMOXARIFADO CENTRAL', cd_chamado = 'CH-' || p.cd_pedido, ds_prazo = '2 DIAS ÚTEIS',
+       dt_coleta = p.dt_emissao + interval '4 hours', dt_limite = p.dt_emissao + interval '3 days', km_rodado = 42
+ where p.cd_pedido in ('500101', '500102', '500103');
+update vev.cliente set ds_rota = 'ROTA SP-CENTRO', ds_classificacao = 'CENTRO DE DISTRIBUIÇÃO'
+ where cd_cnpjcpf = '11222333000181';
+
+-- An open invoice of the road customer whose cost-centre service stands for road service 1 of
+-- group 10, with its invoicing period: the pre-invoice of a fresh install has an invoice to join.
+insert into dbo.centro_de_custo_faturamento_periodo (ds_cc_periodo) values ('DEZEMBRO/2026 RODOVIÁRIO');
+insert into dbo.centro_de_custo_operacao (ds_cc_oper) values ('OPERAÇÃO RODOVIÁRIA VEV');
+insert into dbo.centro_de_custo_servico (ds_cc_servico) values ('ENTREGA EXPRESSA RODOVIÁRIA');
+insert into dbo.centro_de_custo_localidade (ds_cc_loc, id_grupo_rodoviario) values ('VEV SÃO PAULO', 10);
+insert into dbo.centro_de_custo_servico_rodoviario (id_cc_servico, id_cc_loc, id_servico_rod)
+select s.id_cc_servico, l.id_cc_loc, 1
+  from dbo.centro_de_custo_servico s, dbo.centro_de_custo_localidade l
+ where s.ds_cc_servico = 'ENTREGA EXPRESSA RODOVIÁRIA' and l.ds_cc_loc = 'VEV SÃO PAULO';
+insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf) values (1, 90001, '11222333000181');
+insert into dbo.fatura_centro_de_custo_operacao_servico (cod_grupoempresa, numero_fat, id_cc_oper, id_cc_servico, id_cc_periodo)
+select 1, 90001, o.id_cc_oper, s.id_cc_servico, p.id_cc_periodo
+  from dbo.centro_de_custo_operacao o, dbo.centro_de_custo_servico s, dbo.centro_de_custo_faturamento_periodo p
+ where o.ds_cc_oper = 'OPERAÇÃO RODOVIÁRIA VEV' and s.ds_cc_servico = 'ENTREGA EXPRESSA RODOVIÁRIA'
+   and p.ds_cc_periodo = 'DEZEMBRO/2026 RODOVIÁRIO';

@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -23,8 +25,10 @@
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "platform/db/Dataset.h"
+#include "platform/office/Planilha.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/TrabalhadorFundo.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -230,6 +234,16 @@ TEST_F(RodoviarioTest, DetailNeedsASelectedRowAndBillsEventsAndAdValorem)
     EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_tarifa")).asFloat(), 0.0);
     EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_frete")).asFloat(), 1.5);
     EXPECT_EQ(modelo->QryAlteracoes->recordCount(), 3) << "the detail fills the change log";
+    // What the list shows of the order and its destination besides the values.
+    const struct {
+        const char* campo;
+        const char* valor;
+    } exibidos[] = {{"cd_emergencycode", "E101"},   {"ds_requisitante", "ALMOXARIFADO CENTRAL"},
+                    {"ds_classificacaodest", "CENTRO DE DISTRIBUIÇÃO"}, {"ds_cidade_destino", "SAO PAULO"},
+                    {"tempo", "2"},                 {"variacao", "-1"},
+                    {"ds_status", "ENTREGUE"},      {"vl_frete_total", "75,50"}};
+    for (const auto& e : exibidos)
+        EXPECT_EQ(d.fieldByName(QLatin1String(e.campo)).displayText(), QString::fromUtf8(e.valor)) << e.campo;
 }
 
 // A refusal of the save changes no status and no pre-invoice: the work rows and the procedure
@@ -332,6 +346,9 @@ TEST_F(SelecaoValidacaoTest, SelectionRuleNeedsDeliveryReceiptAndAManifestForPer
         prepara(c.romaneio);
         vaiPara(c.nf);
         EXPECT_EQ(modelo->PedidoSelecionavel(), c.selecionavel) << c.caso;
+        EXPECT_EQ(modelo->StoredDetalhes->fieldByName(QStringLiteral("ds_tpromaneio")).asString(),
+                  c.romaneio ? QStringLiteral("LOCAL") : QString())
+            << c.caso << ": the kind of the manifest that carries the order";
     }
 }
 
@@ -458,8 +475,16 @@ TEST_F(ValidacaoPagamentoTest, PreInvoiceListedThroughTheServicesCatalogueFuncti
 TEST_F(ValidacaoPagamentoTest, RemovingAllItemsTakesEachOrderOnceAndKeepsInvoicedOnes)
 {
     runScript("update dbo.fatura set status_pcbi = 'B' where numero_fat = 99001");
+    // The removal runs on the background worker; the server's notices count the orders done.
+    QList<std::pair<int, int>> andamento;
+    modelo->Tela.progresso = [&andamento](int feitos, int total) { andamento << std::pair(feitos, total); };
+    modelo->Tela.segundoPlano = [](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        korv::ui::runOnBackgroundWorker(trabalho, acompanha, 5);
+    };
     QStringList recusas = modelo->ExcluiTodosItensPreFatura(preFatura);
     EXPECT_EQ(recusas.size(), 2) << "one line per order, not per NF: " << recusas.join('|').toStdString();
+    ASSERT_FALSE(andamento.isEmpty());
+    EXPECT_EQ(andamento.last(), std::pair(2, 2));
     EXPECT_TRUE(recusas.value(0).startsWith(QStringLiteral("Pedido já faturado. Fatura: 1-99001 [ Pedido: 10 - EXP - 5001")))
         << recusas.value(0).toStdString();
     EXPECT_EQ(itens(), 3);
@@ -506,7 +531,10 @@ TEST_F(ValidacaoPagamentoTest, RejectedOrderCorrectedThroughItsReasonsFunction)
     correcoes.edit();
     correcoes.field(1).setValue(QStringLiteral("31/31/2026"));
     correcoes.post();
-    const QStringList falhas = modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido);
+    QList<int> feitas;
+    const QStringList falhas = modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido,
+                                                      [&feitas](int feita, int total) { feitas << feita * 10 + total; });
+    EXPECT_EQ(feitas, QList<int>{11}) << "the failed row counts as done";
     ASSERT_EQ(falhas.size(), 1);
     EXPECT_TRUE(falhas[0].startsWith(QStringLiteral("Dt.Entrega ---> 31/31/2026 : "))) << falhas[0].toStdString();
 }
@@ -603,6 +631,50 @@ TEST_F(TelaValidacaoTest, SearchWithoutHitTellsWhereTheDocumentIs)
         << "the order marked before is marked again";
 }
 
+// The sequence sheet marks every NF of each order it names and keeps whole sequences only; a
+// sheet of another layout changes nothing.
+TEST_F(TelaValidacaoTest, SequenceSheetMarksItsOrdersAndKeepsWholeSequences)
+{
+    runScript("update vev.pedido set seq_planfat = null");
+    QTemporaryDir pasta;
+    const auto planilha = [&pasta](const char* nome, std::vector<std::vector<QVariant>> celulas) {
+        const QString arquivo = pasta.filePath(QLatin1String(nome));
+        korv::office::GravaPlanilhaXlsx(arquivo, QStringLiteral("Plan1"), celulas);
+        return arquivo;
+    };
+    korv::db::Dataset& d = *tela->Modelo->StoredDetalhes;
+    const auto linha = [&d](const char* nf) {
+        EXPECT_TRUE(d.locate(QStringLiteral("cd_notafiscal"), QLatin1String(nf))) << nf;
+        return d.fieldByName(QStringLiteral("sel")).asString() + QLatin1Char('|') +
+               d.fieldByName(QStringLiteral("ds_status_comprovante")).asString() + QLatin1Char('|') +
+               d.fieldByName(QStringLiteral("seq_planfat")).asString();
+    };
+    const QString antes = linha("70001");
+
+    hook.answerNextFileName(planilha("outra.xlsx", {{"SEQ", "PEDIDO", "PREFIXO"}, {1, "500101", "EXP"}}));
+    hook.answerMessageContaining(QStringLiteral("Planilha com Formato Inválido!"), QMessageBox::Ok);
+    user::click(tela->btnImportaPlanilha);
+    EXPECT_EQ(hook.messages(),
+              QStringList{QStringLiteral("Planilha com Formato Inválido!\rEsperado as seguintes colunas:\r1. SEQ\r2. PREFIXO\r3. PEDIDO")});
+    EXPECT_EQ(linha("70001"), antes);
+    hook.clear();
+
+    hook.answerNextFileName(planilha("seq.xlsx", {{"SEQ", "PREFIXO", "PEDIDO"}, {12, "EXP", 500101}, {"A7", "EXP", "500102"},
+                                                  {5, "EXP", "999999"}}));
+    hook.answerMessageContaining(QStringLiteral("Pedido não Localizado"), QMessageBox::Ok);
+    user::click(tela->btnImportaPlanilha);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Pedido não Localizado: EXP - 999999")});
+    EXPECT_EQ(tela->lblOrd->text(), QStringLiteral("3 linha(s) importada(s)..."));
+    EXPECT_EQ(linha("70001"), QStringLiteral("S|Recebido - 5|12"));
+    EXPECT_EQ(linha("70002"), QStringLiteral("S|Recebido - 5|12")) << "every NF of the order";
+    EXPECT_EQ(linha("70003"), QStringLiteral("S|Recebido - 5|")) << "a SEQ that is not a number keeps the sequence";
+    EXPECT_EQ(valor("select string_agg(cd_pedido || ':' || coalesce(seq_planfat::text, '-'), ',' order by cd_pedido) "
+                    "from vev.pedido where cd_pedido in ('500101', '500102')")
+                  .toString(),
+              QStringLiteral("500101:12,500102:-"));
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+}
+
 TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
 {
     hook.answerDialog(QStringLiteral("TFCortesiaPedido"), [](QWidget& janela) {
@@ -614,6 +686,162 @@ TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
     EXPECT_EQ(cortesias(), QString());
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Motivo inválido!")});
     EXPECT_FALSE(tela->Modelo->StoredDetalhes->controlsDisabled());
+}
+
+
+// The invoicing summary's counts are kept per pouch by the writers of proofs, orders, pre-invoices,
+// manifests and services; after each kind of change they equal the pouches summed again.
+class ResumoMantidoTest : public RodoviarioTest {
+protected:
+    QString mantido()
+    {
+        return valor("select coalesce(string_agg(linha, ',' order by linha), '') from (select concat_ws('/', id_malote, "
+                     "id_grupo, id_servico, id_usuario, dt_emissao, dt_recebimento, qt_total, qt_transito, qt_recebidas, "
+                     "qt_extraviadas, qt_devolvidas, qt_liberadas, qt_prefatura, vl_advalorem, vl_tarifa, vl_frete, "
+                     "qt_eventos) as linha from vev.tbdresumofaturamento) r")
+            .toString();
+    }
+    QString somadoDeNovo()
+    {
+        runScript("select vev.resumo_faturamento_recalcula(array(select id_malote from vev.tbdresumofaturamento union "
+                  "select coalesce(id_malote, 0) from vev.tbdnotafiscalcomprovantes))");
+        return mantido();
+    }
+};
+
+TEST_F(ResumoMantidoTest, CountsFollowEveryWriterOfWhatTheySum)
+{
+    const struct {
+        const char* caso;
+        const char* sql;
+    } casos[] = {
+        {"proofs received and lost",
+         "update vev.tbdnotafiscalcomprovantes set id_status = 5, dt_recebimento = localtimestamp, id_usuario = 1 "
+         "where cd_notafiscal in ('70001', '70003'); update vev.tbdnotafiscalcomprovantes set id_status = 6 "
+         "where cd_notafiscal = '70002'"},
+        {"a pre-invoice item",
+         "insert into vev.tbdprefatura (id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) "
+         "select 1, 1, 99001, id_cc_periodo from dbo.centro_de_custo_faturamento_periodo where ds_cc_periodo = 'MARÇO/2026';"
+         "insert into vev.tbdprefaturaitem (id_prefatura, id_grupo, cd_prefixo, id_pedido, cd_notafiscal) "
+         "select (select max(id_prefatura) from vev.tbdprefatura), id_grupo, cd_prefixo, id_pedido, cd_notafiscal "
+         "from vev.tbdnotafiscalcomprovantes where cd_notafiscal = '70001'"},
+        {"a courtesy order", "update vev.pedido set dt_cortesia = localtimestamp where cd_pedido = '500102'"},
+        {"a per-manifest order put on a manifest",
+         "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq) values (1, 7778);"
+         "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, prefixo, sigla_origem) "
+         "values (1, 7778, 1, '500103', 'P', 'PRG', 'SPO')"},
+        {"an NF moved to another pouch",
+         "insert into vev.tbdmalote (id_malote) values (1002); "
+         "update vev.tbdnotafiscalcomprovantes set id_malote = 1002 where cd_notafiscal = '70002'"},
+        {"an NF without a pouch", "update vev.tbdnotafiscalcomprovantes set id_malote = null where cd_notafiscal = '70004'"},
+        {"a service's rates", "update vev.tbdservico set vl_evento = 40 where id_servico = 1"},
+        {"a prefix moved to another service", "update vev.tbdprefixo set id_servico = 2 where cd_prefixo = 'EXP'"},
+        {"the manifest's item removed", "delete from dbo.romaneioitem where numero_seq = 7778"},
+        {"a proof removed", "delete from vev.tbdprefaturaitem; delete from vev.tbdnotafiscalcomprovantes where cd_notafiscal = '70003'"},
+    };
+    for (const auto& c : casos) {
+        const QString antes = mantido();
+        runScript(QString::fromUtf8(c.sql));
+        const QString depois = mantido();
+        EXPECT_NE(depois, antes) << c.caso << ": the counts changed";
+        EXPECT_EQ(depois, somadoDeNovo()) << c.caso;
+    }
+}
+
+TEST_F(RodoviarioTest, SummaryCountsTheNfsOfEachPouchServiceAndGroup)
+{
+    runScript("update vev.tbdnotafiscalcomprovantes set id_status = 5, dt_recebimento = localtimestamp where cd_notafiscal in ('70001', '70003');"
+              "update vev.tbdnotafiscalcomprovantes set id_status = 7 where cd_notafiscal = '70002'");
+    modelo->ConsultaResumo(selecao());
+    korv::db::Dataset& r = *modelo->StoredResumo;
+    ASSERT_TRUE(r.locate(QStringLiteral("id_servico"), 1));
+    const auto campo = [&r](const char* nome) { return r.fieldByName(QLatin1String(nome)).displayText(); };
+    EXPECT_EQ(QStringList({campo("qt_total"), campo("qt_transito"), campo("qt_entregues"), campo("qt_pendentes"),
+                           campo("qt_enviadas"), campo("qt_liberada"), campo("vl_frete_total"), campo("qt_eventos_total")}),
+              QStringList({"3", "0", "2", "0", "1", "2", "113,40", "3"}))
+        << "500101 bills 2 events and 0.3 % of 1,500.00 (75.50), 500102 one event and 0.3 % of 800.00 (37.90)";
+    SelecaoRodoviario recebidas = selecao();
+    recebidas.porRecebimento = true;
+    modelo->ConsultaResumo(recebidas);
+    ASSERT_TRUE(r.locate(QStringLiteral("id_servico"), 1));
+    EXPECT_EQ(campo("qt_total"), QStringLiteral("2")) << "by receipt date only the received NFs";
+}
+
+// The workstation keeps the dates, group and service last chosen and the grids' column widths;
+// the next opening shows them again.
+TEST_F(RodoviarioTest, SelectionAndGridLayoutsComeBackOnTheNextOpening)
+{
+    RegistraFormsFatura();
+    const auto abre = [] {
+        return QPointer<TFCadFaturamentoOperacaoRodoviaria>(
+            qobject_cast<TFCadFaturamentoOperacaoRodoviaria*>(AbreFormularioPorNome(QStringLiteral("TFCadFaturamentoOperacaoRodoviaria"), false)));
+    };
+    QPointer<TFCadFaturamentoOperacaoRodoviaria> tela = abre();
+    ASSERT_TRUE(tela);
+    const int grupo = tela->cbBase->findText(QStringLiteral(" - 10"), Qt::MatchEndsWith);
+    ASSERT_GE(grupo, 0);
+    tela->cbBase->setCurrentIndex(grupo);
+    ASSERT_EQ(tela->cbTipoServico->currentText(), QStringLiteral("Todos - 0"));
+    const int servico = tela->cbTipoServico->findText(QStringLiteral(" - 2"), Qt::MatchEndsWith);
+    ASSERT_GE(servico, 0);
+    tela->cbTipoServico->setCurrentIndex(servico);
+    const QString textoServico = tela->cbTipoServico->currentText();
+    const QString textoGrupo = tela->cbBase->currentText();
+    tela->DataIni->setDate(QDate(2026, 3, 1));
+    tela->Datafim->setDate(QDate(2026, 3, 31));
+    tela->GrdAnalitico->horizontalHeader()->resizeSection(2, 237);
+    tela->close();
+    user::processEvents();
+    ASSERT_FALSE(tela);
+
+    tela = abre();
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(tela->cbBase->currentText(), textoGrupo);
+    EXPECT_EQ(tela->cbTipoServico->currentText(), textoServico) << "restored once the group's services are listed";
+    EXPECT_EQ(tela->DataIni->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(tela->Datafim->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(tela->GrdAnalitico->horizontalHeader()->sectionSize(2), 237);
+    tela->close();
+    user::processEvents();
+}
+
+// The pouch summary prints only from the pouch receipt and only for a whole pouch number.
+TEST_F(RodoviarioTest, PouchSummaryPrintsForAWholePouchNumber)
+{
+    RegistraFormsFatura();
+    QPointer<TFCadFaturamentoOperacaoRodoviaria> tela =
+        qobject_cast<TFCadFaturamentoOperacaoRodoviaria*>(AbreFormularioPorNome(QStringLiteral("TFCadFaturamentoOperacaoRodoviaria"), false));
+    ASSERT_TRUE(tela);
+    const struct {
+        const char* numero;
+        const char* mensagem;
+    } casos[] = {{"", "Preencha o nº do Malote!"}, {"10A1", "Número do Malote invalido!"}};
+    for (const auto& c : casos) {
+        hook.clear();
+        hook.answerMessageContaining(QString::fromUtf8(c.mensagem), QMessageBox::Ok);
+        user::clearText(tela->edtNrMalote);
+        user::typeText(tela->edtNrMalote, QString::fromUtf8(c.numero), false);
+        user::click(tela->Imprimir);
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(c.mensagem)}) << c.numero;
+    }
+    hook.clear();
+    QString pagina;
+    hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), [&pagina](QWidget& janela) {
+        if (auto* rotulo = janela.findChild<QLabel*>(QStringLiteral("Lbl_Pagina")))
+            pagina = rotulo->text();
+        return 0;
+    });
+    user::clearText(tela->edtNrMalote);
+    user::typeText(tela->edtNrMalote, QString::number(kMalote), false);
+    tela->pgGeral->setCurrentWidget(tela->tsFaturamento);
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(pagina.isEmpty()) << "the invoicing page prints nothing";
+    tela->pgGeral->setCurrentWidget(tela->tsRecDoctos);
+    user::click(tela->Imprimir);
+    EXPECT_FALSE(pagina.isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    tela->close();
+    user::processEvents();
 }
 
 // The clerk opens the workbench from the menu's form name, receives a pouch by reading two NFs

@@ -23,28 +23,56 @@ language sql stable as $$
   select s.ds_status from vev.tbdcomprovantestatus s where s.id_status = $1
 $$;
 
+-- The events an order bills, on its first NF: none for a courtesy order; its own count for a
+-- service counted per order; for a service counted per manifest one, when the order is the first
+-- (lowest id) order with proofs of that service on its manifest, else none (and none off a
+-- manifest).
+create function vev.eventos_do_pedido(p_id_pedido integer) returns integer
+language sql stable as $$
+  select case when p.dt_cortesia is not null then 0
+              when not coalesce(s.tp_eventoporrol, false) then p.qt_eventos
+              when q.rol is null then 0
+              when exists (select 1 from dbo.romaneioitem i
+                             join vev.pedido o on o.sig_grupo = i.sigla_origem and o.cd_pedido = i.num_doc
+                                              and o.cd_prefixo = coalesce(i.prefixo, '')
+                             join vev.tbdprefixo ox on ox.id_grupo = g.id_grupo and ox.cd_prefixo = o.cd_prefixo
+                            where i.tipo_doc = 'P' and i.sigla_origem = p.sig_grupo and i.numero_seq = q.rol
+                              and o.id_pedido < p.id_pedido and ox.id_servico = x.id_servico
+                              and vev.romaneio_do_pedido(o.sig_grupo, o.cd_prefixo, o.cd_pedido) = q.rol
+                              and exists (select 1 from vev.tbdnotafiscalcomprovantes k where k.id_pedido = o.id_pedido)) then 0
+              else 1 end
+    from vev.pedido p
+    join vev.tbdgrupo g on g.cd_grupo = p.sig_grupo
+    left join vev.tbdprefixo x on x.id_grupo = g.id_grupo and x.cd_prefixo = p.cd_prefixo
+    left join vev.tbdservico s on s.id_grupo = g.id_grupo and s.id_servico = x.id_servico
+    cross join lateral (select case when s.tp_eventoporrol then vev.romaneio_do_pedido(p.sig_grupo, p.cd_prefixo, p.cd_pedido) end as rol) q
+   where p.id_pedido = p_id_pedido
+$$;
+
 -- The proofs of the period (issue date of the order, or the date the proof was received when
--- tp_data is -1), of a group, service, pouch and biller (0 or null: any), with the values each
--- would bill: tariff = events x the service's event rate, ad valorem = NF value x its rate,
--- freight = both. A per-manifest service bills its events on the first order of each manifest; a
--- courtesy order bills nothing.
+-- tp_data is -1; no dates: any), of a group, service, pouch and biller (0 or null: any), of the
+-- pouches (0 standing for proofs without a pouch) and orders listed (null: any), with the values
+-- each would bill: tariff = events x the service's event rate, ad valorem = NF value x its rate,
+-- freight = both. An order's events (vev.eventos_do_pedido) are billed on its first NF; a
+-- courtesy order bills nothing. id_usuario: who last handled the proof.
 create function vev.faturamento_rod_comprovantes(dt_ini date, dt_fim date, id_grupo integer, id_servico integer,
                                                  tp_data smallint, id_malote integer, id_faturista integer,
-                                                 malotes integer[] default null)
+                                                 malotes integer[] default null, pedidos integer[] default null)
 returns table (id_grupo integer, cd_prefixo varchar, id_pedido integer, cd_pedido varchar, cd_notafiscal varchar,
                id_malote integer, id_status integer, vl_notafiscal numeric, dt_emissao timestamp,
                dt_entrega timestamp, dt_recebimento timestamp, seq_planfat integer, id_servico integer,
                tp_eventoporrol boolean, id_romaneio integer, qt_eventos integer, vl_advalorem numeric,
-               vl_tarifa numeric, vl_frete numeric, id_prefatura integer, id_fatura integer)
+               vl_tarifa numeric, vl_frete numeric, id_prefatura integer, id_fatura integer, id_usuario integer)
 language sql stable as $$
   with base as (
     select c.id_grupo, c.cd_prefixo, c.id_pedido, p.cd_pedido, p.sig_grupo, c.cd_notafiscal, c.id_malote,
            c.id_status, c.vl_notafiscal, p.dt_emissao, p.dt_entrega, c.dt_recebimento, p.seq_planfat,
-           x.id_servico, coalesce(s.tp_eventoporrol, false) as tp_eventoporrol,
+           x.id_servico, coalesce(s.tp_eventoporrol, false) as tp_eventoporrol, c.id_usuario,
            case when p.dt_cortesia is null then coalesce(s.vl_evento, 0) else 0 end as vl_evento,
            case when p.dt_cortesia is null then coalesce(s.pc_advalorem, 0) else 0 end as pc_advalorem,
-           case when p.dt_cortesia is null then p.qt_eventos else 0 end as qt_eventos,
-           row_number() over (partition by c.id_grupo, c.cd_prefixo, c.id_pedido order by c.cd_notafiscal) as nf_ordem
+           not exists (select 1 from vev.tbdnotafiscalcomprovantes o
+                        where o.id_pedido = c.id_pedido and o.id_grupo = c.id_grupo and o.cd_prefixo = c.cd_prefixo
+                          and o.cd_notafiscal < c.cd_notafiscal) as primeira_nf
       from vev.tbdnotafiscalcomprovantes c
       join vev.pedido p on p.id_pedido = c.id_pedido
       left join vev.tbdprefixo x on x.id_grupo = c.id_grupo and x.cd_prefixo = c.cd_prefixo
@@ -52,30 +80,24 @@ language sql stable as $$
      where (coalesce($3, 0) = 0 or c.id_grupo = $3)
        and (coalesce($4, 0) = 0 or x.id_servico = $4)
        and ($6 is null or c.id_malote = $6)
-       and ($8 is null or c.id_malote = any ($8))
+       and ($8 is null or coalesce(c.id_malote, 0) = any ($8))
+       and ($9 is null or c.id_pedido = any ($9))
        and (coalesce($7, 0) = 0 or c.id_usuario = $7)
-       and case when coalesce($5, 0) = -1
-                then c.dt_recebimento >= $1 and c.dt_recebimento < $2 + 1
-                else p.dt_emissao >= $1 and p.dt_emissao < $2 + 1 end
-  ), comrol as (
-    select b.*, case when b.tp_eventoporrol then vev.romaneio_do_pedido(b.sig_grupo, b.cd_prefixo, b.cd_pedido) end as id_romaneio
-      from base b
+       and ($1 is null or case when coalesce($5, 0) = -1
+                               then c.dt_recebimento >= $1 and c.dt_recebimento < $2 + 1
+                               else p.dt_emissao >= $1 and p.dt_emissao < $2 + 1 end)
   ), eventos as (
-    select r.*,
-           case when r.nf_ordem > 1 then 0
-                when not r.tp_eventoporrol then r.qt_eventos
-                when r.id_romaneio is null then 0
-                when row_number() over (partition by r.id_grupo, r.id_servico, r.id_romaneio, r.nf_ordem
-                                        order by r.id_pedido) = 1 then 1
-                else 0 end as eventos
-      from comrol r
+    select b.*, case when b.tp_eventoporrol then vev.romaneio_do_pedido(b.sig_grupo, b.cd_prefixo, b.cd_pedido) end as id_romaneio,
+           case when b.primeira_nf then vev.eventos_do_pedido(b.id_pedido) else 0 end as eventos
+      from base b
   )
   select e.id_grupo, e.cd_prefixo, e.id_pedido, e.cd_pedido, e.cd_notafiscal, e.id_malote, e.id_status,
          e.vl_notafiscal, e.dt_emissao, e.dt_entrega, e.dt_recebimento, e.seq_planfat, e.id_servico,
          e.tp_eventoporrol, e.id_romaneio, e.eventos,
          round(e.vl_notafiscal * e.pc_advalorem, 4), round(e.eventos * e.vl_evento, 4),
          round(e.vl_notafiscal * e.pc_advalorem, 4) + round(e.eventos * e.vl_evento, 4),
-         i.id_prefatura, case when f.numero_fat is not null and pf.numero_fat is not null then pf.numero_fat end
+         i.id_prefatura, case when f.numero_fat is not null and pf.numero_fat is not null then pf.numero_fat end,
+         e.id_usuario
     from eventos e
     left join vev.tbdprefaturaitem i
       on (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal) = (e.id_grupo, e.cd_prefixo, e.id_pedido, e.cd_notafiscal)
@@ -84,7 +106,206 @@ language sql stable as $$
                           and f.status_pcbi in ('B', 'I', 'T')
 $$;
 
--- The invoicing summary: one row per pouch, service and road group.
+-- The invoicing summary's counts kept per pouch (vev.tbdresumofaturamento): the pouches given are
+-- summed again from their proofs (pouch 0: the proofs without a pouch).
+create function vev.resumo_faturamento_recalcula(p_malotes integer[]) returns void
+language plpgsql as $$
+#variable_conflict use_column
+begin
+  if coalesce(cardinality(p_malotes), 0) = 0 then
+    return;
+  end if;
+  delete from vev.tbdresumofaturamento r where r.id_malote = any (p_malotes);
+  insert into vev.tbdresumofaturamento (id_malote, id_grupo, id_servico, id_usuario, dt_emissao, dt_recebimento,
+                                        qt_total, qt_transito, qt_recebidas, qt_extraviadas, qt_devolvidas,
+                                        qt_liberadas, qt_prefatura, vl_advalorem, vl_tarifa, vl_frete, qt_eventos)
+  select coalesce(c.id_malote, 0), c.id_grupo, coalesce(c.id_servico, 0), coalesce(c.id_usuario, 0), c.dt_emissao::date,
+         c.dt_recebimento::date, count(*), count(*) filter (where c.id_status not in (5, 6, 7)),
+         count(*) filter (where c.id_status = 5), count(*) filter (where c.id_status = 6),
+         count(*) filter (where c.id_status = 7), count(*) filter (where c.id_status = 5 and c.id_prefatura is null),
+         count(*) filter (where c.id_prefatura is not null), sum(c.vl_advalorem), sum(c.vl_tarifa), sum(c.vl_frete),
+         sum(c.qt_eventos)
+    from vev.faturamento_rod_comprovantes(null, null, null, null, null, null, null, p_malotes) c
+   group by 1, 2, 3, 4, 5, 6;
+end $$;
+
+-- The pouches whose counts a change of orders touches: those of their proofs and, for services
+-- counted per manifest, of the other orders on their manifests (the first order of a manifest
+-- bills its event).
+create function vev.resumo_faturamento_malotes_dos_pedidos(p_pedidos integer[]) returns integer[]
+language sql stable as $$
+  with afetados as (
+    select unnest(p_pedidos) as id_pedido
+    union
+    select o.id_pedido
+      from vev.pedido p
+      join dbo.romaneioitem i on i.tipo_doc = 'P' and i.sigla_origem = p.sig_grupo and i.num_doc = p.cd_pedido
+                             and coalesce(i.prefixo, '') = p.cd_prefixo
+      join dbo.romaneioitem j on j.tipo_doc = 'P' and j.sigla_origem = i.sigla_origem and j.numero_seq = i.numero_seq
+      join vev.pedido o on o.sig_grupo = j.sigla_origem and o.cd_pedido = j.num_doc and o.cd_prefixo = coalesce(j.prefixo, '')
+     where p.id_pedido = any (p_pedidos)
+  )
+  select coalesce(array_agg(distinct coalesce(c.id_malote, 0)), '{}')
+    from afetados a join vev.tbdnotafiscalcomprovantes c on c.id_pedido = a.id_pedido
+$$;
+
+-- Triggers that keep vev.tbdresumofaturamento: proofs written, orders whose issue date, key,
+-- events or courtesy changed, pre-invoice items, manifests' orders, and a group's prefixes and
+-- services.
+create function vev.tg_resumo_comprovantes() returns trigger
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  malotes integer[];
+  pedidos integer[];
+begin
+  if tg_op = 'INSERT' then
+    select array_agg(distinct n.id_pedido) into pedidos from novos n;
+  elsif tg_op = 'DELETE' then
+    select array_agg(distinct v.id_pedido) into pedidos from velhos v;
+    select array_agg(distinct coalesce(v.id_malote, 0)) into malotes from velhos v;
+  else
+    -- A handling stamp alone changes no count.
+    select array_agg(distinct n.id_pedido), array_agg(distinct coalesce(v.id_malote, 0))
+      into pedidos, malotes
+      from novos n join velhos v
+        on (v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal) = (n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal)
+     where (n.id_malote, n.id_status, n.vl_notafiscal, n.dt_recebimento, n.id_usuario)
+           is distinct from (v.id_malote, v.id_status, v.vl_notafiscal, v.dt_recebimento, v.id_usuario);
+    if tg_op = 'UPDATE' and (select count(*) from novos) <> (select count(*) from novos n join velhos v
+        on (v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal) = (n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal)) then
+      -- A key changed: every proof of the statement counts.
+      select array_agg(distinct n.id_pedido) into pedidos from novos n;
+      select array_agg(distinct coalesce(v.id_malote, 0)) into malotes from velhos v;
+    end if;
+  end if;
+  if pedidos is null and malotes is null then
+    return null;
+  end if;
+  perform vev.resumo_faturamento_recalcula(
+    array(select distinct m from unnest(coalesce(malotes, '{}') || vev.resumo_faturamento_malotes_dos_pedidos(coalesce(pedidos, '{}'))) m));
+  return null;
+end $$;
+
+create function vev.tg_resumo_pedidos() returns trigger
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  pedidos integer[];
+begin
+  select array_agg(n.id_pedido) into pedidos
+    from novos n join velhos v on v.id_pedido = n.id_pedido
+   where (n.dt_emissao, n.qt_eventos, n.dt_cortesia, n.sig_grupo, n.cd_prefixo, n.cd_pedido)
+         is distinct from (v.dt_emissao, v.qt_eventos, v.dt_cortesia, v.sig_grupo, v.cd_prefixo, v.cd_pedido);
+  if pedidos is not null then
+    perform vev.resumo_faturamento_recalcula(vev.resumo_faturamento_malotes_dos_pedidos(pedidos));
+  end if;
+  return null;
+end $$;
+
+create function vev.tg_resumo_prefatura() returns trigger
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  malotes integer[];
+begin
+  if tg_op = 'DELETE' then
+    select array_agg(distinct coalesce(c.id_malote, 0)) into malotes
+      from velhos v join vev.tbdnotafiscalcomprovantes c
+        on (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal) = (v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal);
+  else
+    select array_agg(distinct coalesce(c.id_malote, 0)) into malotes
+      from novos n join vev.tbdnotafiscalcomprovantes c
+        on (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal) = (n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal);
+  end if;
+  perform vev.resumo_faturamento_recalcula(malotes);
+  return null;
+end $$;
+
+create function vev.tg_resumo_romaneio() returns trigger
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  pedidos integer[];
+begin
+  if tg_op in ('INSERT', 'UPDATE') then
+    select array_agg(p.id_pedido) into pedidos
+      from novos n join vev.pedido p on p.sig_grupo = n.sigla_origem and p.cd_pedido = n.num_doc
+                                    and p.cd_prefixo = coalesce(n.prefixo, '')
+     where n.tipo_doc = 'P';
+  end if;
+  if tg_op in ('DELETE', 'UPDATE') then
+    select coalesce(pedidos, '{}') || coalesce(array_agg(p.id_pedido), '{}') into pedidos
+      from velhos v join vev.pedido p on p.sig_grupo = v.sigla_origem and p.cd_pedido = v.num_doc
+                                     and p.cd_prefixo = coalesce(v.prefixo, '')
+     where v.tipo_doc = 'P';
+    -- The orders the removed items left behind on their manifests.
+    select pedidos || coalesce(array_agg(o.id_pedido), '{}') into pedidos
+      from velhos v
+      join dbo.romaneioitem j on j.tipo_doc = 'P' and j.sigla_origem = v.sigla_origem and j.numero_seq = v.numero_seq
+      join vev.pedido o on o.sig_grupo = j.sigla_origem and o.cd_pedido = j.num_doc and o.cd_prefixo = coalesce(j.prefixo, '')
+     where v.tipo_doc = 'P';
+  end if;
+  if coalesce(cardinality(pedidos), 0) > 0 then
+    perform vev.resumo_faturamento_recalcula(vev.resumo_faturamento_malotes_dos_pedidos(pedidos));
+  end if;
+  return null;
+end $$;
+
+-- A group's prefixes or services changed: its pouches are summed again.
+create function vev.tg_resumo_servicos() returns trigger
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  grupos integer[];
+begin
+  if tg_op = 'INSERT' then
+    select array_agg(distinct n.id_grupo) into grupos from novos n;
+  elsif tg_op = 'DELETE' then
+    select array_agg(distinct v.id_grupo) into grupos from velhos v;
+  else
+    select array_agg(distinct g) into grupos
+      from (select n.id_grupo from novos n union select v.id_grupo from velhos v) t(g);
+  end if;
+  perform vev.resumo_faturamento_recalcula(
+    array(select distinct coalesce(c.id_malote, 0) from vev.tbdnotafiscalcomprovantes c where c.id_grupo = any (grupos)));
+  return null;
+end $$;
+
+create trigger resumo_insere after insert on vev.tbdnotafiscalcomprovantes
+  referencing new table as novos for each statement execute function vev.tg_resumo_comprovantes();
+create trigger resumo_altera after update on vev.tbdnotafiscalcomprovantes
+  referencing old table as velhos new table as novos for each statement execute function vev.tg_resumo_comprovantes();
+create trigger resumo_exclui after delete on vev.tbdnotafiscalcomprovantes
+  referencing old table as velhos for each statement execute function vev.tg_resumo_comprovantes();
+create trigger resumo_altera after update on vev.pedido
+  referencing old table as velhos new table as novos for each statement execute function vev.tg_resumo_pedidos();
+create trigger resumo_insere after insert on vev.tbdprefaturaitem
+  referencing new table as novos for each statement execute function vev.tg_resumo_prefatura();
+create trigger resumo_exclui after delete on vev.tbdprefaturaitem
+  referencing old table as velhos for each statement execute function vev.tg_resumo_prefatura();
+create trigger resumo_rodoviario_insere after insert on dbo.romaneioitem
+  referencing new table as novos for each statement execute function vev.tg_resumo_romaneio();
+create trigger resumo_rodoviario_altera after update on dbo.romaneioitem
+  referencing old table as velhos new table as novos for each statement execute function vev.tg_resumo_romaneio();
+create trigger resumo_rodoviario_exclui after delete on dbo.romaneioitem
+  referencing old table as velhos for each statement execute function vev.tg_resumo_romaneio();
+create trigger resumo_insere after insert on vev.tbdprefixo
+  referencing new table as novos for each statement execute function vev.tg_resumo_servicos();
+create trigger resumo_altera after update on vev.tbdprefixo
+  referencing old table as velhos new table as novos for each statement execute function vev.tg_resumo_servicos();
+create trigger resumo_exclui after delete on vev.tbdprefixo
+  referencing old table as velhos for each statement execute function vev.tg_resumo_servicos();
+create trigger resumo_insere after insert on vev.tbdservico
+  referencing new table as novos for each statement execute function vev.tg_resumo_servicos();
+create trigger resumo_altera after update on vev.tbdservico
+  referencing old table as velhos new table as novos for each statement execute function vev.tg_resumo_servicos();
+create trigger resumo_exclui after delete on vev.tbdservico
+  referencing old table as velhos for each statement execute function vev.tg_resumo_servicos();
+
+-- The invoicing summary: one row per pouch, service and road group, summed from the counts kept
+-- per pouch (vev.tbdresumofaturamento). Its counts are of proofs (NFs): in total, in transit,
+-- received, lost, returned, received and on no pre-invoice, on a pre-invoice.
 create function vev.stored_faturamento_operacao_rodoviaria(
   p_dt_ini date, p_dt_fim date, p_id_grupo integer, p_id_servico integer, p_idgrporig integer, p_tpincorig boolean,
   p_idgrpdest integer, p_tpincdest boolean, p_modelorelatorio smallint, p_id_romaneio integer, p_tblname varchar,
@@ -100,21 +321,27 @@ begin
   if p_modelorelatorio <> 1 then
     raise exception 'O resumo é o modelo 1; o detalhe é lido por vev.stored_faturamento_operacao_rodoviaria_detalhe.';
   end if;
+  -- One branch per kind of period, each by its own date's index; the other is left out whole.
   return query
-  select 'N'::varchar, c.id_malote, c.id_servico, coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar,
-         count(distinct c.id_pedido)::integer, c.id_grupo, g.ds_grupo,
-         count(distinct c.id_pedido) filter (where c.id_status not in (5, 6, 7))::integer,
-         count(distinct c.id_pedido) filter (where c.id_status = 5)::integer,
-         count(distinct c.id_pedido) filter (where c.id_status = 6)::integer,
-         count(distinct c.id_pedido) filter (where c.id_status = 7)::integer,
-         sum(c.vl_advalorem), sum(c.vl_tarifa), sum(c.vl_frete), sum(c.qt_eventos)::integer,
-         count(distinct c.id_pedido) filter (where c.id_status = 5 and c.id_prefatura is null)::integer,
-         count(distinct c.id_pedido) filter (where c.id_prefatura is not null)::integer,
-         c.id_servico
-    from vev.faturamento_rod_comprovantes(p_dt_ini, p_dt_fim, p_id_grupo, p_id_servico, p_tp_data, p_id_malote,
-                                          p_id_faturista) c
+  with celulas as (
+    select r.* from vev.tbdresumofaturamento r
+     where coalesce(p_tp_data, 0) <> -1 and r.dt_emissao >= p_dt_ini and r.dt_emissao <= p_dt_fim
+    union all
+    select r.* from vev.tbdresumofaturamento r
+     where coalesce(p_tp_data, 0) = -1 and r.dt_recebimento >= p_dt_ini and r.dt_recebimento <= p_dt_fim
+  )
+  select 'N'::varchar, nullif(c.id_malote, 0), nullif(c.id_servico, 0), coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar,
+         sum(c.qt_total)::integer, c.id_grupo, g.ds_grupo, sum(c.qt_transito)::integer, sum(c.qt_recebidas)::integer,
+         sum(c.qt_extraviadas)::integer, sum(c.qt_devolvidas)::integer, sum(c.vl_advalorem), sum(c.vl_tarifa),
+         sum(c.vl_frete), sum(c.qt_eventos)::integer, sum(c.qt_liberadas)::integer, sum(c.qt_prefatura)::integer,
+         nullif(c.id_servico, 0)
+    from celulas c
     join vev.tbdgrupo g on g.id_grupo = c.id_grupo
     left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
+   where (coalesce(p_id_grupo, 0) = 0 or c.id_grupo = p_id_grupo)
+     and (coalesce(p_id_servico, 0) = 0 or c.id_servico = p_id_servico)
+     and (p_id_malote is null or c.id_malote = p_id_malote)
+     and (coalesce(p_id_faturista, 0) = 0 or c.id_usuario = p_id_faturista)
    group by c.id_malote, c.id_servico, r.ds_relatorio_item, c.id_grupo, g.ds_grupo
    order by c.id_malote, r.ds_relatorio_item, g.ds_grupo;
 end $$;
@@ -162,11 +389,22 @@ end $$;
 create function vev.stored_faturamento_operacao_rodoviaria_detalhe(
   p_dt_ini date, p_dt_fim date, p_id_grupo integer, p_id_servico integer, p_tp_data smallint, p_id_malote integer,
   p_id_session varchar, p_id_faturista integer)
-returns table (sel varchar, id_malote integer, cd_notafiscal varchar, cd_pedido varchar, ds_status_comprovante varchar,
-               vl_notafiscal numeric, vl_advalorem numeric, vl_tarifa numeric, vl_frete numeric, eventos integer,
-               id_romaneio integer, cd_prefixo varchar, dt_entrega timestamp, dt_emissao timestamp,
-               seq_planfat integer, id_grupo integer, id_pedido integer, ds_servico varchar, id_servico integer,
-               id_status_comprovante integer, id_relatorio_item integer, id_prefatura integer, id_fatura integer,
+returns table (sel varchar, id_malote integer, cd_notafiscal varchar, cd_pedido varchar, cd_emergencycode varchar,
+               ds_status_comprovante varchar, vl_notafiscal numeric, "Vl.Query VEV" numeric, vl_advalorem numeric,
+               vl_tarifa numeric, vl_frete numeric, eventos integer, id_romaneio integer, cd_prefixo varchar,
+               ds_origem varchar, ds_destino varchar, ds_observacao varchar, dt_entrega timestamp, dt_coleta timestamp,
+               tempo integer, dt_limite timestamp, variacao integer, ds_ocorrencia varchar, ds_status varchar,
+               ds_cidade_origem varchar, ds_cidade_destino varchar, km_rodado integer, grp_coleta integer,
+               nr_coleta integer, qt_volumes integer, vl_ctrc numeric, grp_nd integer, nr_nd integer,
+               end_origem varchar, end_destino varchar, seq_planfat integer, dt_alteracaoce timestamp,
+               dt_emissao timestamp, ds_requisitante varchar, cd_placa varchar, cd_ceporig varchar, cd_cepdest varchar,
+               ds_classificacaoorig varchar, ds_classificacaodest varchar, ds_tpromaneio varchar, recalc varchar,
+               id_grupo integer, id_pedido integer, id_grupo_romaneio integer, id_origem integer, id_cliente integer,
+               ds_servico varchar, cd_chamado varchar, ds_prazo varchar, dt_almoxarifado timestamp,
+               dt_fechamento timestamp, id_statusvalidacaofaturamento integer, ds_statusvalidacaofaturamento varchar,
+               vl_advalorem_total numeric, vl_tarifa_total numeric, vl_frete_total numeric, qt_enc_total integer,
+               tp_bomparafaturar boolean, id_status_comprovante integer, id_relatorio_item integer,
+               qt_eventos_total integer, id_servico integer, id_prefatura integer, id_fatura integer,
                dt_alteracao timestamp)
 language plpgsql as $$
 #variable_conflict use_column
@@ -182,25 +420,35 @@ begin
   select c.* from vev.faturamento_rod_comprovantes(p_dt_ini, p_dt_fim, p_id_grupo, p_id_servico, p_tp_data, null,
                                                    p_id_faturista, coalesce(selecionados, '{}')) c
    where p_id_malote is null or c.id_malote = p_id_malote;
-  -- Proofs without a pouch are selected as pouch 0.
-  if 0 = any (selecionados) then
-    insert into pg_temp.detalhe_rod
-    select c.* from vev.faturamento_rod_comprovantes(p_dt_ini, p_dt_fim, p_id_grupo, p_id_servico, p_tp_data, null,
-                                                     p_id_faturista) c
-     where c.id_malote is null;
-  end if;
   insert into pg_temp.pedmalotealteracao (id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
   select d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal from pg_temp.detalhe_rod d;
+  -- Tempo: days from issue to delivery; Variação: days delivered after the limit (negative: before).
   return query
-  select 'N'::varchar, d.id_malote, d.cd_notafiscal, d.cd_pedido, vev.texto_status_comprovante(d.id_status),
-         d.vl_notafiscal, d.vl_advalorem, d.vl_tarifa, d.vl_frete, d.qt_eventos,
-         coalesce(d.id_romaneio, vev.romaneio_do_pedido(g.cd_grupo, d.cd_prefixo, d.cd_pedido)),
-         d.cd_prefixo, d.dt_entrega, d.dt_emissao, d.seq_planfat, d.id_grupo, d.id_pedido,
-         coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar, d.id_servico, d.id_status, d.id_servico,
-         d.id_prefatura, d.id_fatura, null::timestamp
+  select 'N'::varchar, d.id_malote, d.cd_notafiscal, d.cd_pedido, x.cd_emergencycode,
+         vev.texto_status_comprovante(d.id_status), d.vl_notafiscal, i.vl_frete, d.vl_advalorem, d.vl_tarifa,
+         d.vl_frete, d.qt_eventos, coalesce(d.id_romaneio, x.id_romaneio), d.cd_prefixo, x.ds_nomeorig,
+         x.ds_nomedest, x.ds_observacao, d.dt_entrega, x.dt_coleta,
+         (d.dt_entrega::date - d.dt_emissao::date)::integer, x.dt_limite,
+         (d.dt_entrega::date - x.dt_limite::date)::integer, null::varchar, x.ds_status, x.ds_cidadeorig,
+         x.ds_cidadedest, x.km_rodado, x.grp_coleta, x.nr_coleta, x.qt_volumes, x.vl_ctrc, x.grp_nd, x.nr_nd,
+         x.ds_enderecoorig, x.ds_enderecodest, d.seq_planfat, k.dt_seq, d.dt_emissao, x.ds_requisitante, x.cd_placa,
+         x.cd_ceporig, x.cd_cepdest, x.ds_classificacaoorig, x.ds_classificacaodest, x.ds_tpromaneio, 'N'::varchar,
+         d.id_grupo, d.id_pedido, x.id_grupo_romaneio, x.id_origem, x.id_cliente,
+         coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar, x.cd_chamado, x.ds_prazo, x.dt_almoxarifado,
+         x.dt_fechamentorol, x.id_validacaomotivo, vm.ds_validacaomotivo,
+         sum(d.vl_advalorem) over pedido, sum(d.vl_tarifa) over pedido, sum(d.vl_frete) over pedido,
+         (count(d.id_prefatura) over pedido)::integer, d.id_status = 5 and d.dt_entrega is not null, d.id_status,
+         d.id_servico, (sum(d.qt_eventos) over pedido)::integer, d.id_servico, d.id_prefatura, d.id_fatura,
+         null::timestamp
     from pg_temp.detalhe_rod d
-    join vev.tbdgrupo g on g.id_grupo = d.id_grupo
+    join vev.vw_pedido_exibicao x on x.id_pedido = d.id_pedido
+    join vev.tbdnotafiscalcomprovantes k
+      on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal)
+    left join vev.tbdprefaturaitem i
+      on (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal) = (d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal)
+    left join vev.tbdvalidacaomotivo vm on vm.id_validacaomotivo = x.id_validacaomotivo and x.id_validacaomotivo <> 0
     left join vev.tbdconfigrelitem r on r.id_item = d.id_servico
+  window pedido as (partition by d.id_grupo, d.cd_prefixo, d.id_pedido)
    order by d.id_malote, d.cd_prefixo, d.cd_pedido, d.cd_notafiscal;
 end $$;
 
@@ -213,7 +461,10 @@ returns table (ds_status_malote varchar, dt_envio timestamp, ds_usuario varchar,
                cd_notafiscal varchar, id_grupo integer, cd_prefixo varchar, cd_pedido varchar, dt_emissao timestamp,
                dt_entrega timestamp, dt_alteracao timestamp, id_pedido integer, id_romaneio integer,
                tp_bomparafaturar boolean, id_fatura integer, ds_nomeorig varchar, ds_nomedest varchar,
-               ds_enderecoorig varchar, ds_enderecodest varchar, cd_ceporig varchar, cd_cepdest varchar)
+               ds_enderecoorig varchar, ds_enderecodest varchar, cd_ceporig varchar, cd_cepdest varchar,
+               dt_fechamentorol timestamp, cd_matricula varchar, ds_requisitante varchar, ds_classificacaoorig varchar,
+               ds_classificacaodest varchar, ds_rotaorigem varchar, ds_rotadestino varchar, cd_emergencycode varchar,
+               ds_tpromaneio varchar)
 language plpgsql as $$
 #variable_conflict use_column
 declare
@@ -238,7 +489,9 @@ begin
            count(distinct c.id_pedido) filter (where c.id_fatura is not null)::integer,
            null::varchar, null::varchar, null::integer, null::varchar, null::varchar, null::timestamp,
            null::timestamp, null::timestamp, null::integer, null::integer, null::boolean, null::integer,
-           null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar
+           null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar,
+           null::timestamp, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar,
+           null::varchar, null::varchar
       from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, null, null, malote.id_malote, null) c
       left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
      group by c.id_servico, r.ds_relatorio_item
@@ -255,16 +508,14 @@ begin
   select situacao, malote.dt_envio, responsavel, c.id_servico, coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar,
          null::integer, null::integer, null::integer, null::integer, null::integer, null::integer,
          vev.texto_status_comprovante(c.id_status), c.cd_notafiscal, c.id_grupo, c.cd_prefixo, c.cd_pedido,
-         c.dt_emissao, c.dt_entrega, k.dt_seq, c.id_pedido, vev.romaneio_do_pedido(g.cd_grupo, c.cd_prefixo, c.cd_pedido),
-         c.id_status = 5 and c.dt_entrega is not null, c.id_fatura, o.ds_razaosocial, d.ds_razaosocial,
-         concat_ws(', ', o.ds_endereco, o.cd_endereco_nr, o.ds_bairro, o.ds_cidade)::varchar,
-         concat_ws(', ', d.ds_endereco, d.cd_endereco_nr, d.ds_bairro, d.ds_cidade)::varchar, o.cd_cep, d.cd_cep
+         c.dt_emissao, c.dt_entrega, k.dt_seq, c.id_pedido, x.id_romaneio,
+         c.id_status = 5 and c.dt_entrega is not null, c.id_fatura, x.ds_nomeorig, x.ds_nomedest,
+         concat_ws(', ', x.ds_enderecoorig, x.ds_cidadeorig)::varchar, concat_ws(', ', x.ds_enderecodest, x.ds_cidadedest)::varchar,
+         x.cd_ceporig, x.cd_cepdest, x.dt_fechamentorol, x.cd_matricula, x.ds_requisitante, x.ds_classificacaoorig,
+         x.ds_classificacaodest, x.ds_rotaorigem, x.ds_rotadestino, x.cd_emergencycode, x.ds_tpromaneio
     from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, nullif(p_id_servico, 0),
                                           null, malote.id_malote, null) c
-    join vev.tbdgrupo g on g.id_grupo = c.id_grupo
-    join vev.pedido p on p.id_pedido = c.id_pedido
-    left join vev.cliente o on o.id_cliente = p.id_origem
-    left join vev.cliente d on d.id_cliente = p.id_cliente
+    join vev.vw_pedido_exibicao x on x.id_pedido = c.id_pedido
     join vev.tbdnotafiscalcomprovantes k
       on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
     left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
@@ -389,7 +640,9 @@ begin
                                       vl_tarifa, vl_frete, qt_eventos)
     select prefatura, c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal, c.vl_advalorem, c.vl_tarifa, c.vl_frete,
            c.qt_eventos
-      from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, p_id_modalfaturamento, null, null, null) c
+      from vev.faturamento_rod_comprovantes(null, null, null, p_id_modalfaturamento, null, null, null, null,
+                                            array(select distinct t.id_pedido from tempdb.comprodoviario t
+                                                   where t.id_sessao = p_session)) c
       join tempdb.comprodoviario t
         on t.id_sessao = p_session and (t.id_grupo, t.cd_prefixo, t.id_pedido, t.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
      where t.id_status = 5 and c.id_prefatura is null
@@ -515,11 +768,18 @@ language plpgsql as $$
 declare
   item record;
   resposta varchar;
+  feitos integer := 0;
+  total integer;
 begin
+  select count(distinct (i.id_grupo, i.cd_prefixo, i.id_pedido)) into total
+    from vev.tbdprefaturaitem i where i.id_prefatura = p_id_prefatura;
+  -- The waiting screen follows the notices "pedido N de M".
   for item in select distinct i.id_grupo, i.cd_prefixo, p.cd_pedido
                 from vev.tbdprefaturaitem i join vev.pedido p on p.id_pedido = i.id_pedido
                where i.id_prefatura = p_id_prefatura
                order by 1, 2, 3 loop
+    feitos := feitos + 1;
+    raise notice 'pedido % de %', feitos, total;
     resposta := vev.stored_faturamento_exclue_item_prefatura(item.id_grupo, item.cd_prefixo, item.cd_pedido, p_id_usuario);
     if resposta <> '' then
       id_grupo := item.id_grupo;

@@ -98,6 +98,8 @@ create table vev.tbdnotafiscalcomprovantes (
   primary key (id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
 );
 create index notafiscalcomprovantes_malote on vev.tbdnotafiscalcomprovantes (id_malote);
+-- A pouch's proofs as its counts are summed again (0: the proofs without a pouch).
+create index notafiscalcomprovantes_malote_resumo on vev.tbdnotafiscalcomprovantes ((coalesce(id_malote, 0)));
 create index notafiscalcomprovantes_pedido on vev.tbdnotafiscalcomprovantes (id_pedido);
 create index notafiscalcomprovantes_recebimento on vev.tbdnotafiscalcomprovantes (dt_recebimento);
 
@@ -149,3 +151,54 @@ create table tempdb.comprodoviario (
   cd_notafiscal  varchar(7) not null default '',
   primary key (id_sessao, id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
 );
+
+-- What the billing lists show of an order besides its key and values: the customer's emergency
+-- code, call and requester, the pick-up and the dispatch note that carried it, and the service's
+-- terms; a client's route and classification in the customer's own network.
+alter table vev.pedido
+  add column cd_emergencycode varchar(5),
+  add column cd_matricula varchar(20),
+  add column ds_requisitante varchar(70),
+  add column cd_chamado varchar(25),
+  add column ds_observacao varchar(800),
+  add column ds_prazo varchar(60),
+  add column dt_coleta timestamp,
+  add column dt_almoxarifado timestamp,
+  add column km_rodado integer,
+  add column grp_coleta integer,
+  add column nr_coleta integer,
+  add column grp_nd integer,
+  add column nr_nd integer,
+  add column vl_ctrc numeric(19,4);
+
+alter table vev.cliente
+  add column ds_rota varchar(50),
+  add column ds_classificacao varchar(80);
+
+-- The invoicing summary's counts, kept by the triggers of vev.resumo_faturamento_recalcula per
+-- pouch (0: proofs without a pouch), road group, service (0: a prefix without one), the user who
+-- last handled the proofs (0: nobody yet), the orders' issue day and the proofs' receipt day:
+-- proofs in total, in transit, received, lost, returned, received and on no pre-invoice, on a
+-- pre-invoice, and the values and events they bill. A pouch's rows are always summed again whole.
+create table vev.tbdresumofaturamento (
+  id_malote       integer not null,
+  id_grupo        integer not null,
+  id_servico      integer not null,
+  id_usuario      integer not null,
+  dt_emissao      date not null,
+  dt_recebimento  date,
+  qt_total        integer not null,
+  qt_transito     integer not null,
+  qt_recebidas    integer not null,
+  qt_extraviadas  integer not null,
+  qt_devolvidas   integer not null,
+  qt_liberadas    integer not null,
+  qt_prefatura    integer not null,
+  vl_advalorem    numeric(19,4) not null,
+  vl_tarifa       numeric(19,4) not null,
+  vl_frete        numeric(19,4) not null,
+  qt_eventos      integer not null
+);
+create index resumofaturamento_malote on vev.tbdresumofaturamento (id_malote);
+create index resumofaturamento_emissao on vev.tbdresumofaturamento (dt_emissao);
+create index resumofaturamento_recebimento on vev.tbdresumofaturamento (dt_recebimento);
