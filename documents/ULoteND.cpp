@@ -391,3 +391,25 @@ QStringList CarregaLoteFaturasCC(korv::db::Connection& conexao, int idCC, const 
         {idCC, siglaGrupo.trimmed()});
     return linhas.isNull() ? QStringList() : linhas.toString().split(QLatin1Char('\n'));
 }
+
+bool ModalidadeConfereDocFiscal(int tipo, const QString& tpFiscal, const QString& modal)
+{
+    return !(tipo == 1 && tpFiscal.trimmed().isEmpty() && modal.trimmed().startsWith(QLatin1Char('R'), Qt::CaseInsensitive));
+}
+
+bool MotivoCancelamentoCTeValido(const QString& motivo)
+{
+    const qsizetype tamanho = motivo.trimmed().size();
+    return tamanho >= 15 && tamanho <= 255;
+}
+
+bool ProtocoloCTePendente(const QString& autorizacao)
+{
+    return autorizacao == QStringLiteral("104-Lote processado") || autorizacao == QStringLiteral("105-Lote em processamento")
+           || autorizacao == QStringLiteral("103-Lote recebido com sucesso");
+}
+
+QString EnderecoProtocoloCTe(const QString& base, const QString& sessao, int grupo, int nd)
+{
+    return base + QStringLiteral("KorvCtrl/cte/cte.aspx?v=1&session=%1&nd=%2&grp=%3").arg(sessao).arg(nd).arg(grupo);
+}

@@ -98,3 +98,13 @@ SelecaoLote MontaSelecaoNotaFiscalLote(const FiltrosLote& filtros);
 
 // The NDs of an invoice cost-centre batch as list lines; empty when the batch has none.
 QStringList CarregaLoteFaturasCC(korv::db::Connection& conexao, int idCC, const QString& siglaGrupo);
+
+// The road and air actions: an air conversion of an ND that has no document yet and whose modal
+// (the ND's tariff type) is road is the only combination refused.
+bool ModalidadeConfereDocFiscal(int tipo, const QString& tpFiscal, const QString& modal);
+// A CT-e cancellation reason holds 15 to 255 characters without its surrounding blanks.
+bool MotivoCancelamentoCTeValido(const QString& motivo);
+// The authority texts of a CT-e batch still being processed: its protocol is worth a query.
+bool ProtocoloCTePendente(const QString& autorizacao);
+// The address of the CT-e page that refreshes an ND's protocol, under the web base `base`.
+QString EnderecoProtocoloCTe(const QString& base, const QString& sessao, int grupo, int nd);

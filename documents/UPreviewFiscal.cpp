@@ -1,5 +1,9 @@
 #include "documents/UPreviewFiscal.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -106,4 +110,173 @@ void NumeracaoLoteFiscal::concluida(int imposto)
 {
     if (imposto == 0 && m_proximo != 0)
         ++m_proximo;
+}
+
+TLotePreviewFiscal::TLotePreviewFiscal(korv::db::Connection& conexao, GanchosLoteFiscal ganchos)
+    : m_conexao(conexao), m_ganchos(std::move(ganchos))
+{
+}
+
+void TLotePreviewFiscal::DefineLotePreviewFiscal(int tipo, korv::db::Dataset& lote)
+{
+    m_tipo = tipo;
+    m_linhas.clear();
+    for (lote.first(); !lote.eof(); lote.next()) {
+        LinhaLoteFiscal linha;
+        linha.numDocFiscal = lote.fieldByName(QStringLiteral("numdocfiscal")).asInteger();
+        linha.docFiscal = lote.fieldByName(QStringLiteral("doc_fiscal")).asString().trimmed();
+        linha.tpFiscal = lote.fieldByName(QStringLiteral("tp_fiscal")).asString();
+        m_linhas[{lote.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger(),
+                  lote.fieldByName(QStringLiteral("numero_nd")).asInteger()}] = linha;
+    }
+    lote.first();
+}
+
+void TLotePreviewFiscal::DefineLinha(int grupo, int nd, const LinhaLoteFiscal& linha)
+{
+    m_linhas[{grupo, nd}] = linha;
+}
+
+const LinhaLoteFiscal* TLotePreviewFiscal::linha(int grupo, int nd) const
+{
+    const auto it = m_linhas.find({grupo, nd});
+    return it == m_linhas.end() ? nullptr : &it->second;
+}
+
+void TLotePreviewFiscal::MarcaReimpressao()
+{
+    for (ItemPreviewFiscal& item : m_itens)
+        item.marcado = item.jaConvertido;
+}
+
+void TLotePreviewFiscal::InverteMarcas()
+{
+    for (ItemPreviewFiscal& item : m_itens)
+        item.marcado = !item.marcado;
+}
+
+void TLotePreviewFiscal::Ordena(int coluna)
+{
+    const auto texto = [coluna](const ItemPreviewFiscal& item) {
+        return coluna <= 0 ? QString() : item.colunas.value(coluna - 1);
+    };
+    std::stable_sort(m_itens.begin(), m_itens.end(), [&texto](const ItemPreviewFiscal& a, const ItemPreviewFiscal& b) {
+        return QString::compare(texto(a), texto(b), Qt::CaseInsensitive) < 0;
+    });
+}
+
+int TLotePreviewFiscal::tipoDaND(int grupo, int nd) const
+{
+    return m_conexao.queryValue(QStringLiteral("select dbo.stored_permite_impressao_dacte(:grp, :nd, :tipo)"),
+                                {grupo, nd, m_tipo})
+                       .toInt() == 0
+               ? 0
+               : 1;
+}
+
+void TLotePreviewFiscal::leDocumento(int grupo, int nd, ItemPreviewFiscal& item)
+{
+    // The run goes on whatever happens to this read: the ND's own screen shows its document.
+    try {
+        korv::db::Dataset doc(&m_conexao, QStringLiteral("select ext_cod_ctrc, ext_cod_house from dbo.nota_despacho "
+                                                         "where cod_grupoempresa = :g and numero_nd = :n"));
+        doc.setParamValues({grupo, nd});
+        doc.open();
+        LinhaLoteFiscal& linha = m_linhas[{grupo, nd}];
+        if (doc.eof()) {
+            return;
+        } else if (!doc.field(0).isNull()) {
+            linha.docFiscal = doc.field(0).asString();
+            linha.tpFiscal = QStringLiteral("CTR");
+        } else if (!doc.field(1).isNull()) {
+            linha.docFiscal = doc.field(1).asString();
+            linha.tpFiscal = QStringLiteral("CTA");
+        } else {
+            linha.docFiscal = QStringLiteral("0");
+            linha.tpFiscal.clear();
+        }
+        item.jaConvertido = linha.docFiscal != QLatin1String("0");
+        if (item.colunas.size() > 11)
+            item.colunas[11] = linha.docFiscal;
+    } catch (const korv::db::DbError& erro) {
+        if (erro.isConnectionLost())
+            throw;
+    }
+}
+
+TLotePreviewFiscal::Fim TLotePreviewFiscal::Aplica(const OpcoesLoteFiscal& opcoes)
+{
+    if (m_erros) {
+        m_ganchos.mensagem(QStringLiteral("Existem erros neste lote! Por favor verifique."), true);
+        return Fim::Recusado;
+    }
+    m_ganchos.status(QStringLiteral("Iniciando..."));
+    m_ganchos.coletaPDFs();
+    m_parar = false;
+    const int total = int(m_itens.size());
+    const QString prompt = m_tipo == 1 ? QStringLiteral("Informe o Número do Primeiro CTA:")
+                                       : QStringLiteral("Informe o Número do Primeiro CTR:");
+    for (int i = 0; i < total; ++i) {
+        m_ganchos.processaEventos();
+        if (m_parar && m_ganchos.confirma(QStringLiteral("Cancelar processo?")))
+            break;
+        m_ganchos.progresso(int(std::lround(i * 100.0 / total)));
+        ItemPreviewFiscal& item = m_itens[std::size_t(i)];
+        const AcaoItemLoteFiscal acao = AcaoItemLote(item, opcoes.reimprime);
+        if (acao == AcaoItemLoteFiscal::Pula)
+            continue;
+        const LinhaLoteFiscal* linhaLote = linha(item.grupo, item.nd);
+        const int imposto = linhaLote ? linhaLote->numDocFiscal : 0;
+        PedidoConversaoFiscal pedido;
+        pedido.grupo = item.grupo;
+        pedido.nd = item.nd;
+        pedido.pergunta = !opcoes.suprimeMensagens;
+        pedido.reimprimeSilencioso = opcoes.reimprime;
+        pedido.copias = opcoes.copias;
+        pedido.danfes = opcoes.danfes;
+        if (acao == AcaoItemLoteFiscal::Converte) {
+            const std::optional<int> numero = m_numeracao.numeroConversao(
+                imposto, opcoes.eletronico, [this, &prompt] { return m_ganchos.pedeNumero(prompt); });
+            if (!numero) {
+                m_ganchos.mensagem(QStringLiteral("Número de Documento Inválido!"), false);
+                m_ganchos.descartaPDFs();
+                return Fim::Abortado;
+            }
+            pedido.numero = *numero;
+            pedido.semImpressao = imposto != 0;
+            pedido.eletronico = opcoes.eletronico;
+        } else {
+            pedido.numero = imposto;
+        }
+        m_ganchos.status(QStringLiteral("Processando ND %1-%2...").arg(item.grupo).arg(item.nd));
+        m_ganchos.converte(opcoes.eletronico ? tipoDaND(item.grupo, item.nd) : m_tipo, pedido);
+        leDocumento(item.grupo, item.nd, item);
+        m_ganchos.status(QStringLiteral("OK"));
+        if (opcoes.eletronico) {
+            QString falha;
+            bool autorizado = false;
+            try {
+                autorizado = VerificaCTeLote(m_conexao, item.grupo, item.nd, falha);
+            } catch (const korv::db::DbError& erro) {
+                if (erro.isConnectionLost())
+                    throw;
+                m_ganchos.mensagem(erro.userMessage(), true);
+            }
+            if (!autorizado) {
+                if (!falha.isEmpty())
+                    m_ganchos.status(falha);
+                m_ganchos.mensagem(QStringLiteral("Processo abortado!"), true);
+                m_ganchos.mostraCancelar(false);
+                m_ganchos.descartaPDFs();
+                return Fim::Abortado;
+            }
+        }
+        if (acao == AcaoItemLoteFiscal::Converte)
+            m_numeracao.concluida(imposto);
+        m_ganchos.mostraCancelar(true);
+    }
+    m_ganchos.status(QStringLiteral("Preparando impressão..."));
+    m_ganchos.imprimePDFs();
+    m_ganchos.status(QStringLiteral("Processamento concluído."));
+    return Fim::Concluido;
 }

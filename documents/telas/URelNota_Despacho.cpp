@@ -3,9 +3,11 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/URecalculoLoteND.h"
+#include "documents/telas/URelPreviewFiscal.h"
 #include "dispatch/UNotaDespacho.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
@@ -13,6 +15,7 @@
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DialogHost.h"
 
 #include <QApplication>
@@ -619,8 +622,25 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
     return false;
 }
 
+int TFRelNota_Despacho::UltimoDocumento()
+{
+    bool inteiro = false;
+    const int ultimo = edtUltimoDoc->text().trimmed().toInt(&inteiro);
+    if (!inteiro)
+        edtUltimoDoc->clear();
+    return inteiro ? ultimo : 0;
+}
+
 bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
 {
+    const QString acao = cbTpAcao->currentText();
+    const bool rodoviario = tipoDoc() == TipoDocLote::Rodoviario;
+    const QString modal = rodoviario ? QStringLiteral("01") : QStringLiteral("02");
+    if (acao == QStringLiteral("Cancelar Lote de CT-e")) {
+        lote.conexao().queryValue(QStringLiteral("select dbo.stored_cancelar_lote_geracao_cte()"));
+        MensagemSistema(this, QStringLiteral("Lote invalidado!"), MB_ICONINFORMATION);
+        return true;
+    }
     const SelecaoLote selecao = MontaSelecaoFiscalLote(lote, filtros());
     korv::db::Dataset documentos;
     documentos.setConnection(&lote.conexao());
@@ -628,13 +648,129 @@ bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
     documentos.setParamValues(selecao.valores);
     documentos.open();
     MostraTotal(documentos.recordCount());
-    if (cbTpAcao->currentText() == QStringLiteral("Gerar CT-e")) {
-        // One generation job per ND, the modal of the document type.
-        documentos.first();
-        EnfileiraCTe(tipoDoc() == TipoDocLote::Rodoviario ? QStringLiteral("01") : QStringLiteral("02"), documentos);
+    if (acao == QStringLiteral("Consultar Protocolo")) {
+        ConsultaProtocoloCTeLote(documentos);
         return true;
     }
-    return AcaoNaoDisponivel();
+    switch (cbTpAcao->currentIndex()) {
+    case 0:
+    case 1:
+        PreencheConversaoFiscalLote(documentos, rodoviario ? 0 : 1);
+        return true;
+    case 2:
+        // One generation job per ND, the modal of the document type.
+        documentos.first();
+        EnfileiraCTe(modal, documentos);
+        return true;
+    case 3:
+        return CancelaCTeLote(documentos, modal);
+    case 4:
+        DesvinculaCTeLote(documentos);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TFRelNota_Despacho::PreencheConversaoFiscalLote(korv::db::Dataset& documentos, int tipo)
+{
+    auto* preview = new TFRelPreviewFiscal(this);
+    preview->Copias = edtNrCopias->value();
+    preview->ImprimeDANFEs = ckImprimirNFe->isChecked();
+    const int ultimo = UltimoDocumento();
+    preview->DefineLotePreviewFiscal(tipo, documentos);
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        const int grupo = documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        const int nd = documentos.fieldByName(QStringLiteral("numero_nd")).asInteger();
+        if (ultimo > 0 && nd <= ultimo)
+            continue;
+        const QString tpFiscal = documentos.fieldByName(QStringLiteral("tp_fiscal")).asString();
+        ItemPreviewFiscal item = MontaItemPreviewFiscal((*FDMDataBase->ADODatabase), tipo, grupo, nd,
+                                                        documentos.fieldByName(QStringLiteral("nome_pagador")).asString(), tpFiscal,
+                                                        documentos.fieldByName(QStringLiteral("doc_fiscal")).asString());
+        if (item.falhou) {
+            preview->MarcaLoteComErros();
+        } else if (!ModalidadeConfereDocFiscal(tipo, tpFiscal, documentos.fieldByName(QStringLiteral("modal")).asString())) {
+            item.colunas = item.colunas.mid(0, 3)
+                           << QStringLiteral("Modalidade da operação inconsistente com o tipo de documento fiscal");
+            item.falhou = true;
+            item.jaConvertido = true;
+            item.marcado = false;
+        }
+        preview->AdicionaItem(item);
+    }
+    QApplication::restoreOverrideCursor();
+    korv::ui::DialogHost::exec(*preview);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+bool TFRelNota_Despacho::CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal)
+{
+    const std::optional<QString> motivo =
+        korv::ui::DialogHost::inputText(this, QStringLiteral("Cancelamento de CT-e"), QStringLiteral("Informe o motivo do cancelamento:"));
+    if (!motivo || !MotivoCancelamentoCTeValido(*motivo)) {
+        MensagemSistema(this, QStringLiteral("Justificativa inválida!"), MB_ICONERROR);
+        return false;
+    }
+    QStringList grupos, nds;
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        grupos << QString::number(documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger());
+        nds << QString::number(documentos.fieldByName(QStringLiteral("numero_nd")).asInteger());
+    }
+    // The keys travel as texts of the selection's whole numbers.
+    FDMDataBase->ADODatabase->queryValue(
+        QStringLiteral("select dbo.stored_pede_cancelamento_cte_lote(cast(string_to_array(:g, ',') as integer[]),"
+                       " cast(string_to_array(:n, ',') as integer[]), :modal, :motivo)"),
+        {grupos.join(QLatin1Char(',')), nds.join(QLatin1Char(',')), modal, *motivo});
+    MensagemSistema(this, QStringLiteral("Por favor verifique o andamento do processamento através da Planilha de Docto Fiscal."),
+                    MB_ICONINFORMATION);
+    return true;
+}
+
+void TFRelNota_Despacho::DesvinculaCTeLote(korv::db::Dataset& documentos)
+{
+    SolicitaMotivoLote();
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        try {
+            const QString recusa =
+                (*FDMDataBase->ADODatabase)
+                    .queryValue(QStringLiteral("select ret_msg from dbo.stored_libera_nd_cte_ext(:u, :g, :n)"),
+                                {IdUsuarioLogado, documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger(),
+                                 documentos.fieldByName(QStringLiteral("numero_nd")).asInteger()})
+                    .toString()
+                    .trimmed();
+            if (!recusa.isEmpty())
+                MensagemSistema(this, recusa, MB_ICONINFORMATION);
+        } catch (const korv::db::DbError& erro) {
+            if (erro.isConnectionLost())
+                throw;
+            MensagemSistema(this, erro.userMessage(), MB_ICONERROR);
+        }
+    }
+}
+
+void TFRelNota_Despacho::ConsultaProtocoloCTeLote(korv::db::Dataset& documentos)
+{
+    korv::db::Connection& conexao = (*FDMDataBase->ADODatabase);
+    const int total = documentos.recordCount();
+    int posicao = 0;
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        const int grupo = documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        const int nd = documentos.fieldByName(QStringLiteral("numero_nd")).asInteger();
+        ++posicao;
+        if (!conexao.queryValue(QStringLiteral("select dbo.grupo_impressao_configurado('SEM_PROTOCOLO_CTE', :g)"), {grupo}).toBool()) {
+            const QString autorizacao =
+                conexao.queryValue(QStringLiteral("select cm_autorizacao from dbo.getcteinfbynd(:g, :n)"), {grupo, nd}).toString();
+            if (ProtocoloCTePendente(autorizacao)) {
+                // The page refreshes the protocol; its answer is not read and a failure is ignored.
+                QString erro;
+                PedeWeb(EnderecoProtocoloCTe(ServidorWebFabricante(), SessaoWebUsuario(), grupo, nd), &erro);
+            }
+        }
+        PrgBar->setValue(int(std::lround(posicao * 100.0 / total)));
+        lblNdAtual->setText(QStringLiteral("%1-%2").arg(grupo).arg(nd));
+        QApplication::processEvents();
+    }
 }
 
 void TFRelNota_Despacho::ImprimirClick()

@@ -20,6 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
+namespace korv::db {
+class Dataset;
+}
+
 class TFRelNota_Despacho : public QDialog {
     Q_OBJECT
 public:
@@ -65,6 +69,12 @@ private:
     // Runs the chosen action; false when it stopped on a message (step after the run skipped).
     bool ExecutaAcaoNDLote(LoteChavesND& lote);
     bool ExecutaAcaoFiscalLote(LoteChavesND& lote);
+    void PreencheConversaoFiscalLote(korv::db::Dataset& documentos, int tipo);
+    bool CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal);
+    void DesvinculaCTeLote(korv::db::Dataset& documentos);
+    void ConsultaProtocoloCTeLote(korv::db::Dataset& documentos);
+    // A non-integer "Imprimir à partir do documento :" is cleared; 0 when empty.
+    int UltimoDocumento();
     bool AcaoNaoDisponivel();
     OpcoesRecalculoLote opcoesRecalculo(OpcoesRecalculoLote acao) const;
     void ImprimeNDLote(TNotaDespacho& nota);

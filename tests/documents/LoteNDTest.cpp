@@ -13,16 +13,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QInputDialog>
+#include <QTreeWidget>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "documents/ULoteND.h"
 #include "documents/telas/URecalculoLoteND.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
+#include "documents/telas/URelCtrc.h"
 #include "documents/telas/URelNota_Despacho.h"
+#include "documents/telas/URelPreviewFiscal.h"
 #include "dispatch/UNotaDespacho.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/Umensagem.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
+#include "platform/report/Saida.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/UserActions.h"
 #include "tests/documents/ImpressaoNDTeste.h"
@@ -450,6 +457,239 @@ TEST_F(RecalculoLoteNDTest, AFixedServiceIsOneServerCallAndARefusedNDOneLine)
                   .toString(),
               QStringLiteral("10:1S,30:-S"));
     EXPECT_EQ(passos.size(), 2);
+}
+
+// The road and air actions through the screen: the preview list, the CT-e cancellation, unlink
+// and withdrawal, and the clerk's whole path from a list file to the converted documents.
+class TelaLoteFiscalTest : public TelaLoteNDTest {
+protected:
+    void SetUp() override
+    {
+        TelaLoteNDTest::SetUp();
+        RegistraFormsDocumentos();
+        korv::report::DefineImpressoraArquivo(impresso);
+        runScript("update dbo.grupoempresa set modelo_ctrc = 'CTRC.rpt' where codigo = 1;"
+                  "delete from dbo.cte_job;");
+        direitoCTe(QStringLiteral("S"));
+    }
+    // The operator's named right "CT-e" of the batch screen, all three buttons.
+    void direitoCTe(const QString& valor)
+    {
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Operação',"
+                                        " 'Impressão  ND por Lote', 'CT-e', :b, :v) on conflict (cod_grupoempresa, usuario,"
+                                        " desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn)"
+                                        " do update set enabled_btn = excluded.enabled_btn"),
+                         {QLatin1String(botao), valor});
+    }
+    void TearDown() override
+    {
+        korv::report::DefineImpressoraArquivo({});
+        runScript("delete from dbo.ctrc_seq; delete from dbo.house_seq; delete from dbo.cte_job;"
+                  "delete from dbo.cte_historico where numero_nd in (10, 20, 30);"
+                  "delete from dbo.cte where numero_nd in (10, 20, 30);"
+                  "update dbo.nota_despacho set ext_cod_ctrc = null, ext_cod_house = null;"
+                  "update dbo.grupoempresa set modelo_ctrc = null where codigo = 1;");
+        TelaLoteNDTest::TearDown();
+    }
+    void lista(std::initializer_list<const char*> nds)
+    {
+        for (const char* nd : nds) {
+            user::clearText(tela->Edt_ND1);
+            user::typeText(tela->Edt_ND1, QString::fromLatin1(nd));
+            user::click(tela->Adicionar);
+        }
+    }
+    void acao(int tipoDoc, const char* acao)
+    {
+        tela->cbTpDoc->setCurrentIndex(tipoDoc);
+        tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QString::fromUtf8(acao)));
+    }
+    // The preview's rows as "ND:ticked:kind:rate column" (a problem row holds its text there).
+    static QStringList linhas(TFRelPreviewFiscal& preview)
+    {
+        QStringList r;
+        for (int i = 0; i < preview.ListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = preview.ListView->topLevelItem(i);
+            r << QStringLiteral("%1:%2:%3:%4").arg(item->text(2).section(QLatin1Char('-'), 1).trimmed(),
+                                                   item->checkState(0) == Qt::Checked ? QStringLiteral("x") : QStringLiteral("-"),
+                                                   item->text(3), item->text(4));
+        }
+        return r;
+    }
+    QString impresso = pasta.filePath(QStringLiteral("ctrc.pdf"));
+};
+
+TEST_F(TelaLoteFiscalTest, PreviewRowsOfAConvertedNDAndOfAnAirConversionOfARoadND)
+{
+    // ND 20 already has its CTA; ND 30 travels by road.
+    runScript("update dbo.nota_despacho set ext_cod_house = '7001' where numero_nd = 20;"
+              "update dbo.nota_despacho set tipo_tabela = 'R' where numero_nd = 30;"
+              "update dbo.nota_despacho set tipo_tabela = 'A' where numero_nd = 10;");
+    lista({"10", "20", "30"});
+    for (int tipoDoc : {1, 2}) {
+        acao(tipoDoc, "Gerar");
+        QStringList vistas;
+        bool recusa = false;
+        hook.answerDialog(QStringLiteral("TFRelPreviewFiscal"), [&](QWidget& janela) {
+            auto& preview = static_cast<TFRelPreviewFiscal&>(janela);
+            vistas = linhas(preview);
+            recusa = preview.Lote().comErros();
+            return int(QDialog::Rejected);
+        });
+        user::click(tela->Imprimir);
+        ASSERT_EQ(vistas.size(), 3) << tipoDoc;
+        EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("10:x:"))) << vistas.join('|').toStdString();
+        EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("20:-:CTA"))) << "a converted ND is a normal, unticked row";
+        if (tipoDoc == 1)
+            EXPECT_TRUE(vistas[2].startsWith(QStringLiteral("30:x:"))) << vistas.join('|').toStdString();
+        else
+            EXPECT_EQ(vistas[2], QStringLiteral("30:-::Modalidade da operação inconsistente com o tipo de documento fiscal"));
+        EXPECT_FALSE(recusa) << "the modality problem does not mark the batch";
+        hook.clear();
+    }
+}
+
+TEST_F(TelaLoteFiscalTest, CancellingAskesAReasonOfFifteenCharactersAndTheWebApplicationCancels)
+{
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status) values"
+              " ('35261211222333000181570010000000101000000011', 1, 10, '01', '', '<a/>', 100);");
+    lista({"10", "30"});
+    acao(1, "Cancelar CT-e");
+    for (const char* motivo : {"  CLIENTE DESIST  ", "CLIENTE DESISTE"}) {
+        hook.answerDialog(QStringLiteral("InputBox"), [motivo](QWidget& janela) {
+            static_cast<QInputDialog&>(janela).setTextValue(QString::fromUtf8(motivo));
+            return int(QDialog::Accepted);
+        });
+        user::click(tela->Imprimir);
+    }
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Justificativa inválida!"),
+                                            QStringLiteral("Por favor verifique o andamento do processamento através da "
+                                                           "Planilha de Docto Fiscal."),
+                                            QStringLiteral("Operação efetuada com sucesso.")}));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || tp_modal || ':' || tp_cancelar || ':' || cm_motivo, ','"
+                                   " order by numero_nd) from dbo.cte_job"))
+                  .toString(),
+              QStringLiteral("10:01:1:CLIENTE DESISTE,30:01:1:CLIENTE DESISTE"));
+    runScript("select dbo.stored_processa_cte_job();");
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || cstat || ':' || cm_situacao, ',' order by numero_nd)"
+                                   " from dbo.cte_historico where numero_nd in (10, 30)"))
+                  .toString(),
+              QStringLiteral("10:101:101-Cancelamento de CT-e homologado - CLIENTE DESISTE,"
+                             "30:0:Não há CT-e autorizado para cancelar - CLIENTE DESISTE"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cte where numero_nd in (10, 30)")).toInt(), 1)
+        << "a cancellation issues no new CT-e";
+}
+
+TEST_F(TelaLoteFiscalTest, UnlinkingFreesARejectedCTeOnlyAndWithdrawingTakesThePendingJobs)
+{
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status) values"
+              " ('35261211222333000181570010000000101000000011', 1, 10, '01', '', '<a/>', 100),"
+              " ('35261211222333000181570010000000301000000011', 1, 30, '01', '', '<a/>', 204);"
+              "insert into dbo.cte_job (cod_grupoempresa, numero_nd, tp_modal) values (1, 20, '01'), (2, 40, '01');");
+    lista({"10", "30"});
+    acao(1, "Desvincular CT-e");
+    hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(1);
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("CT-E REJEITADO"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("ND 1-10 possui CT-e autorizado: utilize o cancelamento."),
+                                            QStringLiteral("Operação efetuada com sucesso.")}));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd::text, ',' order by numero_nd) from dbo.cte where numero_nd in (10, 30)"))
+                  .toString(),
+              QStringLiteral("10"));
+    EXPECT_EQ(valor(QStringLiteral("select ds_situacao || ':' || cm_situacao from dbo.cte_historico where numero_nd = 30")).toString(),
+              QStringLiteral("Desvinculado:SOLICITAÇÃO DO CLIENTE - CT-E REJEITADO"));
+
+    hook.clear();
+    acao(1, "Cancelar Lote de CT-e");
+    tela->LstND->clear();
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Lote invalidado!"), QStringLiteral("Operação efetuada com sucesso.")}))
+        << "no filter is needed";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || '-' || numero_nd, ',') from dbo.cte_job")).toString(),
+              QStringLiteral("2-40"))
+        << "only the logged group's pending jobs go";
+}
+
+TEST_F(TelaLoteFiscalTest, WithoutTheCTeRightTheFunctionsRefuse)
+{
+    direitoCTe(QStringLiteral("N"));
+    for (const char* sql : {"select dbo.stored_cancelar_lote_geracao_cte()",
+                            "select dbo.stored_pede_cancelamento_cte_lote(array[1], array[10], '01', 'CLIENTE DESISTE')",
+                            "select * from dbo.stored_libera_nd_cte_ext(1, 1, 10)"}) {
+        try {
+            main().queryValue(QString::fromLatin1(sql));
+            ADD_FAILURE() << sql;
+        } catch (const korv::db::DbError& erro) {
+            EXPECT_EQ(erro.sqlState(), QStringLiteral("42501")) << erro.logText().toStdString();
+            EXPECT_TRUE(erro.message().contains(QStringLiteral("não tem direito"))) << erro.logText().toStdString();
+        }
+    }
+}
+
+TEST_F(TelaLoteFiscalTest, TheClerkRecalculatesAListFileThenConvertsItIntoRoadDocuments)
+{
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 20, 30);"
+              "update dbo.nota_despacho set embalagem = null where numero_nd = 30;");
+    QFile arquivo(pasta.filePath(QStringLiteral("lista.txt")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("1-10\n1-20\n\n1-30\n");
+    arquivo.close();
+    hook.answerNextFileName(arquivo.fileName());
+    user::click(tela->bntLoc);
+    ASSERT_EQ(tela->LstND->count(), 3);
+
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Recalcular e Imprimir")));
+    hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(1);
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("REVISAO DO LOTE"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Imprimir);
+    auto* erros = tela->findChild<TFmensagem*>();
+    ASSERT_NE(erros, nullptr);
+    const QString texto = erros->Memo->toPlainText();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Erros encontrados!"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ND 1 - 30 !"))) << texto.toStdString();
+    erros->close();
+    hook.clear();
+
+    // The same list, now converted into road documents from number 500.
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Conhecimento de Transporte Rodoviário")));
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Gerar")));
+    QStringList vistas;
+    hook.answerDialog(QStringLiteral("TFRelPreviewFiscal"), [&](QWidget& janela) {
+        auto& preview = static_cast<TFRelPreviewFiscal&>(janela);
+        vistas = linhas(preview);
+        hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+            static_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("500"));
+            return int(QDialog::Accepted);
+        });
+        user::click(preview.Btn_Enviar);
+        return preview.result();
+    });
+    hook.answerDialog(QStringLiteral("QPrintDialog"), QDialog::Accepted);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(vistas.size(), 3);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || cod_ctrc, ',' order by cod_ctrc) from dbo.ctrc_seq"
+                                   " where status <> 'C'"))
+                  .toString(),
+              QStringLiteral("10:500,20:501,30:502"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Operação efetuada com sucesso."))) << hook.messages().join('|').toStdString();
+
+    auto* ctrc = new TFRelCtrc;
+    ctrc->show();
+    user::typeText(ctrc->Edt_Numero_ND, QStringLiteral("20"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Nota de Despacho já Convertida no CTRC No. 501")))
+        << hook.messages().join('|').toStdString();
+    ctrc->close();
 }
 
 }  // namespace

@@ -180,6 +180,17 @@ begin
 end;
 $$;
 
+-- The kind of document an ND of an electronic batch converts into, by the modal of its CT-e
+-- (dbo.modal_cte_nd: the service's CT-e modal, else the ND's tariff type): 0 road, 1 air. An ND
+-- without a modal keeps the kind the batch was asked for.
+create function dbo.stored_permite_impressao_dacte(cod_grupoempresa integer, numero_nd integer, inout tipo integer)
+language plpgsql stable as $$
+begin
+  tipo := case dbo.modal_cte_nd(stored_permite_impressao_dacte.cod_grupoempresa, stored_permite_impressao_dacte.numero_nd)
+            when 'R' then 0 when 'A' then 1 else coalesce(tipo, 0) end;
+end;
+$$;
+
 -- Writes the tax figures of a conversion into the ND (aereo: air modal), with the total that
 -- carries its ISS, and answers "S" when ICMS applies.
 create function dbo.grava_fiscal_documento_nd(grp integer, nd integer, aereo boolean, aliquota_informada numeric)
