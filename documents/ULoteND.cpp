@@ -413,3 +413,58 @@ QString EnderecoProtocoloCTe(const QString& base, const QString& sessao, int gru
 {
     return base + QStringLiteral("KorvCtrl/cte/cte.aspx?v=1&session=%1&nd=%2&grp=%3").arg(sessao).arg(nd).arg(grupo);
 }
+
+std::optional<PlanilhaLote> PlanilhaDaAcao(const QString& acao)
+{
+    static const QStringList acoes{QStringLiteral("Planilha de Frete"), QStringLiteral("Planilha do Arquivo"),
+                                   QStringLiteral("Planilha de Comissão"), QStringLiteral("Planilha de Entregas"),
+                                   QStringLiteral("Planilha de Docto Fiscal")};
+    const qsizetype i = acoes.indexOf(acao);
+    if (i < 0)
+        return std::nullopt;
+    return static_cast<PlanilhaLote>(i + 1);
+}
+
+QStringList LinhasPlanilhaLote(PlanilhaLote planilha, bool porNF, const QString& lote, const QDateTime& agora)
+{
+    const QString dia = agora.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hora = agora.toString(QStringLiteral("dd/MM/yyyy 'as' hh:mm"));
+    QString cabecalho;
+    int id = 0;
+    switch (planilha) {
+    case PlanilhaLote::Frete:
+        cabecalho = QStringLiteral("Planilha de Fretes - Emissão : ") + dia;
+        id = porNF ? 2191 : 2190;
+        break;
+    case PlanilhaLote::Arquivo:
+        cabecalho = QStringLiteral("Planilha do Arquivo - Emissão : ") + dia;
+        id = 2192;
+        break;
+    case PlanilhaLote::Comissao:
+        cabecalho = QStringLiteral("Planilha de Comissão - Emissão : ") + hora;
+        id = 2193;
+        break;
+    case PlanilhaLote::Entregas:
+        cabecalho = QStringLiteral("Planilha de Entregas - Emissão : ") + hora;
+        id = 2194;
+        break;
+    case PlanilhaLote::DoctoFiscal:
+        cabecalho = QStringLiteral("Planilha para conferência de documento fiscal - Emissão : ") + hora;
+        id = 2195;
+        break;
+    }
+    return {QStringLiteral("head=") + cabecalho, QStringLiteral("idrelatorio=%1").arg(id), QStringLiteral("@nomeTabelaTmp=") + lote};
+}
+
+int PreparaTabelaPlanilha(LoteChavesND& lote, const SelecaoLote& selecao)
+{
+    QVariantList valores{lote.nome()};
+    valores << selecao.valores;
+    return lote.conexao()
+        .queryValue(QStringLiteral("with novas as (insert into tempdb.planfrete (lote, aux, cod_grupoempresa, numero_nd, numdocfiscal)"
+                                   " select cast(:lote as varchar), false, s.cod_grupoempresa, s.numero_nd, coalesce(s.numdocfiscal, 0)"
+                                   " from (")
+                        + selecao.chaves + QStringLiteral(") s returning 1) select count(*) from novas"),
+                    valores)
+        .toInt();
+}

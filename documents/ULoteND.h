@@ -5,6 +5,7 @@
 // batch screen's filters into queries. Widget-free: the batch screen views it.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -108,3 +109,12 @@ bool MotivoCancelamentoCTeValido(const QString& motivo);
 bool ProtocoloCTePendente(const QString& autorizacao);
 // The address of the CT-e page that refreshes an ND's protocol, under the web base `base`.
 QString EnderecoProtocoloCTe(const QString& base, const QString& sessao, int grupo, int nd);
+
+// The spreadsheets of the dispatch-note type, in the order of its actions.
+enum class PlanilhaLote { Frete = 1, Arquivo, Comissao, Entregas, DoctoFiscal };
+std::optional<PlanilhaLote> PlanilhaDaAcao(const QString& acao);
+// The report request of a spreadsheet over batch `lote`: its header, its catalogued report (the
+// freight sheet per NF with `porNF`) and the batch name; the web session is added on sending.
+QStringList LinhasPlanilhaLote(PlanilhaLote planilha, bool porNF, const QString& lote, const QDateTime& agora);
+// The batch's key rows from the selection's key query, in its order. Answers how many.
+int PreparaTabelaPlanilha(LoteChavesND& lote, const SelecaoLote& selecao);

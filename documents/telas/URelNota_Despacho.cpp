@@ -3,6 +3,8 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "documents/telas/UImpressaoND.h"
@@ -16,11 +18,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/FormRegistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -445,10 +450,9 @@ void TFRelNota_Despacho::PesquisaServico()
     pesquisa.config = ConfigPesquisaServicos();
     pesquisa.config.mostraFiltros = true;
     pesquisa.rotulos = kRotulosPesquisaServicos;
-    LimpaRetornoPesquisa(1, 4);
-    // The lookup reads the client it filters by from the registers.
-    RetornoPesquisa1 = Edt_Cnpj_Cpf->text().trimmed();
-    RetornoPesquisa2 = Ed_NomeCliente->text().trimmed();
+    pesquisa.ocultaFiltro1 = false;
+    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por CPF/CNPJ");
+    pesquisa.valorFiltro1 = Edt_Cnpj_Cpf->text().trimmed();
     edtServico->setText(AbrePesquisaConfiguravel(this, pesquisa).trimmed());
 }
 
@@ -471,11 +475,11 @@ void TFRelNota_Despacho::PesquisaModelo(bool generalidade)
     pesquisa.config.retornos[0] = QStringLiteral("SEQUENCIA");
     pesquisa.config.camposFiltro[0] = QStringLiteral("SIG_GRUPOCLIENTE");
     pesquisa.rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Inativa")};
-    LimpaRetornoPesquisa(1, 4);
-    CondicaoPesquisa = QStringLiteral("DESATIVAR = 'N'");
-    RetornoPesquisa1 = grupo;
+    pesquisa.ocultaFiltro1 = false;
+    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por Grupo Cliente");
+    pesquisa.valorFiltro1 = grupo;
+    pesquisa.config.filtroAtivas = QStringLiteral("DESATIVAR = 'N'");
     const QString escolhido = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
-    CondicaoPesquisa.clear();
     (generalidade ? edtModGen : edtModTar)->setText(escolhido);
 }
 
@@ -592,10 +596,10 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
     const SelecaoLote selecao = MontaSelecaoNDLote(lote, filtros());
     const std::optional<OpcoesRecalculoLote> acao = OpcoesDaAcaoLote(cbTpAcao->currentText());
     if (!acao) {
-        MostraTotal(lote.conexao()
-                        .queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"), selecao.valores)
-                        .toInt());
-        return AcaoNaoDisponivel();
+        // The spreadsheets: the batch's keys, then the report service; the run ends silently.
+        PreparaTabelaPlanilha(lote, selecao);
+        SolicitaPlanilhaLote(lote, *PlanilhaDaAcao(cbTpAcao->currentText()));
+        return false;
     }
     const OpcoesRecalculoLote opcoes = opcoesRecalculo(*acao);
     if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir"))
@@ -773,6 +777,111 @@ void TFRelNota_Despacho::ConsultaProtocoloCTeLote(korv::db::Dataset& documentos)
     }
 }
 
+void TFRelNota_Despacho::MostraPasso(int atual, int total, int grupo, int numero)
+{
+    PrgBar->setValue(total > 0 ? int(std::lround(atual * 100.0 / total)) : 0);
+    lblNdAtual->setText(QStringLiteral("%1-%2").arg(grupo).arg(numero));
+    QApplication::processEvents();
+}
+
+void TFRelNota_Despacho::SolicitaPlanilhaLote(LoteChavesND& lote, PlanilhaLote planilha)
+{
+    PedidoRelatorioWeb(LinhasPlanilhaLote(planilha, ckPorNF->isEnabled() && ckPorNF->isChecked(), lote.nome(),
+                                          QDateTime::currentDateTime()));
+}
+
+void TFRelNota_Despacho::ImprimeFaturasLote()
+{
+    const int ultimo = UltimoDocumento();
+    const QString classe = QStringLiteral("TFCadFatura");
+    std::unique_ptr<QWidget> tela(korv::ui::FormRegistry::create(classe));
+    if (!tela) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    const SelecaoLote selecao = MontaSelecaoFaturaLote(filtros());
+    korv::db::Dataset faturas(FDMDataBase->ADODatabase, selecao.registros);
+    faturas.setParamValues(selecao.valores);
+    faturas.open();
+    const int total = faturas.recordCount();
+    MostraTotal(total);
+    int contador = 0;
+    for (faturas.first(); !faturas.eof(); faturas.next()) {
+        const int numero = faturas.fieldByName(QStringLiteral("numero_fat")).asInteger();
+        const int grupo = faturas.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        if (ultimo > 0 && numero <= ultimo)
+            continue;
+        MostraPasso(++contador, total, grupo, numero);
+        // The invoice screen prints with its own checks and options (a cancelled one is refused there).
+        QMetaObject::invokeMethod(tela.get(), "setChaveFatura", Q_ARG(int, numero), Q_ARG(int, grupo));
+        QMetaObject::invokeMethod(tela.get(), "PesquisarClick");
+        QMetaObject::invokeMethod(tela.get(), "ImprimirClick");
+    }
+    tela->close();
+}
+
+void TFRelNota_Despacho::ImprimeNotasFiscaisLote()
+{
+    const int ultimo = UltimoDocumento();
+    if (Edt_Grupo->text().trimmed().isEmpty())
+        Edt_Grupo->setText(QStringLiteral("1"));
+    const QString classe = QStringLiteral("TFrmNotaFiscal");
+    std::unique_ptr<QWidget> tela(korv::ui::FormRegistry::create(classe));
+    if (!tela) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    tela->show();
+    tela->setWindowState(Qt::WindowMinimized);
+    const SelecaoLote selecao = MontaSelecaoNotaFiscalLote(filtros());
+    korv::db::Dataset notas(FDMDataBase->ADODatabase, selecao.registros);
+    notas.setParamValues(selecao.valores);
+    notas.open();
+    const int total = notas.recordCount();
+    MostraTotal(total);
+    int contador = 0;
+    for (notas.first(); !notas.eof(); notas.next()) {
+        const int numero = notas.fieldByName(QStringLiteral("num_nf")).asInteger();
+        const int grupo = notas.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        if (ultimo > 0 && numero <= ultimo)
+            continue;
+        MostraPasso(++contador, total, grupo, numero);
+        QMetaObject::invokeMethod(tela.get(), "abreNotaFiscal", Q_ARG(int, numero), Q_ARG(int, grupo),
+                                  Q_ARG(QString, notas.fieldByName(QStringLiteral("serie_nf")).asString()));
+        QMetaObject::invokeMethod(tela.get(), "ImprimirNFClick");
+    }
+    tela->close();
+}
+
+void TFRelNota_Despacho::ImprimeDTRLote(LoteChavesND& lote)
+{
+    const QString arquivo = CaminhoPastaSistema(QStringLiteral("DTR.rpt"));
+    if (!BaixaRelatorio(arquivo))
+        return;
+    FiltrosLote f = filtros();
+    f.acao = QStringLiteral("Imprimir");
+    const SelecaoLote selecao = MontaSelecaoNDLote(lote, f);
+    korv::db::Dataset nds(&lote.conexao(), selecao.chaves);
+    nds.setParamValues(selecao.valores);
+    nds.open();
+    const int total = nds.recordCount();
+    MostraTotal(total);
+    PrgBar->setValue(0);
+    int posicao = 0;
+    for (nds.first(); !nds.eof(); nds.next()) {
+        const int grupo = nds.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        const int nd = nds.fieldByName(QStringLiteral("numero_nd")).asInteger();
+        korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(arquivo));
+        const QList<korv::report::Parametro>& parametros = relatorio.definicao().parametros;
+        if (parametros.size() >= 2) {
+            relatorio.defineParametro(parametros[0].nome, QString::number(grupo));
+            relatorio.defineParametro(parametros[1].nome, QString::number(nd));
+        }
+        ExecutaCrystal(relatorio, SaidaRelatorio::Impressora);
+        MostraPasso(++posicao, total, grupo, nd);
+    }
+}
+
 void TFRelNota_Despacho::ImprimirClick()
 {
     AmpulhetaLote ampulheta;
@@ -808,16 +917,18 @@ void TFRelNota_Despacho::ImprimirClick()
             concluida = ExecutaAcaoFiscalLote(lote);
             break;
         case TipoDocLote::Fatura:
-        case TipoDocLote::NotaFiscal: {
-            const SelecaoLote selecao = tipoDoc() == TipoDocLote::Fatura ? MontaSelecaoFaturaLote(filtros())
-                                                                         : MontaSelecaoNotaFiscalLote(filtros());
-            MostraTotal(conexao.queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"),
-                                           selecao.valores)
-                            .toInt());
-            concluida = AcaoNaoDisponivel();
+            ImprimeFaturasLote();
+            concluida = true;
             break;
-        }
-        default:
+        case TipoDocLote::NotaFiscal:
+            ImprimeNotasFiscaisLote();
+            concluida = true;
+            break;
+        case TipoDocLote::DTR:
+            ImprimeDTRLote(lote);
+            concluida = true;
+            break;
+        case TipoDocLote::Importacao:
             concluida = AcaoNaoDisponivel();
             break;
         }

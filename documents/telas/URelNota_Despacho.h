@@ -73,6 +73,12 @@ private:
     bool CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal);
     void DesvinculaCTeLote(korv::db::Dataset& documentos);
     void ConsultaProtocoloCTeLote(korv::db::Dataset& documentos);
+    void SolicitaPlanilhaLote(LoteChavesND& lote, PlanilhaLote planilha);
+    void ImprimeFaturasLote();
+    void ImprimeNotasFiscaisLote();
+    void ImprimeDTRLote(LoteChavesND& lote);
+    // Progress of a series print: the counter's share of the total and "group-number".
+    void MostraPasso(int atual, int total, int grupo, int numero);
     // A non-integer "Imprimir à partir do documento :" is cleared; 0 when empty.
     int UltimoDocumento();
     bool AcaoNaoDisponivel();

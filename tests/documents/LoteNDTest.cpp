@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "billing/tela/URegistroFormsFatura.h"
 #include "documents/ULoteND.h"
 #include "documents/telas/URecalculoLoteND.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/UserActions.h"
 #include "tests/documents/ImpressaoNDTeste.h"
+#include "tests/report/PdfTexto.h"
 
 namespace {
 
@@ -690,6 +692,42 @@ TEST_F(TelaLoteFiscalTest, TheClerkRecalculatesAListFileThenConvertsItIntoRoadDo
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Nota de Despacho já Convertida no CTRC No. 501")))
         << hook.messages().join('|').toStdString();
     ctrc->close();
+}
+
+// The series prints of the batch screen through the screens that print one document.
+TEST_F(TelaLoteFiscalTest, ServiceInvoicesOfGroupOneArePrintedAfterTheLastDocumentGiven)
+{
+    RegistraFormsFatura();
+    runScript("update dbo.grupoempresa set permite_emitir_nfs = true, serie_nf = '1' where codigo in (1, 2);"
+              "insert into dbo.nota_fiscal (num_nf, cod_grupoempresa, serie_nf, cnpj, condpagto, natuoper, prestserv, vlrtot_nf)"
+              " values (349, 1, '1', '11222333000181', 'A VISTA', 1, 1, 10), (350, 1, '1', '11222333000181', 'A VISTA', 1, 1, 10),"
+              " (351, 1, '1', '11222333000181', 'A VISTA', 1, 1, 10), (351, 2, '1', '11222333000181', 'A VISTA', 1, 1, 10);");
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Nota Fiscal")));
+    user::clearText(tela->Edt_Grupo);
+    user::typeText(tela->Edt_ND1, QStringLiteral("349"));
+    user::typeText(tela->Edt_ND2, QStringLiteral("351"));
+    user::typeText(tela->edtUltimoDoc, QStringLiteral("350"));
+    user::click(tela->Imprimir);
+    EXPECT_EQ(tela->Edt_Grupo->text(), QStringLiteral("1")) << "an empty group is group 1";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || '-' || num_nf, ',') from dbo.nota_fiscal"
+                                   " where data_acao_impressao is not null"))
+                  .toString(),
+              QStringLiteral("1-351"))
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Operação efetuada com sucesso."));
+    runScript("delete from dbo.nota_fiscal where num_nf in (349, 350, 351);");
+}
+
+TEST_F(TelaLoteFiscalTest, OneDTRFormIsPrintedPerND)
+{
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("DTR - VEV")));
+    lista({"10", "20"});
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Operação efetuada com sucesso.")});
+    const QString pdf = reporttest::textoDoPdf(impresso).simplified();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ND 1 - 20"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("4501, 4502"))) << pdf.toStdString();
 }
 
 }  // namespace
