@@ -30,9 +30,12 @@ QStringList MontaColunasExcel();
 // one transaction (the caller's, when one is open): a row that fails leaves nothing staged and
 // is reported with its sheet row number. The file is read and converted on the background
 // worker; progress is shown in a window that can be cancelled.
+// A title after `ultimaColuna` refuses the sheet, unless the titles there, run together, begin
+// `cabecalhoSeguinte` (columns of the layout that the import does not read).
 // Never raises: every problem ends in a message and false.
 bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
-                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna);
+                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna,
+                          const QString& cabecalhoSeguinte = {});
 
 // What an importing screen states about its import.
 struct LayoutImportacao {

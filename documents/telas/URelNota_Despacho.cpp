@@ -1,12 +1,16 @@
 #include "documents/telas/URelNota_Despacho.h"
 
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
+#include "documents/UImportaFreteND.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/URecalculoLoteND.h"
 #include "documents/telas/URelPreviewFiscal.h"
@@ -309,6 +313,12 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
 
     MontaAcoesLote();
     Edt_Grupo->setText(QString::number(GrupoEmpresaLogado));
+    ConexaoImportacao = [] {
+        auto conexao = std::make_unique<korv::db::Connection>(FDMDataBase->ADODatabase->settings());
+        conexao->open();
+        RestauraSessao(*conexao);
+        return conexao;
+    };
 }
 
 TFRelNota_Despacho::~TFRelNota_Despacho()
@@ -533,15 +543,6 @@ void TFRelNota_Despacho::LimpaAposExecucao()
     LblNd->setText(QStringLiteral("0"));
     lblNdAtual->setText(QStringLiteral("0"));
     PrgBar->setValue(0);
-}
-
-bool TFRelNota_Despacho::AcaoNaoDisponivel()
-{
-    // PROVISIONAL: the actions of the batch are landed one by one; until an action is built the
-    // run stops here with the documents counted and nothing changed.
-    MensagemSistema(this, QStringLiteral("A ação \"%1\" ainda não está disponível nesta versão.").arg(cbTpAcao->currentText()),
-                    MB_ICONINFORMATION);
-    return false;
 }
 
 void TFRelNota_Despacho::SolicitaMotivoLote()
@@ -882,6 +883,35 @@ void TFRelNota_Despacho::ImprimeDTRLote(LoteChavesND& lote)
     }
 }
 
+bool TFRelNota_Despacho::ImportaPlanilhaFretes()
+{
+    GanchosImportacaoFrete g;
+    g.escolheArquivo = [this] {
+        return korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                  QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    };
+    g.abreConexao = [this] { return ConexaoImportacao(); };
+    g.encena = [this](korv::db::Connection& conexao, const QString& arquivo) {
+        const QStringList titulos = TitulosPlanilhaFrete();
+        return ImportaPlanilhaExcel(arquivo, titulos.join(QString()), QStringLiteral("auximpfatnd"), this, conexao,
+                                    int(titulos.size()) - 1, TitulosSeguintesPlanilhaFrete().join(QString()));
+    };
+    g.solicitaMotivo = [this] { SolicitaMotivoLote(); };
+    g.criticaFiscal = [](korv::db::Connection& conexao, const QList<std::pair<int, int>>& nds) {
+        return CriticaFiscalLote(conexao, nds);
+    };
+    g.mensagem = [this](const QString& texto, bool erro) {
+        MensagemSistema(this, texto, (erro ? MB_ICONERROR : MB_ICONINFORMATION) | MB_TOPMOST);
+    };
+    g.abreResumo = [](const QString& arquivo) { ExecutaArquivo(arquivo); };
+    TImportacaoFreteND importacao(*FDMDataBase->ADODatabase, std::move(g),
+                                  CaminhoPastaSistema(QStringLiteral("ResumoImportacao.txt")));
+    const TImportacaoFreteND::Fim fim = importacao.ImportaPlanilhaFretes();
+    if (fim == TImportacaoFreteND::Fim::Erro)
+        PrgBar->setValue(0);
+    return fim == TImportacaoFreteND::Fim::Aplicada;
+}
+
 void TFRelNota_Despacho::ImprimirClick()
 {
     AmpulhetaLote ampulheta;
@@ -929,7 +959,7 @@ void TFRelNota_Despacho::ImprimirClick()
             concluida = true;
             break;
         case TipoDocLote::Importacao:
-            concluida = AcaoNaoDisponivel();
+            concluida = ImportaPlanilhaFretes();
             break;
         }
     } catch (const RecusaLote& recusa) {

@@ -8,6 +8,8 @@
 #include "documents/telas/URecalculoLoteND.h"
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +23,7 @@ class QRadioButton;
 class QSpinBox;
 
 namespace korv::db {
+class Connection;
 class Dataset;
 }
 
@@ -64,6 +67,12 @@ public:
     void bntLocClick();
     void ImprimirClick();
     void SolicitaMotivoLote();
+    // "Importação" / "Planilha de Frete"; true when the sheet was applied.
+    bool ImportaPlanilhaFretes();
+
+    // The freight import's own connection, bound to the logged user (the import stages its sheet
+    // in a session table of that connection alone).
+    std::function<std::unique_ptr<korv::db::Connection>()> ConexaoImportacao;
 
 private:
     // Runs the chosen action; false when it stopped on a message (step after the run skipped).
@@ -81,7 +90,6 @@ private:
     void MostraPasso(int atual, int total, int grupo, int numero);
     // A non-integer "Imprimir à partir do documento :" is cleared; 0 when empty.
     int UltimoDocumento();
-    bool AcaoNaoDisponivel();
     OpcoesRecalculoLote opcoesRecalculo(OpcoesRecalculoLote acao) const;
     void ImprimeNDLote(TNotaDespacho& nota);
     void MostraTotal(int total);

@@ -13,11 +13,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <map>
 #include <QInputDialog>
 #include <QTreeWidget>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "documents/UImportaFreteND.h"
 #include "documents/ULoteND.h"
 #include "documents/telas/URecalculoLoteND.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
@@ -29,7 +33,9 @@
 #include "forms/Umensagem.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
+#include "platform/office/Planilha.h"
 #include "platform/report/Saida.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/UserActions.h"
@@ -728,6 +734,152 @@ TEST_F(TelaLoteFiscalTest, OneDTRFormIsPrintedPerND)
     EXPECT_TRUE(pdf.contains(QStringLiteral("ND 1 - 20"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("4501, 4502"))) << pdf.toStdString();
+}
+
+// The freight sheet import: the sheet staged on the import's own connection, every ND checked,
+// then applied in one call; the summary file says what happened to each ND.
+class TelaImportaFreteTest : public TelaLoteNDTest {
+protected:
+    void SetUp() override
+    {
+        TelaLoteNDTest::SetUp();
+        qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+        tela->ConexaoImportacao = [this] {
+            auto conexao = std::make_unique<korv::db::Connection>(main().settings());
+            conexao->open();
+            entraNoBanco(*conexao, 1, QStringLiteral("OPERADOR"));
+            CriaTabelasSessao(conexao.get());
+            return conexao;
+        };
+        tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Importação")));
+        runScript("update dbo.nota_despacho set ext_cod_fatura = null, ext_cod_ctrc = null, ext_cod_house = null,"
+                  " tarifa_calc = 'N', coleta_calc = 'N' where numero_nd in (10, 20, 30);");
+    }
+    // A sheet with these titles and rows (a row of the 44 read columns by title; the rest empty).
+    QString planilha(const QStringList& titulos, const std::vector<std::map<QString, QVariant>>& linhas)
+    {
+        std::vector<std::vector<QVariant>> celulas{std::vector<QVariant>(titulos.begin(), titulos.end())};
+        for (const auto& linha : linhas) {
+            std::vector<QVariant> valores;
+            for (const QString& t : titulos)
+                valores.push_back(linha.count(t) ? linha.at(t) : QVariant());
+            celulas.push_back(valores);
+        }
+        const QString caminho = pasta.filePath(QStringLiteral("fretes%1.xlsx").arg(++planilhas));
+        korv::office::GravaPlanilhaXlsx(caminho, QStringLiteral("Plan1"), celulas);
+        return caminho;
+    }
+    // Runs the import of the sheet; the reason dialog is answered.
+    void importa(const QString& arquivo)
+    {
+        hook.answerNextFileName(arquivo);
+        hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(1);
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("PLANILHA DO CLIENTE"));
+            user::click(dialogo.Btn_OK);
+            return dialogo.result();
+        });
+        user::click(tela->Imprimir);
+    }
+    QStringList resumo()
+    {
+        QFile arquivo(pasta.filePath(QStringLiteral("ResumoImportacao.txt")));
+        if (!arquivo.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString fretes()
+    {
+        return valor(QStringLiteral("select string_agg(numero_nd || ':' || coleta_valor::numeric(10,2) || coleta_calc || ':'"
+                                    " || coalesce(outros, '-') || ':' || valor_tot_frete_nd::numeric(10,2), ',' order by numero_nd)"
+                                    " from dbo.nota_despacho where numero_nd in (10, 20, 30)"))
+            .toString();
+    }
+    int planilhas = 0;
+};
+
+TEST_F(TelaImportaFreteTest, TitlesOfTheSheet)
+{
+    const QStringList lidos = TitulosPlanilhaFrete();
+    QStringList minusculos;
+    for (const QString& t : lidos)
+        minusculos << t.toLower();
+    QStringList semTarifa = lidos;
+    semTarifa.removeAt(lidos.indexOf(QStringLiteral("Tarifa")));
+    struct Caso {
+        const char* nome;
+        QStringList titulos;
+        bool aceita;
+    };
+    for (const Caso& c : {Caso{"the 44 titles", lidos, true}, Caso{"with the five unread", lidos + TitulosSeguintesPlanilhaFrete(), true},
+                          Caso{"in lower case", minusculos, true}, Caso{"a title missing", semTarifa, false},
+                          Caso{"another title after Modal", lidos + QStringList{QStringLiteral("Observação")}, false}}) {
+        hook.clear();
+        runScript("update dbo.nota_despacho set coleta_valor = 1 where numero_nd = 10;");
+        const QString grupo = c.titulos.at(0), nd = c.titulos.at(1), tc = c.titulos.at(12);
+        importa(planilha(c.titulos, {{{grupo, 1}, {nd, 10}, {tc, 7}}}));
+        EXPECT_EQ(valor(QStringLiteral("select coleta_valor::int from dbo.nota_despacho where numero_nd = 10")).toInt(), c.aceita ? 7 : 1)
+            << c.nome << " " << hook.messages().join('|').toStdString();
+        if (!c.aceita)
+            EXPECT_TRUE(hook.messages().contains(QStringLiteral("Ocorreu um erro ao importar a planilha de fretes!"))) << c.nome;
+    }
+}
+
+TEST_F(TelaImportaFreteTest, ChargesAndFlagsAreWrittenAndRefusedNDsListed)
+{
+    runScript("update dbo.nota_despacho set ext_cod_fatura = 500 where numero_nd = 20;"
+              "update dbo.nota_despacho set status = 'C' where numero_nd = 30;");
+    importa(planilha(TitulosPlanilhaFrete(),
+                     {{{"Grupo", 1}, {"ND", 10}, {"TC", QStringLiteral("12,5")}, {"TC Calc.", QStringLiteral("n")},
+                       {"Outros", QStringLiteral("VIA BALSA, COM ESCOLTA")}, {"Total Frete", 300}},
+                      {{"Grupo", 1}, {"ND", 20}, {"TC", 1}},
+                      {},
+                      {{"Grupo", 1}, {"ND", 30}, {"TC", 1}}}));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Operação efetuada com sucesso.")})
+        << "the import's own message, and no second one from the batch screen";
+    EXPECT_EQ(resumo(), (QStringList{QStringLiteral("1 - 10: Frete de 136,00 para 300,00."),
+                                     QStringLiteral("1 - 20: ND faturada na fatura 500: não foi alterada.")}))
+        << "the empty row ends the data";
+    EXPECT_EQ(fretes(), QStringLiteral("10:12.50N:AE:300.00,20:10.00N:AE:136.00,30:10.00N:AE:136.00"));
+    EXPECT_EQ(valor(QStringLiteral("select usuario || ':' || observacao || ':' || campos_alterados from dbo.nota_despacho_alteracoes"
+                                   " where cod_grupoempresa = 1 and numero_nd = 10 order by id desc limit 1"))
+                  .toString(),
+              QStringLiteral("OPERADOR:SOLICITAÇÃO DO CLIENTE - PLANILHA DO CLIENTE:COLETA_VALOR, VALOR_TOT_FRETE_ND"));
+}
+
+TEST_F(TelaImportaFreteTest, TheStagedSheetKeepsTheCommasOfItsTexts)
+{
+    const QString arquivo = planilha(TitulosPlanilhaFrete(), {{{"Grupo", 1}, {"ND", 10}, {"TC", QStringLiteral("12,5")},
+                                                               {"Outros", QStringLiteral("VIA BALSA, COM ESCOLTA")}}});
+    main().queryValue(QStringLiteral("select dbo.prepara_importacao_fatura_nd()"));
+    ASSERT_TRUE(ImportaPlanilhaExcel(arquivo, TitulosPlanilhaFrete().join(QString()), QStringLiteral("auximpfatnd"), tela, main(), 43));
+    EXPECT_EQ(valor(QStringLiteral("select \"Outros\" || ' / ' || \"TC\" from pg_temp.auximpfatnd")).toString(),
+              QStringLiteral("VIA BALSA, COM ESCOLTA / 12.5"));
+    main().execute(QStringLiteral("drop table pg_temp.auximpfatnd"));
+}
+
+TEST_F(TelaImportaFreteTest, OneNDFailingTheFiscalCheckStopsTheWholeSheet)
+{
+    runScript("insert into dbo.nota_despacho select (jsonb_populate_record(null::dbo.nota_despacho, to_jsonb(n)"
+              " || jsonb_build_object('numero_nd', v.x))).* from dbo.nota_despacho n, generate_series(1001, 1050) v (x)"
+              " where n.cod_grupoempresa = 1 and n.numero_nd = 4567;"
+              "update dbo.nota_despacho set rem_cod_cnpj_cpf = '11222333000100' where numero_nd = 1033;");
+    std::vector<std::map<QString, QVariant>> linhas;
+    for (int nd = 1001; nd <= 1050; ++nd)
+        linhas.push_back({{"Grupo", 1}, {"ND", nd}, {"TC", 99}});
+    importa(planilha(TitulosPlanilhaFrete(), linhas));
+    EXPECT_EQ(resumo(), QStringList{QStringLiteral("1 - 1033 : CNPJ/CPF do Expedidor é Inválido!")});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd between 1001 and 1050 and coleta_valor = 99"))
+                  .toInt(),
+              0);
+    EXPECT_FALSE(hook.messages().contains(QStringLiteral("Operação efetuada com sucesso.")));
+    runScript("delete from dbo.nota_despacho where numero_nd between 1001 and 1050;");
+
+    hook.clear();
+    hook.answerNextFileName(QString());
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(hook.messages().isEmpty()) << "a cancelled file dialog says nothing";
 }
 
 }  // namespace
