@@ -429,31 +429,32 @@ QStringList LinhasPlanilhaLote(PlanilhaLote planilha, bool porNF, const QString&
 {
     const QString dia = agora.toString(QStringLiteral("dd/MM/yyyy"));
     const QString hora = agora.toString(QStringLiteral("dd/MM/yyyy 'as' hh:mm"));
+    // The report service runs the catalogued report of the id; the batch name is its parameter.
     QString cabecalho;
     int id = 0;
     switch (planilha) {
     case PlanilhaLote::Frete:
-        cabecalho = QStringLiteral("Planilha de Fretes - Emissão : ") + dia;
+        cabecalho = QStringLiteral("head=Planilha de Fretes - Emissão : ") + dia;
         id = porNF ? 2191 : 2190;
         break;
     case PlanilhaLote::Arquivo:
-        cabecalho = QStringLiteral("Planilha do Arquivo - Emissão : ") + dia;
+        cabecalho = QStringLiteral("head=Planilha do Arquivo - Emissão : ") + dia;
         id = 2192;
         break;
     case PlanilhaLote::Comissao:
-        cabecalho = QStringLiteral("Planilha de Comissão - Emissão : ") + hora;
+        cabecalho = QStringLiteral("head=Planilha de Comissão - Emissão : ") + hora;
         id = 2193;
         break;
     case PlanilhaLote::Entregas:
-        cabecalho = QStringLiteral("Planilha de Entregas - Emissão : ") + hora;
+        cabecalho = QStringLiteral("head=Planilha de Entregas - Emissão : ") + hora;
         id = 2194;
         break;
     case PlanilhaLote::DoctoFiscal:
-        cabecalho = QStringLiteral("Planilha para conferência de documento fiscal - Emissão : ") + hora;
+        cabecalho = QStringLiteral("head=Planilha para conferência de documento fiscal - Emissão : ") + hora;
         id = 2195;
         break;
     }
-    return {QStringLiteral("head=") + cabecalho, QStringLiteral("idrelatorio=%1").arg(id), QStringLiteral("@nomeTabelaTmp=") + lote};
+    return {cabecalho, QStringLiteral("idrelatorio=%1").arg(id), QStringLiteral("@nomeTabelaTmp=") + lote};
 }
 
 int PreparaTabelaPlanilha(LoteChavesND& lote, const SelecaoLote& selecao)

@@ -89,7 +89,7 @@ AcaoItemLoteFiscal AcaoItemLote(const ItemPreviewFiscal& item, bool reimprime)
     return reimprime ? AcaoItemLoteFiscal::Reimprime : AcaoItemLoteFiscal::Pula;
 }
 
-std::optional<int> NumeracaoLoteFiscal::numeroConversao(int imposto, bool eletronico,
+std::optional<int> NumeracaoLoteFiscal::PrimeiroNumeroDocumento(int imposto, bool eletronico,
                                                         const std::function<std::optional<QString>()>& pergunta)
 {
     if (imposto > 0)
@@ -155,13 +155,19 @@ void TLotePreviewFiscal::InverteMarcas()
         item.marcado = !item.marcado;
 }
 
-void TLotePreviewFiscal::Ordena(int coluna)
+bool ListViewCompare(const ItemPreviewFiscal& a, const ItemPreviewFiscal& b, int coluna)
 {
+    // Column 0 is the caption (always empty); column k the k-th sub-item.
     const auto texto = [coluna](const ItemPreviewFiscal& item) {
         return coluna <= 0 ? QString() : item.colunas.value(coluna - 1);
     };
-    std::stable_sort(m_itens.begin(), m_itens.end(), [&texto](const ItemPreviewFiscal& a, const ItemPreviewFiscal& b) {
-        return QString::compare(texto(a), texto(b), Qt::CaseInsensitive) < 0;
+    return QString::compare(texto(a), texto(b), Qt::CaseInsensitive) < 0;
+}
+
+void TLotePreviewFiscal::Ordena(int coluna)
+{
+    std::stable_sort(m_itens.begin(), m_itens.end(), [coluna](const ItemPreviewFiscal& a, const ItemPreviewFiscal& b) {
+        return ListViewCompare(a, b, coluna);
     });
 }
 
@@ -235,7 +241,7 @@ TLotePreviewFiscal::Fim TLotePreviewFiscal::Aplica(const OpcoesLoteFiscal& opcoe
         pedido.copias = opcoes.copias;
         pedido.danfes = opcoes.danfes;
         if (acao == AcaoItemLoteFiscal::Converte) {
-            const std::optional<int> numero = m_numeracao.numeroConversao(
+            const std::optional<int> numero = m_numeracao.PrimeiroNumeroDocumento(
                 imposto, opcoes.eletronico, [this, &prompt] { return m_ganchos.pedeNumero(prompt); });
             if (!numero) {
                 m_ganchos.mensagem(QStringLiteral("Número de Documento Inválido!"), false);

@@ -55,8 +55,8 @@ public:
     // first number is asked once (`pergunta`: the clerk's answer, nullopt when cancelled); in
     // electronic mode nothing is asked and the number is 1. nullopt: no valid number, the batch
     // ends with "Número de Documento Inválido!".
-    std::optional<int> numeroConversao(int imposto, bool eletronico, const std::function<std::optional<QString>()>& pergunta);
-    // After an ND converted with `numeroConversao`: a running number moves on; an imposed one
+    std::optional<int> PrimeiroNumeroDocumento(int imposto, bool eletronico, const std::function<std::optional<QString>()>& pergunta);
+    // After an ND converted with `PrimeiroNumeroDocumento`: a running number moves on; an imposed one
     // leaves it alone.
     void concluida(int imposto);
     int proximo() const { return m_proximo; }
@@ -64,6 +64,9 @@ public:
 private:
     int m_proximo = 0;
 };
+
+// The order of the list by column `coluna`: case-insensitive text, ascending.
+bool ListViewCompare(const ItemPreviewFiscal& a, const ItemPreviewFiscal& b, int coluna);
 
 // What one ticked ND asks of the hidden road or air screen.
 struct PedidoConversaoFiscal {

@@ -290,7 +290,7 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
     for (QRadioButton* r : {rbND, rbFAT, rbCC})
         connect(r, &QRadioButton::toggled, this, [this](bool ligado) {
             if (ligado)
-                MontaAcoesLote();
+                RG_Nd_FaturaClick();
         });
     connect(cbTpAcao, &QComboBox::currentIndexChanged, this, [this] {
         cbTpAcaoChange();
@@ -300,11 +300,11 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
     AoSair(Edt_Grupo, this, [this] { Edt_GrupoExit(); });
     AoClicar(SB_PesqCliente, this, [this] { SB_PesqClienteClick(); });
     AoClicar(btn_PesqGrupo, this, [this] { SB_PesqGrupoClick(); });
-    AoClicar(BitBtn1, this, [this] { PesquisaServico(); });
-    AoClicar(BitBtn3, this, [this] { edtSigTar->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed()); });
-    AoClicar(BitBtn5, this, [this] { PesquisaModelo(false); });
-    AoClicar(BitBtn6, this, [this] { edtSigGen->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed()); });
-    AoClicar(BitBtn7, this, [this] { PesquisaModelo(true); });
+    AoClicar(BitBtn1, this, [this] { BitBtn1Click(); });
+    AoClicar(BitBtn3, this, [this] { BitBtn3Click(); });
+    AoClicar(BitBtn5, this, [this] { BitBtn5Click(); });
+    AoClicar(BitBtn6, this, [this] { BitBtn6Click(); });
+    AoClicar(BitBtn7, this, [this] { BitBtn7Click(); });
     AoClicar(Adicionar, this, [this] { AdicionarClick(); });
     AoClicar(Excluir, this, [this] { ExcluirClick(); });
     AoClicar(bntLoc, this, [this] { bntLocClick(); });
@@ -452,6 +452,36 @@ void TFRelNota_Despacho::SB_PesqGrupoClick()
     const QString grupo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
     if (!grupo.isEmpty())
         Edt_Grupo->setText(grupo);
+}
+
+void TFRelNota_Despacho::RG_Nd_FaturaClick()
+{
+    MontaAcoesLote();
+}
+
+void TFRelNota_Despacho::BitBtn1Click()
+{
+    PesquisaServico();
+}
+
+void TFRelNota_Despacho::BitBtn3Click()
+{
+    edtSigTar->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed());
+}
+
+void TFRelNota_Despacho::BitBtn5Click()
+{
+    PesquisaModelo(false);
+}
+
+void TFRelNota_Despacho::BitBtn6Click()
+{
+    edtSigGen->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed());
+}
+
+void TFRelNota_Despacho::BitBtn7Click()
+{
+    PesquisaModelo(true);
 }
 
 void TFRelNota_Despacho::PesquisaServico()
@@ -663,9 +693,7 @@ bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
         PreencheConversaoFiscalLote(documentos, rodoviario ? 0 : 1);
         return true;
     case 2:
-        // One generation job per ND, the modal of the document type.
-        documentos.first();
-        EnfileiraCTe(modal, documentos);
+        GeraCTeLote(documentos, modal);
         return true;
     case 3:
         return CancelaCTeLote(documentos, modal);
@@ -707,6 +735,13 @@ void TFRelNota_Despacho::PreencheConversaoFiscalLote(korv::db::Dataset& document
     QApplication::restoreOverrideCursor();
     korv::ui::DialogHost::exec(*preview);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TFRelNota_Despacho::GeraCTeLote(korv::db::Dataset& documentos, const QString& modal)
+{
+    // One generation job per ND, the modal of the document type.
+    documentos.first();
+    EnfileiraCTe(modal, documentos);
 }
 
 bool TFRelNota_Despacho::CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal)

@@ -60,6 +60,12 @@ public:
     void Edt_GrupoExit();
     void SB_PesqClienteClick();
     void SB_PesqGrupoClick();
+    void RG_Nd_FaturaClick();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
     void PesquisaServico();
     void PesquisaModelo(bool generalidade);
     void AdicionarClick();
@@ -79,6 +85,7 @@ private:
     bool ExecutaAcaoNDLote(LoteChavesND& lote);
     bool ExecutaAcaoFiscalLote(LoteChavesND& lote);
     void PreencheConversaoFiscalLote(korv::db::Dataset& documentos, int tipo);
+    void GeraCTeLote(korv::db::Dataset& documentos, const QString& modal);
     bool CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal);
     void DesvinculaCTeLote(korv::db::Dataset& documentos);
     void ConsultaProtocoloCTeLote(korv::db::Dataset& documentos);

@@ -275,18 +275,27 @@ void TFRelPreviewFiscal::ListViewColumnClick(int coluna)
     mostraItens();
 }
 
-void TFRelPreviewFiscal::ConverteNDLote(int tipo, const PedidoConversaoFiscal& p)
+void TFRelPreviewFiscal::ConverteNDLote(int tipo, const PedidoConversaoFiscal& pedido)
 {
-    if (tipo == 0) {
-        QPointer<TFRelCtrc> tela = new TFRelCtrc(this);
-        tela->ImprimeCtrcND(p.grupo, p.nd, p.numero, p.pergunta, p.reimprimeSilencioso, true, p.semImpressao, p.eletronico,
-                            p.copias, p.danfes);
-        if (tela) {
-            tela->close();
-            delete tela.data();
-        }
-        return;
+    if (tipo == 0)
+        ConverteCTRCLote(pedido);
+    else
+        ConverteCTALote(pedido);
+}
+
+void TFRelPreviewFiscal::ConverteCTRCLote(const PedidoConversaoFiscal& p)
+{
+    QPointer<TFRelCtrc> tela = new TFRelCtrc(this);
+    tela->ImprimeCtrcND(p.grupo, p.nd, p.numero, p.pergunta, p.reimprimeSilencioso, true, p.semImpressao, p.eletronico,
+                        p.copias, p.danfes);
+    if (tela) {
+        tela->close();
+        delete tela.data();
     }
+}
+
+void TFRelPreviewFiscal::ConverteCTALote(const PedidoConversaoFiscal& p)
+{
     QPointer<TFRelHouse> tela = new TFRelHouse(this);
     tela->ImprimeHouseND(p.grupo, p.nd, p.numero, p.pergunta, p.reimprimeSilencioso, false, 0, QString(), true, p.semImpressao,
                          p.eletronico, p.copias);

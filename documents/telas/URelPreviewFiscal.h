@@ -64,6 +64,9 @@ private:
     void mostraItens();
     void leMarcas();
     void ConverteNDLote(int tipo, const PedidoConversaoFiscal& pedido);
+    // The hidden road or air screen, owned by the dialog, through its engine entry.
+    void ConverteCTRCLote(const PedidoConversaoFiscal& pedido);
+    void ConverteCTALote(const PedidoConversaoFiscal& pedido);
     void status(const QString& texto);
 
     std::unique_ptr<TLotePreviewFiscal> m_lote;

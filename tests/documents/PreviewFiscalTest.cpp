@@ -115,21 +115,21 @@ TEST(NumeracaoLoteFiscal, TheFirstNumberIsAskedOnceAndAnImposedOneLeavesItAlone)
     NumeracaoLoteFiscal n;
     QList<int> numeros;
     for (int imposto : {0, 0, 900, 0}) {
-        numeros << n.numeroConversao(imposto, false, responde(" 500 ")).value_or(-1);
+        numeros << n.PrimeiroNumeroDocumento(imposto, false, responde(" 500 ")).value_or(-1);
         n.concluida(imposto);
     }
     EXPECT_EQ(numeros, (QList<int>{500, 501, 900, 502}));
     EXPECT_EQ(perguntas, 1);
-    EXPECT_EQ(n.numeroConversao(0, false, responde("1")), 503) << "a second run goes on";
+    EXPECT_EQ(n.PrimeiroNumeroDocumento(0, false, responde("1")), 503) << "a second run goes on";
 
     for (const char* invalida : {static_cast<const char*>(nullptr), "", "abc", "12x"}) {
         NumeracaoLoteFiscal m;
-        EXPECT_EQ(m.numeroConversao(0, false, responde(invalida)), std::nullopt) << (invalida ? invalida : "cancelled");
+        EXPECT_EQ(m.PrimeiroNumeroDocumento(0, false, responde(invalida)), std::nullopt) << (invalida ? invalida : "cancelled");
         EXPECT_EQ(m.proximo(), 0);
     }
     NumeracaoLoteFiscal eletronica;
     perguntas = 0;
-    EXPECT_EQ(eletronica.numeroConversao(0, true, responde("500")), 1);
+    EXPECT_EQ(eletronica.PrimeiroNumeroDocumento(0, true, responde("500")), 1);
     EXPECT_EQ(perguntas, 0) << "electronic mode asks no number";
 }
 
