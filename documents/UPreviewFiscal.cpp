@@ -23,6 +23,29 @@ QString ItemPreviewFiscal::chave() const
     return QStringLiteral("%1 - %2").arg(grupo).arg(nd);
 }
 
+namespace {
+
+// The columns of an item from a preview row (the preview's names, any order).
+void PreencheItemPreviewFiscal(ItemPreviewFiscal& item, korv::db::Dataset& p, const QString& docFiscal)
+{
+    auto campo = [&p](const char* nome) -> korv::db::Field& { return p.fieldByName(QString::fromLatin1(nome)); };
+    item.colunas << Mascara(campo("aliquota_icms")) << Mascara(campo("base_icms")) << Mascara(campo("base_calculo"))
+                 << Mascara(campo("valor_tot_frete")) << campo("com_fiscal").asString() << Mascara(campo("aliquota_iss"))
+                 << Mascara(campo("vl_iss")) << campo("cfop").asString() << campo("decreto").asString() << docFiscal
+                 << (campo("base_icms").isNull() ? QStringLiteral("0") : campo("base_icms").asString());
+    item.jaConvertido = docFiscal.trimmed() != QLatin1String("0");
+    item.marcado = !item.jaConvertido;
+}
+
+void FalhaItemPreviewFiscal(ItemPreviewFiscal& item, const QString& erro)
+{
+    item.colunas << erro;
+    item.falhou = true;
+    item.jaConvertido = true;
+}
+
+}  // namespace
+
 ItemPreviewFiscal MontaItemPreviewFiscal(korv::db::Connection& conexao, int tipo, int grupo, int nd,
                                          const QString& pagador, const QString& tpFiscal, const QString& docFiscal)
 {
@@ -34,22 +57,47 @@ ItemPreviewFiscal MontaItemPreviewFiscal(korv::db::Connection& conexao, int tipo
         korv::db::Dataset p(&conexao, QStringLiteral("select * from dbo.stored_preview_converte_nd_ctr_cta(:t, :g, :n)"));
         p.setParamValues({tipo, grupo, nd});
         p.open();
-        auto campo = [&p](const char* nome) -> korv::db::Field& { return p.fieldByName(QString::fromLatin1(nome)); };
-        item.colunas << Mascara(campo("aliquota_icms")) << Mascara(campo("base_icms")) << Mascara(campo("base_calculo"))
-                     << Mascara(campo("valor_tot_frete")) << campo("com_fiscal").asString()
-                     << Mascara(campo("aliquota_iss")) << Mascara(campo("vl_iss")) << campo("cfop").asString()
-                     << campo("decreto").asString() << docFiscal
-                     << (campo("base_icms").isNull() ? QStringLiteral("0") : campo("base_icms").asString());
-        item.jaConvertido = docFiscal.trimmed() != QLatin1String("0");
-        item.marcado = !item.jaConvertido;
+        PreencheItemPreviewFiscal(item, p, docFiscal);
     } catch (const korv::db::DbError& erro) {
         if (erro.isConnectionLost())
             throw;
-        item.colunas << erro.userMessage();
-        item.falhou = true;
-        item.jaConvertido = true;
+        FalhaItemPreviewFiscal(item, erro.userMessage());
     }
     return item;
+}
+
+std::vector<ItemPreviewFiscal> MontaItensPreviewFiscal(korv::db::Connection& conexao, int tipo, const QString& selecao,
+                                                       const QVariantList& valores, int ultimoDocumento,
+                                                       QStringList& modais)
+{
+    // The markers are bound by position: the selection's values, then the kind.
+    QVariantList todos = valores;
+    todos << tipo;
+    korv::db::Dataset p(&conexao, QStringLiteral("select s.cod_grupoempresa, s.numero_nd, s.nome_pagador, s.tp_fiscal, s.doc_fiscal,"
+                                                 " s.modal, v.* from (select row_number() over () as ordem_preview, x.* from (") +
+                                      selecao +
+                                      QStringLiteral(") x) s, lateral dbo.preview_converte_nd_lote(cast(:tipo as integer),"
+                                                     " s.cod_grupoempresa, s.numero_nd) v order by s.ordem_preview"));
+    p.setParamValues(todos);
+    p.open();
+    std::vector<ItemPreviewFiscal> itens;
+    modais.clear();
+    for (p.first(); !p.eof(); p.next()) {
+        ItemPreviewFiscal item;
+        item.grupo = p.field(0).asInteger();
+        item.nd = p.field(1).asInteger();
+        if (ultimoDocumento > 0 && item.nd <= ultimoDocumento)
+            continue;
+        item.colunas << p.field(2).asString() << item.chave() << p.field(3).asString();
+        const QString erro = p.fieldByName(QStringLiteral("erro")).asString();
+        if (erro.isEmpty())
+            PreencheItemPreviewFiscal(item, p, p.field(4).asString());
+        else
+            FalhaItemPreviewFiscal(item, erro);
+        itens.push_back(item);
+        modais << p.field(5).asString();
+    }
+    return itens;
 }
 
 std::optional<std::pair<int, int>> ChaveItemPreviewFiscal(const QString& texto)

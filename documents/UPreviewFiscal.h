@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <map>
@@ -34,6 +35,13 @@ struct ItemPreviewFiscal {
 // `tipo` 0: road, 1: air; `docFiscal` the batch row's document number ("0": not converted).
 ItemPreviewFiscal MontaItemPreviewFiscal(korv::db::Connection& conexao, int tipo, int grupo, int nd,
                                          const QString& pagador, const QString& tpFiscal, const QString& docFiscal);
+// The items of a whole selection in one query: `selecao` (with its `valores`) answers the
+// columns cod_grupoempresa, numero_nd, nome_pagador, tp_fiscal, doc_fiscal and modal, in the
+// list's order; NDs whose number is not above `ultimoDocumento` (when not 0) are left out.
+// `modais` receives each item's modal (the ND's tariff type), for the modality check.
+std::vector<ItemPreviewFiscal> MontaItensPreviewFiscal(korv::db::Connection& conexao, int tipo, const QString& selecao,
+                                                       const QVariantList& valores, int ultimoDocumento,
+                                                       QStringList& modais);
 
 // The key an item's "group - ND" text stands for: split at the first "-", both parts trimmed.
 std::optional<std::pair<int, int>> ChaveItemPreviewFiscal(const QString& texto);

@@ -690,7 +690,7 @@ bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
     switch (cbTpAcao->currentIndex()) {
     case 0:
     case 1:
-        PreencheConversaoFiscalLote(documentos, rodoviario ? 0 : 1);
+        PreencheConversaoFiscalLote(selecao, documentos, rodoviario ? 0 : 1);
         return true;
     case 2:
         GeraCTeLote(documentos, modal);
@@ -705,33 +705,29 @@ bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
     }
 }
 
-void TFRelNota_Despacho::PreencheConversaoFiscalLote(korv::db::Dataset& documentos, int tipo)
+void TFRelNota_Despacho::PreencheConversaoFiscalLote(const SelecaoLote& selecao, korv::db::Dataset& documentos, int tipo)
 {
     auto* preview = new TFRelPreviewFiscal(this);
     preview->Copias = edtNrCopias->value();
     preview->ImprimeDANFEs = ckImprimirNFe->isChecked();
-    const int ultimo = UltimoDocumento();
     preview->DefineLotePreviewFiscal(tipo, documentos);
-    for (documentos.first(); !documentos.eof(); documentos.next()) {
-        const int grupo = documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
-        const int nd = documentos.fieldByName(QStringLiteral("numero_nd")).asInteger();
-        if (ultimo > 0 && nd <= ultimo)
-            continue;
-        const QString tpFiscal = documentos.fieldByName(QStringLiteral("tp_fiscal")).asString();
-        ItemPreviewFiscal item = MontaItemPreviewFiscal((*FDMDataBase->ADODatabase), tipo, grupo, nd,
-                                                        documentos.fieldByName(QStringLiteral("nome_pagador")).asString(), tpFiscal,
-                                                        documentos.fieldByName(QStringLiteral("doc_fiscal")).asString());
+    // Every ND's preview in one query.
+    QStringList modais;
+    std::vector<ItemPreviewFiscal> itens =
+        MontaItensPreviewFiscal(*FDMDataBase->ADODatabase, tipo, selecao.registros, selecao.valores, UltimoDocumento(), modais);
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        ItemPreviewFiscal& item = itens[i];
         if (item.falhou) {
             preview->MarcaLoteComErros();
-        } else if (!ModalidadeConfereDocFiscal(tipo, tpFiscal, documentos.fieldByName(QStringLiteral("modal")).asString())) {
+        } else if (!ModalidadeConfereDocFiscal(tipo, item.colunas.value(2), modais.value(qsizetype(i)))) {
             item.colunas = item.colunas.mid(0, 3)
                            << QStringLiteral("Modalidade da operação inconsistente com o tipo de documento fiscal");
             item.falhou = true;
             item.jaConvertido = true;
             item.marcado = false;
         }
-        preview->AdicionaItem(item);
     }
+    preview->AdicionaItens(itens);
     QApplication::restoreOverrideCursor();
     korv::ui::DialogHost::exec(*preview);
     QApplication::setOverrideCursor(Qt::WaitCursor);

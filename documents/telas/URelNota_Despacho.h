@@ -84,7 +84,7 @@ private:
     // Runs the chosen action; false when it stopped on a message (step after the run skipped).
     bool ExecutaAcaoNDLote(LoteChavesND& lote);
     bool ExecutaAcaoFiscalLote(LoteChavesND& lote);
-    void PreencheConversaoFiscalLote(korv::db::Dataset& documentos, int tipo);
+    void PreencheConversaoFiscalLote(const SelecaoLote& selecao, korv::db::Dataset& documentos, int tipo);
     void GeraCTeLote(korv::db::Dataset& documentos, const QString& modal);
     bool CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal);
     void DesvinculaCTeLote(korv::db::Dataset& documentos);

@@ -184,6 +184,13 @@ void TFRelPreviewFiscal::AdicionaItem(const ItemPreviewFiscal& item)
     mostraItens();
 }
 
+void TFRelPreviewFiscal::AdicionaItens(const std::vector<ItemPreviewFiscal>& itens)
+{
+    leMarcas();
+    m_lote->itens().insert(m_lote->itens().end(), itens.begin(), itens.end());
+    mostraItens();
+}
+
 void TFRelPreviewFiscal::mostraItens()
 {
     ListView->clear();

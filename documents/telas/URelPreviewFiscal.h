@@ -45,6 +45,7 @@ public:
     void MarcaLoteComErros();
     // One ND of the list, as MontaItemPreviewFiscal built it.
     void AdicionaItem(const ItemPreviewFiscal& item);
+    void AdicionaItens(const std::vector<ItemPreviewFiscal>& itens);
     TLotePreviewFiscal& Lote() { return *m_lote; }
 
     void Btn_EnviarClick();

@@ -61,6 +61,32 @@ TEST_F(PreviewFiscalTest, AMissingNDIsAFailedPreviewThatNothingConverts)
     EXPECT_EQ(AcaoItemLote(marcado, true), AcaoItemLoteFiscal::Pula);
 }
 
+TEST_F(PreviewFiscalTest, AWholeSelectionIsPreviewedInOneQueryAFailedNDAmongThem)
+{
+    const QString selecao = QStringLiteral(
+        "select * from (values (1, 999999, 'X', null, '0', 'R', 1), (1, 4567, 'ACME', 'CTR', '5555', 'A', 2),"
+        " (1, 4567, 'ACME', null, '0', 'A', 3)) v (cod_grupoempresa, numero_nd, nome_pagador, tp_fiscal, doc_fiscal, modal, o)"
+        " where o >= :primeira order by o");
+    QStringList modais;
+    MontaItensPreviewFiscal(main(), 0, selecao, {3}, 0, modais);  // the layer learns the statement's shape once
+    quint64 antes = main().roundTrips();
+    MontaItensPreviewFiscal(main(), 0, selecao, {3}, 0, modais);
+    const quint64 umaND = main().roundTrips() - antes;
+    antes = main().roundTrips();
+    const std::vector<ItemPreviewFiscal> itens = MontaItensPreviewFiscal(main(), 0, selecao, {1}, 0, modais);
+    EXPECT_EQ(main().roundTrips() - antes, umaND) << "the requests do not grow with the NDs";
+    EXPECT_EQ(umaND, 1u);
+    ASSERT_EQ(itens.size(), 3u);
+    EXPECT_TRUE(itens[0].falhou);
+    EXPECT_EQ(itens[0].colunas, (QStringList{"X", "1 - 999999", "", "ND 1-999999 não encontrada."}));
+    const ItemPreviewFiscal unica = MontaItemPreviewFiscal(main(), 0, 1, 4567, QStringLiteral("ACME"), QString(), QStringLiteral("0"));
+    EXPECT_EQ(itens[2].colunas, unica.colunas) << "the same item as the preview of one ND";
+    EXPECT_TRUE(itens[2].marcado);
+    EXPECT_TRUE(itens[1].jaConvertido);
+    EXPECT_FALSE(itens[1].marcado);
+    EXPECT_EQ(modais, (QStringList{"R", "A", "A"}));
+}
+
 TEST_F(PreviewFiscalTest, AnElectronicBatchGoesOnOnlyAfterAnAuthorisedCTe)
 {
     QString falha;

@@ -749,3 +749,23 @@ begin
   end loop;
 end;
 $$;
+
+-- The tax preview of one ND of a batch list (dbo.stored_preview_converte_nd_ctr_cta), answered as
+-- a row even when it fails: `erro` then holds the refusal, so that one query previews a whole
+-- selection, each ND in a subtransaction of its own.
+create function dbo.preview_converte_nd_lote(tipo integer, cod_grupoempresa integer, numero_nd integer)
+returns table (aliquota_icms numeric, base_icms numeric, base_calculo numeric, valor_tot_frete numeric,
+               com_fiscal varchar, aliquota_iss numeric, vl_iss numeric, cfop varchar, decreto varchar, erro text)
+language plpgsql stable as $$
+begin
+  select p.aliquota_icms, p.base_icms, p.base_calculo, p.valor_tot_frete, p.com_fiscal, p.aliquota_iss, p.vl_iss, p.cfop,
+         p.decreto
+    into aliquota_icms, base_icms, base_calculo, valor_tot_frete, com_fiscal, aliquota_iss, vl_iss, cfop, decreto
+    from dbo.stored_preview_converte_nd_ctr_cta(tipo, preview_converte_nd_lote.cod_grupoempresa,
+                                                preview_converte_nd_lote.numero_nd) p;
+  return next;
+exception when others then
+  erro := sqlerrm;
+  return next;
+end;
+$$;
