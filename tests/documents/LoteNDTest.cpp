@@ -724,6 +724,27 @@ TEST_F(TelaLoteFiscalTest, ServiceInvoicesOfGroupOneArePrintedAfterTheLastDocume
     runScript("delete from dbo.nota_fiscal where num_nf in (349, 350, 351);");
 }
 
+TEST_F(TelaLoteFiscalTest, InvoicesArePrintedAfterTheLastDocumentGiven)
+{
+    RegistraFormsFatura();
+    runScript("update dbo.cliente set exige_pre_fatura = false;"
+              "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, tot_bruto, desconto, tot_liquido, data_emissao,"
+              " data_vencimento, sig_banco) select 1, n, '11222333000181', 100, 0, 100, '2026-12-01', '2027-01-20', 'BB'"
+              " from unnest(array[349, 350, 351]) n;");
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Fatura")));
+    user::typeText(tela->Edt_ND1, QStringLiteral("349"));
+    user::typeText(tela->Edt_ND2, QStringLiteral("351"));
+    user::typeText(tela->edtUltimoDoc, QStringLiteral("350"));
+    user::click(tela->Imprimir);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_fat::text, ',') from dbo.fatura where numero_fat in (349, 350, 351)"
+                                   " and impresso = 'S'"))
+                  .toString(),
+              QStringLiteral("351"))
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Operação efetuada com sucesso."));
+    runScript("delete from dbo.fatura_historico; delete from dbo.fatura where numero_fat in (349, 350, 351);");
+}
+
 TEST_F(TelaLoteFiscalTest, OneDTRFormIsPrintedPerND)
 {
     tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("DTR - VEV")));
