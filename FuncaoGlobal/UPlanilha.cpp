@@ -406,7 +406,7 @@ public:
     ImportacaoPlanilha(QWidget* owner, korv::db::Connection& conexao) : m_owner(owner), m_conexao(conexao) {}
 
     bool executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp, int ultimaColuna,
-                 const QString& avisoCabecalho);
+                 const QString& avisoCabecalho, const QString& cabecalhoSeguinte);
 
 private:
     Planilha le(const QString& arquivo, TFVerAndamento& andamento);
@@ -431,6 +431,7 @@ private:
     TabelaStaging m_staging;
     QString m_cabecalhoEsperado;
     QString m_avisoCabecalho;
+    QString m_cabecalhoSeguinte;
     int m_ultimaColuna = 0;
     std::vector<const ColunaStaging*> m_colunasPlanilha;  // per sheet column, its staging column
     QStringList m_colunasCopy;
@@ -466,7 +467,12 @@ ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha)
     // The whole header must match: an empty header or one that is only the beginning of the
     // expected one would stage rows without the columns they need; a header cell after the last
     // column is a sheet of another layout, whose columns would land in the wrong fields.
-    const bool sobra = m_ultimaColuna + 1 < 255 && !planilha.celula(0, m_ultimaColuna + 1).comoTexto().trimmed().isEmpty();
+    // Titles after the last column are refused, unless they continue the layout with the columns
+    // the import does not read (`cabecalhoSeguinte`, the titles run together).
+    QString seguintes;
+    for (int c = m_ultimaColuna + 1; c < 255; ++c)
+        seguintes += planilha.celula(0, c).comoTexto().trimmed();
+    const bool sobra = !seguintes.isEmpty() && !m_cabecalhoSeguinte.toUpper().startsWith(seguintes.toUpper());
     const bool confere = !juntos.isEmpty() && !celulaVazia && !sobra
         && (m_cabecalhoEsperado.isEmpty() || juntos.toUpper() == m_cabecalhoEsperado.trimmed().toUpper());
     if (!confere)
@@ -704,12 +710,14 @@ bool ImportacaoPlanilha::encena(const Planilha& planilha, int total, TFVerAndame
 }
 
 bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
-                                 int ultimaColuna, const QString& avisoCabecalho)
+                                 int ultimaColuna, const QString& avisoCabecalho,
+                                 const QString& cabecalhoSeguinte)
 {
     m_avisoCabecalho = avisoCabecalho;
     if (ultimaColuna < 0 || ultimaColuna >= 255)
         return falha(QStringLiteral("Última coluna da importação inválida."));
     m_cabecalhoEsperado = cabecalhoEsperado;
+    m_cabecalhoSeguinte = cabecalhoSeguinte;
     m_ultimaColuna = ultimaColuna;
     TFVerAndamento andamento(m_owner);
     andamento.setLabelText(QStringLiteral("Lendo a planilha..."));
@@ -791,11 +799,11 @@ QStringList MontaColunasExcel()
 
 bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
                           QWidget* owner, korv::db::Connection& conexao, int ultimaColuna,
-                          const QString& avisoCabecalho)
+                          const QString& avisoCabecalho, const QString& cabecalhoSeguinte)
 {
     try {
         return ImportacaoPlanilha(owner, conexao).executa(arquivo, cabecalhoEsperado, tabelaTemp, ultimaColuna,
-                                                          avisoCabecalho);
+                                                          avisoCabecalho, cabecalhoSeguinte);
     } catch (const std::exception& erro) {
         MensagemSistema(owner, QString::fromUtf8(erro.what()), MB_ICONERROR);
         return false;

@@ -31,10 +31,12 @@ QStringList MontaColunasExcel();
 // is reported with its sheet row number. The file is read and converted on the background
 // worker; progress is shown in a window that can be cancelled. `avisoCabecalho` is the message
 // (error icon) for a row 1 that does not match; empty: "Campos da Planilha não conferem com o
-// esperado!". Never raises: every problem ends in a message and false.
+// esperado!". A title after `ultimaColuna` refuses the sheet, unless the titles there, run
+// together, begin `cabecalhoSeguinte` (columns of the layout that the import does not read).
+// Never raises: every problem ends in a message and false.
 bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
                           QWidget* owner, korv::db::Connection& conexao, int ultimaColuna,
-                          const QString& avisoCabecalho = {});
+                          const QString& avisoCabecalho = {}, const QString& cabecalhoSeguinte = {});
 
 // What an importing screen states about its import.
 struct LayoutImportacao {

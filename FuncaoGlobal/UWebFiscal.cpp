@@ -31,22 +31,28 @@ struct PartesND {
     QString remetente, destinatario, ieRemetente, ieDestinatario, ufRemetente, ufDestinatario;
 };
 
+// The parties of the dataset's current row (its first six columns, in lePartes' order).
+PartesND partesDaLinha(const korv::db::Dataset& q)
+{
+    PartesND p;
+    p.remetente = q.field(0).asString().trimmed();
+    p.destinatario = q.field(1).asString().trimmed();
+    p.ieRemetente = q.field(2).asString();
+    p.ieDestinatario = q.field(3).asString();
+    p.ufRemetente = q.field(4).asString();
+    p.ufDestinatario = q.field(5).asString();
+    return p;
+}
+
 PartesND lePartes(int grupo, int nd)
 {
     QueryPtr q = ExecutaSql(QStringLiteral("select rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, rem_insest, dest_insest, "
                                            "rem_estado, dest_estado from dbo.nota_despacho "
                                            "where numero_nd = :nd and cod_grupoempresa = :grp"),
                             {nd, grupo});
-    PartesND p;
     if (q->eof())
-        return p;
-    p.remetente = q->field(0).asString().trimmed();
-    p.destinatario = q->field(1).asString().trimmed();
-    p.ieRemetente = q->field(2).asString();
-    p.ieDestinatario = q->field(3).asString();
-    p.ufRemetente = q->field(4).asString();
-    p.ufDestinatario = q->field(5).asString();
-    return p;
+        return {};
+    return partesDaLinha(*q);
 }
 
 // The first failing check of the parties, or empty. Only CNPJ (14 characters) are checked.
@@ -142,6 +148,33 @@ bool CriticaFiscalND(int grupo, int nd, QString& falha)
         return true;
     falha = primeiraFalha(lePartes(grupo, nd), true);
     return falha.isEmpty();
+}
+
+QStringList CriticaFiscalLote(korv::db::Connection& conexao, const QList<std::pair<int, int>>& nds)
+{
+    if (nds.isEmpty() || VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), QStringLiteral("Faturamento"),
+                                            QStringLiteral("Lançamento Fatura"), QStringLiteral("Ignorar Crítica Fiscal")))
+        return {};
+    QStringList grupos, numeros;
+    for (const auto& [grupo, nd] : nds) {
+        grupos << QString::number(grupo);
+        numeros << QString::number(nd);
+    }
+    korv::db::Dataset q(&conexao,
+                        QStringLiteral("select n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.rem_insest, n.dest_insest, n.rem_estado,"
+                                       " n.dest_estado, k.g, k.n from unnest(cast(string_to_array(:g, ',') as integer[]),"
+                                       " cast(string_to_array(:n, ',') as integer[])) with ordinality as k (g, n, ordem)"
+                                       " left join dbo.nota_despacho n on n.cod_grupoempresa = k.g and n.numero_nd = k.n"
+                                       " order by k.ordem"));
+    q.setParamValues({grupos.join(QLatin1Char(',')), numeros.join(QLatin1Char(','))});
+    q.open();
+    QStringList falhas;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString falha = primeiraFalha(partesDaLinha(q), true);
+        if (!falha.isEmpty())
+            falhas << QStringLiteral("%1 - %2 : %3").arg(q.field(6).asInteger()).arg(q.field(7).asInteger()).arg(falha);
+    }
+    return falhas;
 }
 
 void EnfileiraCTe(const QString& modal, korv::db::Dataset& query)

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace korv::db {
+class Connection;
 class Dataset;
 }
 
@@ -25,6 +28,9 @@ bool ValidaFiscalND(int grupo, int nd, bool checaInscricoes);
 // The same check, silent and always with the registrations; `falha` is the first failing text
 // (empty when the ND passes). A user with the right "Ignorar Crítica Fiscal" is not checked.
 bool CriticaFiscalND(int grupo, int nd, QString& falha);
+// The same check of many NDs, their parties read in one query on `conexao`: the failing NDs as
+// "group - ND : failure", in the order given (none with the right "Ignorar Crítica Fiscal").
+QStringList CriticaFiscalLote(korv::db::Connection& conexao, const QList<std::pair<int, int>>& nds);
 
 // Queues the CT-e of every ND of the query (fields cod_grupoempresa, numero_nd) from its current
 // row to its end in one statement, then opens the CT-e history page of the last one. `modal`:

@@ -22,6 +22,7 @@ begin
   perform dbo.prepara_importacao_cea_rateio_centrocusto_nf();
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
+  perform dbo.prepara_importacao_fatura_nd();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

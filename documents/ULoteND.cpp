@@ -391,3 +391,81 @@ QStringList CarregaLoteFaturasCC(korv::db::Connection& conexao, int idCC, const 
         {idCC, siglaGrupo.trimmed()});
     return linhas.isNull() ? QStringList() : linhas.toString().split(QLatin1Char('\n'));
 }
+
+bool ModalidadeConfereDocFiscal(int tipo, const QString& tpFiscal, const QString& modal)
+{
+    return !(tipo == 1 && tpFiscal.trimmed().isEmpty() && modal.trimmed().startsWith(QLatin1Char('R'), Qt::CaseInsensitive));
+}
+
+bool MotivoCancelamentoCTeValido(const QString& motivo)
+{
+    const qsizetype tamanho = motivo.trimmed().size();
+    return tamanho >= 15 && tamanho <= 255;
+}
+
+bool ProtocoloCTePendente(const QString& autorizacao)
+{
+    return autorizacao == QStringLiteral("104-Lote processado") || autorizacao == QStringLiteral("105-Lote em processamento")
+           || autorizacao == QStringLiteral("103-Lote recebido com sucesso");
+}
+
+QString EnderecoProtocoloCTe(const QString& base, const QString& sessao, int grupo, int nd)
+{
+    return base + QStringLiteral("KorvCtrl/cte/cte.aspx?v=1&session=%1&nd=%2&grp=%3").arg(sessao).arg(nd).arg(grupo);
+}
+
+std::optional<PlanilhaLote> PlanilhaDaAcao(const QString& acao)
+{
+    static const QStringList acoes{QStringLiteral("Planilha de Frete"), QStringLiteral("Planilha do Arquivo"),
+                                   QStringLiteral("Planilha de Comissão"), QStringLiteral("Planilha de Entregas"),
+                                   QStringLiteral("Planilha de Docto Fiscal")};
+    const qsizetype i = acoes.indexOf(acao);
+    if (i < 0)
+        return std::nullopt;
+    return static_cast<PlanilhaLote>(i + 1);
+}
+
+QStringList LinhasPlanilhaLote(PlanilhaLote planilha, bool porNF, const QString& lote, const QDateTime& agora)
+{
+    const QString dia = agora.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hora = agora.toString(QStringLiteral("dd/MM/yyyy 'as' hh:mm"));
+    // The report service runs the catalogued report of the id; the batch name is its parameter.
+    QString cabecalho;
+    int id = 0;
+    switch (planilha) {
+    case PlanilhaLote::Frete:
+        cabecalho = QStringLiteral("head=Planilha de Fretes - Emissão : ") + dia;
+        id = porNF ? 2191 : 2190;
+        break;
+    case PlanilhaLote::Arquivo:
+        cabecalho = QStringLiteral("head=Planilha do Arquivo - Emissão : ") + dia;
+        id = 2192;
+        break;
+    case PlanilhaLote::Comissao:
+        cabecalho = QStringLiteral("head=Planilha de Comissão - Emissão : ") + hora;
+        id = 2193;
+        break;
+    case PlanilhaLote::Entregas:
+        cabecalho = QStringLiteral("head=Planilha de Entregas - Emissão : ") + hora;
+        id = 2194;
+        break;
+    case PlanilhaLote::DoctoFiscal:
+        cabecalho = QStringLiteral("head=Planilha para conferência de documento fiscal - Emissão : ") + hora;
+        id = 2195;
+        break;
+    }
+    return {cabecalho, QStringLiteral("idrelatorio=%1").arg(id), QStringLiteral("@nomeTabelaTmp=") + lote};
+}
+
+int PreparaTabelaPlanilha(LoteChavesND& lote, const SelecaoLote& selecao)
+{
+    QVariantList valores{lote.nome()};
+    valores << selecao.valores;
+    return lote.conexao()
+        .queryValue(QStringLiteral("with novas as (insert into tempdb.planfrete (lote, aux, cod_grupoempresa, numero_nd, numdocfiscal)"
+                                   " select cast(:lote as varchar), false, s.cod_grupoempresa, s.numero_nd, coalesce(s.numdocfiscal, 0)"
+                                   " from (")
+                        + selecao.chaves + QStringLiteral(") s returning 1) select count(*) from novas"),
+                    valores)
+        .toInt();
+}

@@ -5,6 +5,7 @@
 // batch screen's filters into queries. Widget-free: the batch screen views it.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -98,3 +99,22 @@ SelecaoLote MontaSelecaoNotaFiscalLote(const FiltrosLote& filtros);
 
 // The NDs of an invoice cost-centre batch as list lines; empty when the batch has none.
 QStringList CarregaLoteFaturasCC(korv::db::Connection& conexao, int idCC, const QString& siglaGrupo);
+
+// The road and air actions: an air conversion of an ND that has no document yet and whose modal
+// (the ND's tariff type) is road is the only combination refused.
+bool ModalidadeConfereDocFiscal(int tipo, const QString& tpFiscal, const QString& modal);
+// A CT-e cancellation reason holds 15 to 255 characters without its surrounding blanks.
+bool MotivoCancelamentoCTeValido(const QString& motivo);
+// The authority texts of a CT-e batch still being processed: its protocol is worth a query.
+bool ProtocoloCTePendente(const QString& autorizacao);
+// The address of the CT-e page that refreshes an ND's protocol, under the web base `base`.
+QString EnderecoProtocoloCTe(const QString& base, const QString& sessao, int grupo, int nd);
+
+// The spreadsheets of the dispatch-note type, in the order of its actions.
+enum class PlanilhaLote { Frete = 1, Arquivo, Comissao, Entregas, DoctoFiscal };
+std::optional<PlanilhaLote> PlanilhaDaAcao(const QString& acao);
+// The report request of a spreadsheet over batch `lote`: its header, its catalogued report (the
+// freight sheet per NF with `porNF`) and the batch name; the web session is added on sending.
+QStringList LinhasPlanilhaLote(PlanilhaLote planilha, bool porNF, const QString& lote, const QDateTime& agora);
+// The batch's key rows from the selection's key query, in its order. Answers how many.
+int PreparaTabelaPlanilha(LoteChavesND& lote, const SelecaoLote& selecao);

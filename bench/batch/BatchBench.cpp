@@ -1,7 +1,9 @@
-// The selection of the batch screen of dispatch notes at a large forwarder's volumes: a list of
-// 15,000 NDs stored as the batch's key rows and selected by the key query, and a period of
-// 15,000 NDs selected by its filters. Reports the time and, as a counter, the requests sent to the
-// database ("round_trips"; the rows stored and the query are two).
+// The batch screen of dispatch notes at a large forwarder's volumes: a list of 15,000 NDs stored
+// as the batch's key rows and selected by the key query, and a period of 15,000 NDs selected by
+// its filters; the conversion preview of 1,000 NDs; the server recalculation of a batch with a
+// fixed service; a freight sheet of 10,000 rows staged, checked and applied. Reports the time and,
+// as a counter, the requests sent to the database ("round_trips"). Work that writes runs in a
+// transaction that is rolled back.
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...), filled on
 // its first run with the dispatch bench's volumes (bench/dispatch/volume.sql: 2,000,000 notes).
 #include <benchmark/benchmark.h>
@@ -10,10 +12,21 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bench/common/ModuloDadosBench.h"
 #include "bench/common/VolumeBench.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UWebFiscal.h"
+#include "documents/UImportaFreteND.h"
 #include "documents/ULoteND.h"
+#include "documents/UPreviewFiscal.h"
+#include "platform/office/Planilha.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 
 using korv::db::Connection;
 using korv::db::Dataset;
@@ -75,6 +88,122 @@ void BM_PeriodoDe15000NDs(benchmark::State& state)
     state.counters["nds"] = linhas;
 }
 BENCHMARK(BM_PeriodoDe15000NDs)->Unit(benchmark::kMillisecond);
+
+// The list lines of the newest `quantas` NDs the condition admits.
+QStringList ListaNDs(Connection& conexao, int quantas, const QString& condicao)
+{
+    Dataset nds;
+    nds.setConnection(&conexao);
+    nds.setSql(QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho where status <> 'C' and ") + condicao +
+               QStringLiteral(" order by data_emissao desc limit %1").arg(quantas));
+    nds.open();
+    QStringList lista;
+    for (nds.first(); !nds.eof(); nds.next())
+        lista << QStringLiteral("%1 - %2").arg(nds.field(0).asInteger()).arg(nds.field(1).asInteger());
+    return lista;
+}
+
+void BM_PreviewDe1000NDs(benchmark::State& state)
+{
+    const QStringList lista = ListaNDs(conexaoLote(), 1000, QStringLiteral("coalesce(preemissao, '') <> 'S' and valor_tot_frete_nd > 0"));
+    std::size_t itens = 0;
+    double viagens = 0;
+    for (auto _ : state) {
+        LoteChavesND lote(conexaoLote());
+        const SelecaoLote s = MontaSelecaoFiscalLote(lote, {.acao = QStringLiteral("Gerar"), .lista = lista});
+        QStringList modais;
+        const quint64 antes = conexaoLote().roundTrips();
+        itens = MontaItensPreviewFiscal(conexaoLote(), 0, s.registros, s.valores, 0, modais).size();
+        viagens = double(conexaoLote().roundTrips() - antes);
+    }
+    state.counters["nds"] = double(itens);
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_PreviewDe1000NDs)->Unit(benchmark::kMillisecond);
+
+void BM_RecalculoServidor(benchmark::State& state)
+{
+    const QStringList lista = ListaNDs(conexaoLote(), int(state.range(0)),
+                                       QStringLiteral("ext_cod_fatura is null and ext_id_servico is not null"));
+    const int servico = conexaoLote()
+                            .queryValue(QStringLiteral("select ext_id_servico from dbo.nota_despacho where ext_id_servico is not null"
+                                                       " group by 1 order by count(*) desc limit 1"))
+                            .toInt();
+    int recusadas = 0;
+    double viagens = 0;
+    for (auto _ : state) {
+        conexaoLote().execute(QStringLiteral("begin"));
+        LoteChavesND lote(conexaoLote());
+        lote.grava(lista, false);
+        const quint64 antes = conexaoLote().roundTrips();
+        recusadas = conexaoLote()
+                        .queryValue(QStringLiteral("select count(*) from dbo.recalcula_lote_nd_servico(:lote, :servico)"),
+                                    {lote.nome(), servico})
+                        .toInt();
+        viagens = double(conexaoLote().roundTrips() - antes);
+        conexaoLote().execute(QStringLiteral("rollback"));
+    }
+    state.counters["nds"] = double(lista.size());
+    state.counters["refused"] = recusadas;
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_RecalculoServidor)->Arg(1000)->Arg(15000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlanilhaFrete10000(benchmark::State& state)
+{
+    Connection& conexao = ConexaoModuloBench();
+    const QStringList lista = ListaNDs(conexao, 10000, QStringLiteral("ext_cod_fatura is null and ext_cod_ctrc is null"
+                                                                     " and ext_cod_house is null"));
+    const QStringList titulos = TitulosPlanilhaFrete();
+    std::vector<std::vector<QVariant>> linhas{std::vector<QVariant>(titulos.begin(), titulos.end())};
+    for (const QString& linha : lista) {
+        std::vector<QVariant> valores(std::size_t(titulos.size()));
+        valores[0] = linha.section(QLatin1Char('-'), 0, 0).trimmed().toInt();
+        valores[1] = linha.section(QLatin1Char('-'), 1).trimmed().toInt();
+        valores[12] = QStringLiteral("12,5");
+        valores[13] = QStringLiteral("N");
+        valores[40] = 300;
+        linhas.push_back(valores);
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("fretes.xlsx"));
+    korv::office::GravaPlanilhaXlsx(arquivo, QStringLiteral("Plan1"), linhas);
+    double encenar = 0, conferir = 0, aplicar = 0, viagens = 0;
+    int resumo = 0;
+    for (auto _ : state) {
+        QElapsedTimer relogio;
+        relogio.start();
+        const quint64 antes = conexao.roundTrips();
+        conexao.queryValue(QStringLiteral("select dbo.prepara_importacao_fatura_nd()"));
+        if (!ImportaPlanilhaExcel(arquivo, titulos.join(QString()), QStringLiteral("auximpfatnd"), nullptr, conexao,
+                                  int(titulos.size()) - 1)) {
+            state.SkipWithError("the sheet was not staged");
+            return;
+        }
+        encenar = double(relogio.restart());
+        QList<std::pair<int, int>> nds;
+        Dataset chaves(&conexao, QStringLiteral("select cast(\"Grupo\" as integer), cast(\"ND\" as integer) from pg_temp.auximpfatnd"));
+        chaves.open();
+        for (chaves.first(); !chaves.eof(); chaves.next())
+            nds.append({chaves.field(0).asInteger(), chaves.field(1).asInteger()});
+        CriticaFiscalLote(conexao, nds);
+        conferir = double(relogio.restart());
+        conexao.execute(QStringLiteral("begin"));
+        conexao.executeScript(QStringLiteral("drop table if exists pg_temp.importacaofreteimpressaondlote;"
+                                             "create temp table importacaofreteimpressaondlote as select 1 as campo"));
+        resumo = conexao.queryValue(QStringLiteral("select count(*) from dbo.stored_importa_fatura_nd(0, 0)")).toInt();
+        aplicar = double(relogio.elapsed());
+        conexao.execute(QStringLiteral("rollback"));
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["rows"] = double(lista.size());
+    state.counters["summary_rows"] = resumo;
+    state.counters["stage_ms"] = encenar;
+    state.counters["check_ms"] = conferir;
+    state.counters["apply_ms"] = aplicar;
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_PlanilhaFrete10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,7 +40,8 @@ public:
     bool Recusada() const { return m_recusada; }
 
     // --- Operations other screens call -----------------------------------------------------------
-    void setChaveFatura(int numero, int grupo) { Fatura->setChaveFatura(numero, grupo); }
+    // The batch print of the dispatch-note screens drives these three by name.
+    Q_INVOKABLE void setChaveFatura(int numero, int grupo) { Fatura->setChaveFatura(numero, grupo); }
     void abreFatura(const QString& sigla, int numero);
     void AbreDocumento(const QString& codigo, const QString& numero) override;
 
@@ -50,8 +51,8 @@ public:
     void ExcluirClick();
     void GravarClick();
     void CancelarClick();
-    void PesquisarClick();
-    void ImprimirClick();
+    Q_INVOKABLE void PesquisarClick();
+    Q_INVOKABLE void ImprimirClick();
     void LiberarClick();
     void BtnOkLiberacaoClick();
     void GerarFaturaClick();

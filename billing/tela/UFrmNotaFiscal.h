@@ -31,8 +31,9 @@ public:
     // The embedding screen's invoice, read again after a tie decision or a reversal.
     void setQueryFatura(korv::db::Dataset* fatura);
     // Shows that NF and keeps the screen on it (Pesquisar and Incluir stay off).
-    void abreNotaFiscal(int numero, int grupo, const QString& serie);
-    void ImprimirNFClick();
+    // The batch print of the dispatch-note screens drives these two by name.
+    Q_INVOKABLE void abreNotaFiscal(int numero, int grupo, const QString& serie);
+    Q_INVOKABLE void ImprimirNFClick();
     // The tie check of closing and printing; false when the screen must stay open.
     bool ConfereFatura();
 

@@ -416,6 +416,10 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Cadastro', 'Agente', 'Comissão', 'N', 2),
   ('OPERACIONAL', 'Cadastro', 'Agente', 'Ocorrência', 'N', 3),
   ('OPERACIONAL', 'Cadastro', 'Agente', 'Visualiza Tarifa Rod./Redespacho', 'N', 4);
+-- The batch screen's CT-e actions: cancelling a CT-e and withdrawing the generation jobs need its
+-- Excluir, unlinking a CT-e its Alterar.
+insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec, seqmenu) values
+  ('OPERACIONAL', 'Operação', 'Impressão  ND por Lote', 'CT-e', 'S', 1);
 
 do $$ begin perform dbo.completadireitosusuario(1, 'ADMIN', 'S'); end $$;
 update dbo.acessonivel1menu set enabled_menu = 'S' where cod_grupoempresa = 1 and usuario = 'ADMIN';

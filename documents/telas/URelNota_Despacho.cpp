@@ -1,11 +1,19 @@
 #include "documents/telas/URelNota_Despacho.h"
 
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/URelatorio.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
+#include "documents/UImportaFreteND.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/URecalculoLoteND.h"
+#include "documents/telas/URelPreviewFiscal.h"
 #include "dispatch/UNotaDespacho.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
@@ -13,11 +21,15 @@
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/FormRegistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -278,7 +290,7 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
     for (QRadioButton* r : {rbND, rbFAT, rbCC})
         connect(r, &QRadioButton::toggled, this, [this](bool ligado) {
             if (ligado)
-                MontaAcoesLote();
+                RG_Nd_FaturaClick();
         });
     connect(cbTpAcao, &QComboBox::currentIndexChanged, this, [this] {
         cbTpAcaoChange();
@@ -288,11 +300,11 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
     AoSair(Edt_Grupo, this, [this] { Edt_GrupoExit(); });
     AoClicar(SB_PesqCliente, this, [this] { SB_PesqClienteClick(); });
     AoClicar(btn_PesqGrupo, this, [this] { SB_PesqGrupoClick(); });
-    AoClicar(BitBtn1, this, [this] { PesquisaServico(); });
-    AoClicar(BitBtn3, this, [this] { edtSigTar->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed()); });
-    AoClicar(BitBtn5, this, [this] { PesquisaModelo(false); });
-    AoClicar(BitBtn6, this, [this] { edtSigGen->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed()); });
-    AoClicar(BitBtn7, this, [this] { PesquisaModelo(true); });
+    AoClicar(BitBtn1, this, [this] { BitBtn1Click(); });
+    AoClicar(BitBtn3, this, [this] { BitBtn3Click(); });
+    AoClicar(BitBtn5, this, [this] { BitBtn5Click(); });
+    AoClicar(BitBtn6, this, [this] { BitBtn6Click(); });
+    AoClicar(BitBtn7, this, [this] { BitBtn7Click(); });
     AoClicar(Adicionar, this, [this] { AdicionarClick(); });
     AoClicar(Excluir, this, [this] { ExcluirClick(); });
     AoClicar(bntLoc, this, [this] { bntLocClick(); });
@@ -301,6 +313,12 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
 
     MontaAcoesLote();
     Edt_Grupo->setText(QString::number(GrupoEmpresaLogado));
+    ConexaoImportacao = [] {
+        auto conexao = std::make_unique<korv::db::Connection>(FDMDataBase->ADODatabase->settings());
+        conexao->open();
+        RestauraSessao(*conexao);
+        return conexao;
+    };
 }
 
 TFRelNota_Despacho::~TFRelNota_Despacho()
@@ -436,16 +454,45 @@ void TFRelNota_Despacho::SB_PesqGrupoClick()
         Edt_Grupo->setText(grupo);
 }
 
+void TFRelNota_Despacho::RG_Nd_FaturaClick()
+{
+    MontaAcoesLote();
+}
+
+void TFRelNota_Despacho::BitBtn1Click()
+{
+    PesquisaServico();
+}
+
+void TFRelNota_Despacho::BitBtn3Click()
+{
+    edtSigTar->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed());
+}
+
+void TFRelNota_Despacho::BitBtn5Click()
+{
+    PesquisaModelo(false);
+}
+
+void TFRelNota_Despacho::BitBtn6Click()
+{
+    edtSigGen->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed());
+}
+
+void TFRelNota_Despacho::BitBtn7Click()
+{
+    PesquisaModelo(true);
+}
+
 void TFRelNota_Despacho::PesquisaServico()
 {
     PesquisaConfiguravel pesquisa;
     pesquisa.config = ConfigPesquisaServicos();
     pesquisa.config.mostraFiltros = true;
     pesquisa.rotulos = kRotulosPesquisaServicos;
-    LimpaRetornoPesquisa(1, 4);
-    // The lookup reads the client it filters by from the registers.
-    RetornoPesquisa1 = Edt_Cnpj_Cpf->text().trimmed();
-    RetornoPesquisa2 = Ed_NomeCliente->text().trimmed();
+    pesquisa.ocultaFiltro1 = false;
+    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por CPF/CNPJ");
+    pesquisa.valorFiltro1 = Edt_Cnpj_Cpf->text().trimmed();
     edtServico->setText(AbrePesquisaConfiguravel(this, pesquisa).trimmed());
 }
 
@@ -468,11 +515,11 @@ void TFRelNota_Despacho::PesquisaModelo(bool generalidade)
     pesquisa.config.retornos[0] = QStringLiteral("SEQUENCIA");
     pesquisa.config.camposFiltro[0] = QStringLiteral("SIG_GRUPOCLIENTE");
     pesquisa.rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Inativa")};
-    LimpaRetornoPesquisa(1, 4);
-    CondicaoPesquisa = QStringLiteral("DESATIVAR = 'N'");
-    RetornoPesquisa1 = grupo;
+    pesquisa.ocultaFiltro1 = false;
+    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por Grupo Cliente");
+    pesquisa.valorFiltro1 = grupo;
+    pesquisa.config.filtroAtivas = QStringLiteral("DESATIVAR = 'N'");
     const QString escolhido = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
-    CondicaoPesquisa.clear();
     (generalidade ? edtModGen : edtModTar)->setText(escolhido);
 }
 
@@ -528,15 +575,6 @@ void TFRelNota_Despacho::LimpaAposExecucao()
     PrgBar->setValue(0);
 }
 
-bool TFRelNota_Despacho::AcaoNaoDisponivel()
-{
-    // PROVISIONAL: the actions of the batch are landed one by one; until an action is built the
-    // run stops here with the documents counted and nothing changed.
-    MensagemSistema(this, QStringLiteral("A ação \"%1\" ainda não está disponível nesta versão.").arg(cbTpAcao->currentText()),
-                    MB_ICONINFORMATION);
-    return false;
-}
-
 void TFRelNota_Despacho::SolicitaMotivoLote()
 {
     // The reason stays in the session's user table; every ND of the batch records it.
@@ -589,10 +627,10 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
     const SelecaoLote selecao = MontaSelecaoNDLote(lote, filtros());
     const std::optional<OpcoesRecalculoLote> acao = OpcoesDaAcaoLote(cbTpAcao->currentText());
     if (!acao) {
-        MostraTotal(lote.conexao()
-                        .queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"), selecao.valores)
-                        .toInt());
-        return AcaoNaoDisponivel();
+        // The spreadsheets: the batch's keys, then the report service; the run ends silently.
+        PreparaTabelaPlanilha(lote, selecao);
+        SolicitaPlanilhaLote(lote, *PlanilhaDaAcao(cbTpAcao->currentText()));
+        return false;
     }
     const OpcoesRecalculoLote opcoes = opcoesRecalculo(*acao);
     if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir"))
@@ -619,8 +657,25 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
     return false;
 }
 
+int TFRelNota_Despacho::UltimoDocumento()
+{
+    bool inteiro = false;
+    const int ultimo = edtUltimoDoc->text().trimmed().toInt(&inteiro);
+    if (!inteiro)
+        edtUltimoDoc->clear();
+    return inteiro ? ultimo : 0;
+}
+
 bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
 {
+    const QString acao = cbTpAcao->currentText();
+    const bool rodoviario = tipoDoc() == TipoDocLote::Rodoviario;
+    const QString modal = rodoviario ? QStringLiteral("01") : QStringLiteral("02");
+    if (acao == QStringLiteral("Cancelar Lote de CT-e")) {
+        lote.conexao().queryValue(QStringLiteral("select dbo.stored_cancelar_lote_geracao_cte()"));
+        MensagemSistema(this, QStringLiteral("Lote invalidado!"), MB_ICONINFORMATION);
+        return true;
+    }
     const SelecaoLote selecao = MontaSelecaoFiscalLote(lote, filtros());
     korv::db::Dataset documentos;
     documentos.setConnection(&lote.conexao());
@@ -628,13 +683,264 @@ bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
     documentos.setParamValues(selecao.valores);
     documentos.open();
     MostraTotal(documentos.recordCount());
-    if (cbTpAcao->currentText() == QStringLiteral("Gerar CT-e")) {
-        // One generation job per ND, the modal of the document type.
-        documentos.first();
-        EnfileiraCTe(tipoDoc() == TipoDocLote::Rodoviario ? QStringLiteral("01") : QStringLiteral("02"), documentos);
+    if (acao == QStringLiteral("Consultar Protocolo")) {
+        ConsultaProtocoloCTeLote(documentos);
         return true;
     }
-    return AcaoNaoDisponivel();
+    switch (cbTpAcao->currentIndex()) {
+    case 0:
+    case 1:
+        PreencheConversaoFiscalLote(selecao, documentos, rodoviario ? 0 : 1);
+        return true;
+    case 2:
+        GeraCTeLote(documentos, modal);
+        return true;
+    case 3:
+        return CancelaCTeLote(documentos, modal);
+    case 4:
+        DesvinculaCTeLote(documentos);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TFRelNota_Despacho::PreencheConversaoFiscalLote(const SelecaoLote& selecao, korv::db::Dataset& documentos, int tipo)
+{
+    auto* preview = new TFRelPreviewFiscal(this);
+    preview->Copias = edtNrCopias->value();
+    preview->ImprimeDANFEs = ckImprimirNFe->isChecked();
+    preview->DefineLotePreviewFiscal(tipo, documentos);
+    // Every ND's preview in one query.
+    QStringList modais;
+    std::vector<ItemPreviewFiscal> itens =
+        MontaItensPreviewFiscal(*FDMDataBase->ADODatabase, tipo, selecao.registros, selecao.valores, UltimoDocumento(), modais);
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        ItemPreviewFiscal& item = itens[i];
+        if (item.falhou) {
+            preview->MarcaLoteComErros();
+        } else if (!ModalidadeConfereDocFiscal(tipo, item.colunas.value(2), modais.value(qsizetype(i)))) {
+            item.colunas = item.colunas.mid(0, 3)
+                           << QStringLiteral("Modalidade da operação inconsistente com o tipo de documento fiscal");
+            item.falhou = true;
+            item.jaConvertido = true;
+            item.marcado = false;
+        }
+    }
+    preview->AdicionaItens(itens);
+    QApplication::restoreOverrideCursor();
+    korv::ui::DialogHost::exec(*preview);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TFRelNota_Despacho::GeraCTeLote(korv::db::Dataset& documentos, const QString& modal)
+{
+    // One generation job per ND, the modal of the document type.
+    documentos.first();
+    EnfileiraCTe(modal, documentos);
+}
+
+bool TFRelNota_Despacho::CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal)
+{
+    const std::optional<QString> motivo =
+        korv::ui::DialogHost::inputText(this, QStringLiteral("Cancelamento de CT-e"), QStringLiteral("Informe o motivo do cancelamento:"));
+    if (!motivo || !MotivoCancelamentoCTeValido(*motivo)) {
+        MensagemSistema(this, QStringLiteral("Justificativa inválida!"), MB_ICONERROR);
+        return false;
+    }
+    QStringList grupos, nds;
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        grupos << QString::number(documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger());
+        nds << QString::number(documentos.fieldByName(QStringLiteral("numero_nd")).asInteger());
+    }
+    // The keys travel as texts of the selection's whole numbers.
+    FDMDataBase->ADODatabase->queryValue(
+        QStringLiteral("select dbo.stored_pede_cancelamento_cte_lote(cast(string_to_array(:g, ',') as integer[]),"
+                       " cast(string_to_array(:n, ',') as integer[]), :modal, :motivo)"),
+        {grupos.join(QLatin1Char(',')), nds.join(QLatin1Char(',')), modal, *motivo});
+    MensagemSistema(this, QStringLiteral("Por favor verifique o andamento do processamento através da Planilha de Docto Fiscal."),
+                    MB_ICONINFORMATION);
+    return true;
+}
+
+void TFRelNota_Despacho::DesvinculaCTeLote(korv::db::Dataset& documentos)
+{
+    SolicitaMotivoLote();
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        try {
+            const QString recusa =
+                (*FDMDataBase->ADODatabase)
+                    .queryValue(QStringLiteral("select ret_msg from dbo.stored_libera_nd_cte_ext(:u, :g, :n)"),
+                                {IdUsuarioLogado, documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger(),
+                                 documentos.fieldByName(QStringLiteral("numero_nd")).asInteger()})
+                    .toString()
+                    .trimmed();
+            if (!recusa.isEmpty())
+                MensagemSistema(this, recusa, MB_ICONINFORMATION);
+        } catch (const korv::db::DbError& erro) {
+            if (erro.isConnectionLost())
+                throw;
+            MensagemSistema(this, erro.userMessage(), MB_ICONERROR);
+        }
+    }
+}
+
+void TFRelNota_Despacho::ConsultaProtocoloCTeLote(korv::db::Dataset& documentos)
+{
+    korv::db::Connection& conexao = (*FDMDataBase->ADODatabase);
+    const int total = documentos.recordCount();
+    int posicao = 0;
+    for (documentos.first(); !documentos.eof(); documentos.next()) {
+        const int grupo = documentos.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        const int nd = documentos.fieldByName(QStringLiteral("numero_nd")).asInteger();
+        ++posicao;
+        if (!conexao.queryValue(QStringLiteral("select dbo.grupo_impressao_configurado('SEM_PROTOCOLO_CTE', :g)"), {grupo}).toBool()) {
+            const QString autorizacao =
+                conexao.queryValue(QStringLiteral("select cm_autorizacao from dbo.getcteinfbynd(:g, :n)"), {grupo, nd}).toString();
+            if (ProtocoloCTePendente(autorizacao)) {
+                // The page refreshes the protocol; its answer is not read and a failure is ignored.
+                QString erro;
+                PedeWeb(EnderecoProtocoloCTe(ServidorWebFabricante(), SessaoWebUsuario(), grupo, nd), &erro);
+            }
+        }
+        PrgBar->setValue(int(std::lround(posicao * 100.0 / total)));
+        lblNdAtual->setText(QStringLiteral("%1-%2").arg(grupo).arg(nd));
+        QApplication::processEvents();
+    }
+}
+
+void TFRelNota_Despacho::MostraPasso(int atual, int total, int grupo, int numero)
+{
+    PrgBar->setValue(total > 0 ? int(std::lround(atual * 100.0 / total)) : 0);
+    lblNdAtual->setText(QStringLiteral("%1-%2").arg(grupo).arg(numero));
+    QApplication::processEvents();
+}
+
+void TFRelNota_Despacho::SolicitaPlanilhaLote(LoteChavesND& lote, PlanilhaLote planilha)
+{
+    PedidoRelatorioWeb(LinhasPlanilhaLote(planilha, ckPorNF->isEnabled() && ckPorNF->isChecked(), lote.nome(),
+                                          QDateTime::currentDateTime()));
+}
+
+void TFRelNota_Despacho::ImprimeFaturasLote()
+{
+    const int ultimo = UltimoDocumento();
+    const QString classe = QStringLiteral("TFCadFatura");
+    std::unique_ptr<QWidget> tela(korv::ui::FormRegistry::create(classe));
+    if (!tela) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    const SelecaoLote selecao = MontaSelecaoFaturaLote(filtros());
+    korv::db::Dataset faturas(FDMDataBase->ADODatabase, selecao.registros);
+    faturas.setParamValues(selecao.valores);
+    faturas.open();
+    const int total = faturas.recordCount();
+    MostraTotal(total);
+    int contador = 0;
+    for (faturas.first(); !faturas.eof(); faturas.next()) {
+        const int numero = faturas.fieldByName(QStringLiteral("numero_fat")).asInteger();
+        const int grupo = faturas.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        if (ultimo > 0 && numero <= ultimo)
+            continue;
+        MostraPasso(++contador, total, grupo, numero);
+        // The invoice screen prints with its own checks and options (a cancelled one is refused there).
+        QMetaObject::invokeMethod(tela.get(), "setChaveFatura", Q_ARG(int, numero), Q_ARG(int, grupo));
+        QMetaObject::invokeMethod(tela.get(), "PesquisarClick");
+        QMetaObject::invokeMethod(tela.get(), "ImprimirClick");
+    }
+    tela->close();
+}
+
+void TFRelNota_Despacho::ImprimeNotasFiscaisLote()
+{
+    const int ultimo = UltimoDocumento();
+    if (Edt_Grupo->text().trimmed().isEmpty())
+        Edt_Grupo->setText(QStringLiteral("1"));
+    const QString classe = QStringLiteral("TFrmNotaFiscal");
+    std::unique_ptr<QWidget> tela(korv::ui::FormRegistry::create(classe));
+    if (!tela) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    tela->show();
+    tela->setWindowState(Qt::WindowMinimized);
+    const SelecaoLote selecao = MontaSelecaoNotaFiscalLote(filtros());
+    korv::db::Dataset notas(FDMDataBase->ADODatabase, selecao.registros);
+    notas.setParamValues(selecao.valores);
+    notas.open();
+    const int total = notas.recordCount();
+    MostraTotal(total);
+    int contador = 0;
+    for (notas.first(); !notas.eof(); notas.next()) {
+        const int numero = notas.fieldByName(QStringLiteral("num_nf")).asInteger();
+        const int grupo = notas.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        if (ultimo > 0 && numero <= ultimo)
+            continue;
+        MostraPasso(++contador, total, grupo, numero);
+        QMetaObject::invokeMethod(tela.get(), "abreNotaFiscal", Q_ARG(int, numero), Q_ARG(int, grupo),
+                                  Q_ARG(QString, notas.fieldByName(QStringLiteral("serie_nf")).asString()));
+        QMetaObject::invokeMethod(tela.get(), "ImprimirNFClick");
+    }
+    tela->close();
+}
+
+void TFRelNota_Despacho::ImprimeDTRLote(LoteChavesND& lote)
+{
+    const QString arquivo = CaminhoPastaSistema(QStringLiteral("DTR.rpt"));
+    if (!BaixaRelatorio(arquivo))
+        return;
+    FiltrosLote f = filtros();
+    f.acao = QStringLiteral("Imprimir");
+    const SelecaoLote selecao = MontaSelecaoNDLote(lote, f);
+    korv::db::Dataset nds(&lote.conexao(), selecao.chaves);
+    nds.setParamValues(selecao.valores);
+    nds.open();
+    const int total = nds.recordCount();
+    MostraTotal(total);
+    PrgBar->setValue(0);
+    int posicao = 0;
+    for (nds.first(); !nds.eof(); nds.next()) {
+        const int grupo = nds.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        const int nd = nds.fieldByName(QStringLiteral("numero_nd")).asInteger();
+        korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(arquivo));
+        const QList<korv::report::Parametro>& parametros = relatorio.definicao().parametros;
+        if (parametros.size() >= 2) {
+            relatorio.defineParametro(parametros[0].nome, QString::number(grupo));
+            relatorio.defineParametro(parametros[1].nome, QString::number(nd));
+        }
+        ExecutaCrystal(relatorio, SaidaRelatorio::Impressora);
+        MostraPasso(++posicao, total, grupo, nd);
+    }
+}
+
+bool TFRelNota_Despacho::ImportaPlanilhaFretes()
+{
+    GanchosImportacaoFrete g;
+    g.escolheArquivo = [this] {
+        return korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                  QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    };
+    g.abreConexao = [this] { return ConexaoImportacao(); };
+    g.encena = [this](korv::db::Connection& conexao, const QString& arquivo) {
+        const QStringList titulos = TitulosPlanilhaFrete();
+        return ImportaPlanilhaExcel(arquivo, titulos.join(QString()), QStringLiteral("auximpfatnd"), this, conexao,
+                                    int(titulos.size()) - 1, QString(), TitulosSeguintesPlanilhaFrete().join(QString()));
+    };
+    g.solicitaMotivo = [this] { SolicitaMotivoLote(); };
+    g.criticaFiscal = [](korv::db::Connection& conexao, const QList<std::pair<int, int>>& nds) {
+        return CriticaFiscalLote(conexao, nds);
+    };
+    g.mensagem = [this](const QString& texto, bool erro) {
+        MensagemSistema(this, texto, (erro ? MB_ICONERROR : MB_ICONINFORMATION) | MB_TOPMOST);
+    };
+    g.abreResumo = [](const QString& arquivo) { ExecutaArquivo(arquivo); };
+    TImportacaoFreteND importacao(*FDMDataBase->ADODatabase, std::move(g),
+                                  CaminhoPastaSistema(QStringLiteral("ResumoImportacao.txt")));
+    const TImportacaoFreteND::Fim fim = importacao.ImportaPlanilhaFretes();
+    if (fim == TImportacaoFreteND::Fim::Erro)
+        PrgBar->setValue(0);
+    return fim == TImportacaoFreteND::Fim::Aplicada;
 }
 
 void TFRelNota_Despacho::ImprimirClick()
@@ -672,17 +978,19 @@ void TFRelNota_Despacho::ImprimirClick()
             concluida = ExecutaAcaoFiscalLote(lote);
             break;
         case TipoDocLote::Fatura:
-        case TipoDocLote::NotaFiscal: {
-            const SelecaoLote selecao = tipoDoc() == TipoDocLote::Fatura ? MontaSelecaoFaturaLote(filtros())
-                                                                         : MontaSelecaoNotaFiscalLote(filtros());
-            MostraTotal(conexao.queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"),
-                                           selecao.valores)
-                            .toInt());
-            concluida = AcaoNaoDisponivel();
+            ImprimeFaturasLote();
+            concluida = true;
             break;
-        }
-        default:
-            concluida = AcaoNaoDisponivel();
+        case TipoDocLote::NotaFiscal:
+            ImprimeNotasFiscaisLote();
+            concluida = true;
+            break;
+        case TipoDocLote::DTR:
+            ImprimeDTRLote(lote);
+            concluida = true;
+            break;
+        case TipoDocLote::Importacao:
+            concluida = ImportaPlanilhaFretes();
             break;
         }
     } catch (const RecusaLote& recusa) {

@@ -8,6 +8,8 @@
 #include "documents/telas/URecalculoLoteND.h"
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +21,11 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+
+namespace korv::db {
+class Connection;
+class Dataset;
+}
 
 class TFRelNota_Despacho : public QDialog {
     Q_OBJECT
@@ -53,6 +60,12 @@ public:
     void Edt_GrupoExit();
     void SB_PesqClienteClick();
     void SB_PesqGrupoClick();
+    void RG_Nd_FaturaClick();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
     void PesquisaServico();
     void PesquisaModelo(bool generalidade);
     void AdicionarClick();
@@ -60,12 +73,30 @@ public:
     void bntLocClick();
     void ImprimirClick();
     void SolicitaMotivoLote();
+    // "Importação" / "Planilha de Frete"; true when the sheet was applied.
+    bool ImportaPlanilhaFretes();
+
+    // The freight import's own connection, bound to the logged user (the import stages its sheet
+    // in a session table of that connection alone).
+    std::function<std::unique_ptr<korv::db::Connection>()> ConexaoImportacao;
 
 private:
     // Runs the chosen action; false when it stopped on a message (step after the run skipped).
     bool ExecutaAcaoNDLote(LoteChavesND& lote);
     bool ExecutaAcaoFiscalLote(LoteChavesND& lote);
-    bool AcaoNaoDisponivel();
+    void PreencheConversaoFiscalLote(const SelecaoLote& selecao, korv::db::Dataset& documentos, int tipo);
+    void GeraCTeLote(korv::db::Dataset& documentos, const QString& modal);
+    bool CancelaCTeLote(korv::db::Dataset& documentos, const QString& modal);
+    void DesvinculaCTeLote(korv::db::Dataset& documentos);
+    void ConsultaProtocoloCTeLote(korv::db::Dataset& documentos);
+    void SolicitaPlanilhaLote(LoteChavesND& lote, PlanilhaLote planilha);
+    void ImprimeFaturasLote();
+    void ImprimeNotasFiscaisLote();
+    void ImprimeDTRLote(LoteChavesND& lote);
+    // Progress of a series print: the counter's share of the total and "group-number".
+    void MostraPasso(int atual, int total, int grupo, int numero);
+    // A non-integer "Imprimir à partir do documento :" is cleared; 0 when empty.
+    int UltimoDocumento();
     OpcoesRecalculoLote opcoesRecalculo(OpcoesRecalculoLote acao) const;
     void ImprimeNDLote(TNotaDespacho& nota);
     void MostraTotal(int total);

@@ -13,19 +13,34 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <map>
+#include <QInputDialog>
+#include <QTreeWidget>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "billing/tela/URegistroFormsFatura.h"
+#include "documents/UImportaFreteND.h"
 #include "documents/ULoteND.h"
 #include "documents/telas/URecalculoLoteND.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
+#include "documents/telas/URelCtrc.h"
 #include "documents/telas/URelNota_Despacho.h"
+#include "documents/telas/URelPreviewFiscal.h"
 #include "dispatch/UNotaDespacho.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/Umensagem.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
+#include "platform/office/Planilha.h"
+#include "platform/report/Saida.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/UserActions.h"
 #include "tests/documents/ImpressaoNDTeste.h"
+#include "tests/report/PdfTexto.h"
 
 namespace {
 
@@ -450,6 +465,442 @@ TEST_F(RecalculoLoteNDTest, AFixedServiceIsOneServerCallAndARefusedNDOneLine)
                   .toString(),
               QStringLiteral("10:1S,30:-S"));
     EXPECT_EQ(passos.size(), 2);
+}
+
+// The road and air actions through the screen: the preview list, the CT-e cancellation, unlink
+// and withdrawal, and the clerk's whole path from a list file to the converted documents.
+class TelaLoteFiscalTest : public TelaLoteNDTest {
+protected:
+    void SetUp() override
+    {
+        TelaLoteNDTest::SetUp();
+        RegistraFormsDocumentos();
+        korv::report::DefineImpressoraArquivo(impresso);
+        runScript("update dbo.grupoempresa set modelo_ctrc = 'CTRC.rpt' where codigo = 1;"
+                  "delete from dbo.cte_job;");
+        direitoCTe(QStringLiteral("S"));
+    }
+    // The operator's named right "CT-e" of the batch screen, all three buttons.
+    void direitoCTe(const QString& valor)
+    {
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Operação',"
+                                        " 'Impressão  ND por Lote', 'CT-e', :b, :v) on conflict (cod_grupoempresa, usuario,"
+                                        " desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn)"
+                                        " do update set enabled_btn = excluded.enabled_btn"),
+                         {QLatin1String(botao), valor});
+    }
+    void TearDown() override
+    {
+        korv::report::DefineImpressoraArquivo({});
+        runScript("delete from dbo.ctrc_seq; delete from dbo.house_seq; delete from dbo.cte_job;"
+                  "delete from dbo.cte_historico where numero_nd in (10, 20, 30);"
+                  "delete from dbo.cte where numero_nd in (10, 20, 30);"
+                  "update dbo.nota_despacho set ext_cod_ctrc = null, ext_cod_house = null;"
+                  "update dbo.grupoempresa set modelo_ctrc = null where codigo = 1;");
+        TelaLoteNDTest::TearDown();
+    }
+    void lista(std::initializer_list<const char*> nds)
+    {
+        for (const char* nd : nds) {
+            user::clearText(tela->Edt_ND1);
+            user::typeText(tela->Edt_ND1, QString::fromLatin1(nd));
+            user::click(tela->Adicionar);
+        }
+    }
+    void acao(int tipoDoc, const char* acao)
+    {
+        tela->cbTpDoc->setCurrentIndex(tipoDoc);
+        tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QString::fromUtf8(acao)));
+    }
+    // The preview's rows as "ND:ticked:kind:rate column" (a problem row holds its text there).
+    static QStringList linhas(TFRelPreviewFiscal& preview)
+    {
+        QStringList r;
+        for (int i = 0; i < preview.ListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = preview.ListView->topLevelItem(i);
+            r << QStringLiteral("%1:%2:%3:%4").arg(item->text(2).section(QLatin1Char('-'), 1).trimmed(),
+                                                   item->checkState(0) == Qt::Checked ? QStringLiteral("x") : QStringLiteral("-"),
+                                                   item->text(3), item->text(4));
+        }
+        return r;
+    }
+    QString impresso = pasta.filePath(QStringLiteral("ctrc.pdf"));
+};
+
+TEST_F(TelaLoteFiscalTest, PreviewRowsOfAConvertedNDAndOfAnAirConversionOfARoadND)
+{
+    // ND 20 already has its CTA; ND 30 travels by road.
+    runScript("update dbo.nota_despacho set ext_cod_house = '7001' where numero_nd = 20;"
+              "update dbo.nota_despacho set tipo_tabela = 'R' where numero_nd = 30;"
+              "update dbo.nota_despacho set tipo_tabela = 'A' where numero_nd = 10;");
+    lista({"10", "20", "30"});
+    for (int tipoDoc : {1, 2}) {
+        acao(tipoDoc, "Gerar");
+        QStringList vistas;
+        bool recusa = false;
+        hook.answerDialog(QStringLiteral("TFRelPreviewFiscal"), [&](QWidget& janela) {
+            auto& preview = static_cast<TFRelPreviewFiscal&>(janela);
+            vistas = linhas(preview);
+            recusa = preview.Lote().comErros();
+            return int(QDialog::Rejected);
+        });
+        user::click(tela->Imprimir);
+        ASSERT_EQ(vistas.size(), 3) << tipoDoc;
+        EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("10:x:"))) << vistas.join('|').toStdString();
+        EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("20:-:CTA"))) << "a converted ND is a normal, unticked row";
+        if (tipoDoc == 1)
+            EXPECT_TRUE(vistas[2].startsWith(QStringLiteral("30:x:"))) << vistas.join('|').toStdString();
+        else
+            EXPECT_EQ(vistas[2], QStringLiteral("30:-::Modalidade da operação inconsistente com o tipo de documento fiscal"));
+        EXPECT_FALSE(recusa) << "the modality problem does not mark the batch";
+        hook.clear();
+    }
+}
+
+TEST_F(TelaLoteFiscalTest, CancellingAskesAReasonOfFifteenCharactersAndTheWebApplicationCancels)
+{
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status) values"
+              " ('35261211222333000181570010000000101000000011', 1, 10, '01', '', '<a/>', 100);");
+    lista({"10", "30"});
+    acao(1, "Cancelar CT-e");
+    for (const char* motivo : {"  CLIENTE DESIST  ", "CLIENTE DESISTE"}) {
+        hook.answerDialog(QStringLiteral("InputBox"), [motivo](QWidget& janela) {
+            static_cast<QInputDialog&>(janela).setTextValue(QString::fromUtf8(motivo));
+            return int(QDialog::Accepted);
+        });
+        user::click(tela->Imprimir);
+    }
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Justificativa inválida!"),
+                                            QStringLiteral("Por favor verifique o andamento do processamento através da "
+                                                           "Planilha de Docto Fiscal."),
+                                            QStringLiteral("Operação efetuada com sucesso.")}));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || tp_modal || ':' || tp_cancelar || ':' || cm_motivo, ','"
+                                   " order by numero_nd) from dbo.cte_job"))
+                  .toString(),
+              QStringLiteral("10:01:1:CLIENTE DESISTE,30:01:1:CLIENTE DESISTE"));
+    runScript("select dbo.stored_processa_cte_job();");
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || cstat || ':' || cm_situacao, ',' order by numero_nd)"
+                                   " from dbo.cte_historico where numero_nd in (10, 30)"))
+                  .toString(),
+              QStringLiteral("10:101:101-Cancelamento de CT-e homologado - CLIENTE DESISTE,"
+                             "30:0:Não há CT-e autorizado para cancelar - CLIENTE DESISTE"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cte where numero_nd in (10, 30)")).toInt(), 1)
+        << "a cancellation issues no new CT-e";
+}
+
+TEST_F(TelaLoteFiscalTest, UnlinkingFreesARejectedCTeOnlyAndWithdrawingTakesThePendingJobs)
+{
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status) values"
+              " ('35261211222333000181570010000000101000000011', 1, 10, '01', '', '<a/>', 100),"
+              " ('35261211222333000181570010000000301000000011', 1, 30, '01', '', '<a/>', 204);"
+              "insert into dbo.cte_job (cod_grupoempresa, numero_nd, tp_modal) values (1, 20, '01'), (2, 40, '01');");
+    lista({"10", "30"});
+    acao(1, "Desvincular CT-e");
+    hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(1);
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("CT-E REJEITADO"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("ND 1-10 possui CT-e autorizado: utilize o cancelamento."),
+                                            QStringLiteral("Operação efetuada com sucesso.")}));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd::text, ',' order by numero_nd) from dbo.cte where numero_nd in (10, 30)"))
+                  .toString(),
+              QStringLiteral("10"));
+    EXPECT_EQ(valor(QStringLiteral("select ds_situacao || ':' || cm_situacao from dbo.cte_historico where numero_nd = 30")).toString(),
+              QStringLiteral("Desvinculado:SOLICITAÇÃO DO CLIENTE - CT-E REJEITADO"));
+
+    hook.clear();
+    acao(1, "Cancelar Lote de CT-e");
+    tela->LstND->clear();
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Lote invalidado!"), QStringLiteral("Operação efetuada com sucesso.")}))
+        << "no filter is needed";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || '-' || numero_nd, ',') from dbo.cte_job")).toString(),
+              QStringLiteral("2-40"))
+        << "only the logged group's pending jobs go";
+}
+
+TEST_F(TelaLoteFiscalTest, WithoutTheCTeRightTheFunctionsRefuse)
+{
+    direitoCTe(QStringLiteral("N"));
+    for (const char* sql : {"select dbo.stored_cancelar_lote_geracao_cte()",
+                            "select dbo.stored_pede_cancelamento_cte_lote(array[1], array[10], '01', 'CLIENTE DESISTE')",
+                            "select * from dbo.stored_libera_nd_cte_ext(1, 1, 10)"}) {
+        try {
+            main().queryValue(QString::fromLatin1(sql));
+            ADD_FAILURE() << sql;
+        } catch (const korv::db::DbError& erro) {
+            EXPECT_EQ(erro.sqlState(), QStringLiteral("42501")) << erro.logText().toStdString();
+            EXPECT_TRUE(erro.message().contains(QStringLiteral("não tem direito"))) << erro.logText().toStdString();
+        }
+    }
+}
+
+TEST_F(TelaLoteFiscalTest, TheClerkRecalculatesAListFileThenConvertsItIntoRoadDocuments)
+{
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 20, 30);"
+              "update dbo.nota_despacho set embalagem = null where numero_nd = 30;");
+    QFile arquivo(pasta.filePath(QStringLiteral("lista.txt")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("1-10\n1-20\n\n1-30\n");
+    arquivo.close();
+    hook.answerNextFileName(arquivo.fileName());
+    user::click(tela->bntLoc);
+    ASSERT_EQ(tela->LstND->count(), 3);
+
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Recalcular e Imprimir")));
+    hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(1);
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("REVISAO DO LOTE"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Imprimir);
+    auto* erros = tela->findChild<TFmensagem*>();
+    ASSERT_NE(erros, nullptr);
+    const QString texto = erros->Memo->toPlainText();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Erros encontrados!"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ND 1 - 30 !"))) << texto.toStdString();
+    erros->close();
+    hook.clear();
+
+    // The same list, now converted into road documents from number 500.
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Conhecimento de Transporte Rodoviário")));
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Gerar")));
+    QStringList vistas;
+    hook.answerDialog(QStringLiteral("TFRelPreviewFiscal"), [&](QWidget& janela) {
+        auto& preview = static_cast<TFRelPreviewFiscal&>(janela);
+        vistas = linhas(preview);
+        hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+            static_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("500"));
+            return int(QDialog::Accepted);
+        });
+        user::click(preview.Btn_Enviar);
+        return preview.result();
+    });
+    hook.answerDialog(QStringLiteral("QPrintDialog"), QDialog::Accepted);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(vistas.size(), 3);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || cod_ctrc, ',' order by cod_ctrc) from dbo.ctrc_seq"
+                                   " where status <> 'C'"))
+                  .toString(),
+              QStringLiteral("10:500,20:501,30:502"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Operação efetuada com sucesso."))) << hook.messages().join('|').toStdString();
+
+    auto* ctrc = new TFRelCtrc;
+    ctrc->show();
+    user::typeText(ctrc->Edt_Numero_ND, QStringLiteral("20"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Nota de Despacho já Convertida no CTRC No. 501")))
+        << hook.messages().join('|').toStdString();
+    ctrc->close();
+}
+
+// The series prints of the batch screen through the screens that print one document.
+TEST_F(TelaLoteFiscalTest, ServiceInvoicesOfGroupOneArePrintedAfterTheLastDocumentGiven)
+{
+    RegistraFormsFatura();
+    runScript("update dbo.grupoempresa set permite_emitir_nfs = true, serie_nf = '1' where codigo in (1, 2);"
+              "insert into dbo.nota_fiscal (num_nf, cod_grupoempresa, serie_nf, cnpj, condpagto, natuoper, prestserv, vlrtot_nf)"
+              " values (349, 1, '1', '11222333000181', 'A VISTA', 1, 1, 10), (350, 1, '1', '11222333000181', 'A VISTA', 1, 1, 10),"
+              " (351, 1, '1', '11222333000181', 'A VISTA', 1, 1, 10), (351, 2, '1', '11222333000181', 'A VISTA', 1, 1, 10);");
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Nota Fiscal")));
+    user::clearText(tela->Edt_Grupo);
+    user::typeText(tela->Edt_ND1, QStringLiteral("349"));
+    user::typeText(tela->Edt_ND2, QStringLiteral("351"));
+    user::typeText(tela->edtUltimoDoc, QStringLiteral("350"));
+    user::click(tela->Imprimir);
+    EXPECT_EQ(tela->Edt_Grupo->text(), QStringLiteral("1")) << "an empty group is group 1";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || '-' || num_nf, ',') from dbo.nota_fiscal"
+                                   " where data_acao_impressao is not null"))
+                  .toString(),
+              QStringLiteral("1-351"))
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Operação efetuada com sucesso."));
+    runScript("delete from dbo.nota_fiscal where num_nf in (349, 350, 351);");
+}
+
+TEST_F(TelaLoteFiscalTest, InvoicesArePrintedAfterTheLastDocumentGiven)
+{
+    RegistraFormsFatura();
+    runScript("update dbo.cliente set exige_pre_fatura = false;"
+              "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, tot_bruto, desconto, tot_liquido, data_emissao,"
+              " data_vencimento, sig_banco) select 1, n, '11222333000181', 100, 0, 100, '2026-12-01', '2027-01-20', 'BB'"
+              " from unnest(array[349, 350, 351]) n;");
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Fatura")));
+    user::typeText(tela->Edt_ND1, QStringLiteral("349"));
+    user::typeText(tela->Edt_ND2, QStringLiteral("351"));
+    user::typeText(tela->edtUltimoDoc, QStringLiteral("350"));
+    user::click(tela->Imprimir);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_fat::text, ',') from dbo.fatura where numero_fat in (349, 350, 351)"
+                                   " and impresso = 'S'"))
+                  .toString(),
+              QStringLiteral("351"))
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Operação efetuada com sucesso."));
+    runScript("delete from dbo.fatura_historico; delete from dbo.fatura where numero_fat in (349, 350, 351);");
+}
+
+TEST_F(TelaLoteFiscalTest, OneDTRFormIsPrintedPerND)
+{
+    tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("DTR - VEV")));
+    lista({"10", "20"});
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Operação efetuada com sucesso.")});
+    const QString pdf = reporttest::textoDoPdf(impresso).simplified();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ND 1 - 20"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("4501, 4502"))) << pdf.toStdString();
+}
+
+// The freight sheet import: the sheet staged on the import's own connection, every ND checked,
+// then applied in one call; the summary file says what happened to each ND.
+class TelaImportaFreteTest : public TelaLoteNDTest {
+protected:
+    void SetUp() override
+    {
+        TelaLoteNDTest::SetUp();
+        qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+        tela->ConexaoImportacao = [this] {
+            auto conexao = std::make_unique<korv::db::Connection>(main().settings());
+            conexao->open();
+            entraNoBanco(*conexao, 1, QStringLiteral("OPERADOR"));
+            CriaTabelasSessao(conexao.get());
+            return conexao;
+        };
+        tela->cbTpDoc->setCurrentIndex(tela->cbTpDoc->findText(QStringLiteral("Importação")));
+        runScript("update dbo.nota_despacho set ext_cod_fatura = null, ext_cod_ctrc = null, ext_cod_house = null,"
+                  " tarifa_calc = 'N', coleta_calc = 'N' where numero_nd in (10, 20, 30);");
+    }
+    // A sheet with these titles and rows (a row of the 44 read columns by title; the rest empty).
+    QString planilha(const QStringList& titulos, const std::vector<std::map<QString, QVariant>>& linhas)
+    {
+        std::vector<std::vector<QVariant>> celulas{std::vector<QVariant>(titulos.begin(), titulos.end())};
+        for (const auto& linha : linhas) {
+            std::vector<QVariant> valores;
+            for (const QString& t : titulos)
+                valores.push_back(linha.count(t) ? linha.at(t) : QVariant());
+            celulas.push_back(valores);
+        }
+        const QString caminho = pasta.filePath(QStringLiteral("fretes%1.xlsx").arg(++planilhas));
+        korv::office::GravaPlanilhaXlsx(caminho, QStringLiteral("Plan1"), celulas);
+        return caminho;
+    }
+    // Runs the import of the sheet; the reason dialog is answered.
+    void importa(const QString& arquivo)
+    {
+        hook.answerNextFileName(arquivo);
+        hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(1);
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("PLANILHA DO CLIENTE"));
+            user::click(dialogo.Btn_OK);
+            return dialogo.result();
+        });
+        user::click(tela->Imprimir);
+    }
+    QStringList resumo()
+    {
+        QFile arquivo(pasta.filePath(QStringLiteral("ResumoImportacao.txt")));
+        if (!arquivo.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString fretes()
+    {
+        return valor(QStringLiteral("select string_agg(numero_nd || ':' || coleta_valor::numeric(10,2) || coleta_calc || ':'"
+                                    " || coalesce(outros, '-') || ':' || valor_tot_frete_nd::numeric(10,2), ',' order by numero_nd)"
+                                    " from dbo.nota_despacho where numero_nd in (10, 20, 30)"))
+            .toString();
+    }
+    int planilhas = 0;
+};
+
+TEST_F(TelaImportaFreteTest, TitlesOfTheSheet)
+{
+    const QStringList lidos = TitulosPlanilhaFrete();
+    QStringList minusculos;
+    for (const QString& t : lidos)
+        minusculos << t.toLower();
+    QStringList semTarifa = lidos;
+    semTarifa.removeAt(lidos.indexOf(QStringLiteral("Tarifa")));
+    struct Caso {
+        const char* nome;
+        QStringList titulos;
+        bool aceita;
+    };
+    for (const Caso& c : {Caso{"the 44 titles", lidos, true}, Caso{"with the five unread", lidos + TitulosSeguintesPlanilhaFrete(), true},
+                          Caso{"in lower case", minusculos, true}, Caso{"a title missing", semTarifa, false},
+                          Caso{"another title after Modal", lidos + QStringList{QStringLiteral("Observação")}, false}}) {
+        hook.clear();
+        runScript("update dbo.nota_despacho set coleta_valor = 1 where numero_nd = 10;");
+        const QString grupo = c.titulos.at(0), nd = c.titulos.at(1), tc = c.titulos.at(12);
+        importa(planilha(c.titulos, {{{grupo, 1}, {nd, 10}, {tc, 7}}}));
+        EXPECT_EQ(valor(QStringLiteral("select coleta_valor::int from dbo.nota_despacho where numero_nd = 10")).toInt(), c.aceita ? 7 : 1)
+            << c.nome << " " << hook.messages().join('|').toStdString();
+        if (!c.aceita)
+            EXPECT_TRUE(hook.messages().contains(QStringLiteral("Ocorreu um erro ao importar a planilha de fretes!"))) << c.nome;
+    }
+}
+
+TEST_F(TelaImportaFreteTest, ChargesAndFlagsAreWrittenAndRefusedNDsListed)
+{
+    runScript("update dbo.nota_despacho set ext_cod_fatura = 500 where numero_nd = 20;"
+              "update dbo.nota_despacho set status = 'C' where numero_nd = 30;");
+    importa(planilha(TitulosPlanilhaFrete(),
+                     {{{"Grupo", 1}, {"ND", 10}, {"TC", QStringLiteral("12,5")}, {"TC Calc.", QStringLiteral("n")},
+                       {"Outros", QStringLiteral("VIA BALSA, COM ESCOLTA")}, {"Total Frete", 300}},
+                      {{"Grupo", 1}, {"ND", 20}, {"TC", 1}},
+                      {},
+                      {{"Grupo", 1}, {"ND", 30}, {"TC", 1}}}));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Operação efetuada com sucesso.")})
+        << "the import's own message, and no second one from the batch screen";
+    EXPECT_EQ(resumo(), (QStringList{QStringLiteral("1 - 10: Frete de 136,00 para 300,00."),
+                                     QStringLiteral("1 - 20: ND faturada na fatura 500: não foi alterada.")}))
+        << "the empty row ends the data";
+    EXPECT_EQ(fretes(), QStringLiteral("10:12.50N:AE:300.00,20:10.00N:AE:136.00,30:10.00N:AE:136.00"));
+    EXPECT_EQ(valor(QStringLiteral("select usuario || ':' || observacao || ':' || campos_alterados from dbo.nota_despacho_alteracoes"
+                                   " where cod_grupoempresa = 1 and numero_nd = 10 order by id desc limit 1"))
+                  .toString(),
+              QStringLiteral("OPERADOR:SOLICITAÇÃO DO CLIENTE - PLANILHA DO CLIENTE:COLETA_VALOR, VALOR_TOT_FRETE_ND"));
+}
+
+TEST_F(TelaImportaFreteTest, TheStagedSheetKeepsTheCommasOfItsTexts)
+{
+    const QString arquivo = planilha(TitulosPlanilhaFrete(), {{{"Grupo", 1}, {"ND", 10}, {"TC", QStringLiteral("12,5")},
+                                                               {"Outros", QStringLiteral("VIA BALSA, COM ESCOLTA")}}});
+    main().queryValue(QStringLiteral("select dbo.prepara_importacao_fatura_nd()"));
+    ASSERT_TRUE(ImportaPlanilhaExcel(arquivo, TitulosPlanilhaFrete().join(QString()), QStringLiteral("auximpfatnd"), tela, main(), 43));
+    EXPECT_EQ(valor(QStringLiteral("select \"Outros\" || ' / ' || \"TC\" from pg_temp.auximpfatnd")).toString(),
+              QStringLiteral("VIA BALSA, COM ESCOLTA / 12.5"));
+    main().execute(QStringLiteral("drop table pg_temp.auximpfatnd"));
+}
+
+TEST_F(TelaImportaFreteTest, OneNDFailingTheFiscalCheckStopsTheWholeSheet)
+{
+    runScript("insert into dbo.nota_despacho select (jsonb_populate_record(null::dbo.nota_despacho, to_jsonb(n)"
+              " || jsonb_build_object('numero_nd', v.x))).* from dbo.nota_despacho n, generate_series(1001, 1050) v (x)"
+              " where n.cod_grupoempresa = 1 and n.numero_nd = 4567;"
+              "update dbo.nota_despacho set rem_cod_cnpj_cpf = '11222333000100' where numero_nd = 1033;");
+    std::vector<std::map<QString, QVariant>> linhas;
+    for (int nd = 1001; nd <= 1050; ++nd)
+        linhas.push_back({{"Grupo", 1}, {"ND", nd}, {"TC", 99}});
+    importa(planilha(TitulosPlanilhaFrete(), linhas));
+    EXPECT_EQ(resumo(), QStringList{QStringLiteral("1 - 1033 : CNPJ/CPF do Expedidor é Inválido!")});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd between 1001 and 1050 and coleta_valor = 99"))
+                  .toInt(),
+              0);
+    EXPECT_FALSE(hook.messages().contains(QStringLiteral("Operação efetuada com sucesso.")));
+    runScript("delete from dbo.nota_despacho where numero_nd between 1001 and 1050;");
+
+    hook.clear();
+    hook.answerNextFileName(QString());
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(hook.messages().isEmpty()) << "a cancelled file dialog says nothing";
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ public:
             std::lock_guard trava(m_trava);
             if (metodo == "POST" && caminho.find("korvrelgeral") != std::string::npos)
                 m_pedidos.push_back(corpo);
+            if (metodo == "GET")
+                m_paginas.push_back(caminho);
         };
         m_servidor = std::make_unique<korv::webapp::ServidorWeb>(cfg);
         m_porta = m_servidor->inicia();
@@ -83,9 +85,17 @@ public:
         return m_pedidos;
     }
 
+    // Paths (with their queries) of the pages asked for by GET.
+    std::vector<std::string> paginasPedidas()
+    {
+        std::lock_guard trava(m_trava);
+        return m_paginas;
+    }
+
 private:
     std::mutex m_trava;
     std::vector<std::string> m_pedidos;
+    std::vector<std::string> m_paginas;
     std::unique_ptr<korv::webapp::ServidorWeb> m_servidor;
     int m_porta = 0;
 };

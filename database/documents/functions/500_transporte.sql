@@ -180,6 +180,17 @@ begin
 end;
 $$;
 
+-- The kind of document an ND of an electronic batch converts into, by the modal of its CT-e
+-- (dbo.modal_cte_nd: the service's CT-e modal, else the ND's tariff type): 0 road, 1 air. An ND
+-- without a modal keeps the kind the batch was asked for.
+create function dbo.stored_permite_impressao_dacte(cod_grupoempresa integer, numero_nd integer, inout tipo integer)
+language plpgsql stable as $$
+begin
+  tipo := case dbo.modal_cte_nd(stored_permite_impressao_dacte.cod_grupoempresa, stored_permite_impressao_dacte.numero_nd)
+            when 'R' then 0 when 'A' then 1 else coalesce(tipo, 0) end;
+end;
+$$;
+
 -- Writes the tax figures of a conversion into the ND (aereo: air modal), with the total that
 -- carries its ISS, and answers "S" when ICMS applies.
 create function dbo.grava_fiscal_documento_nd(grp integer, nd integer, aereo boolean, aliquota_informada numeric)
@@ -736,5 +747,25 @@ begin
     end;
     return next;
   end loop;
+end;
+$$;
+
+-- The tax preview of one ND of a batch list (dbo.stored_preview_converte_nd_ctr_cta), answered as
+-- a row even when it fails: `erro` then holds the refusal, so that one query previews a whole
+-- selection, each ND in a subtransaction of its own.
+create function dbo.preview_converte_nd_lote(tipo integer, cod_grupoempresa integer, numero_nd integer)
+returns table (aliquota_icms numeric, base_icms numeric, base_calculo numeric, valor_tot_frete numeric,
+               com_fiscal varchar, aliquota_iss numeric, vl_iss numeric, cfop varchar, decreto varchar, erro text)
+language plpgsql stable as $$
+begin
+  select p.aliquota_icms, p.base_icms, p.base_calculo, p.valor_tot_frete, p.com_fiscal, p.aliquota_iss, p.vl_iss, p.cfop,
+         p.decreto
+    into aliquota_icms, base_icms, base_calculo, valor_tot_frete, com_fiscal, aliquota_iss, vl_iss, cfop, decreto
+    from dbo.stored_preview_converte_nd_ctr_cta(tipo, preview_converte_nd_lote.cod_grupoempresa,
+                                                preview_converte_nd_lote.numero_nd) p;
+  return next;
+exception when others then
+  erro := sqlerrm;
+  return next;
 end;
 $$;

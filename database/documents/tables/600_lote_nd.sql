@@ -14,3 +14,8 @@ create table tempdb.planfrete (
 );
 create index planfrete_chave on tempdb.planfrete (lote, aux, cod_grupoempresa, numero_nd);
 create index planfrete_criado on tempdb.planfrete (criado);
+
+-- A CT-e job may ask for the cancellation of the ND's authorised CT-e, with its reason.
+alter table dbo.cte_job
+  add column tp_cancelar smallint not null default 0 check (tp_cancelar in (0, 1)),
+  add column cm_motivo varchar(255);

@@ -60,6 +60,24 @@ begin
      order by j.id
      for update of j skip locked
   loop
+    if job.tp_cancelar = 1 then
+      -- A cancellation: the ND's authorised CT-e is cancelled with the job's reason; an ND
+      -- without one is answered with the refusal in its log.
+      update dbo.cte c set status = 101
+       where c.cd_cte = (select a.cd_cte from dbo.cte a
+                          where a.cod_grupoempresa = job.cod_grupoempresa and a.numero_nd = job.numero_nd
+                            and a.status = 100 and a.tp_cte <> 'D'
+                          order by a.dt_emissao desc, a.cd_cte desc limit 1)
+      returning c.cd_cte into chave;
+      insert into dbo.cte_historico (cod_grupoempresa, numero_nd, cd_cte, cstat, ds_situacao, cm_situacao, usuario)
+      values (job.cod_grupoempresa, job.numero_nd, chave, case when chave is null then 0 else 101 end,
+              case when chave is null then 'Cancelamento rejeitado' else 'Cancelado' end,
+              left(case when chave is null then 'Não há CT-e autorizado para cancelar'
+                        else dbo.texto_status_cte(101) end || ' - ' || coalesce(job.cm_motivo, ''), 255),
+              (select m.usuario from dbo.modulousua m where m.id_usuario = job.id_usuario limit 1));
+      update dbo.cte_job set dt_processado = localtimestamp where id = job.id;
+      continue;
+    end if;
     base := '35' || to_char(localtimestamp, 'YYMM') || job.cnpj || '57' || '001' ||
             lpad((job.id % 1000000000)::text, 9, '0') || '1' ||
             lpad((floor(random() * 100000000))::bigint::text, 8, '0');

@@ -1,0 +1,115 @@
+-- The freight sheet import of the dispatch-note batch screen: the session's staging table of
+-- the sheet and the procedure that rewrites the NDs from it.
+
+-- Creates (or empties) the session's staging table of a freight sheet: the 44 columns read from
+-- the sheet, "Grupo" to "Modal", and five more the reading leaves empty. The import runs on a
+-- connection of its own, so the table is that import's alone.
+create function dbo.prepara_importacao_fatura_nd()
+returns void
+language plpgsql as $$
+begin
+  if to_regclass('pg_temp.auximpfatnd') is null then
+    create temp table auximpfatnd (
+      "Grupo" double precision, "ND" double precision, "Outros" varchar(255), "Cód.Serviço" double precision,
+      "Modalidade" varchar(255), "Origem" varchar(255), "Destino" varchar(255), "Data" varchar(19),
+      "Data Entrega" varchar(19), "Notas Fiscais" varchar(255), "Vol." double precision, "Peso" double precision,
+      "TC" double precision, "TC Calc." varchar(1), "TE" double precision, "TE Calc." varchar(1),
+      "TA" double precision, "TA Calc." varchar(1), "Via" varchar(3), "Tarifa" double precision,
+      "Tarifa Calc." varchar(1), "Mercadoria" double precision, "Adval" double precision, "Adval Calc." varchar(1),
+      "KMx2" double precision, "HCA" double precision, "HCA Calc." varchar(1), "Escolta" double precision,
+      "Escolta Calc." varchar(1), "Gris" double precision, "Gris Calc." varchar(1), "Emerg." double precision,
+      "Emerg. Calc." varchar(1), "Redesp." double precision, "Redesp. Calc." varchar(1),
+      "Embalagem" double precision, "Embalagem Calc." varchar(1), "Suframa" double precision,
+      "Desconto" double precision, "Desconto Calc." varchar(1), "Total Frete" double precision,
+      "Fatura" varchar(11), "CNPJ do Pagador" varchar(14), "Modal" varchar(255), "Nr DTR" varchar(20),
+      "UF Local Coleta" varchar(2), "Cidade Local Coleta" varchar(50), "UF Local Entrega" varchar(2),
+      "Cidade Local Entrega" varchar(50));
+  else
+    truncate pg_temp.auximpfatnd;
+  end if;
+end;
+$$;
+
+-- Rewrites the NDs of the session's staged freight sheet (pg_temp.auximpfatnd) and answers one
+-- summary row per ND (its key, what was done). Each ND is locked; a missing, cancelled,
+-- invoiced or converted (CTR or CTA) ND is refused and left as it was. The others take the
+-- sheet's charges and their "Calc." flags (the columns as the freight sheet maps them, see
+-- dbo.planilha_frete_lote; an empty cell keeps what the ND has) and its service; the other
+-- columns (places, dates, NFs, weights, the remark "Outros") are the sheet's information only;
+-- an ND with a charge flagged "S" is priced again by dbo.stored_servico_calcula_nd_ext, any
+-- other takes the sheet's total. Each change is logged with the session's reason
+-- (dbo.registra_alteracao_nd).
+-- The whole sheet is one call: an error leaves every ND as it was. Only the batch screen's
+-- import (marked by the session table #importacaoFreteImpressaoNDLote, invoice 0) is handled.
+create function dbo.stored_importa_fatura_nd(cod_grupoempresa_fat integer, numero_fat integer)
+returns table (nd varchar, resultado varchar)
+language plpgsql volatile as $$
+declare
+  r record;
+  n dbo.nota_despacho;
+  g integer;
+  x integer;
+  recalcula boolean;
+  depois numeric;
+begin
+  if to_regclass('pg_temp.importacaofreteimpressaondlote') is null or coalesce(numero_fat, 0) <> 0 then
+    raise exception 'A importação da planilha de fretes é feita pela tela de Impressão ND por Lote.';
+  end if;
+  for r in select * from pg_temp.auximpfatnd a order by a."Grupo", a."ND" loop
+    g := r."Grupo"::integer;
+    x := r."ND"::integer;
+    nd := coalesce(g::text, '?') || ' - ' || coalesce(x::text, '?');
+    select * into n from dbo.nota_despacho d where d.cod_grupoempresa = g and d.numero_nd = x for update;
+    if not found then
+      resultado := 'ND não encontrada.';
+    elsif coalesce(n.status, '') = 'C' then
+      resultado := 'ND cancelada: não foi alterada.';
+    elsif n.ext_cod_fatura is not null then
+      resultado := format('ND faturada na fatura %s: não foi alterada.', n.ext_cod_fatura);
+    elsif n.ext_cod_ctrc is not null or n.ext_cod_house is not null then
+      resultado := format('ND convertida em %s %s: não foi alterada.',
+                          case when n.ext_cod_ctrc is not null then 'CTR' else 'CTA' end,
+                          coalesce(n.ext_cod_ctrc::text, n.ext_cod_house));
+    else
+      recalcula := 'S' in (upper(r."TC Calc."), upper(r."TE Calc."), upper(r."TA Calc."), upper(r."Tarifa Calc."),
+                           upper(r."Adval Calc."), upper(r."HCA Calc."), upper(r."Escolta Calc."),
+                           upper(r."Emerg. Calc."), upper(r."Redesp. Calc."), upper(r."Embalagem Calc."),
+                           upper(r."Desconto Calc."));
+      update dbo.nota_despacho d set
+        ext_id_servico = coalesce(r."Cód.Serviço"::integer, d.ext_id_servico),
+        coleta_valor = coalesce(r."TC"::numeric, d.coleta_valor), coleta_calc = coalesce(upper(r."TC Calc."), d.coleta_calc),
+        entrega_valor = coalesce(r."TE"::numeric, d.entrega_valor), entrega_calc = coalesce(upper(r."TE Calc."), d.entrega_calc),
+        despacho_valor = coalesce(r."TA"::numeric, d.despacho_valor), despacho_calc = coalesce(upper(r."TA Calc."), d.despacho_calc),
+        tarifa_valor = coalesce(r."Tarifa"::numeric, d.tarifa_valor), tarifa_calc = coalesce(upper(r."Tarifa Calc."), d.tarifa_calc),
+        advalorem_valor = coalesce(r."Adval"::numeric, d.advalorem_valor),
+        advalorem_calc = coalesce(upper(r."Adval Calc."), d.advalorem_calc),
+        kmrodado_valor = coalesce(r."KMx2"::integer, d.kmrodado_valor),
+        hotsituation_valor = coalesce(r."HCA"::numeric, d.hotsituation_valor),
+        hotsituation_calc = coalesce(upper(r."HCA Calc."), d.hotsituation_calc),
+        outros_valor = coalesce(r."Escolta"::numeric, d.outros_valor), outros_calc = coalesce(upper(r."Escolta Calc."), d.outros_calc),
+        acrescimo_valor = case when upper(r."Gris Calc.") = 'N' then 0 else coalesce(r."Gris"::numeric, d.acrescimo_valor) end,
+        emergencia_valor = coalesce(r."Emerg."::numeric, d.emergencia_valor),
+        emergencia_calc = coalesce(upper(r."Emerg. Calc."), d.emergencia_calc),
+        redespacho_valor = coalesce(r."Redesp."::numeric, d.redespacho_valor),
+        redespacho_calc = coalesce(upper(r."Redesp. Calc."), d.redespacho_calc),
+        embalagem_valor = coalesce(r."Embalagem"::numeric, d.embalagem_valor),
+        embalagem_calc = coalesce(upper(r."Embalagem Calc."), d.embalagem_calc),
+        suframa_valor = coalesce(r."Suframa"::numeric, d.suframa_valor),
+        desconto_valor = coalesce(r."Desconto"::numeric, d.desconto_valor),
+        desconto_calc = coalesce(upper(r."Desconto Calc."), d.desconto_calc),
+        valor_tot_frete_nd = case when recalcula then d.valor_tot_frete_nd
+                                  else coalesce(r."Total Frete"::numeric, d.valor_tot_frete_nd) end
+       where d.cod_grupoempresa = g and d.numero_nd = x;
+      if recalcula then
+        perform dbo.stored_servico_calcula_nd_ext(g, x);
+      end if;
+      select d.valor_tot_frete_nd into depois from dbo.nota_despacho d where d.cod_grupoempresa = g and d.numero_nd = x;
+      perform dbo.registra_alteracao_nd(n);
+      resultado := format('Frete de %s para %s%s.', translate(to_char(coalesce(n.valor_tot_frete_nd, 0), 'FM999,999,990.00'), ',.', '.,'),
+                          translate(to_char(coalesce(depois, 0), 'FM999,999,990.00'), ',.', '.,'),
+                          case when recalcula then ' (recalculado)' else '' end);
+    end if;
+    return next;
+  end loop;
+end;
+$$;
