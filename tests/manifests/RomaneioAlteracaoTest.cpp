@@ -29,7 +29,7 @@ public:
                   "delete from dbo.coleta;"
                   "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, "
                   "ext_cod_romaneio_distr = null, ext_cod_romaneio_distr_item = null, "
-                  "data_emissao = localtimestamp(0) - interval '2 hours';"
+                  "data_emissao = greatest(localtimestamp(0) - interval '2 hours', current_date::timestamp);"
                   "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, data_hora_emissao, "
                   "data_hora_para_coleta, volume_total, peso_total) values "
                   "(1, 71, 'SAO', 'L', localtimestamp(0) - interval '1 day', localtimestamp(0) - interval '1 day', 2, 5)");

@@ -26,7 +26,7 @@ public:
                   "delete from dbo.grupoempresa_rol; delete from dbo.cliente_recebedor; delete from dbo.coleta;"
                   "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, "
                   "ext_cod_romaneio_distr = null, ext_cod_romaneio_distr_item = null, "
-                  "data_emissao = localtimestamp(0) - interval '2 hours', dt_limite_entrega = null, "
+                  "data_emissao = greatest(localtimestamp(0) - interval '2 hours', current_date::timestamp), dt_limite_entrega = null, "
                   "ext_data_entrega_realizada = null, ext_recebedor = null;"
                   "update dbo.motorista set cen_codigo = null; delete from contfin.quelvi_centrodecusto;");
         romaneio = novoModelo(sessao());
@@ -730,7 +730,7 @@ TEST_F(RomaneioTest, UnregisteredConsignmentIsCheckedAgainstTheNoteUnlessTheBran
     EXPECT_EQ(item(1, "QTDE"), "9");
     ASSERT_TRUE(romaneio->GravarClick());
     runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, quant_tot_volume, cif_fob, "
-              "avista, data_emissao) values (1, 555, 'SAO', 'L', 3, 'C', 'N', localtimestamp(0) - interval '2 hours')");
+              "avista, data_emissao) values (1, 555, 'SAO', 'L', 3, 'C', 'N', greatest(localtimestamp(0) - interval '2 hours', current_date::timestamp))");
     chegada();
     const QString volumes = liquida();
     EXPECT_EQ(volumes, QString::fromUtf8("ATENÇÃO !!!\rA QUANTIDADE DE VOLUMES INFORMADA NO ROL NÃO CONFERE.\rFAVOR VERIFICAR..."));
