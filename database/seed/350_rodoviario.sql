@@ -67,7 +67,8 @@ insert into dbo.centro_de_custo_servico_rodoviario (id_cc_servico, id_cc_loc, id
 select s.id_cc_servico, l.id_cc_loc, 1
   from dbo.centro_de_custo_servico s, dbo.centro_de_custo_localidade l
  where s.ds_cc_servico = 'ENTREGA EXPRESSA RODOVIÁRIA' and l.ds_cc_loc = 'VEV SÃO PAULO';
-insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf) values (1, 90001, '11222333000181');
+insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento)
+  values (1, 90001, '11222333000181', 'BB', timestamp '2027-01-10 00:00');
 insert into dbo.fatura_centro_de_custo_operacao_servico (cod_grupoempresa, numero_fat, id_cc_oper, id_cc_servico, id_cc_periodo)
 select 1, 90001, o.id_cc_oper, s.id_cc_servico, p.id_cc_periodo
   from dbo.centro_de_custo_operacao o, dbo.centro_de_custo_servico s, dbo.centro_de_custo_faturamento_periodo p

@@ -111,8 +111,16 @@ declare
   bruto numeric(19,4) := coalesce(stored_iae_fatura.tot_bruto, 0);
   descontado numeric(19,4) := coalesce(stored_iae_fatura.desconto, 0);
   credito numeric(19,4) := coalesce(stored_iae_fatura.credito_fin, 0);
+  -- A value longer than its field is refused even where it is not written (the users of the
+  -- actions are the session's): the assignments raise the text-too-long error.
+  banco_informado varchar(2);
+  usuario_informado varchar(10);
 begin
   ret_msg := null;
+  banco_informado := stored_iae_fatura.sig_banco;
+  usuario_informado := stored_iae_fatura.baixa_usuario;
+  usuario_informado := stored_iae_fatura.cancelar_usuario;
+  usuario_informado := stored_iae_fatura.inadimplencia_usuario;
   if tipo = 'E' then
     ret_msg := 'Não é possível Excluir. Permitido apenas Cancelar esta Fatura.';
     return;
