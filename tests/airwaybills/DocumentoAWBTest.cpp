@@ -797,12 +797,14 @@ TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
     awb->Cancelar();
 }
 
-// The unitizer bags: refused when blank, unknown, inactive or on another waybill still open;
+// The unitizer bags: refused when blank, unknown, inactive, kept elsewhere or without a place, or
+// on another waybill still open;
 // a removed bag frees it; two clerks putting one bag on two waybills at once: one wins.
 TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
 {
-    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802');"
-              "insert into dbo.cad_sacos (nr_saco, flg_ativo) values ('8801', 'A'), ('8802', 'I');");
+    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802', '8803', '8804');"
+              "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) values ('8801', 'A', 'GRU'), ('8802', 'I', 'GRU'),"
+              "  ('8803', 'A', 'REC'), ('8804', 'A', null);");
     for (const char* usuario : {"OPERADOR", "OPERADOR2"})
         for (const char* botao : {"Incluir", "Excluir"})
             adminExecute(QStringLiteral("insert into dbo.acessonivel3btn values (1, :u, 'OPERACIONAL', 'Operação', "
@@ -818,6 +820,8 @@ TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
         {"  ", "Preenchimento obrigatório dos campos em Vermelho."},
         {"8899", "Saco 8899 não cadastrado."},
         {"8802", "Saco 8802 não está ativo."},
+        {"8803", "Saco 8803 não se encontra na origem GRU (local: REC)."},
+        {"8804", "Saco 8804 não se encontra na origem GRU (local: não informado)."},
     };
     for (const Caso& caso : recusas) {
         SCOPED_TRACE(caso.numero);
