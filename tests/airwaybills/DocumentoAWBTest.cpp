@@ -748,6 +748,7 @@ TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
     };
     const Caso casos[] = {
         {"local representante", "GRU", "GRU", "S", "", "O tipo de embarque deve ser coleta ou entrega!"},
+        {"local ambos", "GRU", "GRU", "A", "", "O tipo de embarque deve ser coleta ou entrega!"},
         {"local entrega", "GRU", "GRU", "E", "E", ""},
         {"dois aeroportos", "GRU", "REC", "C", "S", "O tipo de embarque deve ser representante KVL!"},
         {"representante", "GRU", "REC", "S", "S", ""},
@@ -861,4 +862,106 @@ TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
     const bool segundoTinha = valor("select count(*) from dbo.awb_sacos_unitizador where awb = '70000201'").toInt() == 1;
     if (!segundoTinha)
         EXPECT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+}
+
+// Each airline's vias of the origin and of the destination, each once and in order.
+TEST_F(DocumentoAWBTest, ViasDaCompanhiaPelaMalhaAerea)
+{
+    runScript(awbtest::fixturaVias());
+    struct Caso {
+        const char* funcao;
+        const char* sigla;
+        const char* transp;
+        const char* vias;
+    };
+    const Caso casos[] = {
+        {"getviaorigem", "GRU", "CAR", "GRU"},
+        {"getviadestino", "GRU", "CAR", "VCP"},
+        {"getviaorigem", "REC", "CAR", "REC"},
+        {"getviaorigem", "GRU", "ZZA", "VCP"},
+        {"getviadestino", "GRU", "ZZA", ""},
+        {"getviaorigem", "xyz", "CAR", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.funcao) + " " + caso.sigla + " " + caso.transp);
+        EXPECT_EQ(valor(QStringLiteral("select coalesce(string_agg(via, ','), '') from dbo.%1(:s, :t)").arg(QLatin1String(caso.funcao)),
+                        {QLatin1String(caso.sigla), QLatin1String(caso.transp)})
+                      .toString(),
+                  QLatin1String(caso.vias));
+    }
+    runScript("insert into dbo.malha_aerea_via_transportadora (sig_via, sig_transportadora) values ('VCP', 'CAR');");
+    EXPECT_EQ(valor("select string_agg(via, ',') from dbo.getviaorigem(' gru', 'car')").toString(), QStringLiteral("GRU,VCP"));
+}
+
+// A stored waybill that is both a pick-up and a delivery takes the type the clerk chooses, and
+// the change of the open record is then stored over it.
+TEST_F(DocumentoAWBTest, TipoDeEmbarqueAmbosRevertidoPelaEscolha)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    awbGravado(QStringLiteral("70000300"));
+    runScript("update dbo.awb set tp_embarque_ambos = true where awb = '70000300';");
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000300"), false);
+    EXPECT_TRUE(awb->EmbarqueAmbos());
+    EXPECT_EQ(awb->TipoEmbarque, QStringLiteral("A"));
+    ASSERT_TRUE(awb->Alterar());
+    awb->EmbarqueClick(3);
+    EXPECT_TRUE(valor("select tp_embarque_ambos from dbo.awb where awb = '70000300'").toBool()) << "Ambos changes nothing";
+    awb->EmbarqueClick(0);
+    EXPECT_EQ(valor("select imprimir || tp_embarque_ambos::text from dbo.awb where awb = '70000300'").toString(),
+              QStringLiteral("Cfalse"));
+    EXPECT_FALSE(awb->EmbarqueAmbos());
+    define("OBSERVACAO", QStringLiteral("DEPOIS DA ESCOLHA"));
+    ASSERT_TRUE(awb->Gravar()) << mensagens.join('|').toStdString();
+    ASSERT_NO_THROW(awb->EmissaoAWB()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor("select observacao from dbo.awb where awb = '70000300'").toString(), QStringLiteral("DEPOIS DA ESCOLHA"));
+    runScript("update dbo.awb set status = 'C', tp_embarque_ambos = true where awb = '70000300';");
+    EXPECT_ANY_THROW(main().execute(QStringLiteral("select dbo.stored_reverter_tipo_embarque_ambos('CAR', '70000300', 'E')")));
+}
+
+// The issue date, the number's digits, the shipper and the emergency flight as they are left.
+TEST_F(DocumentoAWBTest, EmissaoNumeroExpedidorEEmergencia)
+{
+    novoAWB(QStringLiteral("70000310"));
+    define("DATA_AWB", QDateTime::currentDateTime());
+    define("DATA_PREVISAO_CHEGADA", QVariant());
+    EXPECT_TRUE(awb->ConfereEmissao());
+    EXPECT_TRUE(mensagens.isEmpty()) << "today asks nothing";
+    EXPECT_TRUE(awb->Campo("DATA_PREVISAO_CHEGADA").isEmpty());
+    const QDateTime ontem(QDate::currentDate().addDays(-1), QTime(9, 30));
+    define("DATA_AWB", ontem);
+    resposta = false;
+    EXPECT_FALSE(awb->ConfereEmissao());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Confirma a data de emissão?"));
+    EXPECT_TRUE(awb->Campo("DATA_PREVISAO_CHEGADA").isEmpty());
+    resposta = true;
+    EXPECT_TRUE(awb->ConfereEmissao());
+    EXPECT_EQ(awb->Qry_Awb->fieldByName(QStringLiteral("DATA_PREVISAO_CHEGADA")).asDateTime(), ontem.addDays(1));
+
+    mensagens.clear();
+    for (const auto& [numero, aceito] : {std::pair{"70000310", true}, {"7000A310", false}, {"7000-31", false}, {"", true}}) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(awb->ConfereNumeroAWB(QLatin1String(numero)), aceito);
+    }
+    EXPECT_EQ(mensagens, QStringList(2, QStringLiteral("Digite somente números no campo AWB")));
+
+    mensagens.clear();
+    define("CNPJ_EXPEDIDOR", QStringLiteral("11222333000181"));
+    EXPECT_TRUE(awb->ConfereExpedidor()) << mensagens.join('|').toStdString();
+    define("CNPJ_EXPEDIDOR", QStringLiteral("99999999000191"));
+    EXPECT_FALSE(awb->ConfereExpedidor());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Expedidor não cadastrado!"));
+    EXPECT_TRUE(awb->Campo("CNPJ_EXPEDIDOR").isEmpty());
+
+    // Emergency: the flight the dialog gives is the observation; a dialog closed keeps it.
+    std::optional<QString> voo = QStringLiteral("VÔO Nº 123 SAÍDA 10:00 CHEGADA 12:30");
+    awb->Tela.informacoesCompanhia = [&voo] { return voo; };
+    awb->MarcaCalculo = TAWB::Calculado;
+    define("EMERGENCIA", QStringLiteral("S"));
+    awb->EmergenciaClick();
+    EXPECT_EQ(awb->Campo("OBSERVACAO"), *voo);
+    EXPECT_EQ(awb->MarcaCalculo, TAWB::NaoCalculado);
+    voo.reset();
+    awb->EmergenciaClick();
+    EXPECT_EQ(awb->Campo("OBSERVACAO"), QStringLiteral("VÔO Nº 123 SAÍDA 10:00 CHEGADA 12:30"));
+    awb->Cancelar();
 }
