@@ -243,6 +243,11 @@ public:
     // database checks and links it in one transaction) and the list's current one removed.
     korv::db::Dataset* Qry_View_CADAWB_SacosUnitizador;
     void CarregaSacos();
+    // A bag is added in two steps: started (refused on a cancelled or delivered waybill), then
+    // stored by its number or cancelled; a bag the database refuses ends the adding too.
+    bool SacoEmInclusao = false;
+    bool IniciaSaco();
+    void CancelaSaco();
     bool IncluiSaco(const QString& numero);
     bool ExcluiSaco();
     void CarregaPedidos();

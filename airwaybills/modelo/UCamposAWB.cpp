@@ -310,14 +310,46 @@ void TAWB::CarregaSacos()
     Qry_View_CADAWB_SacosUnitizador->open();
 }
 
+// The refusal of a bag change on a waybill that is cancelled or delivered (empty when allowed).
+static QString recusaSacoPorStatus(const QString& status, bool inclusao)
+{
+    if (status == QLatin1String("C"))
+        return inclusao ? QStringLiteral("Impossível Incluir. O AWB esta Cancelado.")
+                        : QStringLiteral("Impossível Excluir. O AWB esta Cancelado.");
+    if (status == QLatin1String("E"))
+        return inclusao ? QStringLiteral("Impossível Incluir. O AWB já foi Entregue.")
+                        : QStringLiteral("Impossível Excluir. O AWB já foi Entregue.");
+    return {};
+}
+
+bool TAWB::IniciaSaco()
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    if (const QString recusa = recusaSacoPorStatus(Status(), true); !recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        return false;
+    }
+    Acao = QStringLiteral("I");
+    SacoEmInclusao = true;
+    emit mudou();
+    return true;
+}
+
+void TAWB::CancelaSaco()
+{
+    SacoEmInclusao = false;
+    CarregaSacos();
+    emit mudou();
+}
+
 bool TAWB::IncluiSaco(const QString& numero)
 {
     if (!Aberto() || EmEdicao())
         return false;
-    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
-        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Incluir. O AWB esta Cancelado.")
-                                                : QStringLiteral("Impossível Incluir. O AWB já foi Entregue."),
-                 IconeAWBAviso);
+    if (const QString recusa = recusaSacoPorStatus(Status(), true); !recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        CancelaSaco();
         return false;
     }
     bool ok = false;
@@ -332,9 +364,10 @@ bool TAWB::IncluiSaco(const QString& numero)
                               {Campo("AWB"), Campo("SIG_TRANSPORTADORA"), saco, Campo("SIG_ORIGEM"), Campo("SIG_DESTINO")});
     } catch (const korv::db::DbError& erro) {
         mensagem(erro.message(), IconeAWBAviso);
-        CarregaSacos();
+        CancelaSaco();
         return false;
     }
+    SacoEmInclusao = false;
     abreDependentes(Campo("AWB"), Campo("SIG_TRANSPORTADORA"));
     CarregaSacos();
     emit mudou();
@@ -346,10 +379,8 @@ bool TAWB::ExcluiSaco()
     Dataset& sacos = *Qry_View_CADAWB_SacosUnitizador;
     if (!Aberto() || EmEdicao() || !sacos.isActive() || sacos.isEmpty())
         return false;
-    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
-        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Excluir. O AWB esta Cancelado.")
-                                                : QStringLiteral("Impossível Excluir. O AWB já foi Entregue."),
-                 IconeAWBAviso);
+    if (const QString recusa = recusaSacoPorStatus(Status(), false); !recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
         return false;
     }
     if (!pergunta(QStringLiteral("Confirma exclusão?")))

@@ -28,6 +28,7 @@
 #include "forms/UCamposTela.h"
 #include "forms/UComboGeral.h"
 #include "forms/UEstadoCidade.h"
+#include "forms/UPesqSimplesSiglaAerea.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/db/DbError.h"
@@ -67,6 +68,19 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto = {})
     auto* label = new QLabel(texto, pai);
     label->setObjectName(nome);
     return label;
+}
+
+// The airport lookup limited to the codes with competence, its choice (empty when cancelled)
+// written into the field of the record being edited.
+void PesquisaSiglaCompetente(korv::db::Dataset& registro, const QString& campo)
+{
+    if (!EmEdicao(registro))
+        return;
+    LimpaRetornoPesquisa(1, 4);
+    auto* pesquisa = new TFPesqSimplesSiglaAerea;
+    pesquisa->DefineSomenteCompetencia(true);
+    MostraFormulario(pesquisa, true);
+    GravaRetorno(registro, campo, RetornoPesquisa1);
 }
 
 // A via combo: it tells when its list drops down (to fill it) and when it closes.
@@ -223,6 +237,8 @@ QWidget* TFCadAWB::montaAbaAWB()
                                {QStringLiteral("Sim"), QStringLiteral("Não")}, {QStringLiteral("S"), QStringLiteral("N")});
     rgCargaPrioritaria = radio(painel, QStringLiteral("rgCargaPrioritaria"), QStringLiteral("Carga Prioritária"),
                                {QStringLiteral("S"), QStringLiteral("N")}, {QStringLiteral("True"), QStringLiteral("False")});
+    DBRGr_Pessoa = radio(painel, QStringLiteral("DBRGr_Pessoa"), QStringLiteral("Pessoa"),
+                         {QStringLiteral("CNPJ"), QStringLiteral("CPF")}, {QStringLiteral("J"), QStringLiteral("F")});
     cbx_complemento = new DBCheckBox(QStringLiteral("Compl."), painel);
     cbx_complemento->setObjectName(QStringLiteral("cbx_complemento"));
     cbx_RequisicaoAwb = new DBCheckBox(QStringLiteral("AWB"), painel);
@@ -282,7 +298,8 @@ QWidget* TFCadAWB::montaAbaAWB()
          {.campo = "TP_AWB", .rotulo = "AWB ou Requisição", .pronto = cbx_RequisicaoAwb}},
         {{.campo = "NOME_CLIENTE", .rotulo = "Nome ( Não Abreviar )", .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .nome = "DbEdt_CnpjCpf"},
-         {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"}},
+         {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"},
+         {.campo = "TIPO_FJ", .rotulo = "Pessoa", .pronto = DBRGr_Pessoa}},
         {{.campo = "ENDERECO", .rotulo = "Endereço", .nome = "DbEdt_Endereco", .colunas = 2},
          {.campo = "BAIRRO", .rotulo = "Bairro", .nome = "DbEdt_Bairro"},
          {.campo = "CEP", .rotulo = "CEP", .nome = "DbEdt_Cep", .largura = 9}},
@@ -308,7 +325,7 @@ QWidget* TFCadAWB::montaAbaAWB()
           {DBCombo_TarEspecifica, "COD_TARIFAESPECIFICA"}, {DBRadio_Tarifa, "TIPO_TARIFA"}, {DBRadio_FRAP, "FRAP"},
           {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"},
           {DbRadio_Emergencia, "EMERGENCIA"}, {rgCargaPrioritaria, "CARGA_PRIORITARIA"}, {cbx_complemento, "COMPLEMENTO"},
-          {cbx_RequisicaoAwb, "TP_AWB"}, {cbViaOrig, "VIA"}, {cbViaDest, "VIA_DESTINO"}})
+          {cbx_RequisicaoAwb, "TP_AWB"}, {DBRGr_Pessoa, "TIPO_FJ"}, {cbViaOrig, "VIA"}, {cbViaDest, "VIA_DESTINO"}})
         controle->bind(DS_Awb, QLatin1String(campo));
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(painel);
@@ -659,10 +676,15 @@ void TFCadAWB::ligaDocumento()
     // The lookups write their field first; the screen checks it then.
     if (QAbstractButton* cia = Campos->botaoPesquisa(QStringLiteral("SIG_TRANSPORTADORA")))
         AoClicar(cia, this, [this] { SB_PesqTranspClick(); });
-    if (QAbstractButton* destino = Campos->botaoPesquisa(QStringLiteral("SIG_DESTINO")))
-        AoClicar(destino, this, [this] { DBRadio_AvisarEmbarqueChange(); });
+    // The airport lookups list only the codes with competence.
+    for (const auto& [campo, handler] : {std::pair{"SIG_ORIGEM", &TFCadAWB::SB_PesqOrigemClick},
+                                         std::pair{"SIG_DESTINO", &TFCadAWB::SB_PesqDestinoClick}})
+        if (QAbstractButton* pesquisa = Campos->botaoPesquisa(QLatin1String(campo))) {
+            disconnect(pesquisa, &QAbstractButton::clicked, nullptr, nullptr);
+            AoClicar(pesquisa, this, [this, acao = handler] { (this->*acao)(); });
+        }
     if (QAbstractButton* expedidor = Campos->botaoPesquisa(QStringLiteral("CNPJ_EXPEDIDOR")))
-        AoClicar(expedidor, this, [this] { DbEdtCnpjExpedidorExit(); });
+        AoClicar(expedidor, this, [this] { SB_PesqExpedidorClick(); });
     AoClicar(SB_Pesq_Agente, this, [this] { SB_Pesq_AgenteClick(); });
     AoClicar(spEmail, this, [this] { spEmailClick(); });
     auto* viaOrigem = static_cast<TComboVia*>(cbViaOrig);
@@ -758,7 +780,7 @@ void TFCadAWB::mostraEstado()
     if (Edt_Cidade->text() != AWB->CidadeDestinatario)
         Edt_Cidade->setText(AWB->CidadeDestinatario);
     const bool destinatario = AWB->DestinatarioHabilitado();
-    for (const char* campo : {"NOME_CLIENTE", "CODIGO_CNPJ_CPF", "INSC_EST", "ENDERECO", "BAIRRO", "CEP", "FONE", "FAX"}) {
+    for (const char* campo : {"NOME_CLIENTE", "CODIGO_CNPJ_CPF", "INSC_EST", "ENDERECO", "BAIRRO", "CEP", "FONE", "FAX", "TIPO_FJ"}) {
         if (QWidget* controle = Campos->controle(QLatin1String(campo)))
             controle->setEnabled(destinatario);
         if (QLabel* legenda = Campos->rotulo(QLatin1String(campo)))
@@ -801,6 +823,16 @@ void TFCadAWB::mostraEstado()
     BotoesNDs();
     HabilitaAbas();
     carregaEmbutidas();
+    // The bags' tool bar; the number is typed only while a bag is added.
+    const bool saco = AWB->SacoEmInclusao;
+    const bool gravado = aberto && !inserindo && !editando;
+    const bool temSacos = AWB->Qry_View_CADAWB_SacosUnitizador->isActive() && !AWB->Qry_View_CADAWB_SacosUnitizador->isEmpty();
+    Incluir2->setEnabled(gravado && !saco && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir2->setEnabled(gravado && !saco && temSacos && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
+    Gravar2->setEnabled(saco);
+    Cancelar2->setEnabled(saco);
+    DbEdt_Sacos->setEnabled(saco);
+    LblSacos->setEnabled(saco);
     const bool entrega = itemEditando && AWB->EntregaDiretaPermitida();
     Edt_Data_Entrega->setEnabled(entrega);
     Edt_Recebedor->setEnabled(entrega);
@@ -852,22 +884,16 @@ QWidget* TFCadAWB::montaAbaSacos()
     DbEdt_Sacos = new QLineEdit(aba);
     DbEdt_Sacos->setObjectName(QStringLiteral("DbEdt_Sacos"));
     DbEdt_Sacos->setValidator(new QIntValidator(0, 999999999, DbEdt_Sacos));
-    Incluir2 = new QPushButton(QStringLiteral("&Incluir"), aba);
-    Incluir2->setObjectName(QStringLiteral("Incluir2"));
-    Excluir2 = new QPushButton(QStringLiteral("&Excluir"), aba);
-    Excluir2->setObjectName(QStringLiteral("Excluir2"));
-    connect(Incluir2, &QPushButton::clicked, this, [this] {
-        executa([this] {
-            if (AWB->IncluiSaco(DbEdt_Sacos->text()))
-                DbEdt_Sacos->clear();
-            DbEdt_Sacos->setFocus();
-        });
-    });
-    connect(Excluir2, &QPushButton::clicked, this, [this] { executa([this] { AWB->ExcluiSaco(); }); });
-    linha->addWidget(new QLabel(QStringLiteral("No. Saco"), aba));
+    LblSacos = new QLabel(QStringLiteral("No. Saco"), aba);
+    auto* barra = new QToolBar(aba);
+    barra->setObjectName(QStringLiteral("ToolBar4"));
+    Incluir2 = botao(barra, QStringLiteral("Incluir2"), QStringLiteral("&Incluir"), [this] { Incluir2Click(); });
+    Excluir2 = botao(barra, QStringLiteral("Excluir2"), QStringLiteral("&Excluir"), [this] { Excluir2Click(); });
+    Gravar2 = botao(barra, QStringLiteral("Gravar2"), QStringLiteral("&Gravar"), [this] { Gravar2Click(); });
+    Cancelar2 = botao(barra, QStringLiteral("Cancelar2"), QStringLiteral("&Cancelar"), [this] { Cancelar2Click(); });
+    layout->addWidget(barra);
+    linha->addWidget(LblSacos);
     linha->addWidget(DbEdt_Sacos);
-    linha->addWidget(Incluir2);
-    linha->addWidget(Excluir2);
     linha->addStretch();
     layout->addLayout(linha);
     DBGrid1 = CriaGradeLista(aba, QStringLiteral("DBGrid1"), AWB->Qry_View_CADAWB_SacosUnitizador,
@@ -959,8 +985,6 @@ void TFCadAWB::carregaEmbutidas()
     edtUsuaComissao->setText(gravado ? AWB->Campo("USUA_DT_PARA_COMISSAO") : QString());
     edtAcaoComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO_ACAO") : QString());
     Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
-    Incluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
-    Excluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     IncluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     ExcluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
@@ -973,7 +997,7 @@ void TFCadAWB::carregaEmbutidas()
 void TFCadAWB::BotoesAWB()
 {
     const bool editando = AWB->EmEdicao();
-    const bool livre = !editando && !AWB->ItemEmEdicao();
+    const bool livre = !editando && !AWB->ItemEmEdicao() && !AWB->SacoEmInclusao;
     Incluir->setEnabled(livre && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     Alterar->setEnabled(livre && AWB->Aberto() && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
     Gravar->setEnabled(editando);
@@ -1006,11 +1030,11 @@ void TFCadAWB::BotoesNDs()
 // While the record or an item is edited only its tab shows (all of them during a calculation).
 void TFCadAWB::HabilitaAbas()
 {
-    const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao());
+    const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao() && !AWB->SacoEmInclusao);
     PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas || AWB->SacoEmInclusao);
     PageControl1->setTabVisible(PageControl1->indexOf(TabPedidos), todas && AWB->Aberto());
 }
 
@@ -1441,4 +1465,54 @@ void TFCadAWB::changeEvent(QEvent* evento)
         return;
     }
     setWindowTitle(isMinimized() ? QStringLiteral("Cadastro de AWB") : QStringLiteral("AWB"));
+}
+
+// --- The bags ---------------------------------------------------------------------------------------------
+
+void TFCadAWB::Incluir2Click()
+{
+    if (!AWB->IniciaSaco())
+        return;
+    DbEdt_Sacos->clear();
+    mostraEstado();
+    if (isVisible())
+        DbEdt_Sacos->setFocus();
+}
+
+void TFCadAWB::Gravar2Click()
+{
+    if (!AWB->IncluiSaco(DbEdt_Sacos->text()))
+        return;
+    DbEdt_Sacos->clear();
+    mostraEstado();
+    if (isVisible())
+        Incluir2->setFocus();
+}
+
+void TFCadAWB::Excluir2Click()
+{
+    AWB->ExcluiSaco();
+}
+
+void TFCadAWB::Cancelar2Click()
+{
+    DbEdt_Sacos->clear();
+    AWB->CancelaSaco();
+}
+
+void TFCadAWB::SB_PesqOrigemClick()
+{
+    PesquisaSiglaCompetente(*AWB->Qry_Awb, QStringLiteral("SIG_ORIGEM"));
+}
+
+void TFCadAWB::SB_PesqDestinoClick()
+{
+    PesquisaSiglaCompetente(*AWB->Qry_Awb, QStringLiteral("SIG_DESTINO"));
+    DBRadio_AvisarEmbarqueChange();
+}
+
+// The client lookup has written the shipper's CNPJ; it is checked as when typed.
+void TFCadAWB::SB_PesqExpedidorClick()
+{
+    DbEdtCnpjExpedidorExit();
 }

@@ -110,7 +110,7 @@ public:
     QLabel *L_Calcula, *DescStatus, *lblServicoAWB;
     QLineEdit *EdtTotAWB, *edtFatura;
     QPushButton* SB_CalculaAWB;
-    korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
+    korv::ui::DBRadioGroup *DBRGr_Pessoa, *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
     korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
     korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
     QLineEdit *Edt_Estado, *Edt_Cidade;
@@ -172,12 +172,20 @@ public:
     void IncluirPedidoClick();
     // "Sacos": the unitizer bags of the waybill.
     QLineEdit* DbEdt_Sacos;
-    QPushButton *Incluir2, *Excluir2;
+    QLabel* LblSacos;
+    QPushButton *Incluir2, *Excluir2, *Gravar2, *Cancelar2;
+    void Incluir2Click();
+    void Gravar2Click();
+    void Excluir2Click();
+    void Cancelar2Click();
     korv::ui::DBGrid* DBGrid1;
     void ExcluirPedidoClick();
 
     // --- Field rules of the "AWB" tab -----------------------------------------------------------------------
     void DBEDT_TRANSPORTADORAExit();
+    void SB_PesqOrigemClick();
+    void SB_PesqDestinoClick();
+    void SB_PesqExpedidorClick();
     void SB_PesqTranspClick();
     void DbEdt_OrigemExit();
     void DBEdt_DestinoExit();

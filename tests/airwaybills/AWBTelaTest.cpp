@@ -635,8 +635,10 @@ TEST_F(AWBTelaTest, ClerkAddsConsigneeViasEmergencyAndTheWaybillsExtras)
         << msgs();
 
     tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
-    user::typeText(tela->DbEdt_Sacos, QStringLiteral("8811"));
+    EXPECT_FALSE(tela->DbEdt_Sacos->isEnabled()) << "the number is typed only while a bag is added";
     user::click(tela->Incluir2);
+    user::typeText(tela->DbEdt_Sacos, QStringLiteral("8811"));
+    user::click(tela->Gravar2);
     TFCadAWBLacre& lacres = *tela->FCadAWBLacre;
     tela->PageControl2->setCurrentWidget(&lacres);
     user::click(lacres.Incluir);

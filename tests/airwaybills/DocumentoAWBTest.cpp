@@ -827,8 +827,12 @@ TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
     for (const Caso& caso : recusas) {
         SCOPED_TRACE(caso.numero);
         mensagens.clear();
+        ASSERT_TRUE(awb->IniciaSaco());
         EXPECT_FALSE(awb->IncluiSaco(QLatin1String(caso.numero)));
         EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+        // A blank number keeps the bag being added; a bag the database refuses ends it.
+        EXPECT_EQ(awb->SacoEmInclusao, QLatin1String(caso.numero).trimmed().isEmpty());
+        awb->CancelaSaco();
     }
     ASSERT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
     EXPECT_EQ(awb->Qry_View_CADAWB_SacosUnitizador->recordCount(), 1);
@@ -862,6 +866,12 @@ TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
     const bool segundoTinha = valor("select count(*) from dbo.awb_sacos_unitizador where awb = '70000201'").toInt() == 1;
     if (!segundoTinha)
         EXPECT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+    // A cancelled waybill takes no bag.
+    runScript("update dbo.awb set status = 'C' where awb = '70000201';");
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000201"), false);
+    mensagens.clear();
+    EXPECT_FALSE(awb->IniciaSaco());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Impossível Incluir. O AWB esta Cancelado."));
 }
 
 // Each airline's vias of the origin and of the destination, each once and in order.
