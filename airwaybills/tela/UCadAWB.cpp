@@ -1188,11 +1188,11 @@ void TFCadAWB::focaRecusado()
 {
     QWidget* controle = AWB->CampoRecusado.isEmpty() ? nullptr : Campos->controle(AWB->CampoRecusado);
     AWB->CampoRecusado.clear();
-    if (controle && controle->isVisible() && controle->isEnabled()) {
-        controle->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(controle))
-            edit->selectAll();
-    }
+    if (!controle || !controle->isVisible() || !controle->isEnabled())
+        return;
+    controle->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(controle))
+        edit->selectAll();
 }
 
 void TFCadAWB::DBEDT_TRANSPORTADORAExit()
@@ -1481,8 +1481,11 @@ void TFCadAWB::Incluir2Click()
 
 void TFCadAWB::Gravar2Click()
 {
-    if (!AWB->IncluiSaco(DbEdt_Sacos->text()))
+    if (!AWB->IncluiSaco(DbEdt_Sacos->text())) {
+        if (!AWB->SacoEmInclusao)
+            DbEdt_Sacos->clear();
         return;
+    }
     DbEdt_Sacos->clear();
     mostraEstado();
     if (isVisible())
