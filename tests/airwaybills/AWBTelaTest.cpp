@@ -707,3 +707,42 @@ TEST_F(AWBTelaTest, ListaDeNotasOrdenaPorDuasColunasDepoisDoCtrl)
     clicaTitulo("NUMERO_ND");
     EXPECT_EQ(ordem(), QStringLiteral("9001,9004,9002")) << "the date first, then the number downwards";
 }
+
+// A priced input touched while the waybill is changed makes it not calculated; the
+// destination-fee box marks the note price: ticked with the tariff box the fee is the tariff's
+// (locked), unticked it is typed from 0.
+TEST_F(AWBTelaTest, EntradasDoPrecoMarcamNaoCalculado)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500020"));
+    hook.answerMessageContaining(QStringLiteral("Deseja Alterar a Data de Emissão?"), QMessageBox::No);
+    user::click(tela->Alterar);
+    struct Caso {
+        const char* nome;
+        std::function<void()> acao;
+    };
+    const Caso casos[] = {
+        {"volumes", [&] { user::typeText(edit("DbEdt_Volumes"), QStringLiteral("4"), false); }},
+        {"origem", [&] { user::typeText(edit("DbEdt_Origem"), QStringLiteral("G"), false); }},
+        {"emissão", [&] { user::typeText(edit("DbEdt_DataAwb"), QStringLiteral("1"), false); }},
+        {"expedidor", [&] { user::typeText(edit("DbEdt_CnpjExpedidor"), QStringLiteral("1"), false); }},
+        {"via", [&] { user::typeText(tela->cbViaOrig->lineEdit(), QStringLiteral("G"), false); }},
+        {"emergência", [&] { user::click(tela->DbRadio_Emergencia->button(1)); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        tela->Documento().MarcaCalculo = TAWB::Calculado;
+        caso.acao();
+        EXPECT_EQ(tela->L_Calcula->text(), TAWB::NaoCalculado);
+    }
+    ASSERT_TRUE(tela->ckTarifa->isChecked());
+    tela->Documento().Qry_Awb->fieldByName(QStringLiteral("TX_TER_DESTINO")).setValue(35);
+    user::click(tela->DBCalc_Tx_Ter_Destino);
+    EXPECT_EQ(tela->L_Calcula->text(), TAWB::NDNaoCalculada);
+    EXPECT_EQ(tela->Documento().Campo("TX_TER_DESTINO").toDouble(), 35);
+    EXPECT_TRUE(edit("DbEdt_TxTerDestino")->isReadOnly());
+    user::click(tela->DBCalc_Tx_Ter_Destino);
+    EXPECT_EQ(tela->Documento().Campo("TX_TER_DESTINO").toDouble(), 0);
+    EXPECT_FALSE(edit("DbEdt_TxTerDestino")->isReadOnly());
+    user::click(tela->Cancelar);
+}
