@@ -298,7 +298,7 @@ bool TAWB::Pesquisar()
     mostraTotal();
     TipoTransportadora = Campo("TIPO_TRANSP_CIA").left(1);
     TransportadoraEhAgente = Qry_Awb->fieldByName(QStringLiteral("TRANSP_AGENTE")).asBoolean();
-    TipoEmbarque = Campo("IMPRIMIR").left(1);
+    TipoEmbarque = EmbarqueAmbos() ? QStringLiteral("A") : Campo("IMPRIMIR").left(1);
     EstadoDestinatario = Campo("UF_DESTINATARIO");
     CidadeDestinatario = Campo("CIDADE_DESTINATARIO");
     CiaAceitaPrioritaria = Qry_Awb->fieldByName(QStringLiteral("CIA_PRIORITARIA")).asBoolean();

@@ -86,6 +86,16 @@ struct TelaAWB {
     std::function<void()> focoValorDeclarado;
     // The screen's view follows a change the rules made (state, lists, labels).
     std::function<void()> atualiza;
+    // The airline's flight of an emergency cargo, "Informações da Compania Aérea": the text to
+    // keep as the waybill's observation; nullopt when it was closed without it (also without a
+    // hook).
+    std::function<std::optional<QString>()> informacoesCompanhia;
+};
+
+// The load manifest that carries the waybill, as the flight tab shows it: issue, driver
+// ("nickname - name") and write-off ("dd/mm/yyyy hh:mm"; empty when none).
+struct RomaneioAWB {
+    QString emissao, motorista, baixa;
 };
 
 // The sums of the waybill's notes as the labels show them (empty when unknown).
@@ -127,8 +137,11 @@ public:
     QString MarcaCalculo = NaoCalculado;  // the caption of L_Calcula
     QString TotalAWB;                     // the text of EdtTotAWB
     TotaisAWB Totais;
-    // The shipment-type choice: "C", "E", "S" or empty (nothing chosen).
+    // The shipment-type choice: "C", "E", "S", "A" for both a pick-up and a delivery (a waybill
+    // so stored; IMPRIMIR stays as it is) or empty (nothing chosen).
     QString TipoEmbarque;
+    // The field a refused rule gives the focus back to (empty when none refused).
+    QString CampoRecusado;
     // The consignee's state and state registration as the screen shows them.
     QString EstadoDestinatario;
     // The direct delivery typed while a note is added (date "dd/MM/yyyy hh:mm" and receiver).
@@ -191,6 +204,26 @@ public:
     // others empty it.
     bool ConfereTipoEmbarque();
     void CarregaAgenteDestino();
+    // The clerk's choice of shipment type (0 "Coleta", 1 "Entrega", 2 "Representante KVL", 3
+    // "Ambos"): it becomes IMPRIMIR; a stored waybill that was both takes the one chosen.
+    void EmbarqueClick(int indice);
+    // Whether the record is both a pick-up and a delivery (the fourth choice is offered).
+    bool EmbarqueAmbos() const;
+    // The issue date left: a date other than today is confirmed, and then the forecast of
+    // arrival is the next day; false when not confirmed (the focus goes back).
+    bool ConfereEmissao();
+    // The waybill number holds digits only; false (after the message) otherwise.
+    bool ConfereNumeroAWB(const QString& texto);
+    // The shipper's CNPJ must be a registered client; otherwise it is emptied.
+    bool ConfereExpedidor();
+    // Emergency chosen: the airline's flight goes into the observation; not calculated any more.
+    void EmergenciaClick();
+    // The destination-fee box clicked: not calculated any more; the fee is the tariff's only with
+    // both the box and the tariff box ticked, otherwise it is typed from 0.
+    void TaxaDestinoClick();
+    bool TaxaDestinoCalculada() const;
+    // The road manifest of the waybill (NUMERO_SEQ_ROL, COD_GRP_EMP_ROL); all empty without one.
+    RomaneioAWB CarregaDadosRomaneioAWB(int grupo, int numero) const;
     // The forecast of arrival: after the issue date and at most 3 days after it.
     bool ConfereDataPrevista();
     // "Cliente Retira?": yes is a delivery, no a pick-up; the answer goes to CLIENTE_RETIRA.
@@ -210,6 +243,11 @@ public:
     // database checks and links it in one transaction) and the list's current one removed.
     korv::db::Dataset* Qry_View_CADAWB_SacosUnitizador;
     void CarregaSacos();
+    // A bag is added in two steps: started (refused on a cancelled or delivered waybill), then
+    // stored by its number or cancelled; a bag the database refuses ends the adding too.
+    bool SacoEmInclusao = false;
+    bool IniciaSaco();
+    void CancelaSaco();
     bool IncluiSaco(const QString& numero);
     bool ExcluiSaco();
     void CarregaPedidos();

@@ -295,7 +295,7 @@ bool TAWB::Gravar()
 {
     if (!EmEdicao())
         return false;
-    if (!TipoEmbarque.isEmpty())
+    if (TipoEmbarque == QLatin1String("C") || TipoEmbarque == QLatin1String("E") || TipoEmbarque == QLatin1String("S"))
         defineCampo("IMPRIMIR", TipoEmbarque);
     for (const char* obrigatorio : {"AWB", "QTDEVOLUMES", "PESO_REAL", "PESO_TAXADO", "SIG_TRANSPORTADORA", "SIG_ORIGEM",
                                     "SIG_DESTINO", "CONTEUDO", "EMBALAGEM"}) {

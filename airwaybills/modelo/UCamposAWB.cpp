@@ -24,6 +24,7 @@ const char* const kCamposDestinatario[] = {"CODIGO_CNPJ_CPF", "NOME_CLIENTE", "I
 
 bool TAWB::ValidaTransportadora()
 {
+    CampoRecusado.clear();
     if (!EmEdicao() || Campo("SIG_TRANSPORTADORA").isEmpty())
         return true;
     Dataset cia(m_conexao, QStringLiteral("select f.*, dbo.awb_confere_digitos(:s, :tp, :n, :acao) as recusa "
@@ -36,6 +37,7 @@ bool TAWB::ValidaTransportadora()
         mensagem(QStringLiteral("Transportadora não Existe."), IconeAWBInformacao);
         defineCampo("SIG_TRANSPORTADORA", Variant());
         CiaAceitaPrioritaria = false;
+        CampoRecusado = QStringLiteral("SIG_TRANSPORTADORA");
         TarifaClick();
         return false;
     }
@@ -44,6 +46,7 @@ bool TAWB::ValidaTransportadora()
     const QString recusa = cia.fieldByName(QStringLiteral("RECUSA")).asString();
     if (!recusa.isEmpty()) {
         mensagem(recusa, IconeAWBInformacao);
+        CampoRecusado = QStringLiteral("AWB");
         return false;
     }
     TarifaClick();
@@ -224,7 +227,7 @@ bool TAWB::ConfereTipoEmbarque()
     const QString destino = Campo("SIG_DESTINO");
     const bool representante = TipoEmbarque == QLatin1String("S");
     if (!origem.isEmpty() && !destino.isEmpty()) {
-        if (origem == destino && representante) {
+        if (origem == destino && (representante || TipoEmbarque == QLatin1String("A"))) {
             TipoEmbarque.clear();
             defineCampo("IMPRIMIR", Variant());
             mensagem(QStringLiteral("O tipo de embarque deve ser coleta ou entrega!"), IconeAWBInformacao);
@@ -307,14 +310,46 @@ void TAWB::CarregaSacos()
     Qry_View_CADAWB_SacosUnitizador->open();
 }
 
+// The refusal of a bag change on a waybill that is cancelled or delivered (empty when allowed).
+static QString recusaSacoPorStatus(const QString& status, bool inclusao)
+{
+    if (status == QLatin1String("C"))
+        return inclusao ? QStringLiteral("Impossível Incluir. O AWB esta Cancelado.")
+                        : QStringLiteral("Impossível Excluir. O AWB esta Cancelado.");
+    if (status == QLatin1String("E"))
+        return inclusao ? QStringLiteral("Impossível Incluir. O AWB já foi Entregue.")
+                        : QStringLiteral("Impossível Excluir. O AWB já foi Entregue.");
+    return {};
+}
+
+bool TAWB::IniciaSaco()
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    if (const QString recusa = recusaSacoPorStatus(Status(), true); !recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        return false;
+    }
+    Acao = QStringLiteral("I");
+    SacoEmInclusao = true;
+    emit mudou();
+    return true;
+}
+
+void TAWB::CancelaSaco()
+{
+    SacoEmInclusao = false;
+    CarregaSacos();
+    emit mudou();
+}
+
 bool TAWB::IncluiSaco(const QString& numero)
 {
     if (!Aberto() || EmEdicao())
         return false;
-    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
-        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Incluir. O AWB esta Cancelado.")
-                                                : QStringLiteral("Impossível Incluir. O AWB já foi Entregue."),
-                 IconeAWBAviso);
+    if (const QString recusa = recusaSacoPorStatus(Status(), true); !recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        CancelaSaco();
         return false;
     }
     bool ok = false;
@@ -329,9 +364,10 @@ bool TAWB::IncluiSaco(const QString& numero)
                               {Campo("AWB"), Campo("SIG_TRANSPORTADORA"), saco, Campo("SIG_ORIGEM"), Campo("SIG_DESTINO")});
     } catch (const korv::db::DbError& erro) {
         mensagem(erro.message(), IconeAWBAviso);
-        CarregaSacos();
+        CancelaSaco();
         return false;
     }
+    SacoEmInclusao = false;
     abreDependentes(Campo("AWB"), Campo("SIG_TRANSPORTADORA"));
     CarregaSacos();
     emit mudou();
@@ -343,10 +379,8 @@ bool TAWB::ExcluiSaco()
     Dataset& sacos = *Qry_View_CADAWB_SacosUnitizador;
     if (!Aberto() || EmEdicao() || !sacos.isActive() || sacos.isEmpty())
         return false;
-    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
-        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Excluir. O AWB esta Cancelado.")
-                                                : QStringLiteral("Impossível Excluir. O AWB já foi Entregue."),
-                 IconeAWBAviso);
+    if (const QString recusa = recusaSacoPorStatus(Status(), false); !recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
         return false;
     }
     if (!pergunta(QStringLiteral("Confirma exclusão?")))
@@ -359,4 +393,128 @@ bool TAWB::ExcluiSaco()
     CarregaSacos();
     emit mudou();
     return true;
+}
+
+bool TAWB::EmbarqueAmbos() const
+{
+    const Field* ambos = Qry_Awb->isActive() ? Qry_Awb->findField(QStringLiteral("TP_EMBARQUE_AMBOS")) : nullptr;
+    return ambos && !Qry_Awb->isEmpty() && ambos->asBoolean();
+}
+
+void TAWB::EmbarqueClick(int indice)
+{
+    if (!EmEdicao())
+        return;
+    static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
+    if (indice == 3) {
+        TipoEmbarque = QStringLiteral("A");
+        return;
+    }
+    if (indice < 0 || indice >= letras.size())
+        return;
+    TipoEmbarque = letras.at(indice);
+    defineCampo("IMPRIMIR", TipoEmbarque);
+    if (!EmbarqueAmbos())
+        return;
+    const QString transportadora = Campo("SIG_TRANSPORTADORA");
+    const QString awb = Campo("AWB");
+    m_conexao->execute(QStringLiteral("select dbo.stored_reverter_tipo_embarque_ambos(:t, :a, :tp)"),
+                       {transportadora, awb, TipoEmbarque});
+    // Our own change of the stored row: the edit goes on from it.
+    m_versao = m_conexao->queryValue(QStringLiteral("select xmin::text from dbo.awb where sig_transportadora = :t and awb = :a"),
+                                     {transportadora, awb})
+                   .toString();
+    defineCampo("TP_EMBARQUE_AMBOS", false);
+    emit mudou();
+}
+
+// A waybill issued on another day is a deliberate choice; its arrival is then expected the day
+// after.
+bool TAWB::ConfereEmissao()
+{
+    const Field& emissao = Qry_Awb->fieldByName(QStringLiteral("DATA_AWB"));
+    if (!EmEdicao() || emissao.isNull() || emissao.asDateTime().date() == QDate::currentDate())
+        return true;
+    if (!pergunta(QStringLiteral("Confirma a data de emissão?"))) {
+        CampoRecusado = QStringLiteral("DATA_AWB");
+        return false;
+    }
+    defineCampo("DATA_PREVISAO_CHEGADA", emissao.asDateTime().addDays(1));
+    CampoRecusado = QStringLiteral("DATA_PREVISAO_CHEGADA");
+    emit mudou();
+    return true;
+}
+
+bool TAWB::ConfereNumeroAWB(const QString& texto)
+{
+    const QString numero = texto.trimmed();
+    if (!EmEdicao() || numero.isEmpty())
+        return true;
+    for (QChar c : numero)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            mensagem(QStringLiteral("Digite somente números no campo AWB"), IconeAWBInformacao);
+            CampoRecusado = QStringLiteral("AWB");
+            return false;
+        }
+    return true;
+}
+
+bool TAWB::ConfereExpedidor()
+{
+    const QString cnpj = Campo("CNPJ_EXPEDIDOR").trimmed();
+    if (!EmEdicao() || cnpj.isEmpty())
+        return true;
+    if (m_conexao->queryValue(QStringLiteral("select count(*) from dbo.view_pesquisacliente where codigo_cnpj_cpf = :c"), {cnpj})
+            .toInt() > 0)
+        return true;
+    mensagem(QStringLiteral("Expedidor não cadastrado!"), IconeAWBErro);
+    defineCampo("CNPJ_EXPEDIDOR", Variant());
+    CampoRecusado = QStringLiteral("CNPJ_EXPEDIDOR");
+    return false;
+}
+
+void TAWB::EmergenciaClick()
+{
+    if (Campo("EMERGENCIA") == QLatin1String("S") && Tela.informacoesCompanhia) {
+        const std::optional<QString> voo = Tela.informacoesCompanhia();
+        if (voo && EmEdicao())
+            defineCampo("OBSERVACAO", voo->left(255));
+    }
+    if (EmEdicao())
+        MarcaNaoCalculado();
+    emit mudou();
+}
+
+RomaneioAWB TAWB::CarregaDadosRomaneioAWB(int grupo, int numero) const
+{
+    Dataset rol(m_conexao, QStringLiteral("select r.emissao, m.apelido, m.nome, r.dt_chegada from dbo.romaneio r "
+                                          "left join dbo.motorista m on m.cpf = r.cpf_motorista "
+                                          "where r.numero_seq = :n and r.cod_grp_emp_origem = :g and r.tp_rol = 'R'"));
+    rol.setParamValues({numero, grupo});
+    rol.open();
+    if (rol.isEmpty())
+        return {};
+    auto dataHora = [&rol](const char* coluna) {
+        const Field& campo = rol.fieldByName(QLatin1String(coluna));
+        return campo.isNull() ? QString() : campo.asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    };
+    return {dataHora("EMISSAO"),
+            rol.fieldByName(QStringLiteral("APELIDO")).asString().trimmed() + QStringLiteral(" - ") +
+                rol.fieldByName(QStringLiteral("NOME")).asString().trimmed(),
+            dataHora("DT_CHEGADA")};
+}
+
+bool TAWB::TaxaDestinoCalculada() const
+{
+    return Campo("CALC_TX_TER_DESTINO") == QLatin1String("S") && Campo("CALC_TARIFA") == QLatin1String("S");
+}
+
+void TAWB::TaxaDestinoClick()
+{
+    if (!EmEdicao())
+        return;
+    MarcaCalculo = NDNaoCalculada;
+    if (!TaxaDestinoCalculada())
+        defineCampo("TX_TER_DESTINO", 0);
+    emit mudou();
 }

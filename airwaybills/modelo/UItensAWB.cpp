@@ -113,6 +113,9 @@ bool TAWB::IncluiItem()
     Qry_AwbNds->append();
     Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(Sessao().grupo);
     Qry_AwbNds->fieldByName(QStringLiteral("IMPRIMIR_NOTA")).setAsString(QStringLiteral("S"));
+    // A note added here, not through the web application.
+    if (korv::db::Field* web = Qry_AwbNds->findField(QStringLiteral("WEB")))
+        web->setAsString(QStringLiteral("N"));
     if (EntregaDiretaPermitida() && TipoTransportadora == QLatin1String("R"))
         Recebedor = QStringLiteral("DESP.RODOV. ") + Campo("SIG_TRANSPORTADORA");
     emit mudou();

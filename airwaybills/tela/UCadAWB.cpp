@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QMenu>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -12,6 +14,8 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
@@ -19,9 +23,12 @@
 #include "airwaybills/tela/UCadAWBLacre.h"
 #include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
+#include "airwaybills/tela/UInfCompAerea.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
 #include "forms/UComboGeral.h"
+#include "forms/UEstadoCidade.h"
+#include "forms/UPesqSimplesSiglaAerea.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/db/DbError.h"
@@ -62,6 +69,60 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto = {})
     label->setObjectName(nome);
     return label;
 }
+
+// The airport lookup limited to the codes with competence, its choice (empty when cancelled)
+// written into the field of the record being edited.
+void PesquisaSiglaCompetente(korv::db::Dataset& registro, const QString& campo)
+{
+    if (!EmEdicao(registro))
+        return;
+    LimpaRetornoPesquisa(1, 4);
+    auto* pesquisa = new TFPesqSimplesSiglaAerea;
+    pesquisa->DefineSomenteCompetencia(true);
+    MostraFormulario(pesquisa, true);
+    GravaRetorno(registro, campo, RetornoPesquisa1);
+}
+
+// A via combo: it tells when its list drops down (to fill it) and when it closes.
+class TComboVia : public DBComboBox {
+public:
+    TComboVia(QWidget* pai, const QString& nome) : DBComboBox(pai)
+    {
+        setObjectName(nome);
+        setEditable(true);
+    }
+    std::function<void()> aoAbrir, aoFechar;
+    void showPopup() override
+    {
+        if (aoAbrir)
+            aoAbrir();
+        DBComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        DBComboBox::hidePopup();
+        if (aoFechar)
+            aoFechar();
+    }
+};
+
+// Hands the keys pressed in a control to a handler; true from the handler consumes the key.
+class AoTeclar : public QObject {
+public:
+    AoTeclar(QWidget* controle, std::function<bool(int tecla)> acao) : QObject(controle), m_acao(std::move(acao))
+    {
+        controle->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        return m_acao(static_cast<QKeyEvent*>(evento)->key());
+    }
+
+private:
+    std::function<bool(int)> m_acao;
+};
 
 }  // namespace
 
@@ -156,10 +217,7 @@ void TFCadAWB::montaTela()
     PageControl1->addTab(TabPedidos, QStringLiteral("Pedidos"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl1->currentWidget() == TabVoo)
-            executa([this] { AWB->AbreConfirmacoesVoo(); });
-    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { executa([this] { PageControl1Change(); }); });
     layout->addWidget(PageControl1, 1);
     montaPainelGravar();
 }
@@ -179,6 +237,8 @@ QWidget* TFCadAWB::montaAbaAWB()
                                {QStringLiteral("Sim"), QStringLiteral("Não")}, {QStringLiteral("S"), QStringLiteral("N")});
     rgCargaPrioritaria = radio(painel, QStringLiteral("rgCargaPrioritaria"), QStringLiteral("Carga Prioritária"),
                                {QStringLiteral("S"), QStringLiteral("N")}, {QStringLiteral("True"), QStringLiteral("False")});
+    DBRGr_Pessoa = radio(painel, QStringLiteral("DBRGr_Pessoa"), QStringLiteral("Pessoa"),
+                         {QStringLiteral("CNPJ"), QStringLiteral("CPF")}, {QStringLiteral("J"), QStringLiteral("F")});
     cbx_complemento = new DBCheckBox(QStringLiteral("Compl."), painel);
     cbx_complemento->setObjectName(QStringLiteral("cbx_complemento"));
     cbx_RequisicaoAwb = new DBCheckBox(QStringLiteral("AWB"), painel);
@@ -197,9 +257,8 @@ QWidget* TFCadAWB::montaAbaAWB()
     ckTarifa = marca(painel, QStringLiteral("ckTarifa"), QStringLiteral("Sim"));
     ckAliq = marca(painel, QStringLiteral("ckAliq"), QStringLiteral("Alíq. Calculada"));
     DBCalc_Tx_Ter_Destino = marca(painel, QStringLiteral("DBCalc_Tx_Ter_Destino"), QStringLiteral("Calc. Tx.Ter.Dest."));
-    Edt_Estado = new QLineEdit(painel);
-    Edt_Estado->setObjectName(QStringLiteral("Edt_Estado"));
-    Edt_Estado->setMaxLength(2);
+    cbViaOrig = new TComboVia(painel, QStringLiteral("cbViaOrig"));
+    cbViaDest = new TComboVia(painel, QStringLiteral("cbViaDest"));
     EdtTotAWB = new QLineEdit(painel);
     EdtTotAWB->setObjectName(QStringLiteral("EdtTotAWB"));
     EdtTotAWB->setReadOnly(true);
@@ -211,14 +270,17 @@ QWidget* TFCadAWB::montaAbaAWB()
         {{.campo = "AWB", .rotulo = "AWB", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_AWB", .largura = 14},
          {.campo = "SIG_TRANSPORTADORA", .rotulo = "Cia", .obrigatorio = true, .nome = "DbEdt_Transportadora", .largura = 4,
           .pesquisa = "TFPesqSimplesTransportadora"},
-         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"},
+         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Misto, .nome = "DbEdt_DataAwb"},
          {.campo = "DATA_PREVISAO_CHEGADA", .rotulo = "Previsão Chegada", .tipo = TipoCampo::Data,
           .nome = "DBEDT_Data_Previsao"}},
         {{.campo = "SIG_ORIGEM", .rotulo = "Origem", .obrigatorio = true, .nome = "DbEdt_Origem", .largura = 4,
-          .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
+          .pesquisa = "TFPesqSimplesSiglaAerea"},
+         {.campo = "VIA", .rotulo = "Via", .pronto = cbViaOrig},
          {.campo = "SIG_DESTINO", .rotulo = "Destino", .obrigatorio = true, .nome = "DbEdt_Destino", .largura = 4,
-          .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
-         {.campo = "CNPJ_EXPEDIDOR", .rotulo = "CNPJ Expedidor", .nome = "DbEdt_CnpjExpedidor", .largura = 16}},
+          .pesquisa = "TFPesqSimplesSiglaAerea"},
+         {.campo = "VIA_DESTINO", .rotulo = "Via Destino", .pronto = cbViaDest},
+         {.campo = "CNPJ_EXPEDIDOR", .rotulo = "CNPJ Expedidor", .nome = "DbEdt_CnpjExpedidor", .largura = 16,
+          .pesquisa = "TFPesqComplexaCliente"}},
         {{.campo = "CONTEUDO", .rotulo = "Conteúdo", .obrigatorio = true, .pronto = DBCombo_Conteudo},
          {.campo = "EMBALAGEM", .rotulo = "Embalagem", .obrigatorio = true, .pronto = DBCombo_Embalagem},
          {.campo = "COD_TARIFAESPECIFICA", .rotulo = "Tar. Específica", .pronto = DBCombo_TarEspecifica}},
@@ -236,7 +298,8 @@ QWidget* TFCadAWB::montaAbaAWB()
          {.campo = "TP_AWB", .rotulo = "AWB ou Requisição", .pronto = cbx_RequisicaoAwb}},
         {{.campo = "NOME_CLIENTE", .rotulo = "Nome ( Não Abreviar )", .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .nome = "DbEdt_CnpjCpf"},
-         {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"}},
+         {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"},
+         {.campo = "TIPO_FJ", .rotulo = "Pessoa", .pronto = DBRGr_Pessoa}},
         {{.campo = "ENDERECO", .rotulo = "Endereço", .nome = "DbEdt_Endereco", .colunas = 2},
          {.campo = "BAIRRO", .rotulo = "Bairro", .nome = "DbEdt_Bairro"},
          {.campo = "CEP", .rotulo = "CEP", .nome = "DbEdt_Cep", .largura = 9}},
@@ -262,7 +325,7 @@ QWidget* TFCadAWB::montaAbaAWB()
           {DBCombo_TarEspecifica, "COD_TARIFAESPECIFICA"}, {DBRadio_Tarifa, "TIPO_TARIFA"}, {DBRadio_FRAP, "FRAP"},
           {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"},
           {DbRadio_Emergencia, "EMERGENCIA"}, {rgCargaPrioritaria, "CARGA_PRIORITARIA"}, {cbx_complemento, "COMPLEMENTO"},
-          {cbx_RequisicaoAwb, "TP_AWB"}})
+          {cbx_RequisicaoAwb, "TP_AWB"}, {DBRGr_Pessoa, "TIPO_FJ"}, {cbViaOrig, "VIA"}, {cbViaDest, "VIA_DESTINO"}})
         controle->bind(DS_Awb, QLatin1String(campo));
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(painel);
@@ -271,13 +334,11 @@ QWidget* TFCadAWB::montaAbaAWB()
     lblServicoAWB->setObjectName(QStringLiteral("lblServicoAWB"));
     lblServicoAWB->hide();
     total->addWidget(lblServicoAWB);
-    total->addWidget(new QLabel(QStringLiteral("UF Destinatário"), aba));
-    total->addWidget(Edt_Estado);
-    total->addWidget(new QLabel(QStringLiteral("Cidade"), aba));
-    Edt_Cidade = new QLineEdit(aba);
-    Edt_Cidade->setObjectName(QStringLiteral("Edt_Cidade"));
-    Edt_Cidade->setReadOnly(true);
-    total->addWidget(Edt_Cidade);
+    total->addWidget(new QLabel(QStringLiteral("UF / Cidade Destinatário"), aba));
+    PnlCidade = new TEstadoCidade(aba, *AWB->Qry_Awb, {.campoCidade = QStringLiteral("COD_CIDADE"), .cidadesDoEstado = true});
+    Edt_Estado = PnlCidade->Edt_Estado;
+    Edt_Cidade = PnlCidade->Edt_Cidade;
+    total->addWidget(PnlCidade, 1);
     total->addWidget(new QLabel(QStringLiteral("Fatura Cia"), aba));
     edtFatura = new QLineEdit(aba);
     edtFatura->setObjectName(QStringLiteral("edtFatura"));
@@ -339,6 +400,11 @@ QWidget* TFCadAWB::montaAbaNds()
     entrega->addWidget(Edt_Data_Entrega);
     entrega->addWidget(new QLabel(QStringLiteral("Recebedor"), aba));
     entrega->addWidget(Edt_Recebedor, 1);
+    DBRadio_ImprimirNota = radio(aba, QStringLiteral("DBRadio_ImprimirNota"), QStringLiteral("Imprimir Nota"),
+                                 {QStringLiteral("Sim"), QStringLiteral("Não")});
+    DBRadio_ImprimirNota->setEnabled(false);
+    entrega->addWidget(new QLabel(QStringLiteral("Imprimir Nota"), aba));
+    entrega->addWidget(DBRadio_ImprimirNota);
     layout->addLayout(entrega);
 
     DBGrid_Nivel1 = CriaGradeLista(aba, QStringLiteral("DBGrid_Nivel1"), DS_View_CADNDAWB,
@@ -356,6 +422,12 @@ QWidget* TFCadAWB::montaAbaNds()
                                     {QStringLiteral("DH_INCLUSAO"), QStringLiteral("Dt.Inclusão")},
                                     {QStringLiteral("DT_LIMITE_ENTREGA"), QStringLiteral("Dt.Limite p/Entrega")}});
     layout->addWidget(DBGrid_Nivel1, 1);
+    PopupItens = new QMenu(DBGrid_Nivel1);
+    PopupItens->setObjectName(QStringLiteral("PopupItens"));
+    QAction* exportar = PopupItens->addAction(QStringLiteral("Exportar"));
+    exportar->setObjectName(QStringLiteral("Exportar1"));
+    connect(exportar, &QAction::triggered, this, [this] { executa([this] { Exportar1Click(); }); });
+    DBGrid_Nivel1->setPopupMenu(PopupItens);
 
     auto* totais = new QHBoxLayout;
     for (const auto& [rotuloLabel, nome, destino] :
@@ -386,11 +458,58 @@ QWidget* TFCadAWB::montaAbaVoo()
                               {QStringLiteral("VIA_VOO_DESTINO"), QStringLiteral("Via Destino")},
                               {QStringLiteral("OBS_VOO"), QStringLiteral("Observação")}});
     layout->addWidget(GridVoo);
+    layout->addWidget(montaGrupoRomaneio(aba));
     Label1 = new QLabel(QStringLiteral("<a href=\"#\">Arquivo</a>"), aba);
     Label1->setObjectName(QStringLiteral("Label1"));
     connect(Label1, &QLabel::linkActivated, this, [this] { executa([this] { Label1Click(); }); });
     layout->addWidget(Label1);
     return aba;
+}
+
+// The arrival, the observation, the outside agent and the road manifest of the waybill.
+QWidget* TFCadAWB::montaGrupoRomaneio(QWidget* pai)
+{
+    auto* grupo = new QWidget(pai);
+    auto* grade = new QGridLayout(grupo);
+    DBEdit20 = new korv::ui::DBEdit(grupo);
+    DBEdit20->setObjectName(QStringLiteral("DBEdit20"));
+    DBEdit20->bind(DS_Awb, QStringLiteral("DATA_CHEGADA"));
+    DBEdit20->setReadOnlyField(true);
+    DBEdt_Observacao = new korv::ui::DBEdit(grupo);
+    DBEdt_Observacao->setObjectName(QStringLiteral("DBEdt_Observacao"));
+    DBEdt_Observacao->bind(DS_Awb, QStringLiteral("OBSERVACAO"));
+    DBEdt_AgenteTerceiro = new korv::ui::DBEdit(grupo);
+    DBEdt_AgenteTerceiro->setObjectName(QStringLiteral("DBEdt_AgenteTerceiro"));
+    DBEdt_AgenteTerceiro->bind(DS_Awb, QStringLiteral("SIG_AGENTE_TERCEIRO"));
+    DBEdt_AgenteTerceiro->hide();
+    SB_Pesq_Agente = new QPushButton(QStringLiteral("Terceiro"), grupo);
+    SB_Pesq_Agente->setObjectName(QStringLiteral("SB_Pesq_Agente"));
+    auto leitura = [grupo](const char* nome) {
+        auto* edit = new QLineEdit(grupo);
+        edit->setObjectName(QLatin1String(nome));
+        edit->setReadOnly(true);
+        return edit;
+    };
+    EdtROLEmissao = leitura("EdtROLEmissao");
+    EdtRolMotorista = leitura("EdtRolMotorista");
+    EdtROLBaixa = leitura("EdtROLBaixa");
+    spEmail = new QPushButton(QStringLiteral("Notificar Agente por E-mail"), grupo);
+    spEmail->setObjectName(QStringLiteral("spEmail"));
+    grade->addWidget(new QLabel(QStringLiteral("Chegada"), grupo), 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Observação"), grupo), 0, 1);
+    grade->addWidget(DBEdit20, 1, 0);
+    grade->addWidget(DBEdt_Observacao, 1, 1, 1, 2);
+    grade->addWidget(SB_Pesq_Agente, 1, 3);
+    grade->addWidget(DBEdt_AgenteTerceiro, 1, 4);
+    grade->addWidget(new QLabel(QStringLiteral("Emissão ROL"), grupo), 2, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Motorista"), grupo), 2, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Baixa ROL"), grupo), 2, 2);
+    grade->addWidget(EdtROLEmissao, 3, 0);
+    grade->addWidget(EdtRolMotorista, 3, 1);
+    grade->addWidget(EdtROLBaixa, 3, 2);
+    grade->addWidget(spEmail, 3, 3);
+    grade->setColumnStretch(1, 1);
+    return grupo;
 }
 
 void TFCadAWB::montaPainelGravar()
@@ -515,43 +634,110 @@ void TFCadAWB::ligaDocumento()
             edit->setFocus();
     };
     tela.atualiza = [this] { mostraEstado(); };
+    tela.informacoesCompanhia = [this] { return PedeInformacoesCompanhia(this); };
     connect(AWB, &TAWB::mudou, this, [this] { mostraEstado(); });
     connect(AWB->Qry_Awb, &korv::db::Dataset::stateChanged, this, [this] { mostraEstado(); });
     connect(AWB->Qry_AwbNds, &korv::db::Dataset::stateChanged, this, [this] { mostraEstado(); });
     // A change of a priced input: the waybill is not calculated any more.
-    for (DBRadioGroup* controle : {DBRadio_Tarifa, DBRadio_FRAP, DbRadio_Emergencia, rgCargaPrioritaria})
+    for (DBRadioGroup* controle : {DBRadio_Tarifa, DBRadio_FRAP, rgCargaPrioritaria})
         connect(controle, &DBRadioGroup::itemClicked, this, [this] { AWB->MarcaNaoCalculado(); });
-    for (const char* campo : {"QTDEVOLUMES", "PESO_REAL", "PESO_TAXADO", "SIG_TRANSPORTADORA", "SIG_ORIGEM", "SIG_DESTINO"})
+    for (const char* campo : {"QTDEVOLUMES", "PESO_REAL", "PESO_TAXADO", "SIG_TRANSPORTADORA", "SIG_ORIGEM", "SIG_DESTINO",
+                              "DATA_AWB", "CNPJ_EXPEDIDOR"})
         if (auto* edit = Campos->edit(QLatin1String(campo)))
             connect(edit, &QLineEdit::textEdited, this, [this] { AWB->MarcaNaoCalculado(); });
-    for (DBComboBox* combo : {DBCombo_Conteudo, DBCombo_Embalagem, DBCombo_TarEspecifica})
+    for (DBComboBox* combo : {DBCombo_Conteudo, DBCombo_Embalagem, DBCombo_TarEspecifica, cbViaOrig, cbViaDest})
         connect(combo, &QComboBox::activated, this, [this] { AWB->MarcaNaoCalculado(); });
-    connect(DBRadio_AvisarEmbarque, &DBRadioGroup::itemClicked, this, [this](int indice) {
-        static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
-        AWB->TipoEmbarque = letras.value(indice);
-        executa([this] { AWB->ConfereTipoEmbarque(); });
-    });
-    if (auto* destino = Campos->edit(QStringLiteral("SIG_DESTINO")))
-        AoSair(destino, this, [this] {
-            if (!AWB->TipoEmbarque.isEmpty())
-                executa([this] { AWB->ConfereTipoEmbarque(); });
-        });
-    if (auto* prevista = qobject_cast<QLineEdit*>(Campos->controle(QStringLiteral("DATA_PREVISAO_CHEGADA"))))
-        AoSair(prevista, this, [this, prevista] {
-            executa([this, prevista] {
-                if (!AWB->ConfereDataPrevista() && prevista->isVisible())
-                    prevista->setFocus();
-            });
-        });
+    for (DBComboBox* combo : {cbViaOrig, cbViaDest})
+        if (combo->lineEdit())
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { AWB->MarcaNaoCalculado(); });
+    connect(DBRadio_AvisarEmbarque, &DBRadioGroup::itemClicked, this,
+            [this](int indice) { executa([this, indice] { DBRadio_AvisarEmbarqueClick(indice); }); });
+    connect(DbRadio_Emergencia, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DbRadio_EmergenciaClick(); }); });
+    connect(DBCalc_Tx_Ter_Destino, &QCheckBox::clicked, this, [this] { executa([this] { DBCalc_Tx_Ter_DestinoClick(); }); });
+    auto aoSair = [this](const char* campo, void (TFCadAWB::*handler)()) {
+        if (auto* edit = Campos->edit(QLatin1String(campo)))
+            AoSair(edit, this, [this, handler] { (this->*handler)(); });
+    };
+    aoSair("SIG_TRANSPORTADORA", &TFCadAWB::DBEDT_TRANSPORTADORAExit);
+    aoSair("SIG_ORIGEM", &TFCadAWB::DbEdt_OrigemExit);
+    aoSair("SIG_DESTINO", &TFCadAWB::DBEdt_DestinoExit);
+    aoSair("CODIGO_CNPJ_CPF", &TFCadAWB::DbEdt_CGCExit);
+    aoSair("DATA_AWB", &TFCadAWB::DBEdt_DATAAWBExit);
+    aoSair("AWB", &TFCadAWB::DBEDT_AWBExit);
+    aoSair("CNPJ_EXPEDIDOR", &TFCadAWB::DbEdtCnpjExpedidorExit);
+    // Leaving the vias checks the origin again; the outside agent and the route, the destination.
+    for (DBComboBox* combo : {cbViaOrig, cbViaDest})
+        if (combo->lineEdit())
+            AoSair(combo->lineEdit(), this, [this] { DbEdt_OrigemExit(); });
+    AoSair(DBEdt_AgenteTerceiro, this, [this] { DBEdt_DestinoExit(); });
+    AoSair(DBEdtRota, this, [this] { DBEdt_DestinoExit(); });
+    if (auto* numero = Campos->edit(QStringLiteral("AWB")))
+        connect(numero, &QLineEdit::textEdited, this, [this] { executa([this] { DBEDT_AWBExit(); }); });
+    // The lookups write their field first; the screen checks it then.
+    if (QAbstractButton* cia = Campos->botaoPesquisa(QStringLiteral("SIG_TRANSPORTADORA")))
+        AoClicar(cia, this, [this] { SB_PesqTranspClick(); });
+    // The airport lookups list only the codes with competence.
+    for (const auto& [campo, handler] : {std::pair{"SIG_ORIGEM", &TFCadAWB::SB_PesqOrigemClick},
+                                         std::pair{"SIG_DESTINO", &TFCadAWB::SB_PesqDestinoClick}})
+        if (QAbstractButton* pesquisa = Campos->botaoPesquisa(QLatin1String(campo))) {
+            disconnect(pesquisa, &QAbstractButton::clicked, nullptr, nullptr);
+            AoClicar(pesquisa, this, [this, acao = handler] { (this->*acao)(); });
+        }
+    if (QAbstractButton* expedidor = Campos->botaoPesquisa(QStringLiteral("CNPJ_EXPEDIDOR")))
+        AoClicar(expedidor, this, [this] { SB_PesqExpedidorClick(); });
+    AoClicar(SB_Pesq_Agente, this, [this] { SB_Pesq_AgenteClick(); });
+    AoClicar(spEmail, this, [this] { spEmailClick(); });
+    auto* viaOrigem = static_cast<TComboVia*>(cbViaOrig);
+    viaOrigem->aoAbrir = [this] { ExecutaAcao(this, [this] { cbViaOrigDropDown(); }); };
+    viaOrigem->aoFechar = [this] { ExecutaAcao(this, [this] { cbViaOrigCloseUp(); }); };
+    auto* viaDestino = static_cast<TComboVia*>(cbViaDest);
+    viaDestino->aoAbrir = [this] { ExecutaAcao(this, [this] { cbViaDestDropDown(); }); };
+    viaDestino->aoFechar = [this] { ExecutaAcao(this, [this] { cbViaDestCloseUp(); }); };
     for (DBCheckBox* caixa : {ckTarifa, ckAliq})
         connect(caixa, &QCheckBox::clicked, this, [this] { executa([this] { AWB->ckTarifaClick(); }); });
-    if (auto* cia = Campos->edit(QStringLiteral("SIG_TRANSPORTADORA")))
-        AoSair(cia, this, [this] { executa([this] { AWB->ValidaTransportadora(); }); });
-    if (auto* cnpj = Campos->edit(QStringLiteral("CODIGO_CNPJ_CPF")))
-        AoSair(cnpj, this, [this, cnpj] { executa([this, cnpj] { AWB->CarregaDestinatario(cnpj->text()); }); });
-    connect(DBRadio_FRAP, &DBRadioGroup::itemClicked, this, [this] { executa([this] { AWB->FRAPClick(); }); });
-    connect(DBRadio_Tarifa, &DBRadioGroup::itemClicked, this, [this] { executa([this] { AWB->TarifaClick(); }); });
-    connect(Edt_Estado, &QLineEdit::textEdited, this, [this](const QString& uf) { AWB->EstadoDestinatario = uf.trimmed().toUpper(); });
+    connect(DBRadio_FRAP, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DBRadio_FRAPClick(); }); });
+    connect(DBRadio_Tarifa, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DBRadio_TarifaClick(); }); });
+    // The consignee's state and city as typed (the lookups and checks are the pair's own).
+    connect(Edt_Estado, &QLineEdit::textChanged, this, [this](const QString& uf) {
+        if (AWB->EmEdicao())
+            AWB->EstadoDestinatario = uf.trimmed().toUpper();
+    });
+    connect(Edt_Cidade, &QLineEdit::textChanged, this, [this](const QString& cidade) {
+        if (AWB->EmEdicao())
+            AWB->CidadeDestinatario = cidade.trimmed();
+    });
+    new AoTeclar(DBEdit20, [this](int tecla) {
+        DBEdit20KeyDown(tecla);
+        return false;
+    });
+    if (QWidget* prevista = Campos->controle(QStringLiteral("DATA_PREVISAO_CHEGADA")))
+        new AoTeclar(prevista, [this](int tecla) {
+            if (tecla != Qt::Key_Escape)
+                return false;
+            DBEDT_Data_PrevisaoKeyDown(tecla);
+            return true;
+        });
+    if (QWidget* prevista = Campos->controle(QStringLiteral("DATA_PREVISAO_CHEGADA")))
+        if (auto* edit = qobject_cast<QLineEdit*>(prevista))
+            AoSair(edit, this, [this] { DBEDT_Data_PrevisaoExit(); });
+    // The items' list.
+    connect(AWB->Qry_View_CADNDAWB, &korv::db::Dataset::scrolled, this, [this] { Ds_ViewCADNDAWBDataChange(); });
+    connect(AWB->Qry_View_CADNDAWB, &korv::db::Dataset::dataSetChanged, this, [this] { Ds_ViewCADNDAWBDataChange(); });
+    new AoTeclar(DBedt_ND, [this](int tecla) {
+        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+            return false;
+        executa([this] { DBedt_NDKeyPress(); });
+        return true;
+    });
+    new AoTeclar(Edt_Data_Entrega, [this](int tecla) {
+        Edt_Data_EntregaKeyDown(tecla);
+        return false;
+    });
+    DBGrid_Nivel1->onDblClick = [this] { executa([this] { DBGrid_Nivel1DblClick(); }); };
+    DBGrid4->onDblClick = [this] { executa([this] { DBGrid_Nivel1DblClick(); }); };
+    DBGrid_Nivel1->onKeyDown = [this](QKeyEvent& tecla) { return DBGrid_Nivel1KeyDown(tecla.key(), tecla.modifiers()); };
+    connect(DBGrid_Nivel1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { executa([this, coluna] { DBGrid_Nivel1TitleClick(coluna); }); });
 }
 
 void TFCadAWB::executa(const std::function<void()>& acao)
@@ -579,7 +765,6 @@ void TFCadAWB::mostraEstado()
     cbx_RequisicaoAwb->setText(AWB->Campo("TP_AWB") == QLatin1String("R") ? QStringLiteral("Requisição") : QStringLiteral("AWB"));
     if (Edt_Estado->text() != AWB->EstadoDestinatario)
         Edt_Estado->setText(AWB->EstadoDestinatario);
-    Edt_Estado->setReadOnly(!editando);
     for (QWidget* chave : {Campos->controle(QStringLiteral("AWB")), Campos->controle(QStringLiteral("SIG_TRANSPORTADORA"))})
         if (chave)
             chave->setEnabled(inserindo);
@@ -595,17 +780,41 @@ void TFCadAWB::mostraEstado()
     if (Edt_Cidade->text() != AWB->CidadeDestinatario)
         Edt_Cidade->setText(AWB->CidadeDestinatario);
     const bool destinatario = AWB->DestinatarioHabilitado();
-    for (const char* campo : {"NOME_CLIENTE", "CODIGO_CNPJ_CPF", "INSC_EST", "ENDERECO", "BAIRRO", "CEP", "FONE", "FAX"}) {
+    for (const char* campo : {"NOME_CLIENTE", "CODIGO_CNPJ_CPF", "INSC_EST", "ENDERECO", "BAIRRO", "CEP", "FONE", "FAX", "TIPO_FJ"}) {
         if (QWidget* controle = Campos->controle(QLatin1String(campo)))
             controle->setEnabled(destinatario);
         if (QLabel* legenda = Campos->rotulo(QLatin1String(campo)))
             legenda->setEnabled(destinatario);
     }
-    Edt_Estado->setEnabled(destinatario || !editando);
-    static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
+    PnlCidade->setEnabled(destinatario || !editando);
+    // "Ambos" is offered only for a waybill stored as both a pick-up and a delivery.
+    const bool ambos = AWB->EmbarqueAmbos();
+    if (ambos != (DBRadio_AvisarEmbarque->button(3) != nullptr)) {
+        QStringList itens{QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")};
+        if (ambos)
+            itens << QStringLiteral("Ambos");
+        DBRadio_AvisarEmbarque->setItems(itens);
+    }
+    static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("A")};
     const int embarque = letras.indexOf(AWB->TipoEmbarque);
-    if (embarque >= 0 && DBRadio_AvisarEmbarque->button(embarque))
-        DBRadio_AvisarEmbarque->button(embarque)->setChecked(true);
+    if (QRadioButton* escolhido = DBRadio_AvisarEmbarque->button(embarque))
+        escolhido->setChecked(true);
+    else
+        for (int i = 0; QRadioButton* item = DBRadio_AvisarEmbarque->button(i); ++i)
+            if (item->isChecked()) {
+                item->setAutoExclusive(false);
+                item->setChecked(false);
+                item->setAutoExclusive(true);
+            }
+    cbViaOrig->setEnabled(editando);
+    cbViaDest->setEnabled(editando);
+    SB_Pesq_Agente->setEnabled(editando);
+    if (auto* taxa = Campos->edit(QStringLiteral("TX_TER_DESTINO"))) {
+        const bool calculada = AWB->TaxaDestinoCalculada();
+        taxa->setReadOnly(calculada);
+        taxa->setFocusPolicy(calculada ? Qt::NoFocus : Qt::StrongFocus);
+        taxa->setStyleSheet(calculada ? QStringLiteral("background: navy; color: palette(window);") : QString());
+    }
     ckTarifa->setText(AWB->Campo("CALC_TARIFA") == QLatin1String("N") ? QStringLiteral("Não") : QStringLiteral("Sim"));
     DBRadio_Tarifa->button(2)->setText(AWB->TextoTarifaExpressa);
     if (auto* total = Campos->edit(QStringLiteral("TOTAL_AWB")))
@@ -614,6 +823,16 @@ void TFCadAWB::mostraEstado()
     BotoesNDs();
     HabilitaAbas();
     carregaEmbutidas();
+    // The bags' tool bar; the number is typed only while a bag is added.
+    const bool saco = AWB->SacoEmInclusao;
+    const bool gravado = aberto && !inserindo && !editando;
+    const bool temSacos = AWB->Qry_View_CADAWB_SacosUnitizador->isActive() && !AWB->Qry_View_CADAWB_SacosUnitizador->isEmpty();
+    Incluir2->setEnabled(gravado && !saco && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir2->setEnabled(gravado && !saco && temSacos && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
+    Gravar2->setEnabled(saco);
+    Cancelar2->setEnabled(saco);
+    DbEdt_Sacos->setEnabled(saco);
+    LblSacos->setEnabled(saco);
     const bool entrega = itemEditando && AWB->EntregaDiretaPermitida();
     Edt_Data_Entrega->setEnabled(entrega);
     Edt_Recebedor->setEnabled(entrega);
@@ -665,22 +884,16 @@ QWidget* TFCadAWB::montaAbaSacos()
     DbEdt_Sacos = new QLineEdit(aba);
     DbEdt_Sacos->setObjectName(QStringLiteral("DbEdt_Sacos"));
     DbEdt_Sacos->setValidator(new QIntValidator(0, 999999999, DbEdt_Sacos));
-    Incluir2 = new QPushButton(QStringLiteral("&Incluir"), aba);
-    Incluir2->setObjectName(QStringLiteral("Incluir2"));
-    Excluir2 = new QPushButton(QStringLiteral("&Excluir"), aba);
-    Excluir2->setObjectName(QStringLiteral("Excluir2"));
-    connect(Incluir2, &QPushButton::clicked, this, [this] {
-        executa([this] {
-            if (AWB->IncluiSaco(DbEdt_Sacos->text()))
-                DbEdt_Sacos->clear();
-            DbEdt_Sacos->setFocus();
-        });
-    });
-    connect(Excluir2, &QPushButton::clicked, this, [this] { executa([this] { AWB->ExcluiSaco(); }); });
-    linha->addWidget(new QLabel(QStringLiteral("No. Saco"), aba));
+    LblSacos = new QLabel(QStringLiteral("No. Saco"), aba);
+    auto* barra = new QToolBar(aba);
+    barra->setObjectName(QStringLiteral("ToolBar4"));
+    Incluir2 = botao(barra, QStringLiteral("Incluir2"), QStringLiteral("&Incluir"), [this] { Incluir2Click(); });
+    Excluir2 = botao(barra, QStringLiteral("Excluir2"), QStringLiteral("&Excluir"), [this] { Excluir2Click(); });
+    Gravar2 = botao(barra, QStringLiteral("Gravar2"), QStringLiteral("&Gravar"), [this] { Gravar2Click(); });
+    Cancelar2 = botao(barra, QStringLiteral("Cancelar2"), QStringLiteral("&Cancelar"), [this] { Cancelar2Click(); });
+    layout->addWidget(barra);
+    linha->addWidget(LblSacos);
     linha->addWidget(DbEdt_Sacos);
-    linha->addWidget(Incluir2);
-    linha->addWidget(Excluir2);
     linha->addStretch();
     layout->addLayout(linha);
     DBGrid1 = CriaGradeLista(aba, QStringLiteral("DBGrid1"), AWB->Qry_View_CADAWB_SacosUnitizador,
@@ -772,8 +985,6 @@ void TFCadAWB::carregaEmbutidas()
     edtUsuaComissao->setText(gravado ? AWB->Campo("USUA_DT_PARA_COMISSAO") : QString());
     edtAcaoComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO_ACAO") : QString());
     Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
-    Incluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
-    Excluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     IncluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     ExcluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
@@ -786,7 +997,7 @@ void TFCadAWB::carregaEmbutidas()
 void TFCadAWB::BotoesAWB()
 {
     const bool editando = AWB->EmEdicao();
-    const bool livre = !editando && !AWB->ItemEmEdicao();
+    const bool livre = !editando && !AWB->ItemEmEdicao() && !AWB->SacoEmInclusao;
     Incluir->setEnabled(livre && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     Alterar->setEnabled(livre && AWB->Aberto() && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
     Gravar->setEnabled(editando);
@@ -819,11 +1030,11 @@ void TFCadAWB::BotoesNDs()
 // While the record or an item is edited only its tab shows (all of them during a calculation).
 void TFCadAWB::HabilitaAbas()
 {
-    const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao());
+    const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao() && !AWB->SacoEmInclusao);
     PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas || AWB->SacoEmInclusao);
     PageControl1->setTabVisible(PageControl1->indexOf(TabPedidos), todas && AWB->Aberto());
 }
 
@@ -845,7 +1056,6 @@ void TFCadAWB::AbreDocumento(const QString& codigo, const QString& numero)
 void TFCadAWB::IncluirClick()
 {
     AWB->Incluir();
-    DBRadio_AvisarEmbarque->setItems({QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
     PageControl1->setCurrentWidget(TabAWB);
     if (QWidget* numero = Campos->controle(QStringLiteral("AWB")); numero && isVisible())
         numero->setFocus();
@@ -969,4 +1179,343 @@ void TFCadAWB::Cancelar1Click()
 void TFCadAWB::Excluir1Click()
 {
     AWB->ExcluiItem();
+}
+
+// --- Field rules of the "AWB" tab ---------------------------------------------------------------------------
+
+// A refused rule gives the focus back to its field.
+void TFCadAWB::focaRecusado()
+{
+    QWidget* controle = AWB->CampoRecusado.isEmpty() ? nullptr : Campos->controle(AWB->CampoRecusado);
+    AWB->CampoRecusado.clear();
+    if (!controle || !controle->isVisible() || !controle->isEnabled())
+        return;
+    controle->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(controle))
+        edit->selectAll();
+}
+
+void TFCadAWB::DBEDT_TRANSPORTADORAExit()
+{
+    const bool aceita = AWB->ValidaTransportadora();
+    focaRecusado();
+    // A wrong number of digits stops whatever left the field (a save from the keyboard too).
+    if (!aceita)
+        throw korv::db::Abort();
+}
+
+void TFCadAWB::SB_PesqTranspClick()
+{
+    AWB->ValidaTransportadora();
+    focaRecusado();
+}
+
+void TFCadAWB::DbEdt_OrigemExit()
+{
+    ConfereChaveAoSair(this, *AWB->Qry_Awb, QStringLiteral("SIG_ORIGEM"), QStringLiteral("STORED_FK_SIGLAAEREA"),
+                       QStringLiteral("Sigla Aérea não Existe."), Campos->edit(QStringLiteral("SIG_ORIGEM")));
+}
+
+void TFCadAWB::DBEdt_DestinoExit()
+{
+    ConfereChaveAoSair(this, *AWB->Qry_Awb, QStringLiteral("SIG_DESTINO"), QStringLiteral("STORED_FK_SIGLAAEREA"),
+                       QStringLiteral("Sigla Aérea não Existe."), Campos->edit(QStringLiteral("SIG_DESTINO")));
+    DBRadio_AvisarEmbarqueChange();
+}
+
+void TFCadAWB::DbEdt_CGCExit()
+{
+    korv::ui::DBEdit* cnpj = Campos->edit(QStringLiteral("CODIGO_CNPJ_CPF"));
+    if (!AWB->CarregaDestinatario(cnpj->text())) {
+        cnpj->clear();
+        if (cnpj->isVisible())
+            cnpj->setFocus();
+    }
+}
+
+void TFCadAWB::DBRadio_FRAPClick()
+{
+    AWB->FRAPClick();
+}
+
+void TFCadAWB::DBRadio_TarifaClick()
+{
+    AWB->TarifaClick();
+}
+
+void TFCadAWB::DBEdit20KeyDown(int tecla)
+{
+    if (tecla == Qt::Key_Escape && AWB->EmEdicao())
+        AWB->Qry_Awb->fieldByName(QStringLiteral("DATA_CHEGADA")).clear();
+}
+
+void TFCadAWB::DBRadio_AvisarEmbarqueClick(int indice)
+{
+    AWB->EmbarqueClick(indice);
+}
+
+void TFCadAWB::DBRadio_AvisarEmbarqueChange()
+{
+    AWB->ConfereTipoEmbarque();
+}
+
+// The vias of the airport for the airline, each once; the typed via stays chosen.
+void TFCadAWB::CarregaViasAWB(DBComboBox* combo)
+{
+    const bool origem = combo == cbViaOrig;
+    korv::db::Dataset vias(FDMDataBase->ADODatabase, origem ? QStringLiteral("select via from dbo.getviaorigem(:sig, :transp)")
+                                                            : QStringLiteral("select via from dbo.getviadestino(:sig, :transp)"));
+    vias.setParamValues({AWB->Campo(origem ? "SIG_ORIGEM" : "SIG_DESTINO"), AWB->Campo("SIG_TRANSPORTADORA")});
+    vias.open();
+    const QString atual = combo->currentText();
+    const QSignalBlocker bloqueio(combo);
+    CarregaCombo(combo, vias, 0, {}, true, atual);
+    combo->setEditText(atual);
+}
+
+void TFCadAWB::cbViaOrigDropDown()
+{
+    CarregaViasAWB(cbViaOrig);
+}
+
+void TFCadAWB::cbViaDestDropDown()
+{
+    CarregaViasAWB(cbViaDest);
+}
+
+void TFCadAWB::cbViaOrigCloseUp()
+{
+    if (AWB->EmEdicao())
+        GravaRetorno(*AWB->Qry_Awb, QStringLiteral("VIA"), cbViaOrig->currentText().trimmed().toUpper());
+}
+
+void TFCadAWB::cbViaDestCloseUp()
+{
+    if (AWB->EmEdicao())
+        GravaRetorno(*AWB->Qry_Awb, QStringLiteral("VIA_DESTINO"), cbViaDest->currentText().trimmed().toUpper());
+}
+
+void TFCadAWB::DbRadio_EmergenciaClick()
+{
+    AWB->EmergenciaClick();
+}
+
+void TFCadAWB::DBEdt_DATAAWBExit()
+{
+    AWB->ConfereEmissao();
+    focaRecusado();
+}
+
+void TFCadAWB::DBEDT_Data_PrevisaoExit()
+{
+    if (!AWB->ConfereDataPrevista())
+        AWB->CampoRecusado = QStringLiteral("DATA_PREVISAO_CHEGADA");
+    focaRecusado();
+}
+
+void TFCadAWB::DBEDT_Data_PrevisaoKeyDown(int tecla)
+{
+    if (tecla == Qt::Key_Escape && AWB->EmEdicao())
+        AWB->Qry_Awb->fieldByName(QStringLiteral("DATA_PREVISAO_CHEGADA")).clear();
+}
+
+void TFCadAWB::DBEDT_AWBExit()
+{
+    if (auto* numero = Campos->edit(QStringLiteral("AWB")); numero && !AWB->ConfereNumeroAWB(numero->text()))
+        focaRecusado();
+}
+
+void TFCadAWB::DbEdtCnpjExpedidorExit()
+{
+    if (!AWB->ConfereExpedidor())
+        focaRecusado();
+}
+
+void TFCadAWB::SB_Pesq_AgenteClick()
+{
+    if (!AWB->EmEdicao())
+        return;
+    GravaRetorno(*AWB->Qry_Awb, QStringLiteral("SIG_AGENTE_TERCEIRO"), AbrePesquisa(QStringLiteral("TFPesqSimplesAgente")));
+}
+
+void TFCadAWB::DBCalc_Tx_Ter_DestinoClick()
+{
+    AWB->TaxaDestinoClick();
+}
+
+// --- Tabs and the items' conveniences ---------------------------------------------------------------------
+
+void TFCadAWB::PageControl1Change()
+{
+    for (QLineEdit* edit : {EdtROLEmissao, EdtRolMotorista, EdtROLBaixa})
+        edit->clear();
+    if (PageControl1->currentWidget() != TabVoo)
+        return;
+    AWB->AbreConfirmacoesVoo();
+    const korv::db::Field* rol = AWB->Qry_Awb->isActive() ? AWB->Qry_Awb->findField(QStringLiteral("NUMERO_SEQ_ROL")) : nullptr;
+    if (AWB->Aberto() && rol && !rol->isNull())
+        CarregaDadosRomaneioAWB(AWB->Campo("COD_GRP_EMP_ROL").toInt(), rol->asInteger());
+}
+
+void TFCadAWB::CarregaDadosRomaneioAWB(int grupo, int numero)
+{
+    const RomaneioAWB rol = AWB->CarregaDadosRomaneioAWB(grupo, numero);
+    EdtROLEmissao->setText(rol.emissao);
+    EdtRolMotorista->setText(rol.motorista);
+    EdtROLBaixa->setText(rol.baixa);
+}
+
+// Outside an item's edit the item edits show the list's current note.
+void TFCadAWB::Ds_ViewCADNDAWBDataChange()
+{
+    korv::db::Dataset& itens = *AWB->Qry_View_CADNDAWB;
+    if (!itens.isActive() || AWB->ItemEmEdicao())
+        return;
+    const bool comNota = !itens.isEmpty();
+    DBEdt_Empresa->setText(comNota ? itens.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString() : QString());
+    DBedt_ND->setText(comNota ? itens.fieldByName(QStringLiteral("NUMERO_ND")).asString() : QString());
+    const bool naoImprime = comNota && itens.fieldByName(QStringLiteral("IMPRIMIR_NOTA")).asString() == QLatin1String("N");
+    DBRadio_ImprimirNota->button(naoImprime ? 1 : 0)->setChecked(true);
+}
+
+// Enter in the note number stores the note being added (its check runs first).
+void TFCadAWB::DBedt_NDKeyPress()
+{
+    if (AWB->Qry_AwbNds->state() != DatasetState::Insert)
+        return;
+    if (!AWB->SaidaNDItem()) {
+        if (isVisible())
+            DBEdt_Empresa->setFocus();
+        return;
+    }
+    Gravar1Click();
+}
+
+void TFCadAWB::Edt_Data_EntregaKeyDown(int tecla)
+{
+    if (tecla == Qt::Key_Escape && AWB->ItemEmEdicao())
+        Edt_Data_Entrega->clear();
+}
+
+void TFCadAWB::DBGrid_Nivel1DblClick()
+{
+    korv::db::Dataset& itens = *AWB->Qry_View_CADNDAWB;
+    if (!itens.isActive() || itens.isEmpty())
+        return;
+    ::AbreDocumento(this, QStringLiteral("E"), itens.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString(),
+                    itens.fieldByName(QStringLiteral("NUMERO_ND")).asString());
+}
+
+void TFCadAWB::DBGrid_Nivel1TitleClick(int coluna)
+{
+    korv::db::Dataset& itens = *AWB->Qry_View_CADNDAWB;
+    if (!itens.isActive() || coluna < 0 || coluna >= DBGrid_Nivel1->columnCountShown())
+        return;
+    const QString campo = DBGrid_Nivel1->column(coluna).fieldName;
+    if (campo.isEmpty())
+        return;
+    itens.setSort(m_ordenacaoItens.Clica(campo.toUpper(), m_ordenacaoAcumula));
+}
+
+// Tab moves to the next column; Ctrl+Delete does nothing; any other key with Ctrl makes the
+// title clicks add columns to the sort.
+bool TFCadAWB::DBGrid_Nivel1KeyDown(int tecla, Qt::KeyboardModifiers modificadores)
+{
+    if (tecla == Qt::Key_Tab && modificadores == Qt::NoModifier) {
+        const int proxima = std::min(DBGrid_Nivel1->currentColumnIndex() + 1, DBGrid_Nivel1->columnCountShown() - 1);
+        const QModelIndex atual = DBGrid_Nivel1->currentIndex();
+        DBGrid_Nivel1->setCurrentIndex(DBGrid_Nivel1->model()->index(std::max(atual.row(), 0), std::max(proxima, 0)));
+        return true;
+    }
+    if (!(modificadores & Qt::ControlModifier))
+        return false;
+    if (tecla == Qt::Key_Delete)
+        return true;
+    if (tecla != Qt::Key_Control)
+        m_ordenacaoAcumula = true;
+    return false;
+}
+
+void TFCadAWB::Exportar1Click()
+{
+    ExportaGridsDoMenu(this, PopupItens);
+}
+
+void TFCadAWB::spEmailClick()
+{
+    if (AWB->Aberto())
+        EnviaRelacaoCargasAgente(*AWB);
+}
+
+void TFCadAWB::showEvent(QShowEvent* evento)
+{
+    korv::ui::Form::showEvent(evento);
+    if (!evento->spontaneous() && !windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        MantemNoTopo(this);
+}
+
+// Minimised the window reads "Cadastro de AWB", otherwise "AWB" (not before the first change).
+void TFCadAWB::changeEvent(QEvent* evento)
+{
+    korv::ui::Form::changeEvent(evento);
+    if (evento->type() != QEvent::WindowStateChange)
+        return;
+    if (m_primeiroResize) {
+        m_primeiroResize = false;
+        return;
+    }
+    setWindowTitle(isMinimized() ? QStringLiteral("Cadastro de AWB") : QStringLiteral("AWB"));
+}
+
+// --- The bags ---------------------------------------------------------------------------------------------
+
+void TFCadAWB::Incluir2Click()
+{
+    if (!AWB->IniciaSaco())
+        return;
+    DbEdt_Sacos->clear();
+    mostraEstado();
+    if (isVisible())
+        DbEdt_Sacos->setFocus();
+}
+
+void TFCadAWB::Gravar2Click()
+{
+    if (!AWB->IncluiSaco(DbEdt_Sacos->text())) {
+        if (!AWB->SacoEmInclusao)
+            DbEdt_Sacos->clear();
+        return;
+    }
+    DbEdt_Sacos->clear();
+    mostraEstado();
+    if (isVisible())
+        Incluir2->setFocus();
+}
+
+void TFCadAWB::Excluir2Click()
+{
+    AWB->ExcluiSaco();
+}
+
+void TFCadAWB::Cancelar2Click()
+{
+    DbEdt_Sacos->clear();
+    AWB->CancelaSaco();
+}
+
+void TFCadAWB::SB_PesqOrigemClick()
+{
+    PesquisaSiglaCompetente(*AWB->Qry_Awb, QStringLiteral("SIG_ORIGEM"));
+}
+
+void TFCadAWB::SB_PesqDestinoClick()
+{
+    PesquisaSiglaCompetente(*AWB->Qry_Awb, QStringLiteral("SIG_DESTINO"));
+    DBRadio_AvisarEmbarqueChange();
+}
+
+// The client lookup has written the shipper's CNPJ; it is checked as when typed.
+void TFCadAWB::SB_PesqExpedidorClick()
+{
+    DbEdtCnpjExpedidorExit();
 }

@@ -24,10 +24,17 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+#include "billing/modelo/USelecaoFaturamento.h"
+
 class TAbaAlteracoesAWB;
 class TFCadAWBLacre;
 class TFCadAWBSeguro;
 class TCamposTela;
+class TEstadoCidade;
+class QMenu;
+
+// The cargo list of the waybill mailed to the destination agent.
+void EnviaRelacaoCargasAgente(TAWB& awb);
 
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
 // preselected; nullopt when it closed without a choice. Every screen that drives a waybill
@@ -103,10 +110,13 @@ public:
     QLabel *L_Calcula, *DescStatus, *lblServicoAWB;
     QLineEdit *EdtTotAWB, *edtFatura;
     QPushButton* SB_CalculaAWB;
-    korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
+    korv::ui::DBRadioGroup *DBRGr_Pessoa, *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
     korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
     korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
     QLineEdit *Edt_Estado, *Edt_Cidade;
+    TEstadoCidade* PnlCidade;
+    // The via airports of the origin and of the destination, listed when they drop down.
+    korv::ui::DBComboBox *cbViaOrig, *cbViaDest;
     QFrame* Panel_Gravar;
     QLabel* LblOpcao;
     QPushButton *Button1, *Button2;
@@ -133,8 +143,16 @@ public:
     QLabel* Label1;
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
-    // The "Vôo e Outras Informações" tab.
+    // The "Vôo e Outras Informações" tab: the flights, the arrival, the observation, the outside
+    // agent and the load manifest that carries the waybill.
     korv::ui::DBGrid* GridVoo;
+    korv::ui::DBEdit *DBEdit20, *DBEdt_Observacao, *DBEdt_AgenteTerceiro;
+    QPushButton* SB_Pesq_Agente;
+    QLineEdit *EdtROLEmissao, *EdtRolMotorista, *EdtROLBaixa;
+    QPushButton* spEmail;  // "Notificar Agente por E-mail"
+    // "Imprimir Nota" of the current item.
+    korv::ui::DBRadioGroup* DBRadio_ImprimirNota;
+    QMenu* PopupItens;
     // The "Alterações" tab: the MDF-e's reason log.
     TAbaAlteracoesAWB* TabAlteracoes;
     // The "Sacos / Lacres" tab and its embedded screens.
@@ -154,12 +172,59 @@ public:
     void IncluirPedidoClick();
     // "Sacos": the unitizer bags of the waybill.
     QLineEdit* DbEdt_Sacos;
-    QPushButton *Incluir2, *Excluir2;
+    QLabel* LblSacos;
+    QPushButton *Incluir2, *Excluir2, *Gravar2, *Cancelar2;
+    void Incluir2Click();
+    void Gravar2Click();
+    void Excluir2Click();
+    void Cancelar2Click();
     korv::ui::DBGrid* DBGrid1;
     void ExcluirPedidoClick();
 
+    // --- Field rules of the "AWB" tab -----------------------------------------------------------------------
+    void DBEDT_TRANSPORTADORAExit();
+    void SB_PesqOrigemClick();
+    void SB_PesqDestinoClick();
+    void SB_PesqExpedidorClick();
+    void SB_PesqTranspClick();
+    void DbEdt_OrigemExit();
+    void DBEdt_DestinoExit();
+    void DbEdt_CGCExit();
+    void DBRadio_FRAPClick();
+    void DBRadio_TarifaClick();
+    void DBEdit20KeyDown(int tecla);
+    void DBRadio_AvisarEmbarqueClick(int indice);
+    void DBRadio_AvisarEmbarqueChange();
+    void CarregaViasAWB(korv::ui::DBComboBox* combo);
+    void cbViaOrigDropDown();
+    void cbViaOrigCloseUp();
+    void cbViaDestDropDown();
+    void cbViaDestCloseUp();
+    void DbRadio_EmergenciaClick();
+    void DBEdt_DATAAWBExit();
+    void DBEDT_Data_PrevisaoExit();
+    void DBEDT_Data_PrevisaoKeyDown(int tecla);
+    void DBEDT_AWBExit();
+    void DbEdtCnpjExpedidorExit();
+    void SB_Pesq_AgenteClick();
+    void DBCalc_Tx_Ter_DestinoClick();
+
+    // --- Tabs and the items' conveniences ---------------------------------------------------------------------
+    void PageControl1Change();
+    void CarregaDadosRomaneioAWB(int grupo, int numero);
+    void Ds_ViewCADNDAWBDataChange();
+    void DBedt_NDKeyPress();
+    void Edt_Data_EntregaKeyDown(int tecla);
+    void DBGrid_Nivel1DblClick();
+    void DBGrid_Nivel1TitleClick(int coluna);
+    bool DBGrid_Nivel1KeyDown(int tecla, Qt::KeyboardModifiers modificadores);
+    void Exportar1Click();
+    void spEmailClick();
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     void montaTela();
@@ -194,4 +259,11 @@ private:
     TCamposTela* Campos = nullptr;
     TCamposTela* CamposNds = nullptr;
     bool m_mostrando = false;
+    // The item list's sort by its column titles; once a key was pressed with Ctrl in the grid,
+    // the clicks add columns for the rest of the screen's life.
+    TOrdenacaoGrades m_ordenacaoItens;
+    bool m_ordenacaoAcumula = false;
+    bool m_primeiroResize = true;
+    void focaRecusado();
+    QWidget* montaGrupoRomaneio(QWidget* pai);
 };

@@ -28,6 +28,10 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Relatorio.h"
 
+// PROVISIONAL: the cargo-list mail comes with its own screen; until then neither the print nor
+// "Notificar Agente por E-mail" sends one.
+void EnviaRelacaoCargasAgente(TAWB&) {}
+
 namespace {
 
 const QString kSecaoEtiquetas = QStringLiteral("ETIQUETAS");
@@ -39,10 +43,6 @@ QString origemRelacaoCargas()
 {
     return LeIni(QStringLiteral("AWB"), QStringLiteral("ORIGEM_RELACAO_CARGAS"), QStringLiteral("SAO"));
 }
-
-// The cargo list of the waybill mailed to the destination agent.
-// PROVISIONAL: the cargo-list mail comes with its own screen; until then printing sends none.
-void EnviaRelacaoCargasAgente(TAWB&) {}
 
 // Runs an action when the control loses the focus.
 class AoPerderFoco : public QObject {

@@ -1,7 +1,9 @@
 // Air waybills at a forwarder's volumes: opening a waybill of 50 dispatch notes, its freight
 // calculation, adding (and removing) a note, the waybill lookup by number and by CT-e key, and
 // the labels of 999 volumes, the airline minute of the waybill of 50 notes, its form's formulas
-// and the print command up to the printer (labels and form handed over, not printed).
+// and the print command up to the printer (labels and form handed over, not printed), the field
+// checks as a field is left (the airline with its digits, the via lists), the bag and order
+// lists of a stored waybill and a bag added to it among 300,000 bags and 1,000,000 seals.
 // Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
@@ -32,6 +34,10 @@ namespace {
 
 constexpr int kAwbs = 500000;
 constexpr int kItens = 2000000;
+constexpr int kSacos = 300000;
+constexpr int kLacres = 1000000;
+// The bench's own bag, free to be added to the measured waybill.
+constexpr int kSacoLivre = 95999999;
 const QString kAwb50 = QStringLiteral("9000000050");
 // The bench's own notes: the first 50 travel on kAwb50, the last one is free to be added.
 constexpr int kPrimeiraNotaBench = 95100001;
@@ -87,6 +93,36 @@ void preencheVolume(Connection& conexao)
         "analyze dbo.awb; analyze dbo.awb_nds;")
                               .arg(kAwbs)
                               .arg(kItens));
+}
+
+// 300,000 collector bags at GRU, each on one of the waybills of BCH, and 1,000,000 seals on them;
+// the bench's free bag, on no waybill.
+void preencheSacosELacres(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.awb_sacos_unitizador where sig_transportadora = 'BCH'"))
+            .toLongLong() < kSacos) {
+        std::fprintf(stderr, "bench_airwaybills: adding %d bags and %d seals (once)...\n", kSacos, kLacres);
+        conexao.setStatementTimeout(0);
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) "
+            "  select (80000000 + i)::text, 'A', 'GRU' from generate_series(1, %1) i on conflict do nothing;"
+            "insert into dbo.awb_sacos_unitizador (sig_transportadora, awb, numero_unitizador, sig_destino, sig_retorno) "
+            "  select 'BCH', (9000000000 + 1 + (i - 1) % %3)::text, 80000000 + i, 'REC', 'GRU' "
+            "    from generate_series(1, %1) i on conflict do nothing;"
+            "insert into dbo.lacre (serie_lacre) select 'BL' || i from generate_series(1, %2) i;"
+            "insert into dbo.awb_lacre (sig_transportadora, awb, id_lacre, usuario, dt_hora) "
+            "  select 'BCH', (9000000000 + 1 + (l.id_lacre % %3))::text, l.id_lacre, 'BENCH', localtimestamp "
+            "    from dbo.lacre l where l.serie_lacre like 'BL%' on conflict do nothing;"
+            "analyze dbo.cad_sacos; analyze dbo.awb_sacos_unitizador; analyze dbo.lacre; analyze dbo.awb_lacre;")
+                                  .arg(kSacos)
+                                  .arg(kLacres)
+                                  .arg(kAwbs - 1));
+    }
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) values ('%1', 'A', 'GRU') on conflict do nothing;"
+        "delete from dbo.awb_sacos_unitizador where numero_unitizador = %1;"
+        "delete from dbo.awb_sacos s using dbo.cad_sacos c where c.id_saco = s.id_saco and c.nr_saco = '%1';")
+                              .arg(kSacoLivre));
 }
 
 // The measured waybill with its 50 notes and the free note, as a clerk finds them: the notes on
@@ -204,6 +240,71 @@ void BM_PesquisaAWB(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PesquisaAWB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The field checks as the clerk leaves a field of the waybill being typed: the airline with the
+// digits of the number (0), the via lists of the origin and of the destination (1).
+void BM_ChecagensDeCampo(benchmark::State& state)
+{
+    const int caso = int(state.range(0));
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TAWB awb(&conexao, sessao());
+    awb.Incluir();
+    awb.Qry_Awb->fieldByName(QStringLiteral("AWB")).setValue(QStringLiteral("9100000001"));
+    awb.Qry_Awb->fieldByName(QStringLiteral("SIG_TRANSPORTADORA")).setValue(QStringLiteral("BCH"));
+    mede(state, [&](Connection& c) {
+        if (caso == 0) {
+            benchmark::DoNotOptimize(awb.ValidaTransportadora());
+            return;
+        }
+        for (const char* sql : {"select via from dbo.getviaorigem(:sig, :transp)", "select via from dbo.getviadestino(:sig, :transp)"}) {
+            Dataset vias(&c, QLatin1String(sql));
+            vias.setParamValues({QStringLiteral("GRU"), QStringLiteral("BCH")});
+            vias.open();
+            benchmark::DoNotOptimize(vias.recordCount());
+        }
+    });
+    awb.Cancelar();
+}
+BENCHMARK(BM_ChecagensDeCampo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The bag and order lists of a stored waybill, as the screen reads them when it shows one.
+void BM_ListasDoAWB(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preencheSacosELacres(conexao);
+    TAWB awb(&conexao, sessao());
+    awb.abreAWB(QStringLiteral("BCH"), QStringLiteral("9000000002"), false);
+    mede(state, [&](Connection&) {
+        awb.CarregaSacos();
+        awb.CarregaPedidos();
+        benchmark::DoNotOptimize(awb.Qry_View_CADAWB_SacosUnitizador->recordCount());
+    });
+}
+BENCHMARK(BM_ListasDoAWB)->Unit(benchmark::kMillisecond);
+
+// A bag added to a waybill (the check and the link under the bag's lock, the lists again);
+// removed again outside the measure.
+void BM_IncluiSacoNoAWB(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preparaNotasBench(conexao);
+    preencheSacosELacres(conexao);
+    TAWB awb(&conexao, sessao());
+    awb.Tela.mensagem = [&state](const QString& texto, int) { state.SkipWithError(qPrintable(texto)); };
+    awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
+    mede(state, [&](Connection& c) {
+        if (!awb.IniciaSaco() || !awb.IncluiSaco(QString::number(kSacoLivre)))
+            return;
+        state.PauseTiming();
+        c.queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('E', :a, 'BCH', :n, 'GRU', 'REC')"),
+                     {kAwb50, kSacoLivre});
+        state.ResumeTiming();
+    });
+}
+BENCHMARK(BM_IncluiSacoNoAWB)->Unit(benchmark::kMillisecond);
 
 // Eight invoices on each of the 50 notes of the measured waybill (400 on its minute).
 void preparaNotasFiscais(Connection& conexao)

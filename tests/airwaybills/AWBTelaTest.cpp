@@ -3,6 +3,7 @@
 // saved, giving the totals of a hidden recalculation; the waybill found again in its lookup.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -14,6 +15,7 @@
 #include "airwaybills/tela/UCadAWBLacre.h"
 #include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
+#include "airwaybills/tela/UInfCompAerea.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
@@ -556,4 +558,191 @@ TEST_F(AWBTelaTest, PedidosDoAWB)
     user::click(tela->ExcluirPedido);
     EXPECT_EQ(valor("select string_agg(cd_prefixo || cd_pedido, ',') from dbo.awb_pedido where awb = '55500005'").toString(),
               QStringLiteral("DTR1001"));
+}
+
+// The clerk's path of a waybill with its extras, only through the widgets: the airline refuses
+// a number of the wrong length; the consignee comes from its CNPJ, the vias from the air
+// network, the emergency flight from the airline dialog; once stored, a bag, a seal, an
+// insurance, an order and a commission date; all of them there when the waybill is found again.
+TEST_F(AWBTelaTest, ClerkAddsConsigneeViasEmergencyAndTheWaybillsExtras)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    for (const char* botao : {"Incluir", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Cadastro', 'Clientes', "
+                                    "'Cadastro de Clientes', :b, 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto, QLatin1String(botao)});
+    RecarregaDireitosSessao(&main());
+    runScript(awbtest::fixturaVias() +
+              "update dbo.transportadora set qt_digitos_confrete = 8 where sigla = 'CAR';"
+              "delete from dbo.awb_lacre; delete from dbo.awb_seguro;"
+              "delete from dbo.cad_sacos where nr_saco = '8811';"
+              "insert into dbo.cad_sacos (nr_saco, sig_local) values ('8811', 'GRU');"
+              "insert into dbo.seguradora (id_seguradora, ds_seguradora) overriding system value values (902, 'SEGURA VIA') "
+              "  on conflict do nothing;"
+              "insert into dbo.seguradora_apolice (id_apolice, id_seguradora, apolice) overriding system value values "
+              "  (9021, 902, 'AP-V') on conflict (id_apolice) do update set inativa = false;"
+              "insert into dbo.grupocliente (sigla, descricao) values ('PAD', 'PADRAO') on conflict do nothing;");
+    tela->close();
+    tela = new TFCadAWB;
+    tela->show();
+
+    user::click(tela->Incluir);
+    user::typeText(edit("DbEdt_AWB"), QStringLiteral("123"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesTransportadora"), QStringLiteral("CAR"));
+    user::click(botao("SB_Pesq_SIG_TRANSPORTADORA"));
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Quantidade de dígitos do AWB não conferem com a companhia."));
+    EXPECT_EQ(tela->focusWidget(), edit("DbEdt_AWB")) << "the number takes the focus back";
+    user::clearText(edit("DbEdt_AWB"));
+    user::typeText(edit("DbEdt_AWB"), QStringLiteral("12312399"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("GRU"));
+    user::click(botao("SB_Pesq_SIG_ORIGEM"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("REC"));
+    user::click(botao("SB_Pesq_SIG_DESTINO"));
+    tela->cbViaOrig->showPopup();
+    EXPECT_EQ(tela->cbViaOrig->count(), 1) << "CAR flies out of GRU only through its own via";
+    escolhe(tela->cbViaOrig, "GRU");
+    tela->cbViaOrig->hidePopup();
+    tela->cbViaDest->showPopup();
+    escolhe(tela->cbViaDest, "REC");
+    tela->cbViaDest->hidePopup();
+    escolhe(tela->DBCombo_Conteudo, "PECAS");
+    escolhe(tela->DBCombo_Embalagem, "CAIXA");
+    for (auto [nome, texto] : {std::pair{"DbEdt_Volumes", "2"}, {"DbEdt_PesoReal", "5"}, {"DbEdt_PesoTaxado", "5"}}) {
+        user::clearText(edit(nome));
+        user::typeText(edit(nome), QLatin1String(texto));
+    }
+    user::click(tela->DBRadio_FRAP->button(0));
+    user::typeText(edit("DbEdt_CnpjCpf"), QStringLiteral("11222333000181"));
+    EXPECT_FALSE(edit("DbEdt_NomeCliente")->text().isEmpty()) << "the consignee from the client register";
+    EXPECT_FALSE(tela->Edt_Cidade->text().isEmpty());
+    user::click(tela->DBRadio_AvisarEmbarque->button(2));
+    hook.answerDialog(QStringLiteral("TFInfCompAerea"), [](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFInfCompAerea&>(janela);
+        user::typeText(dialogo.EdtV, QStringLiteral("4521"));
+        user::typeText(dialogo.EdtS, QStringLiteral("0930"));
+        user::typeText(dialogo.EdtC, QStringLiteral("1145"));
+        user::click(dialogo.Button1);
+        return dialogo.result();
+    });
+    user::click(tela->DbRadio_Emergencia->button(0));
+    user::click(tela->Gravar);
+    ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
+    user::click(tela->Button2);
+    ASSERT_EQ(valor("select via || '-' || via_destino || '|' || emergencia || '|' || observacao || '|' || imprimir "
+                    "from dbo.awb where awb = '12312399'")
+                  .toString(),
+              QStringLiteral("GRU-REC|S|VÔO Nº 4521 SAÍDA 09:30 CHEGADA 11:45|S"))
+        << msgs();
+
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    EXPECT_FALSE(tela->DbEdt_Sacos->isEnabled()) << "the number is typed only while a bag is added";
+    user::click(tela->Incluir2);
+    user::typeText(tela->DbEdt_Sacos, QStringLiteral("8811"));
+    user::click(tela->Gravar2);
+    TFCadAWBLacre& lacres = *tela->FCadAWBLacre;
+    tela->PageControl2->setCurrentWidget(&lacres);
+    user::click(lacres.Incluir);
+    user::typeText(lacres.edtLacre, QStringLiteral("LV-1"));
+    user::click(lacres.Gravar);
+    TFCadAWBSeguro& seguro = *tela->FCadAWBSeguro;
+    tela->PageControl2->setCurrentWidget(&seguro);
+    user::click(seguro.Incluir);
+    escolhe(seguro.DBLCB_Seguradora, "SEGURA VIA");
+    escolhe(seguro.DBLCB_Apolice, "AP-V");
+    user::click(seguro.Gravar);
+    user::typeText(tela->edtDtParaComissao, QStringLiteral("05/03/2026"));
+    user::click(tela->Button3);
+    tela->PageControl1->setCurrentWidget(tela->TabPedidos);
+    user::typeText(tela->edtGrupoPedido, QStringLiteral("PAD"));
+    user::typeText(tela->edtPedido, QStringLiteral("4004"));
+    user::click(tela->IncluirPedido);
+
+    tela->close();
+    user::processEvents();
+    tela = new TFCadAWB;
+    tela->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAwb"), QStringLiteral("12312399"));
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->cbViaOrig->currentText(), QStringLiteral("GRU"));
+    EXPECT_EQ(tela->DBGrid1->dataset()->recordCount(), 1) << msgs();
+    EXPECT_EQ(tela->FCadAWBLacre->qryLacres->recordCount(), 1);
+    EXPECT_EQ(tela->FCadAWBSeguro->Qry->recordCount(), 1);
+    EXPECT_EQ(tela->DBGrid4->dataset()->recordCount(), 1);
+    EXPECT_EQ(tela->edtDtParaComissao->text(), QStringLiteral("05/03/2026 00:00"));
+    EXPECT_EQ(hook.messages().size(), 1) << "only the digits refusal: " << msgs();
+    runScript("update dbo.transportadora set qt_digitos_confrete = null where sigla = 'CAR';");
+}
+
+// The note list sorts by a title clicked, both ways in turn; after a key with Ctrl in the grid
+// the titles clicked add up: by issue date, then by note number.
+TEST_F(AWBTelaTest, ListaDeNotasOrdenaPorDuasColunasDepoisDoCtrl)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    runScript("update dbo.nota_despacho set data_emissao = '2026-01-15 08:00' where numero_nd = 9001;");
+    gravaAWB(*tela, QStringLiteral("55500010"));
+    TAWB& awb = tela->Documento();
+    for (int nota : {9001, 9004, 9002}) {
+        ASSERT_TRUE(awb.IncluiItem());
+        awb.Qry_AwbNds->fieldByName(QStringLiteral("NUMERO_ND")).setValue(nota);
+        ASSERT_TRUE(awb.SaidaNDItem()) << msgs();
+        ASSERT_TRUE(awb.GravaItem()) << msgs();
+    }
+    korv::db::Dataset& lista = *tela->DBGrid_Nivel1->dataset();
+    auto ordem = [&lista] {
+        QStringList notas;
+        for (lista.first(); !lista.eof(); lista.next())
+            notas << lista.fieldByName(QStringLiteral("NUMERO_ND")).asString();
+        return notas.join(QLatin1Char(','));
+    };
+    auto clicaTitulo = [this](const char* campo) {
+        emit tela->DBGrid_Nivel1->horizontalHeader()->sectionClicked(tela->DBGrid_Nivel1->columnOfField(QLatin1String(campo)));
+    };
+    clicaTitulo("NUMERO_ND");
+    EXPECT_EQ(ordem(), QStringLiteral("9001,9002,9004"));
+    clicaTitulo("NUMERO_ND");
+    EXPECT_EQ(ordem(), QStringLiteral("9004,9002,9001"));
+    clicaTitulo("DATA_EMISSAO");
+    EXPECT_TRUE(ordem().startsWith(QStringLiteral("9001,")));
+    user::pressKey(tela->DBGrid_Nivel1, Qt::Key_C, Qt::ControlModifier);
+    clicaTitulo("NUMERO_ND");
+    EXPECT_EQ(ordem(), QStringLiteral("9001,9004,9002")) << "the date first, then the number downwards";
+}
+
+// A priced input touched while the waybill is changed makes it not calculated; the
+// destination-fee box marks the note price: ticked with the tariff box the fee is the tariff's
+// (locked), unticked it is typed from 0.
+TEST_F(AWBTelaTest, EntradasDoPrecoMarcamNaoCalculado)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500020"));
+    hook.answerMessageContaining(QStringLiteral("Deseja Alterar a Data de Emissão?"), QMessageBox::No);
+    user::click(tela->Alterar);
+    struct Caso {
+        const char* nome;
+        std::function<void()> acao;
+    };
+    const Caso casos[] = {
+        {"volumes", [&] { user::typeText(edit("DbEdt_Volumes"), QStringLiteral("4"), false); }},
+        {"origem", [&] { user::typeText(edit("DbEdt_Origem"), QStringLiteral("G"), false); }},
+        {"emissão", [&] { user::typeText(edit("DbEdt_DataAwb"), QStringLiteral("1"), false); }},
+        {"expedidor", [&] { user::typeText(edit("DbEdt_CnpjExpedidor"), QStringLiteral("1"), false); }},
+        {"via", [&] { user::typeText(tela->cbViaOrig->lineEdit(), QStringLiteral("G"), false); }},
+        {"emergência", [&] { user::click(tela->DbRadio_Emergencia->button(1)); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        tela->Documento().MarcaCalculo = TAWB::Calculado;
+        caso.acao();
+        EXPECT_EQ(tela->L_Calcula->text(), TAWB::NaoCalculado);
+    }
+    ASSERT_TRUE(tela->ckTarifa->isChecked());
+    tela->Documento().Qry_Awb->fieldByName(QStringLiteral("TX_TER_DESTINO")).setValue(35);
+    user::click(tela->DBCalc_Tx_Ter_Destino);
+    EXPECT_EQ(tela->L_Calcula->text(), TAWB::NDNaoCalculada);
+    EXPECT_EQ(tela->Documento().Campo("TX_TER_DESTINO").toDouble(), 35);
+    EXPECT_TRUE(edit("DbEdt_TxTerDestino")->isReadOnly());
+    user::click(tela->DBCalc_Tx_Ter_Destino);
+    EXPECT_EQ(tela->Documento().Campo("TX_TER_DESTINO").toDouble(), 0);
+    EXPECT_FALSE(edit("DbEdt_TxTerDestino")->isReadOnly());
+    user::click(tela->Cancelar);
 }

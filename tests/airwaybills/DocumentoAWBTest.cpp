@@ -748,6 +748,7 @@ TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
     };
     const Caso casos[] = {
         {"local representante", "GRU", "GRU", "S", "", "O tipo de embarque deve ser coleta ou entrega!"},
+        {"local ambos", "GRU", "GRU", "A", "", "O tipo de embarque deve ser coleta ou entrega!"},
         {"local entrega", "GRU", "GRU", "E", "E", ""},
         {"dois aeroportos", "GRU", "REC", "C", "S", "O tipo de embarque deve ser representante KVL!"},
         {"representante", "GRU", "REC", "S", "S", ""},
@@ -797,12 +798,14 @@ TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
     awb->Cancelar();
 }
 
-// The unitizer bags: refused when blank, unknown, inactive or on another waybill still open;
+// The unitizer bags: refused when blank, unknown, inactive, kept elsewhere or without a place, or
+// on another waybill still open;
 // a removed bag frees it; two clerks putting one bag on two waybills at once: one wins.
 TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
 {
-    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802');"
-              "insert into dbo.cad_sacos (nr_saco, flg_ativo) values ('8801', 'A'), ('8802', 'I');");
+    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802', '8803', '8804');"
+              "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) values ('8801', 'A', 'GRU'), ('8802', 'I', 'GRU'),"
+              "  ('8803', 'A', 'REC'), ('8804', 'A', null);");
     for (const char* usuario : {"OPERADOR", "OPERADOR2"})
         for (const char* botao : {"Incluir", "Excluir"})
             adminExecute(QStringLiteral("insert into dbo.acessonivel3btn values (1, :u, 'OPERACIONAL', 'Operação', "
@@ -818,12 +821,18 @@ TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
         {"  ", "Preenchimento obrigatório dos campos em Vermelho."},
         {"8899", "Saco 8899 não cadastrado."},
         {"8802", "Saco 8802 não está ativo."},
+        {"8803", "Saco 8803 não se encontra na origem GRU (local: REC)."},
+        {"8804", "Saco 8804 não se encontra na origem GRU (local: não informado)."},
     };
     for (const Caso& caso : recusas) {
         SCOPED_TRACE(caso.numero);
         mensagens.clear();
+        ASSERT_TRUE(awb->IniciaSaco());
         EXPECT_FALSE(awb->IncluiSaco(QLatin1String(caso.numero)));
         EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+        // A blank number keeps the bag being added; a bag the database refuses ends it.
+        EXPECT_EQ(awb->SacoEmInclusao, QLatin1String(caso.numero).trimmed().isEmpty());
+        awb->CancelaSaco();
     }
     ASSERT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
     EXPECT_EQ(awb->Qry_View_CADAWB_SacosUnitizador->recordCount(), 1);
@@ -857,4 +866,112 @@ TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
     const bool segundoTinha = valor("select count(*) from dbo.awb_sacos_unitizador where awb = '70000201'").toInt() == 1;
     if (!segundoTinha)
         EXPECT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+    // A cancelled waybill takes no bag.
+    runScript("update dbo.awb set status = 'C' where awb = '70000201';");
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000201"), false);
+    mensagens.clear();
+    EXPECT_FALSE(awb->IniciaSaco());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Impossível Incluir. O AWB esta Cancelado."));
+}
+
+// Each airline's vias of the origin and of the destination, each once and in order.
+TEST_F(DocumentoAWBTest, ViasDaCompanhiaPelaMalhaAerea)
+{
+    runScript(awbtest::fixturaVias());
+    struct Caso {
+        const char* funcao;
+        const char* sigla;
+        const char* transp;
+        const char* vias;
+    };
+    const Caso casos[] = {
+        {"getviaorigem", "GRU", "CAR", "GRU"},
+        {"getviadestino", "GRU", "CAR", "VCP"},
+        {"getviaorigem", "REC", "CAR", "REC"},
+        {"getviaorigem", "GRU", "ZZA", "VCP"},
+        {"getviadestino", "GRU", "ZZA", ""},
+        {"getviaorigem", "xyz", "CAR", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.funcao) + " " + caso.sigla + " " + caso.transp);
+        EXPECT_EQ(valor(QStringLiteral("select coalesce(string_agg(via, ','), '') from dbo.%1(:s, :t)").arg(QLatin1String(caso.funcao)),
+                        {QLatin1String(caso.sigla), QLatin1String(caso.transp)})
+                      .toString(),
+                  QLatin1String(caso.vias));
+    }
+    runScript("insert into dbo.malha_aerea_via_transportadora (sig_via, sig_transportadora) values ('VCP', 'CAR');");
+    EXPECT_EQ(valor("select string_agg(via, ',') from dbo.getviaorigem(' gru', 'car')").toString(), QStringLiteral("GRU,VCP"));
+}
+
+// A stored waybill that is both a pick-up and a delivery takes the type the clerk chooses, and
+// the change of the open record is then stored over it.
+TEST_F(DocumentoAWBTest, TipoDeEmbarqueAmbosRevertidoPelaEscolha)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    awbGravado(QStringLiteral("70000300"));
+    runScript("update dbo.awb set tp_embarque_ambos = true where awb = '70000300';");
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000300"), false);
+    EXPECT_TRUE(awb->EmbarqueAmbos());
+    EXPECT_EQ(awb->TipoEmbarque, QStringLiteral("A"));
+    ASSERT_TRUE(awb->Alterar());
+    awb->EmbarqueClick(3);
+    EXPECT_TRUE(valor("select tp_embarque_ambos from dbo.awb where awb = '70000300'").toBool()) << "Ambos changes nothing";
+    awb->EmbarqueClick(0);
+    EXPECT_EQ(valor("select imprimir || tp_embarque_ambos::text from dbo.awb where awb = '70000300'").toString(),
+              QStringLiteral("Cfalse"));
+    EXPECT_FALSE(awb->EmbarqueAmbos());
+    define("OBSERVACAO", QStringLiteral("DEPOIS DA ESCOLHA"));
+    ASSERT_TRUE(awb->Gravar()) << mensagens.join('|').toStdString();
+    ASSERT_NO_THROW(awb->EmissaoAWB()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor("select observacao from dbo.awb where awb = '70000300'").toString(), QStringLiteral("DEPOIS DA ESCOLHA"));
+    runScript("update dbo.awb set status = 'C', tp_embarque_ambos = true where awb = '70000300';");
+    EXPECT_ANY_THROW(main().execute(QStringLiteral("select dbo.stored_reverter_tipo_embarque_ambos('CAR', '70000300', 'E')")));
+}
+
+// The issue date, the number's digits, the shipper and the emergency flight as they are left.
+TEST_F(DocumentoAWBTest, EmissaoNumeroExpedidorEEmergencia)
+{
+    novoAWB(QStringLiteral("70000310"));
+    define("DATA_AWB", QDateTime::currentDateTime());
+    define("DATA_PREVISAO_CHEGADA", QVariant());
+    EXPECT_TRUE(awb->ConfereEmissao());
+    EXPECT_TRUE(mensagens.isEmpty()) << "today asks nothing";
+    EXPECT_TRUE(awb->Campo("DATA_PREVISAO_CHEGADA").isEmpty());
+    const QDateTime ontem(QDate::currentDate().addDays(-1), QTime(9, 30));
+    define("DATA_AWB", ontem);
+    resposta = false;
+    EXPECT_FALSE(awb->ConfereEmissao());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Confirma a data de emissão?"));
+    EXPECT_TRUE(awb->Campo("DATA_PREVISAO_CHEGADA").isEmpty());
+    resposta = true;
+    EXPECT_TRUE(awb->ConfereEmissao());
+    EXPECT_EQ(awb->Qry_Awb->fieldByName(QStringLiteral("DATA_PREVISAO_CHEGADA")).asDateTime(), ontem.addDays(1));
+
+    mensagens.clear();
+    for (const auto& [numero, aceito] : {std::pair{"70000310", true}, {"7000A310", false}, {"7000-31", false}, {"", true}}) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(awb->ConfereNumeroAWB(QLatin1String(numero)), aceito);
+    }
+    EXPECT_EQ(mensagens, QStringList(2, QStringLiteral("Digite somente números no campo AWB")));
+
+    mensagens.clear();
+    define("CNPJ_EXPEDIDOR", QStringLiteral("11222333000181"));
+    EXPECT_TRUE(awb->ConfereExpedidor()) << mensagens.join('|').toStdString();
+    define("CNPJ_EXPEDIDOR", QStringLiteral("99999999000191"));
+    EXPECT_FALSE(awb->ConfereExpedidor());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Expedidor não cadastrado!"));
+    EXPECT_TRUE(awb->Campo("CNPJ_EXPEDIDOR").isEmpty());
+
+    // Emergency: the flight the dialog gives is the observation; a dialog closed keeps it.
+    std::optional<QString> voo = QStringLiteral("VÔO Nº 123 SAÍDA 10:00 CHEGADA 12:30");
+    awb->Tela.informacoesCompanhia = [&voo] { return voo; };
+    awb->MarcaCalculo = TAWB::Calculado;
+    define("EMERGENCIA", QStringLiteral("S"));
+    awb->EmergenciaClick();
+    EXPECT_EQ(awb->Campo("OBSERVACAO"), *voo);
+    EXPECT_EQ(awb->MarcaCalculo, TAWB::NaoCalculado);
+    voo.reset();
+    awb->EmergenciaClick();
+    EXPECT_EQ(awb->Campo("OBSERVACAO"), QStringLiteral("VÔO Nº 123 SAÍDA 10:00 CHEGADA 12:30"));
+    awb->Cancelar();
 }

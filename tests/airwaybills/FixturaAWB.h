@@ -56,4 +56,22 @@ inline QString fixturaNotas()
         "  largura, qtde_volume) values (1, 9004, 1, 100, 50, 40, 2);");
 }
 
+// The vias an airline serves at an airport, from the air network: GRU is served by the vias GRU
+// and VCP; CAR flies out of GRU and into VCP, and back from REC; another airline (ZZA) flies
+// from VCP only.
+inline QString fixturaVias()
+{
+    return QStringLiteral(
+        "delete from dbo.malha_aerea_voo where sig_transportadora in ('CAR', 'ZZA');"
+        "delete from dbo.malha_aerea_via_transportadora where sig_transportadora in ('CAR', 'ZZA');"
+        "delete from dbo.malha_aerea_via_siglaerea where sig_via in ('GRU', 'VCP', 'REC');"
+        "insert into dbo.malha_aerea_via (sig_via, ds_via) values ('GRU', 'VIA GRU'), ('VCP', 'VIA VCP'), ('REC', 'VIA REC') "
+        "  on conflict do nothing;"
+        "insert into dbo.malha_aerea_via_siglaerea values ('GRU', 'GRU'), ('VCP', 'GRU'), ('REC', 'REC');"
+        "insert into dbo.malha_aerea_frequencia (id_frequencia, ds_frequencia) overriding system value values (90, 'DIARIO') "
+        "  on conflict do nothing;"
+        "insert into dbo.malha_aerea_voo (sig_transportadora, nr_voo, sig_via_origem, sig_via_destino, id_frequencia) values "
+        "  ('CAR', '1001', 'GRU', 'REC', 90), ('CAR', '1002', 'REC', 'VCP', 90), ('ZZA', '2001', 'VCP', 'REC', 90);");
+}
+
 }  // namespace awbtest

@@ -1,7 +1,6 @@
 -- Whether a bag may travel on a waybill: empty when it may, else the refusal. The bag must be a
--- registered active bag and on no other waybill that is neither delivered nor cancelled.
--- PROVISIONAL: the bags' register keeps no location yet, so a bag is not checked to be at the
--- waybill's origin.
+-- registered active bag, kept at the waybill's origin, and on no other waybill that is neither
+-- delivered nor cancelled.
 create function dbo.stored_verifica_saco_unitizador(numero_unitizador integer, awb varchar(20),
                                                     sig_transportadora varchar(3), sig_origem varchar(3),
                                                     sig_destino varchar(3), out ret_msg varchar(255))
@@ -17,6 +16,10 @@ begin
     return;
   elsif saco.flg_ativo <> 'A' then
     ret_msg := format('Saco %s não está ativo.', numero_unitizador);
+    return;
+  elsif saco.sig_local is distinct from upper(btrim(stored_verifica_saco_unitizador.sig_origem)) then
+    ret_msg := format('Saco %s não se encontra na origem %s (local: %s).', numero_unitizador,
+                      upper(btrim(stored_verifica_saco_unitizador.sig_origem)), coalesce(saco.sig_local, 'não informado'));
     return;
   end if;
   select u.awb, u.sig_transportadora into outro

@@ -82,6 +82,7 @@ create table dbo.malha_aerea_voo (
   usua_alteracao           varchar(15)
 );
 create index malha_aerea_voo_origem on dbo.malha_aerea_voo (sig_via_origem, sig_transportadora);
+create index malha_aerea_voo_destino on dbo.malha_aerea_voo (sig_via_destino, sig_transportadora);
 create index malha_aerea_voo_transportadora on dbo.malha_aerea_voo (sig_transportadora, nr_voo);
 
 create table dbo.malha_aerea_voo_operador (
