@@ -28,7 +28,8 @@
 //   "SisRel45/<name>" the airlines' dispatch-minute templates (a plain file name only);
 //   "korvctrl/cle/cle.aspx" the CL-e of a waybill ("chvCLe=" and its key);
 //   "cgiisapi/zoveveva.cgi/getdacte" prepares the DACTE of an ND ("OK" for a known session).
-// - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
+// - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second; a cancellation job
+//   cancels the ND's authorised CT-e with its reason.
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.
 
 #include <QString>

@@ -123,12 +123,15 @@ BENCHMARK(BM_PreviewDe1000NDs)->Unit(benchmark::kMillisecond);
 
 void BM_RecalculoServidor(benchmark::State& state)
 {
-    const QStringList lista = ListaNDs(conexaoLote(), int(state.range(0)),
-                                       QStringLiteral("ext_cod_fatura is null and ext_id_servico is not null"));
+    // The newest open NDs with a service, all given the most used service. The generated notes
+    // seldom price on the server ("refused" counts them): the time is then that of the path up
+    // to the tariff step, each ND in its subtransaction.
     const int servico = conexaoLote()
                             .queryValue(QStringLiteral("select ext_id_servico from dbo.nota_despacho where ext_id_servico is not null"
                                                        " group by 1 order by count(*) desc limit 1"))
                             .toInt();
+    const QStringList lista = ListaNDs(conexaoLote(), int(state.range(0)),
+                                       QStringLiteral("ext_cod_fatura is null and ext_id_servico is not null"));
     int recusadas = 0;
     double viagens = 0;
     for (auto _ : state) {

@@ -869,6 +869,31 @@ TEST_F(TelaImportaFreteTest, ChargesAndFlagsAreWrittenAndRefusedNDsListed)
               QStringLiteral("OPERADOR:SOLICITAÇÃO DO CLIENTE - PLANILHA DO CLIENTE:COLETA_VALOR, VALOR_TOT_FRETE_ND"));
 }
 
+TEST_F(TelaImportaFreteTest, AChargeToCalculateRepricesTheNDAndAFailureLeavesEveryNDAsItWas)
+{
+    // ND 30 has no NF: pricing it again fails, and the whole sheet with it.
+    runScript("delete from dbo.nota_despacho_notafiscal where numero_nd = 30;");
+    const auto linha = [](int nd) {
+        return std::map<QString, QVariant>{{"Grupo", 1}, {"ND", nd}, {"Cód.Serviço", 1}, {"TC", 20}, {"TC Calc.", QStringLiteral("N")},
+                                           {"Tarifa Calc.", QStringLiteral("S")}};
+    };
+    const QString antes = fretes();
+    importa(planilha(TitulosPlanilhaFrete(), {linha(10), linha(30)}));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("Ocorreu o seguinte erro: Informe o Número da Nota Fiscal!")))
+        << hook.messages().first().toStdString();
+    EXPECT_EQ(fretes(), antes) << "nothing applied";
+
+    hook.clear();
+    importa(planilha(TitulosPlanilhaFrete(), {linha(10)}));
+    ASSERT_EQ(resumo().size(), 1);
+    EXPECT_TRUE(resumo().first().startsWith(QStringLiteral("1 - 10: Frete de 136,00 para "))) << resumo().first().toStdString();
+    EXPECT_TRUE(resumo().first().endsWith(QStringLiteral(" (recalculado)."))) << resumo().first().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select ext_id_servico || tarifa_calc || coleta_calc from dbo.nota_despacho where numero_nd = 10"))
+                  .toString(),
+              QStringLiteral("1SN"));
+}
+
 TEST_F(TelaImportaFreteTest, TheStagedSheetKeepsTheCommasOfItsTexts)
 {
     const QString arquivo = planilha(TitulosPlanilhaFrete(), {{{"Grupo", 1}, {"ND", 10}, {"TC", QStringLiteral("12,5")},

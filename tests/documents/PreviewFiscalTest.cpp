@@ -64,8 +64,8 @@ TEST_F(PreviewFiscalTest, AMissingNDIsAFailedPreviewThatNothingConverts)
 TEST_F(PreviewFiscalTest, AWholeSelectionIsPreviewedInOneQueryAFailedNDAmongThem)
 {
     const QString selecao = QStringLiteral(
-        "select * from (values (1, 999999, 'X', null, '0', 'R', 1), (1, 4567, 'ACME', 'CTR', '5555', 'A', 2),"
-        " (1, 4567, 'ACME', null, '0', 'A', 3)) v (cod_grupoempresa, numero_nd, nome_pagador, tp_fiscal, doc_fiscal, modal, o)"
+        "select * from (values (1, 4567, 'ACME', null, '0', 'A', 3), (1, 999999, 'X', null, '0', 'R', 1),"
+        " (1, 4567, 'ACME', 'CTR', '5555', 'A', 2)) v (cod_grupoempresa, numero_nd, nome_pagador, tp_fiscal, doc_fiscal, modal, o)"
         " where o >= :primeira order by o");
     QStringList modais;
     MontaItensPreviewFiscal(main(), 0, selecao, {3}, 0, modais);  // the layer learns the statement's shape once
@@ -84,7 +84,7 @@ TEST_F(PreviewFiscalTest, AWholeSelectionIsPreviewedInOneQueryAFailedNDAmongThem
     EXPECT_TRUE(itens[2].marcado);
     EXPECT_TRUE(itens[1].jaConvertido);
     EXPECT_FALSE(itens[1].marcado);
-    EXPECT_EQ(modais, (QStringList{"R", "A", "A"}));
+    EXPECT_EQ(modais, (QStringList{"R", "A", "A"})) << "in the selection's order";
 }
 
 TEST_F(PreviewFiscalTest, AnElectronicBatchGoesOnOnlyAfterAnAuthorisedCTe)

@@ -35,7 +35,9 @@ $$;
 -- What the web application does with the queue: every pending job becomes an authorised CT-e
 -- (status 100) of its ND, with its 44-digit access key (state 35, year and month of issue, the
 -- company group's CNPJ, model 57, series 1, the job's number, issue type 1, a random code and the
--- check digit), its XML and the application's own key. Answers the number of CT-e issued. The
+-- check digit), its XML and the application's own key; a cancellation job (tp_cancelar 1) instead
+-- cancels the ND's authorised CT-e (status 101), its reason in the log, or logs that there was
+-- none to cancel. Answers the number of CT-e issued. The
 -- web application runs it under its own login (the owner's rights); a session of the program's
 -- role needs a bound user and issues only his company group's jobs.
 create function dbo.stored_processa_cte_job()
