@@ -1,5 +1,7 @@
 #include "archive/telas/URecebeProtocoloDistribuicaoInterna.h"
 
+#include <array>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -93,7 +95,7 @@ TFRecebeProtocoloDistribuicaoInterna::TFRecebeProtocoloDistribuicaoInterna(QWidg
         cbOrigem->addItem(origens.field(0).asString());
     rbMaloteClick();
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
 }
 
 TFRecebeProtocoloDistribuicaoInterna::~TFRecebeProtocoloDistribuicaoInterna() = default;
@@ -140,6 +142,9 @@ void TFRecebeProtocoloDistribuicaoInterna::montaTela()
     botoes->addWidget(Imprimir);
     botoes->addWidget(btnEtiqueta);
     botoes->addWidget(pgbar, 1);
+    btnSair = Botao(this, "btnSair", QStringLiteral("&Sair"));
+    botoes->addWidget(btnSair);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     layout->addLayout(botoes);
     montaAbas();
     layout->addWidget(pgCtrl);
@@ -149,14 +154,14 @@ void TFRecebeProtocoloDistribuicaoInterna::montaTela()
     for (QRadioButton* opcao : {rbMalote, rbProtocolo, rbLacre})
         AoClicar(opcao, this, [this] { rbMaloteClick(); });
     connect(cbFiltro, &QComboBox::currentIndexChanged, this, [this] { ExecutaAcao(this, [this] { cbFiltroChange(); }); });
-    AoClicar(ckRadical, this, [this] { cbFiltroChange(); });
+    AoClicar(ckRadical, this, [this] { ckRadicalClick(); });
     AoClicar(SB_PesqClienteCobr1, this, [this] { SB_PesqClienteCobr1Click(); });
     connect(gridDoctos->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { ExecutaAcao(this, [this, coluna] { gridDoctosTitleClick(coluna); }); });
     connect(gridDoctos, &korv::ui::DBGrid::doubleClicked, this, [this] { ExecutaAcao(this, [this] { gridDoctosDblClick(); }); });
-    connect(gridDoctos, &QAbstractItemView::clicked, this, [this] { HabilitaBotoes(); });
-    connect(&m_malote->Itens(), &korv::db::Dataset::scrolled, this, [this] { AtualizaBotoesLinha(); });
-    connect(&m_malote->Itens(), &korv::db::Dataset::dataSetChanged, this, [this] { AtualizaBotoesLinha(); });
+    connect(gridDoctos, &QAbstractItemView::clicked, this, [this] { gridDoctosCellClick(); });
+    connect(&m_malote->Itens(), &korv::db::Dataset::scrolled, this, [this] { dsItensDataChange(); });
+    connect(&m_malote->Itens(), &korv::db::Dataset::dataSetChanged, this, [this] { dsItensDataChange(); });
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
     AoClicar(btnEtiqueta, this, [this] { btnEtiquetaClick(); });
 }
@@ -234,9 +239,10 @@ void TFRecebeProtocoloDistribuicaoInterna::montaAbas()
     AoClicar(btnProtMalSel, this, [this] { btnProtDocSelClick(true); });
     AoClicar(Button1, this, [this] { Button1Click(); });
 
+    using Handler = void (TFRecebeProtocoloDistribuicaoInterna::*)();
     const auto abaRecebimento = [this](const char* nomeAba, const QString& titulo, const char* nomeGrupo, QGroupBox*& grupo,
-                                       const QString& status, std::array<QPushButton**, 3> botoes,
-                                       std::array<const char*, 3> nomes) {
+                                       std::array<QPushButton**, 3> botoes, std::array<const char*, 3> nomes,
+                                       std::array<Handler, 3> handlers) {
         QWidget* aba = CriaAba(pgCtrl, QLatin1String(nomeAba), titulo);
         auto* layout = new QHBoxLayout(aba);
         grupo = new QGroupBox(titulo, aba);
@@ -244,23 +250,24 @@ void TFRecebeProtocoloDistribuicaoInterna::montaAbas()
         auto* linha = new QHBoxLayout(grupo);
         const QString textos[3] = {QStringLiteral("Documento Selecionado"), QStringLiteral("Protocolo Selecionado"),
                                    QStringLiteral("Protocolos do Malote")};
-        const AlcanceRecebimento alcances[3] = {AlcanceRecebimento::Documento, AlcanceRecebimento::Protocolo,
-                                                AlcanceRecebimento::Malote};
         for (int i = 0; i < 3; ++i) {
             *botoes[i] = Botao(grupo, nomes[i], textos[i]);
             linha->addWidget(*botoes[i]);
-            const AlcanceRecebimento alcance = alcances[i];
-            AoClicar(*botoes[i], this, [this, alcance, status] { Recebe(alcance, status); });
+            const Handler handler = handlers[i];
+            AoClicar(*botoes[i], this, [this, handler] { (this->*handler)(); });
         }
         layout->addWidget(grupo);
         layout->addStretch();
         return aba;
     };
-    tabReceber = abaRecebimento("tabReceber", QStringLiteral("Receber"), "GB_Receber", GB_Receber, QStringLiteral("E"),
-                                {&btnRecDoc, &btnReceber, &btnRecMal}, {"btnRecDoc", "btnReceber", "btnRecMal"});
-    tabNaoReceber = abaRecebimento("tabNaoReceber", TextoProtocolo("Não Receber"), "GB_NaoReceber", GB_NaoReceber, QStringLiteral("L"),
+    using T = TFRecebeProtocoloDistribuicaoInterna;
+    tabReceber = abaRecebimento("tabReceber", QStringLiteral("Receber"), "GB_Receber", GB_Receber,
+                                {&btnRecDoc, &btnReceber, &btnRecMal}, {"btnRecDoc", "btnReceber", "btnRecMal"},
+                                {&T::btnRecDocClick, &T::btnReceberClick, &T::btnRecMalClick});
+    tabNaoReceber = abaRecebimento("tabNaoReceber", TextoProtocolo("Não Receber"), "GB_NaoReceber", GB_NaoReceber,
                                    {&btnNaoRecDoc, &btnNaoRecProt, &btnNaoRecMal},
-                                   {"btnNaoRecDoc", "btnNaoRecProt", "btnNaoRecMal"});
+                                   {"btnNaoRecDoc", "btnNaoRecProt", "btnNaoRecMal"},
+                                   {&T::btnNaoRecDocClick, &T::btnNaoRecProtClick, &T::btnNaoRecMalClick});
 
     tabComissao = CriaAba(pgCtrl, QStringLiteral("tabComissao"), TextoProtocolo("Comissão de Agentes"));
     auto* comissao = new QGridLayout(tabComissao);
@@ -324,7 +331,7 @@ void TFRecebeProtocoloDistribuicaoInterna::ExecutarBtnClick()
     MostraComissao();
     btnEtiqueta->setEnabled(m_malote->TemItens());
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
 }
 
 void TFRecebeProtocoloDistribuicaoInterna::AtualizaFiltro()
@@ -353,16 +360,31 @@ void TFRecebeProtocoloDistribuicaoInterna::cbFiltroChange()
 {
     m_malote->Filtra(cbFiltro->currentText(), edtCNPJ->text(), ckRadical->isChecked());
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
 }
 
-void TFRecebeProtocoloDistribuicaoInterna::SB_PesqClienteCobr1Click()
+void TFRecebeProtocoloDistribuicaoInterna::ckRadicalClick()
 {
-    // Entering the lookup shows every type, the client alone then filters.
+    cbFiltroChange();
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::gridDoctosCellClick()
+{
+    HabilitaBotoes();
+}
+
+// Entering the client lookup shows every type: the client alone then filters.
+void TFRecebeProtocoloDistribuicaoInterna::SB_PesqClienteCobr1Enter()
+{
     if (cbFiltro->count() > 0) {
         const QSignalBlocker quieto(cbFiltro);
         cbFiltro->setCurrentIndex(0);
     }
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::SB_PesqClienteCobr1Click()
+{
+    SB_PesqClienteCobr1Enter();
     edtCNPJ->setText(AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")));
     cbFiltroChange();
 }
@@ -381,7 +403,7 @@ void TFRecebeProtocoloDistribuicaoInterna::gridDoctosDblClick()
         return;
     m_malote->FiltraDocumento(*numero);
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
 }
 
 void TFRecebeProtocoloDistribuicaoInterna::HabilitaBotoes()
@@ -392,7 +414,7 @@ void TFRecebeProtocoloDistribuicaoInterna::HabilitaBotoes()
 }
 
 // The buttons that follow the current row.
-void TFRecebeProtocoloDistribuicaoInterna::AtualizaBotoesLinha()
+void TFRecebeProtocoloDistribuicaoInterna::dsItensDataChange()
 {
     btnProtDocSel->setEnabled(m_malote->PodeProtocolar());
     const bool receber = m_malote->PodeReceber();
@@ -413,7 +435,7 @@ void TFRecebeProtocoloDistribuicaoInterna::btnProtDocSelClick(bool exibidos)
     gridDoctos->setEnabled(true);
     pgbar->setValue(0);
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
 }
 
 void TFRecebeProtocoloDistribuicaoInterna::Recebe(AlcanceRecebimento alcance, const QString& status)
@@ -422,14 +444,44 @@ void TFRecebeProtocoloDistribuicaoInterna::Recebe(AlcanceRecebimento alcance, co
     m_malote->RecebeProtocolo(alcance, status);
     pgbar->setValue(0);
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::btnRecDocClick()
+{
+    Recebe(AlcanceRecebimento::Documento, QStringLiteral("E"));
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::btnReceberClick()
+{
+    Recebe(AlcanceRecebimento::Protocolo, QStringLiteral("E"));
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::btnRecMalClick()
+{
+    Recebe(AlcanceRecebimento::Malote, QStringLiteral("E"));
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::btnNaoRecDocClick()
+{
+    Recebe(AlcanceRecebimento::Documento, QStringLiteral("L"));
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::btnNaoRecProtClick()
+{
+    Recebe(AlcanceRecebimento::Protocolo, QStringLiteral("L"));
+}
+
+void TFRecebeProtocoloDistribuicaoInterna::btnNaoRecMalClick()
+{
+    Recebe(AlcanceRecebimento::Malote, QStringLiteral("L"));
 }
 
 void TFRecebeProtocoloDistribuicaoInterna::Button1Click()
 {
     m_malote->Extravia();
     HabilitaBotoes();
-    AtualizaBotoesLinha();
+    dsItensDataChange();
 }
 
 void TFRecebeProtocoloDistribuicaoInterna::Button3Click()
@@ -458,13 +510,20 @@ void TFRecebeProtocoloDistribuicaoInterna::ImprimirClick()
 
 void TFRecebeProtocoloDistribuicaoInterna::btnEtiquetaClick()
 {
+    ImprimeEtiquetasMalote();
+}
+
+// The dispatch notes listed (as filtered) labelled, in the two orders a pouch offers.
+void TFRecebeProtocoloDistribuicaoInterna::ImprimeEtiquetasMalote()
+{
     gridDoctos->setEnabled(false);
     const QVector<TNotaEtiquetaGED> notas = m_malote->NotasParaEtiqueta();
     gridDoctos->setEnabled(true);
     TFImpressaoEtiquetaGED dialogo(this);
     dialogo.DefineNotas(notas);
     dialogo.DefineOrdens(2, 0);
-    dialogo.execModal();
+    if (dialogo.execModal() == QDialog::Accepted)
+        m_malote->Reabre();  // the labelled documents show their GED date
 }
 
 void TFRecebeProtocoloDistribuicaoInterna::GerarPlanilhadeCrticadeAnexos1Click()

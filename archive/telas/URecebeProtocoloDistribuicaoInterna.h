@@ -45,6 +45,18 @@ public:
     void HabilitaBotoes();
     void btnProtDocSelClick(bool exibidos);
     void Recebe(AlcanceRecebimento alcance, const QString& status);
+    void btnRecDocClick();
+    void btnReceberClick();
+    void btnRecMalClick();
+    void btnNaoRecDocClick();
+    void btnNaoRecProtClick();
+    void btnNaoRecMalClick();
+    void ckRadicalClick();
+    void gridDoctosCellClick();
+    void SB_PesqClienteCobr1Enter();
+    void ImprimeEtiquetasMalote();
+    // The buttons that follow the current row.
+    void dsItensDataChange();
     void Button1Click();
     void Button3Click();
     void btnPendenciarDoctoClick();
@@ -62,7 +74,7 @@ public:
     QToolButton* SB_PesqClienteCobr1;
     QCheckBox* ckRadical;
     korv::ui::DBGrid* gridDoctos;
-    QPushButton *Imprimir, *btnEtiqueta;
+    QPushButton *Imprimir, *btnEtiqueta, *btnSair;
     QTabWidget* pgCtrl;
     QWidget *tabProtocolar, *tabReceber, *tabNaoReceber, *tabComissao, *tabPendenciar;
     QPushButton *btnProtDocSel, *btnProtMalSel, *Button1;
@@ -83,7 +95,6 @@ private:
     void montaMenuGrade();
     TipoPesquisaMalote TipoEscolhido() const;
     void AtualizaFiltro();
-    void AtualizaBotoesLinha();
     void MostraComissao();
 
     std::unique_ptr<TMaloteProtocolo> m_malote;
