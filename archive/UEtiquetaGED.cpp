@@ -41,6 +41,21 @@ QStringList LinhasEtiquetasGED(korv::db::Connection& conexao, const QString& imp
     return linhas;
 }
 
+QVector<TNotaEtiquetaGED> NotasDaSessaoEtiquetaGED(korv::db::Connection& conexao)
+{
+    QVector<TNotaEtiquetaGED> notas;
+    if (conexao.queryValue(QStringLiteral("select to_regclass('pg_temp.etiquetaentregaonline') is not null")).toBool()) {
+        korv::db::Dataset linhas(&conexao, QStringLiteral("select cod_grupoempresa, numero_nd, cod_grp_emp_origem, numero_seq "
+                                                          "from pg_temp.etiquetaentregaonline"));
+        const auto opcional = [&linhas](int coluna) {
+            return linhas.field(coluna).isNull() ? std::optional<int>() : std::optional<int>(linhas.field(coluna).asInteger());
+        };
+        for (linhas.open(); !linhas.eof(); linhas.next())
+            notas.push_back({linhas.field(0).asInteger(), linhas.field(1).asInteger(), opcional(2), opcional(3)});
+    }
+    return notas;
+}
+
 QByteArray FluxoEtiquetasGED(const QStringList& linhas)
 {
     QByteArray fluxo;

@@ -24,6 +24,8 @@ enum class ResultadoEtiquetaGED { Impresso, SemConfiguracao, SemEtiquetas, Falha
 // The label lines of the notes, in print order.
 QStringList LinhasEtiquetasGED(korv::db::Connection& conexao, const QString& impressora, int ordem,
                                const QVector<TNotaEtiquetaGED>& notas);
+// The notes a load manifest left in the session table etiquetaentregaonline (none without it).
+QVector<TNotaEtiquetaGED> NotasDaSessaoEtiquetaGED(korv::db::Connection& conexao);
 // The stream sent to the printer: every line as it came, followed by CR LF.
 QByteArray FluxoEtiquetasGED(const QStringList& linhas);
 // Prints the labels to the port with the printer kind of the settings; records in the pouches

@@ -22,7 +22,8 @@ TFImpressaoEtiquetaGED::TFImpressaoEtiquetaGED(QWidget* parent) : korv::ui::Dial
     rgOrdernarPor = new korv::ui::DBRadioGroup(QStringLiteral("Ordernar por"), this);
     rgOrdernarPor->setObjectName(QStringLiteral("rgOrdernarPor"));
     layout->addWidget(rgOrdernarPor);
-    DefineOrdens(kOrdensEtiquetaGED.size(), 0);
+    // Opened by name (the load manifest): its notes in the order they were put on it.
+    DefineOrdens(kOrdensEtiquetaGED.size(), 2);
     auto* botoes = new QDialogButtonBox(this);
     btnOK = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -45,6 +46,13 @@ int TFImpressaoEtiquetaGED::OrdemEscolhida() const
     return std::max(rgOrdernarPor->itemIndex(), 0);
 }
 
+QVector<TNotaEtiquetaGED> TFImpressaoEtiquetaGED::Notas() const
+{
+    if (m_notasDefinidas)
+        return m_notas;
+    return NotasDaSessaoEtiquetaGED(*FDMDataBase->ADODatabase);
+}
+
 void TFImpressaoEtiquetaGED::btnOKClick()
 {
     if (ImprimeEtiquetaGED())
@@ -55,7 +63,7 @@ bool TFImpressaoEtiquetaGED::ImprimeEtiquetaGED()
 {
     const QString porta = LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("PORTA_ND"));
     const QString impressora = LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("IMPRESSORA"));
-    switch (ImprimeEtiquetasGED(*FDMDataBase->ADODatabase, m_notas, OrdemEscolhida(), porta, impressora)) {
+    switch (ImprimeEtiquetasGED(*FDMDataBase->ADODatabase, Notas(), OrdemEscolhida(), porta, impressora)) {
     case ResultadoEtiquetaGED::Impresso:
         return true;
     case ResultadoEtiquetaGED::SemConfiguracao:

@@ -1,8 +1,10 @@
 #pragma once
 
 // "Impressão de etiquetas de GED": the order of the labels is chosen and "OK" prints the GED
-// labels of the notes the caller gave (the protocol screen, the load manifest) to the label port
-// of the settings. A port that cannot be written keeps the dialog open to try again.
+// labels of the notes the caller gave to the label port of the settings. The protocol screen
+// hands its notes over; the load manifest, which opens the dialog by name, leaves them in the
+// session table etiquetaentregaonline (read when no notes were given). A port that cannot be
+// written keeps the dialog open to try again.
 //
 // Objects: rgOrdernarPor, btnOK, btnCancelar.
 
@@ -23,7 +25,13 @@ public:
     explicit TFImpressaoEtiquetaGED(QWidget* parent = nullptr);
 
     // The notes to label.
-    void DefineNotas(const QVector<TNotaEtiquetaGED>& notas) { m_notas = notas; }
+    void DefineNotas(const QVector<TNotaEtiquetaGED>& notas)
+    {
+        m_notas = notas;
+        m_notasDefinidas = true;
+    }
+    // The notes to print: the ones given, or the session table's.
+    QVector<TNotaEtiquetaGED> Notas() const;
     // Offers the first `quantas` order entries with `escolhida` checked.
     void DefineOrdens(int quantas, int escolhida);
     int OrdemEscolhida() const;
@@ -37,4 +45,5 @@ public:
 
 private:
     QVector<TNotaEtiquetaGED> m_notas;
+    bool m_notasDefinidas = false;
 };

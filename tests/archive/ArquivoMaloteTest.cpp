@@ -130,6 +130,27 @@ TEST_F(ArquivoMaloteTest, LabelDialogSaysAMissingSettingOrABadPortAndStaysOpen)
     EXPECT_TRUE(arquivos().isEmpty());
 }
 
+// The load manifest opens the dialog by name over the notes it left in the session table.
+TEST_F(ArquivoMaloteTest, OpenedByNameItPrintsTheManifestsNotes)
+{
+    main().execute(S("create temporary table if not exists etiquetaentregaonline (cod_grupoempresa integer, "
+                     "numero_nd integer, cod_grp_emp_origem integer, numero_seq integer)"));
+    main().execute(S("delete from etiquetaentregaonline"));
+    main().execute(S("insert into etiquetaentregaonline values (1, 5001, 1, 44)"));
+    int ordem = -1;
+    hook.answerDialog(QStringLiteral("TFImpressaoEtiquetaGED"), [&](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFImpressaoEtiquetaGED&>(janela);
+        ordem = dialogo.rgOrdernarPor->itemIndex();
+        user::click(dialogo.btnOK);
+        return dialogo.result();
+    });
+    AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true);
+    EXPECT_EQ(ordem, 2) << "the manifest's own order";
+    ASSERT_EQ(arquivos().size(), 1);
+    EXPECT_EQ(le(pasta.filePath(arquivos().first())), kEtiqueta5001);
+    main().execute(S("drop table etiquetaentregaonline"));
+}
+
 TEST_F(ArquivoMaloteTest, PouchArchivingRefusalsAndAnArchivedDocument)
 {
     auto& tela = abreSaco();
