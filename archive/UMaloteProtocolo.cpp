@@ -266,18 +266,21 @@ void TMaloteProtocolo::RecebeProtocolo(AlcanceRecebimento alcance, const QString
 {
     CursorEspera espera;
     const QVector<TChamadaRecebimento> chamadas = ChamadasRecebimento(alcance, status);
-    for (int i = 0; i < chamadas.size(); ++i) {
-        const TChamadaRecebimento& c = chamadas.at(i);
-        const int retorno = m_conexao
-                                .queryValue(QStringLiteral("select retorno from dbo.stored_receber_doctos_protocolo(null, :p, "
-                                                           ":s, :i, :m)"),
-                                            {c.protocolo, c.status, c.item, c.malote})
-                                .toInt();
-        if (retorno == 0)
+    if (chamadas.isEmpty())
+        return;
+    // Every protocol of the call in one statement; the item and pouch are the same for all.
+    QStringList protocolos;
+    for (const TChamadaRecebimento& c : chamadas)
+        protocolos << QString::number(c.protocolo);
+    korv::db::Dataset respostas(&m_conexao, QStringLiteral("select retorno from dbo.stored_receber_doctos_protocolos("
+                                                           "cast(:p as integer[]), :s, :i, :m)"));
+    respostas.setParamValues({QLatin1Char('{') + protocolos.join(QLatin1Char(',')) + QLatin1Char('}'), status,
+                              chamadas.first().item, chamadas.first().malote});
+    for (respostas.open(); !respostas.eof(); respostas.next())
+        if (respostas.field(0).asInteger() == 0)
             MensagemSistema(nullptr, TextoMalote("Não foi possível receber o Protocolo!"), MB_ICONERROR);
-        if (Progresso && alcance == AlcanceRecebimento::Malote)
-            Progresso((i + 1) * 100 / chamadas.size());
-    }
+    if (Progresso && alcance == AlcanceRecebimento::Malote)
+        Progresso(100);
     Reabre();
 }
 

@@ -181,8 +181,8 @@ void BM_ListaMalote500(benchmark::State& state)
 }
 BENCHMARK(BM_ListaMalote500)->Unit(benchmark::kMillisecond);
 
-// "Protocolos do Malote": every protocol of the 500 documents received, one call per protocol
-// (five), then the list read again.
+// "Protocolos do Malote": the five protocols of the 500 documents received in one call, then the
+// list read again.
 void BM_RecebeProtocolosDoMalote(benchmark::State& state)
 {
     TMaloteProtocolo malote(conexaoBench());
@@ -191,7 +191,7 @@ void BM_RecebeProtocolosDoMalote(benchmark::State& state)
     for (auto _ : state) {
         malote.RecebeProtocolo(AlcanceRecebimento::Malote, i++ % 2 == 0 ? QStringLiteral("E") : QStringLiteral("L"));
     }
-    state.counters["chamadas"] = malote.ChamadasRecebimento(AlcanceRecebimento::Malote, QStringLiteral("E")).size();
+    state.counters["protocolos"] = malote.ChamadasRecebimento(AlcanceRecebimento::Malote, QStringLiteral("E")).size();
 }
 BENCHMARK(BM_RecebeProtocolosDoMalote)->Unit(benchmark::kMillisecond);
 

@@ -614,29 +614,40 @@ begin
   end if;
 end $$;
 
--- Receipt ("E") or refusal ("L": not received, pending again under its protocol) of a
--- protocol's documents: one item when item and pouch are given, the whole protocol when both
--- are 0. Lost items keep their status. 1 when a document
--- changed, 0 otherwise.
-create function dbo.stored_receber_doctos_protocolo(p_session varchar, p_protocolo integer, p_status varchar,
-                                                    p_nrdocto integer, p_nrmalote integer, out retorno integer)
+-- Receipt ("E") or refusal ("L": not received, pending again under its protocol) of the
+-- documents of several protocols in one statement: each protocol whole, or one item of it when
+-- item and pouch are given. Lost items keep their status. Answers each protocol with 1 when a
+-- document of it changed, 0 otherwise.
+create function dbo.stored_receber_doctos_protocolos(p_protocolos integer[], p_status varchar,
+                                                     p_nrdocto integer default 0, p_nrmalote integer default 0)
+returns table (protocolo integer, retorno integer)
 language plpgsql as $$
-declare
-  v_linhas integer;
 begin
-  if p_status not in ('E', 'L') then
+  if p_status is null or p_status not in ('E', 'L') then
     raise exception 'Status de recebimento inválido: %.', p_status;
   end if;
-  update dbo.malote_agentes_item i
-     set status_malote_item = p_status,
-         usuario_recebimento = case p_status when 'E' then dbo.usuario_carimbo(null) end,
-         dt_recebimento = case p_status when 'E' then localtimestamp(0) end
-   where i.seq_prot = p_protocolo
-     and i.status_malote_item <> 'Z'
-     and (coalesce(p_nrdocto, 0) = 0 or (i.item = p_nrdocto and i.sequencia = p_nrmalote));
-  get diagnostics v_linhas = row_count;
-  retorno := case when v_linhas > 0 then 1 else 0 end;
+  return query
+    with alterados as (
+      update dbo.malote_agentes_item i
+         set status_malote_item = p_status,
+             usuario_recebimento = case p_status when 'E' then dbo.usuario_carimbo(null) end,
+             dt_recebimento = case p_status when 'E' then localtimestamp(0) end
+       where i.seq_prot = any (p_protocolos)
+         and i.status_malote_item <> 'Z'
+         and (coalesce(p_nrdocto, 0) = 0 or (i.item = p_nrdocto and i.sequencia = p_nrmalote))
+      returning i.seq_prot)
+    select p.seq, case when exists (select 1 from alterados a where a.seq_prot = p.seq) then 1 else 0 end
+      from unnest(p_protocolos) with ordinality p (seq, ordem)
+     order by p.ordem;
 end $$;
+
+-- The same for one protocol (the session argument is kept for the callers).
+create function dbo.stored_receber_doctos_protocolo(p_session varchar, p_protocolo integer, p_status varchar,
+                                                    p_nrdocto integer, p_nrmalote integer, out retorno integer)
+language sql as $$
+  select coalesce(max(r.retorno), 0)
+    from dbo.stored_receber_doctos_protocolos(array[p_protocolo], p_status, p_nrdocto, p_nrmalote) r
+$$;
 
 -- The documents of a received pouch, of an internal protocol or of the received pouches closed by
 -- a seal, as the protocol screen lists them: the document with its client, its type, whether it

@@ -155,6 +155,14 @@ TEST_F(MaloteProtocoloTelaTest, TheSixReceiptButtons)
     vaiPara(tela, 1);
     user::click(tela.btnReceber);
     EXPECT_EQ(itens(), "1:E:9001,2:Z:9001,3:A:9002,4:A:9002");
+
+    // A protocol with nothing left to receive is said, and the others are received all the same.
+    runScript(S("update dbo.malote_agentes_item set status_malote_item = 'Z' where sequencia = 50 and item in (1, 2);"));
+    pesquisa(tela, tela.rbLacre, "LT-50");
+    hook.clear();
+    user::click(tela.btnRecMal);
+    EXPECT_EQ(mensagens(), QStringList{S("Não foi possível receber o Protocolo!")});
+    EXPECT_EQ(itens(), "1:Z:9001,2:Z:9001,3:E:9002,4:E:9002");
 }
 
 TEST_F(MaloteProtocoloTelaTest, TheAttachmentRuleOfDispatchNotes)
