@@ -479,6 +479,11 @@ bool TArquivoDocumentos::Grava(TDocumentoArquivo& doc, int caixa, int saco)
         ultimoTipoSalvo = q->fieldByName(QStringLiteral("retornatipodocto")).asString();
         if (ultimoTipoSalvo != QLatin1String("A"))
             ultimoGrupoSalvo = InteiroDigitado(q->fieldByName(QStringLiteral("retornaempdocto")).asString()).value_or(0);
+        if (itemMalote && !RegistraNoMalote(*itemMalote, caixa, saco)) {
+            MensagemSistema(nullptr, S("Atenção!\rNão foi possível arquivar o Documento, por favor verifique."),
+                            MB_ICONERROR);
+            return false;
+        }
         transacao.commit();
     }
     if (doc.tipo == QLatin1String("N") && doc.dataProposta.isValid() && doc.dataProposta != doc.dataEntrega)
@@ -486,6 +491,13 @@ bool TArquivoDocumentos::Grava(TDocumentoArquivo& doc, int caixa, int saco)
     ultimoTipoEscolhido = doc.tipo;
     m_validado = true;
     return true;
+}
+
+bool TArquivoDocumentos::RegistraNoMalote(const ItemMalote& item, int caixa, int saco)
+{
+    return m_conexao.execute(QStringLiteral("update dbo.malote_agentes_item set cod_caixa = :cx, cod_saco = :sc "
+                                            "where sig_origem = :sig and sequencia = :seq and item = :item"),
+                             {caixa, saco, item.origem, item.malote, item.item}) > 0;
 }
 
 void TArquivoDocumentos::Exclui(const TDocumentoArquivo& doc, int caixa, int saco)

@@ -79,6 +79,14 @@ public:
     // Set by the pouch tab while it archives a pouch: messages are still shown, but a refused
     // document no longer stops the batch, and a document archived already is emptied.
     bool lote = false;
+    // The pouch document being archived, while a pouch is: its save records the box and bag in
+    // the pouch item, in the same transaction.
+    struct ItemMalote {
+        QString origem;
+        int malote = 0;
+        int item = 0;
+    };
+    std::optional<ItemMalote> itemMalote;
     // Presets carried from one document to the next.
     QString ultimoTipoEscolhido;
     QString ultimoTipoSalvo = QStringLiteral("N");
@@ -129,6 +137,7 @@ private:
     std::unique_ptr<korv::db::Dataset> CarregaStored_Documentos(const QString& operacao, const TDocumentoArquivo& doc,
                                                                 int caixa, int saco);
     bool ValidaDadosFiscaisAWB(const TDocumentoArquivo& doc);
+    bool RegistraNoMalote(const ItemMalote& item, int caixa, int saco);
     void ConfirmaEntrega(TDocumentoArquivo& doc, int grupo, int numero, int caixa, int saco);
     FocoArquivo ValidaNotaOuConhecimento(TDocumentoArquivo& doc);
     FocoArquivo ValidaAWB(TDocumentoArquivo& doc);

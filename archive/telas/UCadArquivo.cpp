@@ -1,4 +1,5 @@
 #include "archive/telas/UCadArquivo.h"
+#include "archive/telas/UCadArquivoXMalote.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -105,7 +106,20 @@ void TFCadArquivo::montaTela()
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == TabDocumentos)
+            CriaArquivoXMalote();
+    });
     resize(900, 640);
+}
+
+void TFCadArquivo::CriaArquivoXMalote()
+{
+    if (ArquivoXMalote)
+        return;
+    ArquivoXMalote = new TFCadArquivoXMalote(PnMalote);
+    ArquivoXMalote->DefineFormArquivo(this);
+    PnMalote->layout()->addWidget(ArquivoXMalote);
 }
 
 QWidget* TFCadArquivo::montaAbaCaixas()
@@ -317,6 +331,11 @@ TPainelArquivo* TFCadArquivo::montaAbaDocumentos()
                               {.fieldName = "TP_MALOTE_FISCAL", .title = "M.Fiscal", .width = 60,
                                .markTexts = {S("SIM"), S("NÃO")}}});
     layout->addWidget(DBGrid1, 1);
+    PnMalote = new QWidget(TabDocumentos);
+    PnMalote->setObjectName(QStringLiteral("PnMalote"));
+    new QVBoxLayout(PnMalote);
+    PnMalote->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PnMalote);
 
     AoClicar(Incluir2, this, [this] { Incluir2Click(); });
     AoClicar(Excluir2, this, [this] { Excluir2Click(); });

@@ -48,6 +48,11 @@ public:
     void CancelarClick() override;
     void ExcluirClick() override;
 
+    // The box and bag open (0 when none) and the bag's document list read again.
+    int CaixaAtual() const;
+    int SacoAtual() const;
+    void AbreDocumentosDoSaco();
+
     void ImprimirClick();
     void BitBtn5Click();
     void Incluir1Click();
@@ -111,21 +116,22 @@ public:
     QLineEdit* EdtChaveAcesso;
     korv::db::Dataset* Qry_View_Arquivo_Documentos;
     korv::ui::DBGrid* DBGrid1;
+    // The pouch archiving, placed here the first time the documents tab is shown.
+    QWidget* PnMalote;
+    class TFCadArquivoXMalote* ArquivoXMalote = nullptr;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
 
 private:
     void montaTela();
+    void CriaArquivoXMalote();
     QWidget* montaAbaCaixas();
     QWidget* montaAbaSacos();
     TPainelArquivo* montaAbaDocumentos();
     TPainelArquivo* montaPesquisa(QWidget* pai);
     void montaCamposAWB(QWidget* pai, class QGridLayout* grade, int linha);
 
-    int CaixaAtual() const;
-    int SacoAtual() const;
-    void AbreDocumentosDoSaco();
     void FechaListas();
     void AtualizaAbas();
     void AtualizaDocumentos();

@@ -2,7 +2,9 @@
 
 #include "archive/telas/UCadArquivo.h"
 #include "archive/telas/UDocEmprestado.h"
+#include "archive/telas/UImpressaoEtiquetaGED.h"
 #include "archive/telas/UPesqSimplesArquivoCaixas.h"
+#include "archive/telas/URecebeProtocoloDistribuicaoInterna.h"
 #include "archive/telas/URelAcompanhamentoRetDocto.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -12,4 +14,6 @@ void RegistraFormsArquivo()
     korv::ui::FormRegistry::add<TFPesqSimplesArquivoCaixas>();
     korv::ui::FormRegistry::add<TFRelAcompanhamentoRetDocto>();
     korv::ui::FormRegistry::add<TfrmDocEmprestado>();
+    korv::ui::FormRegistry::add<TFRecebeProtocoloDistribuicaoInterna>();
+    korv::ui::FormRegistry::add<TFImpressaoEtiquetaGED>();
 }

@@ -1,6 +1,8 @@
 // The document archive at a forwarder's volumes: 1,000,000 archived documents in 10,000 boxes
-// and 2,000,000 dispatch notes. Measures the check of a typed note (leaving its number), its save
-// with the delivery confirmation, and the box lookup.
+// and 2,000,000 dispatch notes; 200,000 agents' pouches with 5,000,000 documents. Measures the
+// check of a typed note (leaving its number), its save with the delivery confirmation, the box
+// lookup; the protocol screen's list of a pouch of 500 documents, the receipt of all its
+// protocols, a received pouch of 100 notes archived into a bag, and 1,000 GED labels.
 // Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh, as its
 // administrator). On its first run it adds the notes, boxes, bags and documents and keeps them.
 #include <benchmark/benchmark.h>
@@ -10,6 +12,10 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "archive/UArquivoDocumentos.h"
+#include "archive/UArquivoMalote.h"
+#include "archive/UEtiquetaGED.h"
+#include "archive/UMaloteProtocolo.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Connection.h"
 
 using korv::db::Connection;
@@ -19,6 +25,7 @@ namespace {
 constexpr int kNotas = 2000000;
 constexpr int kCaixas = 10000;  // 10 bags of 10 documents each
 constexpr int kPrimeiraNota = 80000001;
+constexpr int kMalotes = 200000;
 
 Connection& conexaoBench()
 {
@@ -63,6 +70,37 @@ void preencheVolume(Connection& c)
                             .arg(kCaixas)
                             .arg(kPrimeiraNota));
     }
+    if (c.queryValue(QStringLiteral("select count(*) from dbo.malote_agentes where sig_origem = 'BNC'")).toLongLong() < kMalotes) {
+        std::fprintf(stderr, "bench_arquivo: adding %d pouches with 5,000,000 documents (once)...\n", kMalotes);
+        c.executeScript(QStringLiteral(
+            "insert into dbo.agente (sigla, nome) values ('BNC', 'AGENTE BENCH') on conflict do nothing;"
+            "insert into dbo.docto_diversos (sigla_docto, desc_docto, tipo_arquivo) "
+            "select 'ND', 'NOTA DE DESPACHO', 'N' where not exists (select 1 from dbo.docto_diversos where sigla_docto = 'ND');"
+            "insert into dbo.malote_agentes (sig_origem, sequencia, status_doc) "
+            "select 'BNC', i, 'E' from generate_series(1, %1) i on conflict do nothing;"
+            // Every pouch but the first carries 25 notes; the first carries 500.
+            "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto, "
+            "  status_malote_item, seq_prot) "
+            "select 'BNC', m, it, 'SAO', (%2 + ((m * 25 + it) % %3))::text, d.id_docto, 'A', null "
+            "  from generate_series(2, %1) m, generate_series(1, 25) it, "
+            "       (select id_docto from dbo.docto_diversos where sigla_docto = 'ND' limit 1) d on conflict do nothing;"
+            "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto, status_malote_item) "
+            "select 'BNC', 1, it, 'SAO', (%2 + it)::text, d.id_docto, 'A' "
+            "  from generate_series(1, 500) it, (select id_docto from dbo.docto_diversos where sigla_docto = 'ND' limit 1) d "
+            "on conflict do nothing;"
+            "analyze dbo.malote_agentes; analyze dbo.malote_agentes_item;")
+                            .arg(kMalotes)
+                            .arg(kPrimeiraNota)
+                            .arg(kNotas));
+    }
+    // Pouch BNC/1: five protocols of 100 documents each.
+    c.executeScript(QStringLiteral(
+        "delete from dbo.malote_protocolo where sig_origem = 'BNC' and seq_malote = 1;"
+        "with p as (insert into dbo.malote_protocolo (sig_origem, seq_malote, receptor) "
+        "  select 'BNC', 1, 'BENCH / ' || g from generate_series(1, 5) g returning seq_prot), "
+        "n as (select seq_prot, row_number() over (order by seq_prot) - 1 as k from p) "
+        "update dbo.malote_agentes_item i set seq_prot = n.seq_prot, status_malote_item = 'A' from n "
+        " where i.sig_origem = 'BNC' and i.sequencia = 1 and (i.item - 1) / 100 = n.k;"));
     // The bench's own box and bags for the saves.
     c.executeScript(QStringLiteral(
         "delete from dbo.arquivo_documentos where cod_caixa = 999999;"
@@ -130,6 +168,78 @@ void BM_PesquisaCaixa(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PesquisaCaixa)->Unit(benchmark::kMillisecond);
+
+// The protocol screen's list of the pouch of 500 documents: one call.
+void BM_ListaMalote500(benchmark::State& state)
+{
+    TMaloteProtocolo malote(conexaoBench());
+    for (auto _ : state) {
+        malote.Pesquisa(TipoPesquisaMalote::Malote, QStringLiteral("1"), QStringLiteral("BNC"));
+        if (malote.Itens().recordCount() != 500)
+            state.SkipWithError("the pouch does not list 500 documents");
+    }
+}
+BENCHMARK(BM_ListaMalote500)->Unit(benchmark::kMillisecond);
+
+// "Protocolos do Malote": the five protocols of the 500 documents received in one call, then the
+// list read again.
+void BM_RecebeProtocolosDoMalote(benchmark::State& state)
+{
+    TMaloteProtocolo malote(conexaoBench());
+    malote.Pesquisa(TipoPesquisaMalote::Malote, QStringLiteral("1"), QStringLiteral("BNC"));
+    int i = 0;
+    for (auto _ : state) {
+        malote.RecebeProtocolo(AlcanceRecebimento::Malote, i++ % 2 == 0 ? QStringLiteral("E") : QStringLiteral("L"));
+    }
+    state.counters["protocolos"] = malote.ChamadasRecebimento(AlcanceRecebimento::Malote, QStringLiteral("E")).size();
+}
+BENCHMARK(BM_RecebeProtocolosDoMalote)->Unit(benchmark::kMillisecond);
+
+// 1,000 GED labels composed in one call.
+void BM_EtiquetasGED1000(benchmark::State& state)
+{
+    QVector<TNotaEtiquetaGED> notas;
+    for (int i = 0; i < 1000; ++i)
+        notas.push_back({1, kPrimeiraNota + 5000 + i});
+    for (auto _ : state) {
+        const QStringList linhas = LinhasEtiquetasGED(conexaoBench(), QStringLiteral("ZEBRA"), 0, notas);
+        if (linhas.size() != 1000)
+            state.SkipWithError("not 1,000 labels");
+    }
+}
+BENCHMARK(BM_EtiquetasGED1000)->Unit(benchmark::kMillisecond);
+
+// A received pouch of 100 notes archived into a bag of the bench's box: every note checked and
+// saved with its delivery confirmed, and its pouch item told where it went.
+void BM_ArquivaMalote100(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    TArquivoDocumentos arquivo(c);
+    TArquivoMalote malote(c, arquivo);
+    int rodada = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int primeira = NotaLivre(500000 + rodada * 100);
+        c.executeScript(QStringLiteral(
+            "delete from dbo.arquivo_documentos where cod_caixa = 999999;"
+            "delete from dbo.malote_agentes where sig_origem = 'BNC' and sequencia = 900000;"
+            "delete from dbo.lacre where serie_lacre = 'BENCH-MALOTE';"
+            "insert into dbo.lacre (serie_lacre) values ('BENCH-MALOTE');"
+            "insert into dbo.malote_agentes (sig_origem, sequencia, id_lacre, status_doc) "
+            "select 'BNC', 900000, id_lacre, 'E' from dbo.lacre where serie_lacre = 'BENCH-MALOTE';"
+            "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto) "
+            "select 'BNC', 900000, it, 'SAO', (%1 + it)::text, d.id_docto from generate_series(1, 100) it, "
+            "  (select id_docto from dbo.docto_diversos where sigla_docto = 'ND' limit 1) d;")
+                            .arg(primeira));
+        ++rodada;
+        state.ResumeTiming();
+        const TArquivoMalote::Resultado r =
+            malote.Arquiva(0, QStringLiteral("BENCH-MALOTE"), QStringLiteral("BNC"), 999999, 1 + rodada % 10, QStringLiteral("BENCH"));
+        if (r.arquivados != 100)
+            state.SkipWithError("not 100 documents archived");
+    }
+}
+BENCHMARK(BM_ArquivaMalote100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

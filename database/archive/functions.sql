@@ -614,26 +614,340 @@ begin
   end if;
 end $$;
 
--- Receipt ("E") or refusal ("L": not received, pending again under its protocol) of a
--- protocol's documents: one item when item and pouch are given, the whole protocol when both
--- are 0. Lost items keep their status. 1 when a document
--- changed, 0 otherwise.
-create function dbo.stored_receber_doctos_protocolo(p_session varchar, p_protocolo integer, p_status varchar,
-                                                    p_nrdocto integer, p_nrmalote integer, out retorno integer)
+-- Receipt ("E") or refusal ("L": not received, pending again under its protocol) of the
+-- documents of several protocols in one statement: each protocol whole, or one item of it when
+-- item and pouch are given. Lost items keep their status. Answers each protocol with 1 when a
+-- document of it changed, 0 otherwise.
+create function dbo.stored_receber_doctos_protocolos(p_protocolos integer[], p_status varchar,
+                                                     p_nrdocto integer default 0, p_nrmalote integer default 0)
+returns table (protocolo integer, retorno integer)
 language plpgsql as $$
-declare
-  v_linhas integer;
 begin
-  if p_status not in ('E', 'L') then
+  if p_status is null or p_status not in ('E', 'L') then
     raise exception 'Status de recebimento inválido: %.', p_status;
   end if;
-  update dbo.malote_agentes_item i
-     set status_malote_item = p_status,
-         usuario_recebimento = case p_status when 'E' then dbo.usuario_carimbo(null) end,
-         dt_recebimento = case p_status when 'E' then localtimestamp(0) end
-   where i.seq_prot = p_protocolo
-     and i.status_malote_item <> 'Z'
-     and (coalesce(p_nrdocto, 0) = 0 or (i.item = p_nrdocto and i.sequencia = p_nrmalote));
-  get diagnostics v_linhas = row_count;
-  retorno := case when v_linhas > 0 then 1 else 0 end;
+  return query
+    with alterados as (
+      update dbo.malote_agentes_item i
+         set status_malote_item = p_status,
+             usuario_recebimento = case p_status when 'E' then dbo.usuario_carimbo(null) end,
+             dt_recebimento = case p_status when 'E' then localtimestamp(0) end
+       where i.seq_prot = any (p_protocolos)
+         and i.status_malote_item <> 'Z'
+         and (coalesce(p_nrdocto, 0) = 0 or (i.item = p_nrdocto and i.sequencia = p_nrmalote))
+      returning i.seq_prot)
+    select p.seq, case when exists (select 1 from alterados a where a.seq_prot = p.seq) then 1 else 0 end
+      from unnest(p_protocolos) with ordinality p (seq, ordem)
+     order by p.ordem;
 end $$;
+
+-- The same for one protocol (the session argument is kept for the callers).
+create function dbo.stored_receber_doctos_protocolo(p_session varchar, p_protocolo integer, p_status varchar,
+                                                    p_nrdocto integer, p_nrmalote integer, out retorno integer)
+language sql as $$
+  select coalesce(max(r.retorno), 0)
+    from dbo.stored_receber_doctos_protocolos(array[p_protocolo], p_status, p_nrdocto, p_nrmalote) r
+$$;
+
+-- The documents of a received pouch, of an internal protocol or of the received pouches closed by
+-- a seal, as the protocol screen lists them: the document with its client, its type, whether it
+-- carries attachments, who received it and under which protocol, and where it was archived. A
+-- pouch still on its way lists nothing (its protocols are generated first). The origin narrows
+-- only a pouch search (a protocol or a seal names its documents on its own); the CNPJ, when
+-- given, keeps the documents of that client.
+create function dbo.getmaloteprotocolo(p_sig_origem varchar, p_nr_malote integer, p_nr_protocolo integer,
+                                       p_id_lacre integer, p_cnpj varchar default null)
+returns table (sig_doc varchar, numero_doc varchar, sig_origem varchar, status_malote_item varchar,
+               ds_cliente varchar, anexo varchar, desc_docto varchar, receptor varchar, cnpj_cliente varchar,
+               sequencia integer, item integer, receptor_prot varchar, seq_prot integer, cod_caixa integer,
+               cod_saco integer, dt_ged timestamp, seq_tpdocto integer, is_nd boolean)
+language plpgsql stable as $$
+declare
+  v_origem varchar := upper(btrim(p_sig_origem));
+begin
+  return query
+    with chaves as (
+      select i.sig_origem, i.sequencia, i.item from dbo.malote_agentes_item i
+       where p_nr_malote is not null and i.sig_origem = v_origem and i.sequencia = p_nr_malote
+      union all
+      select i.sig_origem, i.sequencia, i.item from dbo.malote_agentes_item i
+       where p_nr_malote is null and p_nr_protocolo is not null and i.seq_prot = p_nr_protocolo
+      union all
+      select i.sig_origem, i.sequencia, i.item
+        from dbo.malote_agentes m
+        join dbo.malote_agentes_item i on i.sig_origem = m.sig_origem and i.sequencia = m.sequencia
+       where p_nr_malote is null and p_nr_protocolo is null and p_id_lacre is not null and m.id_lacre = p_id_lacre)
+    select i.sig_doc, i.numero_doc, i.sig_origem, i.status_malote_item,
+           c.nome::varchar,
+           case when exists (select 1 from dbo.malote_agentes_item_anexo a
+                              where a.sig_origem = i.sig_origem and a.seq_malote = i.sequencia
+                                and a.seq_item_malote = i.item) then 'SIM' else 'NÃO' end::varchar,
+           d.desc_docto, i.usuario_recebimento, nd.cnpj, i.sequencia, i.item, p.receptor, i.seq_prot,
+           i.cod_caixa, i.cod_saco, i.dt_ged, i.seq_tpdocto, coalesce(d.tipo_arquivo = 'N', false)
+      from chaves k
+      join dbo.malote_agentes m on m.sig_origem = k.sig_origem and m.sequencia = k.sequencia and m.status_doc = 'E'
+      join dbo.malote_agentes_item i on i.sig_origem = k.sig_origem and i.sequencia = k.sequencia and i.item = k.item
+      left join dbo.docto_diversos d on d.id_docto = i.seq_tpdocto
+      left join dbo.malote_protocolo p on p.seq_prot = i.seq_prot
+      left join lateral (
+        select dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf)::varchar as cnpj
+          from dbo.grupoempresa g
+          join dbo.nota_despacho n on n.cod_grupoempresa = g.codigo
+         where d.tipo_arquivo = 'N' and g.sigla = i.sig_doc and i.numero_doc ~ '^[0-9]{1,9}$'
+           and n.numero_nd = i.numero_doc::integer
+         limit 1) nd on true
+      left join dbo.cliente c on c.codigo_cnpj_cpf = nd.cnpj
+     where p_cnpj is null or nd.cnpj = p_cnpj
+     order by i.sig_origem, i.sequencia, i.item;
+end
+$$;
+
+-- A document type of the pouches, with whether it is a dispatch note.
+create function dbo.get_tiposdocto(p_session varchar, p_sigla varchar, p_id_docto integer)
+returns table (id_docto integer, sigla_docto varchar, desc_docto varchar, is_nd boolean)
+language sql stable as $$
+  select d.id_docto, d.sigla_docto, d.desc_docto, coalesce(d.tipo_arquivo = 'N', false)
+    from dbo.docto_diversos d
+   where (p_id_docto is null or d.id_docto = p_id_docto)
+     and (p_sigla is null or d.sigla_docto = upper(btrim(p_sigla)))
+   order by d.desc_docto
+$$;
+
+-- The documents a dispatch note's client requires of it: the requirements of the note's parties
+-- whose rule applies to the role each plays in the note (always, as payer, as sender, as
+-- recipient), for every service or the note's own.
+create function dbo.getndclienteexigedocumento(p_grupo integer, p_nd integer, p_session varchar,
+                                               p_id_servico integer default null)
+returns table (id_docto integer, desc_docto varchar)
+language sql stable as $$
+  select distinct d.id_docto, d.desc_docto
+    from dbo.nota_despacho n
+    join dbo.cliente_comprovantes cc
+      on cc.tp_nd
+     and (cc.id_servico = 0 or cc.id_servico = coalesce(p_id_servico, n.ext_id_servico))
+     and case cc.id_regra
+           when 0 then cc.codigo_cnpj_cpf in (btrim(n.rem_cod_cnpj_cpf), btrim(n.dest_cod_cnpj_cpf),
+                                               btrim(n.ter_cod_cnpj_cpf))
+           when 1 then cc.codigo_cnpj_cpf = btrim(dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf,
+                                                                 n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf))
+           when 2 then cc.codigo_cnpj_cpf = btrim(n.rem_cod_cnpj_cpf)
+           when 5 then cc.codigo_cnpj_cpf = btrim(n.dest_cod_cnpj_cpf)
+           else false
+         end
+    join dbo.docto_diversos d on d.id_docto = cc.id_docto
+   where n.cod_grupoempresa = p_grupo and n.numero_nd = p_nd
+$$;
+
+-- Ticks an attachment of a pouch item as arrived, or not.
+create function dbo.stored_recebe_anexo_malote(p_sig_origem varchar, p_seq_malote integer, p_seq_maloteitem integer,
+                                               p_seq_anexo integer, p_st_recebido boolean)
+returns void
+language plpgsql as $$
+begin
+  update dbo.malote_agentes_item_anexo a set st_recebido = coalesce(p_st_recebido, false)
+   where a.sig_origem = upper(btrim(p_sig_origem)) and a.seq_malote = p_seq_malote
+     and a.seq_item_malote = p_seq_maloteitem and a.seq_anexo = p_seq_anexo;
+  if not found then
+    raise exception 'Anexo % do item % do malote %/% não localizado.', p_seq_anexo, p_seq_maloteitem,
+      upper(btrim(p_sig_origem)), p_seq_malote;
+  end if;
+end $$;
+
+-- A seal known here, with the date from which it counts for the agents' commission.
+create function dbo.stored_consulta_lacre_finaliza_status(p_serie_lacre varchar)
+returns table (id_lacre integer, dt_para_comissao date, dt_para_comissao_acao timestamp,
+               usua_dt_para_comissao varchar)
+language sql stable as $$
+  select l.id_lacre, l.dt_para_comissao, l.dt_para_comissao_acao, l.usua_dt_para_comissao
+    from dbo.lacre l where l.serie_lacre = upper(btrim(p_serie_lacre))
+$$;
+
+-- Sets (or, with null, clears) the date from which the seal counts for the commission, stamped
+-- with the session's user. The message tells why nothing changed.
+create function dbo.stored_atualiza_lacre_periodo_comissao(p_id_lacre integer, p_dt_para_comissao date,
+                                                           out ret_msg varchar)
+language plpgsql as $$
+begin
+  update dbo.lacre l
+     set dt_para_comissao = p_dt_para_comissao, dt_para_comissao_acao = localtimestamp(0),
+         usua_dt_para_comissao = dbo.usuario_carimbo(null)
+   where l.id_lacre = p_id_lacre;
+  ret_msg := case when found then '' else 'Lacre não localizado.' end;
+end $$;
+
+-- Holds a pouch document back from the commission, with the reason the clerk gave.
+create function dbo.stored_iae_malote_pendencia_comissao(p_sig_origem varchar, p_sequencia integer, p_item integer,
+                                                         p_id_tp_motivo integer, p_id_motivo integer,
+                                                         p_observacao varchar)
+returns void
+language plpgsql as $$
+declare
+  v_origem varchar := upper(btrim(p_sig_origem));
+begin
+  if not exists (select 1 from dbo.malote_agentes_item i
+                  where i.sig_origem = v_origem and i.sequencia = p_sequencia and i.item = p_item) then
+    raise exception 'Item % do malote %/% não localizado.', p_item, v_origem, p_sequencia;
+  end if;
+  insert into dbo.malote_pendencia_comissao (sig_origem, sequencia, item, id_tp_motivo, id_motivo, observacao, usuario)
+  values (v_origem, p_sequencia, p_item, p_id_tp_motivo, p_id_motivo, left(p_observacao, 500), dbo.usuario_carimbo(null));
+end $$;
+
+-- The status of a seal sent from an origin: "E" once its pouch was received, "L" while it is on
+-- its way, null when no pouch of that origin is closed by it.
+create function dbo.status_lacre(p_serie_lacre varchar, p_sig_origem varchar)
+returns varchar
+language sql stable as $$
+  select max(m.status_doc)::varchar
+    from dbo.lacre l
+    join dbo.malote_agentes m on m.id_lacre = l.id_lacre
+   where l.serie_lacre = upper(btrim(p_serie_lacre)) and m.sig_origem = upper(btrim(p_sig_origem))
+$$;
+
+-- The documents of a received pouch to be archived, named by its seal (document type 0) and
+-- origin: the archive kind, the company (the group code for notes, transport documents and
+-- invoices) and number of every document the archive keeps, lost ones left out. A refusal comes
+-- as a single row with only `retmsg`.
+create function dbo.stored_pesquisa_malote_protocolo(p_tp_doc smallint, p_nr_doc varchar, p_sig_origem varchar)
+returns table (tipo_docto varchar, sig_doc varchar, numero_doc varchar, sig_origem varchar, sequencia integer,
+               item integer, retmsg varchar)
+language plpgsql stable as $$
+declare
+  v_status varchar;
+begin
+  if p_tp_doc is distinct from 0 then
+    return query select null::varchar, null::varchar, null::varchar, null::varchar, null::integer, null::integer,
+                        'Tipo de documento inválido.'::varchar;
+    return;
+  end if;
+  v_status := dbo.status_lacre(p_nr_doc, p_sig_origem);
+  if v_status is null then
+    return query select null::varchar, null::varchar, null::varchar, null::varchar, null::integer, null::integer,
+                        'Lacre não localizado para esta origem.'::varchar;
+    return;
+  elsif v_status <> 'E' then
+    return query select null::varchar, null::varchar, null::varchar, null::varchar, null::integer, null::integer,
+                        'Malote deste lacre ainda não recebido.'::varchar;
+    return;
+  end if;
+  return query
+    select d.tipo_arquivo::varchar,
+           case when d.tipo_arquivo in ('N', 'C', 'F') then coalesce(g.codigo::varchar, i.sig_doc) else i.sig_doc end,
+           i.numero_doc, i.sig_origem, i.sequencia, i.item, ''::varchar
+      from dbo.lacre l
+      join dbo.malote_agentes m on m.id_lacre = l.id_lacre and m.status_doc = 'E'
+      join dbo.malote_agentes_item i on i.sig_origem = m.sig_origem and i.sequencia = m.sequencia
+      join dbo.docto_diversos d on d.id_docto = i.seq_tpdocto and d.tipo_arquivo is not null
+      left join dbo.grupoempresa g on g.sigla = i.sig_doc
+     where l.serie_lacre = upper(btrim(p_nr_doc)) and m.sig_origem = upper(btrim(p_sig_origem))
+       and i.status_malote_item <> 'Z'
+     order by i.sequencia, i.item;
+end
+$$;
+
+-- The origins the pouches come from: the agents' siglas.
+create function dbo.getfiliais(p_session varchar)
+returns table (sigla varchar)
+language sql stable as $$
+  select a.sigla from dbo.agente a order by a.sigla
+$$;
+
+-- The attachment critique of a seal: every dispatch note of its pouches whose client requires
+-- more documents than the note carries as attachments, or whose attachments did not all arrive.
+create function dbo.stored_planilha_lacre_critica_anexos(idlacre integer)
+returns table ("Origem" varchar, "Malote" integer, "Item" integer, "Empresa" varchar, "ND" varchar,
+               "Cliente" varchar, "Exigidos" bigint, "Anexos" bigint, "Não Recebidos" bigint)
+language sql stable as $$
+  select i.sig_origem, i.sequencia, i.item, i.sig_doc, i.numero_doc, c.nome::varchar, ex.exigidos, an.anexos,
+         an.nao_recebidos
+    from dbo.malote_agentes m
+    join dbo.malote_agentes_item i on i.sig_origem = m.sig_origem and i.sequencia = m.sequencia
+    join dbo.docto_diversos d on d.id_docto = i.seq_tpdocto and d.tipo_arquivo = 'N'
+    join dbo.grupoempresa g on g.sigla = i.sig_doc
+    join dbo.nota_despacho n on n.cod_grupoempresa = g.codigo and i.numero_doc ~ '^[0-9]{1,9}$'
+                            and n.numero_nd = i.numero_doc::integer
+    left join dbo.cliente c
+      on c.codigo_cnpj_cpf = dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf)
+    cross join lateral (select count(*) as exigidos
+                          from dbo.getndclienteexigedocumento(n.cod_grupoempresa, n.numero_nd, null, null)) ex
+    cross join lateral (select count(*) as anexos, count(*) filter (where not a.st_recebido) as nao_recebidos
+                          from dbo.malote_agentes_item_anexo a
+                         where a.sig_origem = i.sig_origem and a.seq_malote = i.sequencia
+                           and a.seq_item_malote = i.item) an
+   where m.id_lacre = idlacre
+     and (an.anexos < ex.exigidos or an.nao_recebidos > 0)
+   order by i.sig_origem, i.sequencia, i.item
+$$;
+
+-- The GED delivery labels of dispatch notes, one row per label in print order, in the language
+-- of the label printer: DPL for the kinds beginning with "R", ZPL for every other. The notes come
+-- as parallel lists (group, number and, from a manifest, the manifest's group and number). Order
+-- 0: by the date the note came in a pouch, 1: by company group, 2: as put on the manifest; the
+-- note's group and number break ties. Notes that do not exist print nothing.
+create function dbo.stored_imprime_etiquetas_entrega_online(tp_etiquetadora varchar, ordernarpor integer,
+                                                            grupos integer[], nds integer[],
+                                                            grupos_rol integer[] default null,
+                                                            rols integer[] default null)
+returns table (col001 varchar)
+language sql stable as $$
+  with pedidas as (
+    select p.grupo, p.nd, p.grupo_rol, p.rol, p.ordem
+      from unnest(grupos, nds, coalesce(grupos_rol, '{}'), coalesce(rols, '{}'))
+           with ordinality p (grupo, nd, grupo_rol, rol, ordem)
+     where p.grupo is not null and p.nd is not null),
+  etiquetas as (
+    select distinct on (n.cod_grupoempresa, n.numero_nd)
+           n.cod_grupoempresa, n.numero_nd, g.sigla, p.ordem,
+           left(coalesce(n.dest_nome, ''), 40) as destinatario,
+           left(coalesce(n.dest_cidade, ''), 30) as cidade,
+           coalesce(to_char(n.ext_data_entrega_realizada, 'DD/MM/YYYY'), '') as entrega,
+           lpad(n.cod_grupoempresa::text, 3, '0') || lpad(n.numero_nd::text, 9, '0') as barras,
+           (select min(m.dt_malote)
+              from dbo.malote_agentes_item i
+              join dbo.malote_agentes m on m.sig_origem = i.sig_origem and m.sequencia = i.sequencia
+             where i.sig_doc = g.sigla and i.numero_doc = n.numero_nd::text) as dt_malote,
+           (select min(r.num_item) from dbo.romaneioitem r
+             where r.cod_grp_emp_origem = p.grupo_rol and r.numero_seq = p.rol
+               and r.cod_grupoempresa_doc = n.cod_grupoempresa and r.num_doc = n.numero_nd::text) as item_rol
+      from pedidas p
+      join dbo.nota_despacho n on n.cod_grupoempresa = p.grupo and n.numero_nd = p.nd
+      join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
+     order by n.cod_grupoempresa, n.numero_nd, p.ordem)
+  select case when upper(coalesce(tp_etiquetadora, '')) like 'R%' then
+           concat_ws(E'\r\n', chr(2) || 'L', 'D11', 'H14',
+                     '121100000800020GED ' || e.sigla || ' ' || e.numero_nd,
+                     '111100000550020' || e.destinatario,
+                     '111100000350020' || e.cidade || ' ' || e.entrega,
+                     '1e6205000050020' || e.barras, 'E')
+         else
+           concat_ws(E'\r\n', '^XA', '^CI28',
+                     '^FO30,30^A0N,45,45^FDGED ' || e.sigla || ' ' || e.numero_nd || '^FS',
+                     '^FO30,90^A0N,28,28^FD' || e.destinatario || '^FS',
+                     '^FO30,130^A0N,28,28^FD' || e.cidade || ' ' || e.entrega || '^FS',
+                     '^FO30,175^BY2^BCN,80,Y,N,N^FD' || e.barras || '^FS', '^XZ')
+         end::varchar
+    from etiquetas e
+   order by case ordernarpor when 0 then e.dt_malote end nulls last,
+            case ordernarpor when 2 then e.item_rol end nulls last,
+            e.cod_grupoempresa, e.numero_nd
+$$;
+
+-- Stamps the pouch documents of the dispatch notes whose GED labels were printed.
+create function dbo.stored_registra_etiqueta_ged(grupos integer[], nds integer[])
+returns void
+language sql as $$
+  update dbo.malote_agentes_item i set dt_ged = localtimestamp(0)
+    from unnest(grupos, nds) p (grupo, nd)
+    join dbo.grupoempresa g on g.codigo = p.grupo
+   where i.sig_doc = g.sigla and i.numero_doc = p.nd::text
+$$;
+
+-- Who may receive an internal protocol: the active users with their department.
+create function dbo.receptores_protocolo()
+returns table ("USUARIO-DEPTO" varchar, idgrupo integer)
+language sql stable as $$
+  select distinct (m.usuario || ' / ' || g.grupo)::varchar, g.idgrupo
+    from dbo.modulousua m
+    join dbo.korvgrupo g on g.idgrupo = m.idgrupo
+   where not m.senha_inativa
+   order by 1
+$$;

@@ -30,7 +30,7 @@ namespace user = korv::ui::user;
 // 70) and RIO/1 (one delivered under protocol 71); SAO/2 travels without a seal, its item lost.
 // Box 901 holds one document lent out, one given back and one never lent.
 const char* const kFixtura = R"sql(
-delete from dbo.malote_agentes where sig_origem in ('SAO', 'RIO');
+delete from dbo.malote_agentes;
 delete from dbo.arquivo_documentos where cod_caixa = 901;
 delete from dbo.arquivo_sacos where cod_caixa = 901;
 delete from dbo.arquivo_caixas where cod_caixa = 901;
