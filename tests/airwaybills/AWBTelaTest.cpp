@@ -406,7 +406,7 @@ void gravaAWB(TFCadAWB& tela, const QString& numero)
 // leaves no seal registered.
 TEST_F(AWBTelaTest, LacresDoAWBPorNumeroESelecao)
 {
-    runScript("delete from dbo.awb_lacre; delete from dbo.lacre;");
+    runScript("delete from dbo.malote_agentes; delete from dbo.awb_lacre; delete from dbo.lacre;");
     todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
     gravaAWB(*tela, QStringLiteral("55500001"));
     TFCadAWBLacre& lacres = *tela->FCadAWBLacre;

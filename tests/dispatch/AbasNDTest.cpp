@@ -360,7 +360,8 @@ insert into dbo.nota_despacho_veiculo_classificacao (cod_grupoempresa, numero_nd
   select cod_grupoempresa, 880001, sig_veiculo_classificacao, qtde, nr_viagem
     from dbo.nota_despacho_veiculo_classificacao where cod_grupoempresa = 2 and numero_nd = 1;
 insert into dbo.cliente_comprovantes (codigo_cnpj_cpf, id_docto, tp_coleta, tp_nd)
-  select '11222333000181', id_docto, false, true from dbo.docto_diversos where sigla_docto = 'DANFE';
+  select '11222333000181', id_docto, false, true from dbo.docto_diversos where sigla_docto = 'DANFE'
+  on conflict do nothing;
 )sql");
     const auto limpa = qScopeGuard([this] {
         runScript("delete from dbo.docto_diversos_item where tp_doc = 'E' and num_doc = '880001';"
