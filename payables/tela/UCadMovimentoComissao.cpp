@@ -121,7 +121,7 @@ void TFCadMovimentoComissao::montaTela()
     pgGerar->setObjectName(QStringLiteral("pgGerar"));
     TabLancamento = montaLancamento();
     TabExtratoGerar = AbaVaziaPagar(QStringLiteral("TabExtratoGerar"));
-    Extrato = new TFExtratoComissao(TabExtratoGerar, m_movimento->Agente);
+    Extrato = new TFExtratoComissao(TabExtratoGerar, AdoComAgBd, m_movimento->Agente);
     TabExtratoGerar->layout()->addWidget(Extrato);
     pgGerar->addTab(TabLancamento, QStringLiteral("Lançamento"));
     pgGerar->addTab(TabExtratoGerar, QStringLiteral("Extrato"));
