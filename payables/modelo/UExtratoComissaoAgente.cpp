@@ -1,13 +1,12 @@
 #include "payables/modelo/UExtratoComissaoAgente.h"
 
+#include "payables/modelo/UMovimentoComissao.h"
 #include "platform/db/Dataset.h"
 
 namespace {
 
-constexpr int kIconeAviso = 48;
-constexpr int kIconeInformacao = 64;
 
-QString dataTexto(const QDate& data)
+QString dataExtrato(const QDate& data)
 {
     return data.toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -39,7 +38,7 @@ QString TExtratoComissao::sessaoWeb() const
 bool TExtratoComissao::PeriodoInvalido()
 {
     const auto recusa = [this](const QString& texto, bool focaInicio) {
-        mensagem(texto, kIconeInformacao);
+        mensagem(texto, ComissaoInformacao);
         if (focaInicio && Tela.foco)
             Tela.foco(QStringLiteral("dtpDataIni"));
         return true;
@@ -57,14 +56,14 @@ void TExtratoComissao::GeraMovimentoExtrato(const QString& sessao)
 {
     korv::db::Dataset gera(m_comissao, QStringLiteral("select count(*) from comissao_agentes.stored_movimento_comissao_extrato("
                                                       ":ini, :fim, :sessao, :agente, 'G', false)"));
-    gera.setParamValues({dataTexto(Inicio), dataTexto(Fim), sessao.left(20), Agente.trimmed().toUpper()});
+    gera.setParamValues({dataExtrato(Inicio), dataExtrato(Fim), sessao.left(20), Agente.trimmed().toUpper()});
     gera.open();
 }
 
 QStringList TExtratoComissao::LinhasExtrato(const QString& sessao) const
 {
-    const QString inicio = dataTexto(Inicio);
-    const QString fim = dataTexto(Fim);
+    const QString inicio = dataExtrato(Inicio);
+    const QString fim = dataExtrato(Fim);
     return {QStringLiteral("dtinicial=") + inicio,
             QStringLiteral("dtfinal=") + fim,
             QStringLiteral("session=") + sessao,
@@ -96,7 +95,7 @@ bool TExtratoComissao::Gerar()
 {
     if (PeriodoInvalido())
         return false;
-    mensagem(QStringLiteral("Este processo pode levar alguns minutos..."), kIconeAviso);
+    mensagem(QStringLiteral("Este processo pode levar alguns minutos..."), ComissaoAviso);
     GeraMovimentoExtrato(sessaoWeb());
     return true;
 }
@@ -121,16 +120,16 @@ bool TExtratoComissao::Enviar()
     mail.setParamValues({Agente.trimmed().toUpper()});
     mail.open();
     if (mail.recordCount() != 1) {
-        mensagem(QStringLiteral("Não há endereço de email cadastrado para o agente."), kIconeInformacao);
+        mensagem(QStringLiteral("Não há endereço de email cadastrado para o agente."), ComissaoInformacao);
         return false;
     }
     const QString para = PrimeiroEmailAgente(mail.field(0).asString());
     if (para.isEmpty()) {
-        mensagem(QStringLiteral("Não há endereço de email cadastrado para o agente."), kIconeInformacao);
+        mensagem(QStringLiteral("Não há endereço de email cadastrado para o agente."), ComissaoInformacao);
         return false;
     }
-    const QString inicio = dataTexto(Inicio);
-    const QString fim = dataTexto(Fim);
+    const QString inicio = dataExtrato(Inicio);
+    const QString fim = dataExtrato(Fim);
     if (!baixaExtrato(arquivo))
         return false;
     const EmailExtratoComissao email{
@@ -141,9 +140,9 @@ bool TExtratoComissao::Enviar()
         .anexo = arquivo};
     const QString quem = Agente + QStringLiteral(" (") + para + QStringLiteral(")");
     if (Tela.envia && Tela.envia(email)) {
-        mensagem(QStringLiteral("Email enviado para o agente ") + quem, kIconeInformacao);
+        mensagem(QStringLiteral("Email enviado para o agente ") + quem, ComissaoInformacao);
         return true;
     }
-    mensagem(QStringLiteral("Problema no Envio do email para o agente ") + quem, kIconeAviso);
+    mensagem(QStringLiteral("Problema no Envio do email para o agente ") + quem, ComissaoAviso);
     return false;
 }
