@@ -60,7 +60,7 @@ void TExtratoComissao::GeraMovimentoExtrato(const QString& sessao)
     gera.open();
 }
 
-QStringList TExtratoComissao::LinhasExtrato(const QString& sessao) const
+QStringList TExtratoComissao::GeraExtratoComissao(const QString& sessao) const
 {
     const QString inicio = dataExtrato(Inicio);
     const QString fim = dataExtrato(Fim);
@@ -85,7 +85,7 @@ QString TExtratoComissao::ArquivoExtrato(const QDateTime& agora) const
 std::optional<QString> TExtratoComissao::baixaExtrato(QString& arquivo)
 {
     const QString sessao = sessaoWeb();
-    const QStringList linhas = LinhasExtrato(sessao);
+    const QStringList linhas = GeraExtratoComissao(sessao);
     if (!Tela.baixa || !Tela.baixa(sessao, linhas, arquivo))
         return std::nullopt;
     return arquivo;

@@ -62,7 +62,7 @@ public:
     // Asks the commission database to generate the period's entries of the agent.
     void GeraMovimentoExtrato(const QString& sessao);
     // The request lines of the statement sheet under a session.
-    QStringList LinhasExtrato(const QString& sessao) const;
+    QStringList GeraExtratoComissao(const QString& sessao) const;
     // The file the sheet is received into, stamped with `agora`.
     QString ArquivoExtrato(const QDateTime& agora) const;
 

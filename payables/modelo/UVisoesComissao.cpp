@@ -156,7 +156,7 @@ void TVisoesComissao::FechaTodas()
 }
 
 // Filters and sorts chosen on a view go when it is reopened (the totals' own filter stays).
-void TVisoesComissao::Abre(Dataset* visao)
+void TVisoesComissao::AbreVisaoAgente(Dataset* visao)
 {
     visao->close();
     visao->setSort(QString());
@@ -242,7 +242,7 @@ TVisoesComissao::PaginaExtrato TVisoesComissao::LocalizaNDExtrato(const QString&
     const std::pair<Dataset*, PaginaExtrato> ordem[] = {
         {Pendente, PaginaExtrato::Pendentes}, {Liberado, PaginaExtrato::Liberadas}, {Banido, PaginaExtrato::Duplicidades}};
     for (const auto& [visao, pagina] : ordem) {
-        Abre(visao);
+        AbreVisaoAgente(visao);
         if (visao->locate(QStringLiteral("COD_GRUPOEMPRESA;NUM_ND"), {g, n}))
             return pagina;
     }
@@ -270,7 +270,7 @@ bool TVisoesComissao::LocalizaNd(Dataset* visao, const QString& grupo, const QSt
 bool TVisoesComissao::PesquisaPagos(const QString& data, const QString& grupo, const QString& nd)
 {
     const QString digitada = QString(data).remove(QLatin1Char('_')).remove(QLatin1Char('/')).trimmed();
-    Abre(Pagos);
+    AbreVisaoAgente(Pagos);
     if (!digitada.isEmpty()) {
         const QDate dia = QDate::fromString(data.trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (!dia.isValid()) {
@@ -302,7 +302,7 @@ void TVisoesComissao::FiltraOutrosPagos(const QString& data, const QString& desc
                                                                                                                : data.trimmed();
     const QString inicio = descricao.trimmed();
     const QString firma = empresa == QLatin1String("Todas") ? QString() : empresa;
-    Abre(OutrosPagos);
+    AbreVisaoAgente(OutrosPagos);
     if (!dia.isEmpty() || !inicio.isEmpty() || !firma.isEmpty()) {
         OutrosPagos->setRecordFilter([dia, inicio, firma](const auto& valor) {
             return (dia.isEmpty() || valor(QStringLiteral("data_pagto")).toString() == dia)

@@ -59,7 +59,7 @@ public:
     void DefineAgente(const QString& agente);
     void FechaTodas();
     // Reopens a view for the agent (AbreVisaoAgente).
-    void Abre(korv::db::Dataset* visao);
+    void AbreVisaoAgente(korv::db::Dataset* visao);
     // The liability and loss views; with `gerar` the period given is worked out again.
     void AbrePassivo(bool gerar, const QString& inicio = {}, const QString& fim = {});
     // The payment document moved: its period kept, its paid entries and other entries opened.

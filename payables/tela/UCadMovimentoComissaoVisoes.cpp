@@ -728,13 +728,13 @@ void TFCadMovimentoComissao::pgPrincipalChange()
         return;
     QWidget* aba = pgPrincipal->currentWidget();
     if (aba == TabTotal) {
-        v.Abre(v.TotalGeral);
+        v.AbreVisaoAgente(v.TotalGeral);
     } else if (aba == TabHistorico) {
-        v.Abre(v.Documentos);
+        v.AbreVisaoAgente(v.Documentos);
         v.DocumentoMudou();
     } else if (aba == TabPagas) {
-        v.Abre(v.Pagos);
-        v.Abre(v.OutrosPagos);
+        v.AbreVisaoAgente(v.Pagos);
+        v.AbreVisaoAgente(v.OutrosPagos);
     }
     habilitaVisoes();
 }
@@ -746,13 +746,13 @@ void TFCadMovimentoComissao::pgExtratoChange()
         return;
     QWidget* pagina = pgExtrato->currentWidget();
     if (pagina == TabLiberadas) {
-        v.Abre(v.Liberado);
-        v.Abre(v.Lancamentos);
-        v.Abre(v.TotalLancamentos);
+        v.AbreVisaoAgente(v.Liberado);
+        v.AbreVisaoAgente(v.Lancamentos);
+        v.AbreVisaoAgente(v.TotalLancamentos);
     } else if (pagina == TabPendentes) {
-        v.Abre(v.Pendente);
+        v.AbreVisaoAgente(v.Pendente);
     } else if (pagina == TabDuplicidades) {
-        v.Abre(v.Banido);
+        v.AbreVisaoAgente(v.Banido);
     } else if (pagina == TabPassivo || pagina == TabPerdaAgente) {
         v.AbrePassivo(false);
     }
@@ -931,6 +931,6 @@ void TFCadMovimentoComissao::reabreAposGravar()
     if (v.Agente.isEmpty())
         return;
     for (Dataset* d : std::initializer_list<Dataset*>{v.Liberado, v.Lancamentos, v.TotalLancamentos, v.Pendente})
-        v.Abre(d);
+        v.AbreVisaoAgente(d);
     habilitaVisoes();
 }

@@ -38,7 +38,6 @@ declare
   novos integer;
   base integer;
   quem varchar(10);
-  seq integer;
 begin
   if sigla is null or sigla = '' then
     raise exception 'Selecione um agente.';
@@ -57,14 +56,17 @@ begin
     on conflict on constraint movimentocomissao_sequencia_pkey do update set ultima = s.ultima
     returning s.ultima into base;
     quem := comissao_agentes.usuario_comissao(dbo.usuario_sessao_web(session));
+    -- Each new entry is verified as it is written: a side without an entry is no duplicate and
+    -- is checked, so the verification's reasons decide its release.
     insert into comissao_agentes.movimentocomissao
       (sig_agente, sequencia, cod_grupoempresa, num_nd, periodo_inicial, periodo_final, peso_taxado, vl_tx_emergencia,
        vl_tx_redespacho, vl_tx_comissao, vl_tx_sedex, vl_hot, vl_complemento, vl_km_rodado, vl_desconto, tot_valores,
        comissao_ref, status, situacao, status_por, status_datahora, verifica, liberado_para_pgto, cm_calculo)
     select sigla, base + n.ordem, n.cod_grupoempresa, n.numero_nd, inicio, fim, k.pesotaxado, k.valoremergencia,
            k.valorredespacho, k.valorcomissao, k.valorsedex, k.valorhot, k.valorcomplemento + n.complemento,
-           k.valorkmrodado, k.valordesconto, k.valortotal + n.complemento, n.comissao_ref, 'P', 'PENDENTE', quem,
-           localtimestamp, 'SIM', false, left(k.comproc, 255)
+           k.valorkmrodado, k.valordesconto, k.valortotal + n.complemento, n.comissao_ref, 'P',
+           comissao_agentes.situacao_verificacao(f.falhas), quem, localtimestamp, 'SIM', cardinality(f.falhas) = 0,
+           left(k.comproc, 255)
       from (select c.cod_grupoempresa, c.numero_nd, c.comissao_ref,
                    dbo.getvlcomplemento(sigla, c.cod_grupoempresa, c.numero_nd, c.comissao_ref) as complemento,
                    row_number() over (order by c.data_emissao, c.cod_grupoempresa, c.numero_nd, c.comissao_ref)::integer as ordem
@@ -73,14 +75,13 @@ begin
                                 where m.cod_grupoempresa = c.cod_grupoempresa and m.num_nd = c.numero_nd
                                   and m.sig_agente = sigla and m.comissao_ref in (c.comissao_ref, 'A'))) n
      cross join lateral comissao_agentes.stored_movimentocomissao_lancamento_calcula(n.cod_grupoempresa, n.numero_nd,
-                                                                                     n.comissao_ref, sigla, 0, 0, 0, 0, 0) k;
+                                                                                     n.comissao_ref, sigla, 0, 0, 0, 0, 0) k
+     cross join lateral (select comissao_agentes.falhas_verificacao(n.cod_grupoempresa, n.numero_nd, inicio, fim,
+                                                                    k.valortotal + n.complemento, k.valorcomissao,
+                                                                    k.valorcomissao) as falhas) f;
     get diagnostics novos = row_count;
     if novos > 0 then
       update comissao_agentes.movimentocomissao_sequencia s set ultima = base + novos where s.sig_agente = sigla;
-      for seq in select m.sequencia from comissao_agentes.movimentocomissao m
-                  where m.sig_agente = sigla and m.sequencia > base order by m.sequencia loop
-        perform comissao_agentes.stored_iae_movimentocomissao_verifica_um(session, sigla, seq);
-      end loop;
     end if;
 
     perform pg_advisory_xact_lock(hashtext('comissao_agentes.movimentocomissao_lancamento'), hashtext(sigla));
