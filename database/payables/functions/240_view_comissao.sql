@@ -209,11 +209,10 @@ begin
   insert into comissao_agentes.movimentocomissaocache
     (chave_tela, tipo, sig_agente, cod_grupoempresa, numero_nd, comissao_ref, periodo_inicial, periodo_final,
      total_calculado, situacao)
-  select chave, 'P', sigla, c.cod_grupoempresa, c.numero_nd, c.comissao_ref, inicio, fim, k.valortotal,
+  select chave, 'P', sigla, c.cod_grupoempresa, c.numero_nd, c.comissao_ref, inicio, fim, k.total,
          'ND SEM LANÇAMENTO DE COMISSÃO'
     from comissao_agentes.nds_competencia_agente(sigla, inicio, fim) c
-   cross join lateral comissao_agentes.stored_movimentocomissao_lancamento_calcula(c.cod_grupoempresa, c.numero_nd,
-                                                                                   c.comissao_ref, sigla, 0, 0, 0, 0, 0) k
+   cross join lateral comissao_agentes.total_calculado_nd(sigla, c.cod_grupoempresa, c.numero_nd, c.comissao_ref) k
    where not exists (select 1 from comissao_agentes.movimentocomissao m
                       where m.cod_grupoempresa = c.cod_grupoempresa and m.num_nd = c.numero_nd and m.sig_agente = sigla
                         and m.comissao_ref in (c.comissao_ref, 'A'));
@@ -221,13 +220,12 @@ begin
     (chave_tela, tipo, sig_agente, cod_grupoempresa, numero_nd, comissao_ref, sequencia, periodo_inicial, periodo_final,
      total_cobrado, total_calculado, situacao)
   select chave, 'L', sigla, m.cod_grupoempresa, m.num_nd, m.comissao_ref, m.sequencia, m.periodo_inicial::date,
-         m.periodo_final::date, coalesce(m.tot_valores, 0), k.valortotal, m.situacao
+         m.periodo_final::date, coalesce(m.tot_valores, 0), k.total, m.situacao
     from comissao_agentes.movimentocomissao m
-   cross join lateral comissao_agentes.stored_movimentocomissao_lancamento_calcula(m.cod_grupoempresa, m.num_nd,
-                                                                                   m.comissao_ref, sigla, 0, 0, 0, 0, 0) k
+   cross join lateral comissao_agentes.total_calculado_nd(sigla, m.cod_grupoempresa, m.num_nd, m.comissao_ref) k
    where m.sig_agente = sigla and m.status in ('P', 'B') and m.periodo_inicial >= inicio and m.periodo_inicial < fim + 1
      and m.cod_grupoempresa is not null and m.num_nd is not null
-     and k.valortotal > coalesce(m.tot_valores, 0);
+     and k.total > coalesce(m.tot_valores, 0);
 end;
 $$;
 
