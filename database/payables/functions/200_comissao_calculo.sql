@@ -75,15 +75,24 @@ begin
 end;
 $$;
 
+-- The total of an entry's commission from its parts; weight, hot, kilometres and discount are not
+-- part of it.
+create function comissao_agentes.total_comissao(comissao numeric, emergencia numeric, redespacho numeric, sedex numeric,
+                                                complemento numeric)
+returns numeric(19,4)
+language sql immutable as $$
+  select (coalesce($1, 0) + coalesce($2, 0) + coalesce($3, 0) + coalesce($4, 0) + coalesce($5, 0))::numeric(19,4)
+$$;
+
 -- The total of an ND's commission for an agent and reference: the commission and ad valorem of
 -- each side ("A" both), and for the delivering side the ND's emergency and redispatch charges.
 -- Plain SQL, read set-wise as well as by the calculation below.
 create function comissao_agentes.total_calculado_nd(agente varchar, grupo integer, nd integer, ref varchar)
 returns table (total numeric(19,4))
 language sql stable as $$
-  select (coalesce(sum(t.comissao + t.advalorem), 0)
-          + case when $4 in ('E', 'A') then coalesce(min(n.emergencia_valor), 0) + coalesce(min(n.redespacho_valor), 0) else 0 end
-         )::numeric(19,4)
+  select comissao_agentes.total_comissao(sum(t.comissao),
+                                         case when $4 in ('E', 'A') then min(n.emergencia_valor) end,
+                                         case when $4 in ('E', 'A') then min(n.redespacho_valor) end, 0, sum(t.advalorem))
     from dbo.nota_despacho n
    cross join lateral unnest(case when $4 = 'A' then array['C', 'E'] else array[coalesce($4, 'C')] end) l (lado)
     left join lateral comissao_agentes.tarifa_lado(
@@ -139,7 +148,7 @@ begin
     valorredespacho := coalesce(n.redespacho_valor, 0);
     valorhot := coalesce(n.hotsituation_valor, 0);
   end if;
-  valortotal := (select t.total from comissao_agentes.total_calculado_nd(sig_agente, grupond, numerond, ref) t) + valorsedex;
+  valortotal := comissao_agentes.total_comissao(valorcomissao, valoremergencia, valorredespacho, valorsedex, valorcomplemento);
   comproc := left(array_to_string(memorias, ' | '), 500);
 end;
 $$;
