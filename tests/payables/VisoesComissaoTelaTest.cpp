@@ -213,6 +213,37 @@ TEST_F(VisoesComissaoTelaTest, FiltrosDasPagas)
     EXPECT_EQ(coluna(tela.GridOutrosPagos, QStringLiteral("ds_lancamento_tipo")), QStringLiteral("BONUS,DESCONTO"));
 }
 
+// A payment document shows its paid entries and its other entries of each firm, and its period
+// goes into the hidden boxes; the buttons of the views follow their rows.
+TEST_F(VisoesComissaoTelaTest, HistoricoEBotoesQueSeguemAsVisoes)
+{
+    TFCadMovimentoComissao& tela = abreComAgente();
+    EXPECT_TRUE(tela.btnVerifPendencia->isEnabled());
+    EXPECT_FALSE(tela.btnRelLiberadas->isEnabled()) << "the released view is not open yet";
+    EXPECT_FALSE(tela.ExtornarPagamento->isEnabled());
+    tela.pgPrincipal->setCurrentWidget(tela.TabHistorico);
+    EXPECT_TRUE(tela.ExtornarPagamento->isEnabled());
+    EXPECT_EQ(coluna(tela.GridNdsDocumento, QStringLiteral("NUM_ND")), QStringLiteral("5002,5005"));
+    EXPECT_EQ(coluna(tela.GridLancamentosK, QStringLiteral("ds_lancamento_tipo")), QStringLiteral("DESCONTO"));
+    EXPECT_EQ(coluna(tela.GridLancamentosV, QStringLiteral("ds_lancamento_tipo")), QStringLiteral("BONUS"));
+    EXPECT_EQ(tela.MaskEdit_Inicio->text() + '-' + tela.MaskEdit_Final->text(), QStringLiteral("08/03/2026-14/03/2026"));
+
+    tela.pgPrincipal->setCurrentWidget(tela.TabExtrato);
+    tela.pgExtrato->setCurrentWidget(tela.TabLiberadas);
+    EXPECT_TRUE(tela.btnRelLiberadas->isEnabled() && tela.btnRecalcularLiberadas->isEnabled());
+    EXPECT_TRUE(tela.btnRelLancamentos->isEnabled() && tela.btnPagarLancamentos->isEnabled()) << "one open other entry";
+    EXPECT_EQ(tela.MaskEdit_Inicio->text(), QStringLiteral("01/03/2026")) << "the released row's period";
+    tela.pgExtrato->setCurrentWidget(tela.TabDuplicidades);
+    EXPECT_TRUE(tela.btnRelDuplicidades->isEnabled());
+    EXPECT_EQ(tela.GridBanido->toolTip(), QStringLiteral("DUPLICIDADE COM O LANÇAMENTO 4."));
+
+    // Another agent closes every view.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAgente"), QStringLiteral("AGY"));
+    user::click(tela.SB_PesqGrupoCliente);
+    EXPECT_FALSE(tela.Visoes().Banido->isActive());
+    EXPECT_FALSE(tela.btnRelDuplicidades->isEnabled());
+}
+
 TEST(OrdenacaoGridComissao, CliquesSimplesAlternamECtrlAcrescenta)
 {
     OrdenacaoGrid o;
