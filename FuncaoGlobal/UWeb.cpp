@@ -494,19 +494,22 @@ QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao)
     return CaminhoPastaSistema(prefixo + carimboTempo() + QLatin1Char('.') + (ModoDebug ? QStringLiteral("txt") : extensao));
 }
 
-bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo)
+bool BaixaRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo, QString* erro)
 {
     gravaFormularioSessao(sessao, linhas);
     QString endereco = enderecoRelatorioGeral();
-    QString erro;
-    bool ok = false;
     if (ModoProxy) {
         endereco += QStringLiteral("?session=") + CodificaUrl(sessao) + QStringLiteral("&html_geral=1");
-        ok = BaixaArquivoHTTP(endereco, arquivo, nullptr, &erro);
-    } else {
-        const QStringList pedido{QStringLiteral("session=") + sessao, QStringLiteral("html_geral=1")};
-        ok = BaixaArquivoHTTP(endereco, arquivo, &pedido, &erro);
+        return BaixaArquivoHTTP(endereco, arquivo, nullptr, erro);
     }
+    const QStringList pedido{QStringLiteral("session=") + sessao, QStringLiteral("html_geral=1")};
+    return BaixaArquivoHTTP(endereco, arquivo, &pedido, erro);
+}
+
+bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo)
+{
+    QString erro;
+    const bool ok = BaixaRelatorioSessao(sessao, linhas, arquivo, &erro);
     return !concluiPedidoRelatorio(ok, arquivo, erro).isEmpty();
 }
 

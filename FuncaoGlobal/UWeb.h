@@ -98,6 +98,9 @@ QString PedidoRelatorioWebPostado(const QStringList& linhas, const QString& pref
 // session posted (fetched, with the proxy switch); the answer goes to `arquivo`, which is opened.
 // "Ocorreu um erro!" with the reason when nothing came back.
 bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo);
+// The same request without opening the answer nor telling the user: true when a file came, else
+// false with the reason in `erro`.
+bool BaixaRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo, QString* erro = nullptr);
 // A result file of a report request in the working folder: the prefix, a time stamp
 // "yyyymmddhhmmsszzz", "." and the extension ("txt" in debug mode).
 QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao);

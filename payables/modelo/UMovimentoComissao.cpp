@@ -273,19 +273,67 @@ void TMovimentoComissao::ConfereNd()
                     define("NUM_ND", escolhida->numero);
                 }
             }
-            Dataset nota(m_comissao, QStringLiteral("select * from comissao_agentes.stored_fk_notadespacho_origemdestino(:nd, :grupo)"));
-            nota.setParamValues({Qry_Movimento->fieldByName(QStringLiteral("NUM_ND")).value(),
-                                 Qry_Movimento->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value()});
-            nota.open();
-            if (nota.fieldByName(QStringLiteral("RETORNAEXISTE")).asString() == QStringLiteral("SIM"))
-                Rotulos = {nota.fieldByName(QStringLiteral("RETORNAORI")).asString().trimmed(),
-                           nota.fieldByName(QStringLiteral("RETORNADEST")).asString().trimmed(),
-                           dataTexto(nota.fieldByName(QStringLiteral("RETORNAEMISSAO")).asDateTime())};
-            else
-                limpaRotulos();
+            RotulosDaNd();
         }
     }
     Calcular();
+}
+
+void TMovimentoComissao::RotulosDaNd()
+{
+    Dataset nota(m_comissao, QStringLiteral("select * from comissao_agentes.stored_fk_notadespacho_origemdestino(:nd, :grupo)"));
+    nota.setParamValues({Qry_Movimento->fieldByName(QStringLiteral("NUM_ND")).value(),
+                         Qry_Movimento->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value()});
+    nota.open();
+    if (nota.fieldByName(QStringLiteral("RETORNAEXISTE")).asString() == QStringLiteral("SIM"))
+        Rotulos = {nota.fieldByName(QStringLiteral("RETORNAORI")).asString().trimmed(),
+                   nota.fieldByName(QStringLiteral("RETORNADEST")).asString().trimmed(),
+                   dataTexto(nota.fieldByName(QStringLiteral("RETORNAEMISSAO")).asDateTime())};
+    else
+        limpaRotulos();
+}
+
+QString TMovimentoComissao::NomePagador(const QVariant& grupo, const QVariant& nd) const
+{
+    Dataset nota(m_principal, QStringLiteral("select cif_fob, ter_nome, rem_nome, dest_nome from dbo.nota_despacho "
+                                             "where cod_grupoempresa = :g and numero_nd = :n"));
+    nota.setParamValues({grupo, nd});
+    nota.open();
+    if (nota.isEmpty())
+        return {};
+    const QString pagador = nota.fieldByName(QStringLiteral("CIF_FOB")).asString();
+    const char* campo = pagador == QLatin1String("T") ? "TER_NOME" : pagador == QLatin1String("C") ? "REM_NOME"
+                        : pagador == QLatin1String("F") ? "DEST_NOME" : nullptr;
+    return campo ? nota.fieldByName(QLatin1String(campo)).asString().trimmed() : QString();
+}
+
+bool TMovimentoComissao::AbreDaVisao(const QString& agente, int sequencia, bool comRotulos)
+{
+    if (agente.trimmed().isEmpty()) {
+        Qry_Movimento->close();
+        limpaRotulos();
+        atualiza();
+        return false;
+    }
+    Abre(agente, sequencia);
+    limpaRotulos();
+    if (comRotulos && Aberto())
+        RotulosDaNd();
+    atualiza();
+    return Aberto();
+}
+
+void TMovimentoComissao::IncluirDoPassivo(int grupo, int nd, const QString& referencia, const QString& comentario)
+{
+    Incluir();
+    define("COD_GRUPOEMPRESA", grupo);
+    define("NUM_ND", nd);
+    define("COMISSAO_REF", referencia);
+    const QDateTime agora(QDate::currentDate(), QTime());
+    define("PERIODO_INICIAL", agora);
+    define("PERIODO_FINAL", agora);
+    define("OBSERVACAO_AGENTE", comentario);
+    ConfereNd();
 }
 
 void TMovimentoComissao::Calcular()

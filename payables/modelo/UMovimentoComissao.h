@@ -122,6 +122,18 @@ public:
     // The commission of the entry's ND for the agent and reference, into the entry's values.
     void Calcular();
 
+    // --- From the views ---------------------------------------------------------------------------
+    // The labels beside the ND from the entry's group and ND.
+    void RotulosDaNd();
+    // The freight payer's name of an ND: third party, sender or recipient by who pays.
+    QString NomePagador(const QVariant& grupo, const QVariant& nd) const;
+    // Opens the entry of a view's row (closes the editor for a row without agent); with
+    // `comRotulos` the ND's labels are filled.
+    bool AbreDaVisao(const QString& agente, int sequencia, bool comRotulos);
+    // A new entry for an ND the agent should have commission on, calculated, for the user to
+    // complete and save.
+    void IncluirDoPassivo(int grupo, int nd, const QString& referencia, const QString& comentario);
+
 private:
     void mensagem(const QString& texto, int icone);
     [[noreturn]] void recusa(const QString& texto, int icone, const QString& foco = {});

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -15,6 +16,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UNavegadorEmbutido.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "payables/tela/UTelasPagar.h"
@@ -56,9 +58,13 @@ TFCadMovimentoComissao::TFCadMovimentoComissao(QWidget* parent) : korv::ui::Form
     setWindowTitle(QStringLiteral("Movimento de Comissão"));
     AdoComAgBd = new korv::db::Connection(MontaConexaoComissao(FDMDataBase->ADODatabase->settings()), this);
     AdoComAgBd->setObjectName(QStringLiteral("AdoComAgBd"));
-    AdoComAgBd->setSessionRestorer([](korv::db::Connection& nova) { RestauraSessao(nova); });
     CriaTabelasSessao(AdoComAgBd);
     m_movimento = new TMovimentoComissao(AdoComAgBd, FDMDataBase->ADODatabase, SessaoComissao{UsuarioLogadoCurto}, this);
+    m_visoes = new TVisoesComissao(AdoComAgBd, this);
+    AdoComAgBd->setSessionRestorer([this](korv::db::Connection& nova) {
+        RestauraSessao(nova);
+        m_visoes->RestauraChave(nova);
+    });
     m_exibeValores = ExibeValores != QLatin1String("N");
     montaTela();
     ligaModelo();
@@ -74,7 +80,14 @@ TFCadMovimentoComissao::~TFCadMovimentoComissao()
 {
     for (korv::ui::DataSource* ds : {DS_Movimento, DS_Agente})
         ds->setDataset(nullptr);
+    for (korv::ui::DataSource* ds : m_fontesVisoes)
+        ds->setDataset(nullptr);
     m_movimento->Tela = {};
+    m_visoes->Tela = {};
+    // The views drop this screen's worked-out rows on the connection, which must still be there.
+    delete m_visoes;
+    if (m_navegador)
+        delete m_navegador;
 }
 
 void TFCadMovimentoComissao::showEvent(QShowEvent* event)
@@ -121,16 +134,13 @@ void TFCadMovimentoComissao::montaTela()
     pgGerar->setObjectName(QStringLiteral("pgGerar"));
     TabLancamento = montaLancamento();
     TabExtratoGerar = AbaVaziaPagar(QStringLiteral("TabExtratoGerar"));
-    Extrato = new TFExtratoComissao(TabExtratoGerar, m_movimento->Agente);
+    Extrato = new TFExtratoComissao(TabExtratoGerar, AdoComAgBd, m_movimento->Agente);
     TabExtratoGerar->layout()->addWidget(Extrato);
-    pgGerar->addTab(TabLancamento, QStringLiteral("Lançamento"));
+    montaVisoes();
     pgGerar->addTab(TabExtratoGerar, QStringLiteral("Extrato"));
+    pgGerar->addTab(TabLancamento, QStringLiteral("Lançamento"));
+    pgGerar->addTab(TabValidacao, QStringLiteral("Validação"));
     TabGerar->layout()->addWidget(pgGerar);
-    TabConsulta = AbaIndisponivelPagar(QStringLiteral("TabConsulta"), QStringLiteral("Consulta"));
-    TabExtrato = AbaIndisponivelPagar(QStringLiteral("TabExtrato"), QStringLiteral("Extrato"));
-    TabPagas = AbaIndisponivelPagar(QStringLiteral("TabPagas"), QStringLiteral("Pagas"));
-    TabTotal = AbaIndisponivelPagar(QStringLiteral("TabTotal"), QStringLiteral("Total"));
-    TabHistorico = AbaIndisponivelPagar(QStringLiteral("TabHistorico"), QStringLiteral("Histórico"));
     pgPrincipal->addTab(TabGerar, QStringLiteral("Gerar"));
     pgPrincipal->addTab(TabConsulta, QStringLiteral("Consulta"));
     pgPrincipal->addTab(TabExtrato, QStringLiteral("Extrato"));
@@ -138,6 +148,11 @@ void TFCadMovimentoComissao::montaTela()
     pgPrincipal->addTab(TabTotal, QStringLiteral("Total"));
     pgPrincipal->addTab(TabHistorico, QStringLiteral("Histórico"));
     layout->addWidget(pgPrincipal, 1);
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] { executa([this] { pgPrincipalChange(); }); });
+    connect(pgGerar, &QTabWidget::currentChanged, this, [this] {
+        if (pgGerar->currentWidget() == TabValidacao)
+            executa([this] { MostraValidacao(); });
+    });
 
     LblID = new QLabel(QStringLiteral("ID: 1050"), this);
     LblID->setObjectName(QStringLiteral("LblID"));
@@ -315,6 +330,16 @@ void TFCadMovimentoComissao::ligaModelo()
     tela.foco = [this](const QString& campo) { focaCampo(campo); };
     tela.sessaoWeb = [] { return SessaoWebUsuario(); };
     tela.atualiza = [this] { Botoes(); };
+    TelaVisoesComissao& visoes = m_visoes->Tela;
+    visoes.mensagem = [this](const QString& texto, int icone) {
+        MensagemSistema(this, texto, MB_OK | (icone ? IconeMensagemPagar(icone) : 0));
+    };
+    visoes.foco = [this](const QString&) {
+        if (EdtGrupoGeral->isVisible())
+            EdtGrupoGeral->setFocus();
+        else if (EdtGrupoPagos->isVisible())
+            EdtGrupoPagos->setFocus();
+    };
 }
 
 void TFCadMovimentoComissao::executa(const std::function<void()>& acao)
@@ -385,7 +410,9 @@ void TFCadMovimentoComissao::Botoes()
     LblDestino->setText(m.Rotulos.destino);
     LblEmissao->setText(m.Rotulos.emissao);
     LblUltimoLancamento->setText(m.UltimoLancamento);
-    if (!editando)
+    // The payer of an entry opened from a view stays while that entry is shown.
+    const QString chave = m.Aberto() ? m.Texto("SIG_AGENTE").trimmed() + QLatin1Char('/') + m.Texto("SEQUENCIA") : QString();
+    if (!editando && chave != m_pagadorChave)
         EdtPagador->clear();
     m_atualizando = false;
 }
@@ -395,12 +422,20 @@ void TFCadMovimentoComissao::SB_PesqGrupoClienteClick()
     pgPrincipal->setCurrentIndex(0);
     SelecionaAgente(AbrePesquisa(QStringLiteral("TFPesqSimplesAgente")));
     pgGerar->setCurrentIndex(0);
+    pgExtrato->setCurrentIndex(0);
+    EnderecoValidacao = QStringLiteral("about:blank");
+    if (m_navegador)
+        m_navegador->navega(QUrl(EnderecoValidacao));
 }
 
 void TFCadMovimentoComissao::SelecionaAgente(const QString& codigo)
 {
+    m_visoes->DefineAgente(codigo);
     m_movimento->SelecionaAgente(codigo);
     Extrato->DefineAgente(m_movimento->Agente);
+    m_pagadorChave.clear();
+    limpaCaixasVisoes();
+    habilitaVisoes();
 }
 
 void TFCadMovimentoComissao::IncluirClick()
@@ -415,12 +450,15 @@ void TFCadMovimentoComissao::AlterarClick()
 
 void TFCadMovimentoComissao::ExcluirClick()
 {
-    m_movimento->Excluir();
+    if (m_movimento->Excluir())
+        m_visoes->FechaTodas();
 }
 
 void TFCadMovimentoComissao::GravarClick()
 {
     m_movimento->Gravar();
+    m_visoes->FechaTodas();
+    reabreAposGravar();
     if (Incluir->isEnabled())
         Incluir->setFocus();
 }

@@ -92,14 +92,7 @@ void TFCadMovimentoComissaoLancamento::GravarClick()
         return;
     const QString agente = Qry->fieldByName(QStringLiteral("SIG_AGENTE")).asString();
     const int sequencia = Qry->fieldByName(QStringLiteral("SEQ_LANCAMENTO")).asInteger();
-    const bool especificaNd =
-        Qry->connection()
-            ->queryValue(QStringLiteral("select t.especifica_nd from comissao_agentes.movimentocomissao_lancamento l "
-                                        "  join comissao_agentes.movimentocomissao_lancamento_tipo t "
-                                        "    on t.id_lancamento_tipo = l.id_lancamento_tipo "
-                                        " where l.sig_agente = :agente and l.seq_lancamento = :sequencia"),
-                         {agente, sequencia})
-            .toBool();
+    const bool especificaNd = EspecificaNdLancamento(Qry->connection(), agente, sequencia);
     if (!especificaNd)
         return;
     MostraComplementosLancamento(Qry->connection(), this, agente, sequencia);

@@ -201,3 +201,14 @@ void MostraComplementosLancamento(korv::db::Connection* comissao, QWidget* dono,
     editor.AbreComplementos(agente, sequencia);
     korv::ui::DialogHost::exec(editor);
 }
+
+bool EspecificaNdLancamento(korv::db::Connection* comissao, const QString& agente, int sequencia)
+{
+    return comissao
+        ->queryValue(QStringLiteral("select t.especifica_nd from comissao_agentes.movimentocomissao_lancamento l "
+                                    "  join comissao_agentes.movimentocomissao_lancamento_tipo t "
+                                    "    on t.id_lancamento_tipo = l.id_lancamento_tipo "
+                                    " where l.sig_agente = :agente and l.seq_lancamento = :sequencia"),
+                     {agente, sequencia})
+        .toBool();
+}

@@ -51,3 +51,5 @@ private:
 
 // Opens the editor owned by `dono` on the entry and waits until it closes.
 void MostraComplementosLancamento(korv::db::Connection* comissao, QWidget* dono, const QString& agente, int sequencia);
+// Whether the type of an agent's one-off entry asks for it to be broken down by ND.
+bool EspecificaNdLancamento(korv::db::Connection* comissao, const QString& agente, int sequencia);

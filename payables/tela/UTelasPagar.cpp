@@ -27,13 +27,3 @@ QWidget* AbaVaziaPagar(const QString& nome)
     aba->setLayout(new QVBoxLayout);
     return aba;
 }
-
-QWidget* AbaIndisponivelPagar(const QString& nome, const QString& titulo)
-{
-    QWidget* aba = AbaVaziaPagar(nome);
-    auto* aviso = new QLabel(titulo + QStringLiteral(": não está disponível nesta versão."), aba);
-    aviso->setObjectName(nome + QStringLiteral("Aviso"));
-    aviso->setAlignment(Qt::AlignCenter);
-    aba->layout()->addWidget(aviso);
-    return aba;
-}

@@ -14,5 +14,3 @@ int IconeMensagemPagar(int icone);
 
 // An empty tab with a vertical layout, for the pages other screens of the area fill.
 QWidget* AbaVaziaPagar(const QString& nome);
-// A tab of a page this version does not hold yet: it says so instead of staying blank.
-QWidget* AbaIndisponivelPagar(const QString& nome, const QString& titulo);

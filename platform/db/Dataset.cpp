@@ -63,6 +63,7 @@ struct Dataset::Impl {
     int editRow = -1;
 
     std::unique_ptr<FilterExpression> filter;
+    Dataset::RecordFilter recordFilter;
     std::vector<SortKey> sortKeys;
 
     QString updateTableName;
@@ -1039,11 +1040,20 @@ void Dataset::rebuildView()
 {
     d->view.clear();
     d->view.reserve(d->order.size());
-    if (m_filtered && d->filter) {
+    if (m_filtered && (d->filter || d->recordFilter)) {
         for (int rowId : d->order) {
             const auto reader = [this, rowId](int fieldIndex) { return rowValue(rowId, fieldIndex); };
-            if (d->filter->matches(reader, m_filterCaseInsensitive))
-                d->view.push_back(rowId);
+            if (d->filter && !d->filter->matches(reader, m_filterCaseInsensitive))
+                continue;
+            if (d->recordFilter) {
+                const auto campo = [this, rowId](const QString& nome) {
+                    const Field* f = findField(nome);
+                    return f ? rowValue(rowId, f->index()) : Variant();
+                };
+                if (!d->recordFilter(campo))
+                    continue;
+            }
+            d->view.push_back(rowId);
         }
     } else {
         d->view = d->order;
@@ -1078,6 +1088,18 @@ void Dataset::setFilter(const QString& expression)
     m_filterText = expression;
     if (m_filtered && isActive())
         refilter();
+}
+
+void Dataset::setRecordFilter(RecordFilter filter)
+{
+    d->recordFilter = std::move(filter);
+    if (m_filtered && isActive())
+        refilter();
+}
+
+bool Dataset::hasRecordFilter() const
+{
+    return bool(d->recordFilter);
 }
 
 void Dataset::setFiltered(bool filtered)

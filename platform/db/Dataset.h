@@ -181,6 +181,12 @@ public:
     // A malformed expression throws DbError (Usage) when the filter is set.
     void setFilter(const QString& expression);
     const QString& filter() const { return m_filterText; }
+    // A filter of typed values beside the expression (both must hold): the function reads a
+    // row's fields by name and answers whether the row is shown. Typed texts compared this way
+    // are never parsed as an expression. An empty function removes it.
+    using RecordFilter = std::function<bool(const std::function<Variant(const QString& field)>& value)>;
+    void setRecordFilter(RecordFilter filter);
+    bool hasRecordFilter() const;
     void setFiltered(bool filtered);
     bool isFiltered() const { return m_filtered; }
     // Texts in filters compare without regard to letter case unless this is switched off.

@@ -15,6 +15,7 @@ protected:
         runScript(R"sql(
             delete from comissao_agentes.movimentocomissao;
             delete from comissao_agentes.movimentocomissao_lancamento;
+            delete from comissao_agentes.movimentocomissao_lancamento_constante;
             delete from comissao_agentes.movimentocomissao_lancamento_tipo;
             delete from comissao_agentes.movimentocomissao_sequencia;
             delete from dbo.tarcomistransp_destino;

@@ -111,18 +111,6 @@ TEST_F(MovimentoComissaoTelaTest, TextoDigitadoViraMaiusculoSemAcentoEDataInvali
     EXPECT_EQ(valor(QStringLiteral("select count(*) from comissao_agentes.movimentocomissao")).toInt(), 0);
 }
 
-// The pages this version does not hold say so instead of standing blank.
-TEST_F(MovimentoComissaoTelaTest, AbasNaoConstruidasDizemQueNaoEstaoDisponiveis)
-{
-    ASSERT_TRUE(abre());
-    const std::pair<QWidget*, const char*> abas[] = {{tela->TabConsulta, "Consulta"}, {tela->TabTotal, "Total"}};
-    for (const auto& [aba, titulo] : abas) {
-        auto* aviso = aba->findChild<QLabel*>();
-        ASSERT_NE(aviso, nullptr) << titulo;
-        EXPECT_EQ(aviso->text(), QString::fromUtf8(titulo) + QStringLiteral(": não está disponível nesta versão."));
-    }
-}
-
 TEST_F(MovimentoComissaoTelaTest, SemExibeValoresAsQuatroAbasNuncaAparecem)
 {
     ExibeValores = QStringLiteral("N");

@@ -89,19 +89,20 @@ TEST_F(OutrosLancamentosTelaTest, PeriodoPadraoEhASemanaAnterior)
 
 // The clerk's path: the agent by the real lookup, a one-off entry of an "Especifica NDs" type in
 // the period just chosen, complements 60 and 40 on the editor that opens after the save, carried
-// into the agent's unpaid entry of that ND (the paid one stays as it is); all seen again on a
-// reopened screen.
+// into the agent's unpaid entry of that ND (the paid one stays as it is); the entry under "Outros
+// Lançamentos", the week generated, an entry opened from "Pendentes"; all seen again on a reopened
+// screen.
 TEST_F(OutrosLancamentosTelaTest, LancamentoComComplementosPeloBalcao)
 {
     TFExtratoComissao& extrato = abreComAgente();
     ASSERT_TRUE(extrato.gbLancamentos->isEnabled());
     TFCadMovimentoComissaoLancamento& lancamentos = *extrato.Lancamentos;
-    extrato.dtpDataIni->setDate(QDate(2026, 3, 1));
-    extrato.dtpDataFim->setDate(QDate(2026, 3, 7));
+    extrato.dtpDataIni->setDate(QDate(2026, 3, 8));
+    extrato.dtpDataFim->setDate(QDate(2026, 3, 14));
     user::click(lancamentos.Incluir);
     EXPECT_EQ(texto(lancamentos, "SIG_AGENTE"), QStringLiteral("AGX"));
-    EXPECT_EQ(lancamentos.Qry->fieldByName(QStringLiteral("PERIODO_INICIAL")).value().toDateTime().date(), QDate(2026, 3, 1));
-    EXPECT_EQ(lancamentos.Qry->fieldByName(QStringLiteral("PERIODO_FINAL")).value().toDateTime().date(), QDate(2026, 3, 7));
+    EXPECT_EQ(lancamentos.Qry->fieldByName(QStringLiteral("PERIODO_INICIAL")).value().toDateTime().date(), QDate(2026, 3, 8));
+    EXPECT_EQ(lancamentos.Qry->fieldByName(QStringLiteral("PERIODO_FINAL")).value().toDateTime().date(), QDate(2026, 3, 14));
     EXPECT_EQ(texto(lancamentos, "EMPRESA_REF"), QStringLiteral("K"));
     escolheTipo(1);
     user::click(&lancamentos, QStringLiteral("SB_Cad_ID_LANCAMENTO_TIPO"));
@@ -131,12 +132,43 @@ TEST_F(OutrosLancamentosTelaTest, LancamentoComComplementosPeloBalcao)
               QStringLiteral("5001:60.00:160.00,5002:0.00:100.00"))
         << "the paid entry keeps its values";
 
+    // The entry among the agent's other entries; the week generated.
+    const auto outrosLancamentos = [this] {
+        tela->pgPrincipal->setCurrentWidget(tela->TabExtrato);
+        tela->pgExtrato->setCurrentWidget(tela->TabLiberadas);
+        tela->pgLiberadas->setCurrentIndex(1);
+        const int coluna = tela->GridLancamentos->columnOfField(QStringLiteral("ds_lancamento_tipo"));
+        return tela->GridLancamentos->datasetModel()->rowCount() == 1
+                   ? tela->GridLancamentos->datasetModel()->cellText(0, coluna)
+                   : QString();
+    };
+    EXPECT_EQ(outrosLancamentos(), QStringLiteral("BONUS POR ND"));
+    tela->pgPrincipal->setCurrentWidget(tela->TabGerar);
+    tela->pgGerar->setCurrentWidget(tela->TabExtratoGerar);
+    hook.answerMessageContaining(QStringLiteral("Este processo pode levar alguns minutos..."), QMessageBox::Ok);
+    user::click(extrato.cmdGerar);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(num_nd || comissao_ref, ',' order by num_nd, comissao_ref) "
+                                   "from comissao_agentes.movimentocomissao where periodo_inicial = '2026-03-08'"))
+                  .toString(),
+              QStringLiteral("5001E,5002C,5003C,5003E"));
+    tela->pgPrincipal->setCurrentWidget(tela->TabExtrato);
+    tela->pgExtrato->setCurrentWidget(tela->TabPendentes);
+    ASSERT_EQ(tela->GridPendente->datasetModel()->rowCount(), 1);
+    user::doubleClickGridRow(tela->GridPendente, 0);
+    EXPECT_EQ(tela->pgGerar->currentWidget(), tela->TabLancamento);
+    EXPECT_EQ(tela->DBEdit26->text(), QStringLiteral("5001"));
+    EXPECT_EQ(tela->LblOrigem->text(), QStringLiteral("GRU"));
+
     tela->close();
     delete tela.data();
     TFExtratoComissao& reaberto = abreComAgente();
     reaberto.Lancamentos->Editor().abrePorChaves({QStringLiteral("AGX"), QStringLiteral("1")});
     EXPECT_EQ(texto(*reaberto.Lancamentos, "VL_LANCAMENTO").left(3), QStringLiteral("100"));
     EXPECT_EQ(texto(*reaberto.Lancamentos, "DS_LANCAMENTO_TIPO"), QStringLiteral("BONUS POR ND"));
+    EXPECT_EQ(outrosLancamentos(), QStringLiteral("BONUS POR ND"));
+    tela->pgExtrato->setCurrentWidget(tela->TabLiberadas);
+    tela->pgLiberadas->setCurrentIndex(0);
+    EXPECT_EQ(tela->GridLiberado->datasetModel()->rowCount(), 4) << hook.messages().join('|').toStdString();
 }
 
 // A type picker closed with no type shown clears the type and its description; the attach button

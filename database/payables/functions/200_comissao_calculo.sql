@@ -1,69 +1,108 @@
 -- The commission calculation of one ND for one agent (rules and examples in COMISSAO.md).
 
--- The commission of one side (pick-up or delivery city) of an ND: the agent's tariff for the
--- city in force at the issue date, the weight band of the taxed weight, the ad valorem on the
--- goods' value and the tariff's discount, with a line saying how it was reached.
+-- What the agent's tariff for a city pays for one side of an ND: the validity in force at the
+-- issue date, the weight band of the taxed weight and the ad valorem on the goods' value, with
+-- the figures the calculation's memo names. No row when the tariff has no validity by then.
+-- Plain SQL, so that the set-wise readers (the liability of comissao_agentes.gera_cache_comissao)
+-- take it inline.
+create function comissao_agentes.tarifa_lado(agente varchar, cidade integer, emissao date, peso numeric,
+                                             valor_mercadoria numeric)
+returns table (comissao numeric(19,4), advalorem numeric(19,4), desconto numeric(19,4), vigencia date,
+               valor_servico numeric(19,4), exced_servico numeric(19,4), pct_advalorem numeric(19,4), excedente numeric(19,4),
+               faixa integer, peso_de numeric(19,4), peso_ate numeric(19,4), valor_faixa numeric(19,4), valor_fixo varchar)
+language sql stable as $$
+  select round(case when p.sequencia is null then v.valor_servico + v.exced_servico * greatest($4 - v.limite_peso_servico, 0)
+                    when p.valor_fixo = 'S' then p.valor
+                    when p.valor_fixo = 'E' then v.valor_servico + p.valor * greatest($4 - v.limite_peso_servico, 0)
+                    else p.valor * $4 end, 2)::numeric(19,4),
+         round(coalesce($5, 0) * v.advalorem / 100, 2)::numeric(19,4), v.desconto, v.vigencia, v.valor_servico, v.exced_servico,
+         v.advalorem, greatest($4 - v.limite_peso_servico, 0)::numeric(19,4), p.sequencia, p.peso_de, p.peso_ate, p.valor,
+         p.valor_fixo::varchar
+    from (select x.* from dbo.tarcomistransp_vigencia x
+           where x.sig_agente = $1 and x.cod_cidade = $2 and x.vigencia <= $3
+           order by x.vigencia desc limit 1) v
+    left join lateral (select y.* from dbo.tarcomistransp_peso y
+                        where y.sig_agente = v.sig_agente and y.cod_cidade = v.cod_cidade and y.vigencia = v.vigencia
+                          and $4 between y.peso_de and y.peso_ate
+                        order by y.sequencia limit 1) p on true
+$$;
+
+-- The commission of one side (pick-up or delivery city) of an ND, with a line saying how it was
+-- reached.
 create function comissao_agentes.comissao_lado(agente varchar, cidade integer, emissao date, peso numeric,
                                                valor_mercadoria numeric, out comissao numeric(19,4),
                                                out advalorem numeric(19,4), out desconto numeric(19,4),
                                                out memoria text)
 language plpgsql stable as $$
 declare
-  vig dbo.tarcomistransp_vigencia;
-  faixa dbo.tarcomistransp_peso;
-  excedente numeric(19,4);
+  t record;
 begin
   comissao := 0;
   advalorem := 0;
   desconto := 0;
-  select v.* into vig
-    from dbo.tarcomistransp_vigencia v
-   where v.sig_agente = agente and v.cod_cidade = cidade and v.vigencia <= emissao
-   order by v.vigencia desc
-   limit 1;
-  if vig.vigencia is null then
+  select * into t from comissao_agentes.tarifa_lado(agente, cidade, emissao, peso, valor_mercadoria);
+  if t.vigencia is null then
     memoria := format('Sem tarifa do agente %s para a cidade %s em %s.', agente,
                       coalesce((select c.descricao || '/' || c.sig_estado || ' (' || c.codigo || ')'
                                   from dbo.cidade c where c.codigo = cidade), cidade::text, '?'),
                       to_char(emissao, 'DD/MM/YYYY'));
     return;
   end if;
-  excedente := greatest(peso - vig.limite_peso_servico, 0);
-  select p.* into faixa
-    from dbo.tarcomistransp_peso p
-   where p.sig_agente = vig.sig_agente and p.cod_cidade = vig.cod_cidade and p.vigencia = vig.vigencia
-     and peso between p.peso_de and p.peso_ate
-   order by p.sequencia
-   limit 1;
-  if faixa.sequencia is null then
-    comissao := vig.valor_servico + vig.exced_servico * excedente;
-    memoria := format('Vig. %s: serviço %s + excedente %s x %s kg', to_char(vig.vigencia, 'DD/MM/YYYY'),
-                      dbo.ocorrencia_formata_valor(vig.valor_servico), dbo.ocorrencia_formata_valor(vig.exced_servico),
-                      dbo.ocorrencia_formata_numero(excedente));
-  elsif faixa.valor_fixo = 'S' then
-    comissao := faixa.valor;
-    memoria := format('Vig. %s: faixa %s-%s kg fixo %s', to_char(vig.vigencia, 'DD/MM/YYYY'),
-                      dbo.ocorrencia_formata_numero(faixa.peso_de), dbo.ocorrencia_formata_numero(faixa.peso_ate),
-                      dbo.ocorrencia_formata_valor(faixa.valor));
-  elsif faixa.valor_fixo = 'E' then
-    comissao := vig.valor_servico + faixa.valor * excedente;
-    memoria := format('Vig. %s: faixa %s-%s kg serviço %s + %s x %s kg excedentes', to_char(vig.vigencia, 'DD/MM/YYYY'),
-                      dbo.ocorrencia_formata_numero(faixa.peso_de), dbo.ocorrencia_formata_numero(faixa.peso_ate),
-                      dbo.ocorrencia_formata_valor(vig.valor_servico), dbo.ocorrencia_formata_valor(faixa.valor),
-                      dbo.ocorrencia_formata_numero(excedente));
+  comissao := t.comissao;
+  advalorem := t.advalorem;
+  desconto := t.desconto;
+  if t.faixa is null then
+    memoria := format('Vig. %s: serviço %s + excedente %s x %s kg', to_char(t.vigencia, 'DD/MM/YYYY'),
+                      dbo.ocorrencia_formata_valor(t.valor_servico), dbo.ocorrencia_formata_valor(t.exced_servico),
+                      dbo.ocorrencia_formata_numero(t.excedente));
+  elsif t.valor_fixo = 'S' then
+    memoria := format('Vig. %s: faixa %s-%s kg fixo %s', to_char(t.vigencia, 'DD/MM/YYYY'),
+                      dbo.ocorrencia_formata_numero(t.peso_de), dbo.ocorrencia_formata_numero(t.peso_ate),
+                      dbo.ocorrencia_formata_valor(t.valor_faixa));
+  elsif t.valor_fixo = 'E' then
+    memoria := format('Vig. %s: faixa %s-%s kg serviço %s + %s x %s kg excedentes', to_char(t.vigencia, 'DD/MM/YYYY'),
+                      dbo.ocorrencia_formata_numero(t.peso_de), dbo.ocorrencia_formata_numero(t.peso_ate),
+                      dbo.ocorrencia_formata_valor(t.valor_servico), dbo.ocorrencia_formata_valor(t.valor_faixa),
+                      dbo.ocorrencia_formata_numero(t.excedente));
   else
-    comissao := faixa.valor * peso;
-    memoria := format('Vig. %s: faixa %s-%s kg %s x %s kg', to_char(vig.vigencia, 'DD/MM/YYYY'),
-                      dbo.ocorrencia_formata_numero(faixa.peso_de), dbo.ocorrencia_formata_numero(faixa.peso_ate),
-                      dbo.ocorrencia_formata_valor(faixa.valor), dbo.ocorrencia_formata_numero(peso));
+    memoria := format('Vig. %s: faixa %s-%s kg %s x %s kg', to_char(t.vigencia, 'DD/MM/YYYY'),
+                      dbo.ocorrencia_formata_numero(t.peso_de), dbo.ocorrencia_formata_numero(t.peso_ate),
+                      dbo.ocorrencia_formata_valor(t.valor_faixa), dbo.ocorrencia_formata_numero(peso));
   end if;
-  comissao := round(comissao, 2);
-  advalorem := round(coalesce(valor_mercadoria, 0) * vig.advalorem / 100, 2);
-  desconto := vig.desconto;
   if advalorem <> 0 then
-    memoria := memoria || format('; ad valorem %s%%', dbo.ocorrencia_formata_numero(vig.advalorem));
+    memoria := memoria || format('; ad valorem %s%%', dbo.ocorrencia_formata_numero(t.pct_advalorem));
   end if;
 end;
+$$;
+
+-- The total of an entry's commission from its parts; weight, hot, kilometres and discount are not
+-- part of it.
+create function comissao_agentes.total_comissao(comissao numeric, emergencia numeric, redespacho numeric, sedex numeric,
+                                                complemento numeric)
+returns numeric(19,4)
+language sql immutable as $$
+  select (coalesce($1, 0) + coalesce($2, 0) + coalesce($3, 0) + coalesce($4, 0) + coalesce($5, 0))::numeric(19,4)
+$$;
+
+-- The total of an ND's commission for an agent and reference: the commission and ad valorem of
+-- each side ("A" both), and for the delivering side the ND's emergency and redispatch charges.
+-- Plain SQL, read set-wise as well as by the calculation below.
+create function comissao_agentes.total_calculado_nd(agente varchar, grupo integer, nd integer, ref varchar)
+returns table (total numeric(19,4))
+language sql stable as $$
+  select comissao_agentes.total_comissao(sum(t.comissao),
+                                         case when $4 in ('E', 'A') then min(n.emergencia_valor) end,
+                                         case when $4 in ('E', 'A') then min(n.redespacho_valor) end, 0, sum(t.advalorem))
+    from dbo.nota_despacho n
+   cross join lateral unnest(case when $4 = 'A' then array['C', 'E'] else array[coalesce($4, 'C')] end) l (lado)
+    left join lateral comissao_agentes.tarifa_lado(
+                        upper($1),
+                        coalesce(case l.lado when 'C' then n.local_coleta_cod_cidade else n.local_entrega_cod_cidade end,
+                                 dbo.cidade_lado_nd(n.cod_grupoempresa, n.numero_nd, l.lado)),
+                        coalesce(n.data_emissao::date, current_date), coalesce(n.quant_tot_pesotaxado, 0),
+                        n.valor_tot_nota_fiscal) t on true
+   where n.cod_grupoempresa = $2 and n.numero_nd = $3
+   group by n.cod_grupoempresa, n.numero_nd
 $$;
 
 -- The commission of an ND for an agent and reference ("C" the pick-up city, "E" the delivery
@@ -109,7 +148,7 @@ begin
     valorredespacho := coalesce(n.redespacho_valor, 0);
     valorhot := coalesce(n.hotsituation_valor, 0);
   end if;
-  valortotal := valorcomissao + valoremergencia + valorredespacho + valorsedex + valorcomplemento;
+  valortotal := comissao_agentes.total_comissao(valorcomissao, valoremergencia, valorredespacho, valorsedex, valorcomplemento);
   comproc := left(array_to_string(memorias, ' | '), 500);
 end;
 $$;

@@ -140,6 +140,28 @@ begin
 end;
 $$;
 
+-- Why an entry to be verified is not released: its ND missing, its period incomplete or out of
+-- order, no values, or a commission above the tariff's. Empty when it is released.
+create function comissao_agentes.falhas_verificacao(cod_grupoempresa integer, num_nd integer, periodo_inicial timestamp,
+                                                    periodo_final timestamp, tot_valores numeric, vl_tx_comissao numeric,
+                                                    comissao_tarifa numeric)
+returns text[]
+language sql stable as $$
+  select array_remove(array[
+    case when not exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = $1 and n.numero_nd = $2)
+         then 'ND NÃO ENCONTRADA' end,
+    case when $3 is null or $4 is null or $3 > $4 then 'PERÍODO INVÁLIDO' end,
+    case when coalesce($5, 0) <= 0 then 'SEM VALORES' end,
+    case when $7 > 0 and coalesce($6, 0) > $7 then format('COMISSÃO ACIMA DA TARIFA (%s)', $7) end], null)
+$$;
+
+-- The situation the verification writes for those reasons.
+create function comissao_agentes.situacao_verificacao(falhas text[])
+returns varchar(200)
+language sql immutable as $$
+  select (case when cardinality($1) = 0 then 'LIBERADO' else left(array_to_string($1, '; ') || '.', 200) end)::varchar(200)
+$$;
+
 -- Verifies one entry. Paid and banned entries are left alone. With `corrigir` the values are
 -- first set to what the calculation gives. A later entry of the same agent, ND and reference
 -- (not banned nor itself a duplicate) becomes "D". An entry the desk chose not to verify is
@@ -198,21 +220,11 @@ begin
     e.liberado_para_pgto := true;
     e.situacao := 'LIBERADO MANUALMENTE';
   else
-    if not exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = e.cod_grupoempresa and n.numero_nd = e.num_nd) then
-      falhas := array_append(falhas, 'ND NÃO ENCONTRADA');
-    end if;
-    if e.periodo_inicial is null or e.periodo_final is null or e.periodo_inicial > e.periodo_final then
-      falhas := array_append(falhas, 'PERÍODO INVÁLIDO');
-    end if;
-    if coalesce(e.tot_valores, 0) <= 0 then
-      falhas := array_append(falhas, 'SEM VALORES');
-    end if;
-    if calc.valorcomissao > 0 and coalesce(e.vl_tx_comissao, 0) > calc.valorcomissao then
-      falhas := array_append(falhas, format('COMISSÃO ACIMA DA TARIFA (%s)', calc.valorcomissao));
-    end if;
+    falhas := comissao_agentes.falhas_verificacao(e.cod_grupoempresa, e.num_nd, e.periodo_inicial, e.periodo_final,
+                                                  e.tot_valores, e.vl_tx_comissao, calc.valorcomissao);
     e.status := 'P';
     e.liberado_para_pgto := cardinality(falhas) = 0;
-    e.situacao := case when cardinality(falhas) = 0 then 'LIBERADO' else left(array_to_string(falhas, '; ') || '.', 200) end;
+    e.situacao := comissao_agentes.situacao_verificacao(falhas);
   end if;
   update comissao_agentes.movimentocomissao m
      set peso_taxado = e.peso_taxado, vl_tx_comissao = e.vl_tx_comissao, vl_tx_emergencia = e.vl_tx_emergencia,

@@ -63,3 +63,29 @@ create table comissao_agentes.movimentocomissao_historico (
   data_pagamento_postergada   timestamp,
   primary key (sig_agente, numero)
 );
+-- The agent's views read its entries by status and period.
+create index movimentocomissao_agente_status on comissao_agentes.movimentocomissao (sig_agente, status, periodo_inicial);
+-- A payment document's paid entries.
+create index movimentocomissao_historico_pago on comissao_agentes.movimentocomissao (sig_agente, num_historico)
+  where num_historico is not null;
+
+-- What the movement screen last worked out for an agent: the liability ("P", a note of the
+-- agent's competence without an entry) and the agent's loss ("L", an entry charged below its
+-- calculation). Rows belong to one open screen (chave_tela, see
+-- comissao_agentes.chave_tela_comissao), so two screens never replace each other's rows.
+create table comissao_agentes.movimentocomissaocache (
+  chave_tela        varchar(40) not null,
+  tipo              varchar(1) not null check (tipo in ('P', 'L')),
+  sig_agente        varchar(3) not null,
+  cod_grupoempresa  integer not null,
+  numero_nd         integer not null,
+  comissao_ref      varchar(1) not null,
+  sequencia         integer not null default 0,  -- the entry charged (loss)
+  periodo_inicial   date,
+  periodo_final     date,
+  total_cobrado     numeric(19,4),
+  total_calculado   numeric(19,4),
+  situacao          varchar(500),
+  primary key (chave_tela, tipo, sig_agente, cod_grupoempresa, numero_nd, comissao_ref, sequencia)
+);
+create index movimentocomissaocache_nd on comissao_agentes.movimentocomissaocache (cod_grupoempresa, numero_nd, comissao_ref);

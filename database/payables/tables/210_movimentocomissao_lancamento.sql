@@ -20,8 +20,12 @@ create table comissao_agentes.movimentocomissao_lancamento (
   empresa_ref         varchar(1) not null default 'K' check (empresa_ref in ('K', 'V')),
   num_historico       integer,
   data_lancamento     timestamp not null default localtimestamp(0),
+  seq_constante       integer,  -- the constant entry this one was written from, by the statement
   primary key (sig_agente, seq_lancamento)
 );
+-- A constant entry is written once into each period's statement.
+create unique index movimentocomissao_lancamento_constante_periodo
+  on comissao_agentes.movimentocomissao_lancamento (sig_agente, seq_constante, periodo_inicial) where seq_constante is not null;
 
 -- Entries that recur in every period while valid (from dt_inicio to vigencia, an open end when
 -- null) and not inactive; the statement writes them once as one-off entries of each period.
