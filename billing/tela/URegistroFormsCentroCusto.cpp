@@ -1,6 +1,7 @@
 #include "billing/tela/URegistroFormsCentroCusto.h"
 
 #include "billing/tela/UCadCEA_CentroCusto.h"
+#include "billing/tela/UCadCEA_Rateio_CentroCusto.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
@@ -39,6 +40,7 @@ void RegistraFormsCentroCusto()
     korv::ui::FormRegistry::add<TFCadCentroCustoLocalidade>();
     korv::ui::FormRegistry::add<TFCadCentroCustoOrdemCompra>();
     korv::ui::FormRegistry::add<TFCadCEA_CentroCusto>();
+    korv::ui::FormRegistry::add<TFCadCEA_Rateio_CentroCusto>();
     const ConfigPesquisaSimples centrosCea{.titulo = QStringLiteral("Pesquisa de Centro Custo [C&A]"),
                                            .tabela = QStringLiteral("dbo.view_pesquisacea_centrocusto"),
                                            .rotulos = {QStringLiteral("Centro Custo")},
