@@ -343,5 +343,4 @@ void TFFaturaCentroCusto::Grava(const ChaveFatura& chave, const EscolhasClassifi
     const korv::db::Dataset& q = *m_fatura.Qry_Fatura;
     m_modelo->Grava(chave.grupo, chave.numero, q.fieldByName(QStringLiteral("STATUS_PCBI")).asString(),
                     inteiro(q.fieldByName(QStringLiteral("ID_CC_FAT"))), escolhas);
-    Atualiza();
 }

@@ -38,6 +38,8 @@ public:
 
     // The choices to write, read before the header save reopens the invoice.
     EscolhasClassificacao Escolhas() const;
+    // Writes them for the invoice being saved (inside the header's save, its values as saved);
+    // the reopened invoice shows them.
     void Grava(const ChaveFatura& chave, const EscolhasClassificacao& escolhas);
     // Reads the classification of the invoice shown again.
     void Atualiza();
