@@ -29,7 +29,7 @@ const QString kSqlLinhasCea = QStringLiteral(
     "where cod_grupoempresa_fat = :grupofat and num_fatura = :numero and cod_grupoempresa = :grupo and num_nd = :nd "
     "order by sequencia");
 const QString kSqlPadroesCea = QStringLiteral(
-    "select dbo.cea_codigo_cliente_nd(:grupo, :nd, 'R') as origem, dbo.cea_codigo_cliente_nd(:grupo2, :nd2, 'D') as destino");
+    "select origem, destino from dbo.cea_codigos_nd(:grupo, :nd)");
 const QString kSqlGravaLinhaCea = QStringLiteral(
     "select retornasequencia from dbo.stored_iae_cea_rateio_centrocusto_nf(:tipo, :numero, :grupofat, :grupo, :nd, "
     ":sequencia, :nf, :origem, :destino, :centro, :quantidade)");
@@ -262,7 +262,7 @@ void TRateioCentroCustoCea::releNd(Dataset* procedimento)
     const Variant nd = Qry_ND->fieldByName(QStringLiteral("NUM_ND")).value();
     Qry_NF->setParamValues({grupo, nd});
     Qry_Rateio->setParamValues({Grupo(), Numero(), grupo, nd});
-    m_padroes->setParamValues({grupo, nd, grupo, nd});
+    m_padroes->setParamValues({grupo, nd});
     if (procedimento)
         Dataset::openTogether({procedimento, Qry_NF, Qry_Rateio, m_padroes});
     else
@@ -285,13 +285,14 @@ void TRateioCentroCustoCea::IncluirLinha()
         foco(CampoRateioCea::NumeroNF);
         return;
     }
-    campo("NUM_NF").setValue(Lembrados.nf);
+    // A row holds shorter codes than a client may have: a preset is cut to the row's sizes.
+    campo("NUM_NF").setValue(Lembrados.nf.left(kTamanhoNfCea));
     if (!Lembrados.centro.isEmpty())
         campo("COD_CENTROCUSTO").setValue(Lembrados.centro.toInt());
     if (!Lembrados.destino.isEmpty())
-        campo("DESTINO").setValue(Lembrados.destino);
+        campo("DESTINO").setValue(Lembrados.destino.left(kTamanhoDestinoCea));
     if (!Lembrados.origem.isEmpty())
-        campo("ORIGEM").setValue(Lembrados.origem);
+        campo("ORIGEM").setValue(Lembrados.origem.left(kTamanhoOrigemCea));
     if (Lembrados.origem.isEmpty())
         foco(CampoRateioCea::Origem);
     else if (Lembrados.destino.isEmpty())

@@ -18,6 +18,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
+// The sizes of a row's texts.
+constexpr int kTamanhoNfCea = 7;
+constexpr int kTamanhoOrigemCea = 3;
+constexpr int kTamanhoDestinoCea = 1;
+
 // The fields the screen puts the focus on when the model asks.
 enum class CampoRateioCea { NumeroFatura, NumeroNF, Origem, Destino, CentroCusto, Quantidade, IncluirCabecalho, IncluirLinha };
 

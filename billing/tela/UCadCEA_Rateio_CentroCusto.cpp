@@ -214,6 +214,9 @@ void TFCadCEA_Rateio_CentroCusto::montaLinhas()
     campos->addWidget(SB_PesqCentroCusto, 1, coluna++);
     campos->addWidget(SB_CadCentroCusto, 1, coluna++);
     coloca(QStringLiteral("DbEdt_Quantidade"), QStringLiteral("Quantidade"), DbEdt_Quantidade, QStringLiteral("QUANTIDADE"));
+    DbEdt_NumNF->setMaxLength(kTamanhoNfCea);
+    DbEdt_Origem->setMaxLength(kTamanhoOrigemCea);
+    DbEdt_Destino->setMaxLength(kTamanhoDestinoCea);
     layout->addLayout(campos);
     AoClicar(SB_PesqCentroCusto, this, [this] { executa([this] { SB_PesqCentroCustoClick(); }); });
     AoClicar(SB_CadCentroCusto, this, [this] { executa([this] { SB_CadCentroCustoClick(); }); });
