@@ -201,8 +201,23 @@ TEST_F(RateioCeaTest, RelatorioDaFaturaDoGrupo)
     EXPECT_TRUE(tela->Edt_Fatura1->text().isEmpty());
     hook.clear();
 
-    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCEA_Rateio_CentroCusto"), QStringLiteral("300"));
+    // The lookup searches in the logged group until another is typed; without one it refuses.
+    hook.answerDialog(QStringLiteral("TFPesqSimplesCEA_Rateio_CentroCusto"), [this](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        pesquisa.show();
+        EXPECT_EQ(pesquisa.Edt(2)->text(), QString::number(GrupoEmpresaLogado));
+        user::typeText(pesquisa.Edt(1), QStringLiteral("300"), false);
+        user::clearText(pesquisa.Edt(2));
+        hook.answerMessageContaining(QStringLiteral("Informe o Grupo"), QMessageBox::Ok);
+        user::click(pesquisa.BotaoPesquisa);
+        user::typeText(pesquisa.Edt(2), QStringLiteral("2"), false);
+        user::click(pesquisa.BotaoPesquisa);
+        EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 1);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
     user::click(tela->SB_PesqFatura);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Informe o Grupo Empresa!")});
     EXPECT_EQ(tela->Edt_Fatura1->text(), "300");
     EXPECT_EQ(tela->Edt_Grupo->text(), "2");
     tela->DefineFatura(1, 100);
@@ -243,9 +258,18 @@ protected:
         EXPECT_NE(tela, nullptr);
         return *tela;
     }
+    // Pesquisar answered by the lookup, shown, searching the number in the logged group.
     void pesquisa(const QString& numero)
     {
-        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCEA_Rateio_CentroCusto"), numero);
+        hook.answerDialog(QStringLiteral("TFPesqSimplesCEA_Rateio_CentroCusto"), [numero](QWidget& dialogo) {
+            auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+            pesquisa.show();
+            user::clearText(pesquisa.Edt(1));
+            user::typeText(pesquisa.Edt(1), numero, false);
+            user::click(pesquisa.BotaoPesquisa);
+            user::click(pesquisa.btnConfirma);
+            return pesquisa.result();
+        });
         user::click(tela->Pesquisar);
     }
     // The row being typed as "nf/origin/destination/centre", then the field with the focus.
