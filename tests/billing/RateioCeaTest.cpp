@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <functional>
 #include <QLineEdit>
 #include <QPushButton>
@@ -432,6 +434,40 @@ TEST_F(RateioCeaTelaTest, CaminhoDoFaturista)
     EXPECT_EQ(hook.pendingAnswers(), 0) << msgs();
     user::click(tela->Sair);
     EXPECT_EQ(RetornoPesquisa1, "100");
+}
+
+// Importar applies a sheet of rows whole: one with an unknown cost centre stores nothing and says
+// which line; a sound one is applied and the selected ND's rows are listed again.
+TEST_F(RateioCeaTelaTest, ImportarPlanilhaTudoOuNada)
+{
+    cabecalho("F");
+    abre();
+    pesquisa(QStringLiteral("100"));
+    QTemporaryDir pasta;
+    int arquivos = 0;
+    auto importa = [&](const char* linhasPlanilha, const QString& resposta) {
+        const QString caminho = pasta.filePath(QStringLiteral("rateio%1.csv").arg(++arquivos));
+        QFile arquivo(caminho);
+        arquivo.open(QIODevice::WriteOnly);
+        arquivo.write("COD_GRUPOEMPRESA_FAT;NUM_FATURA;COD_GRUPOEMPRESA;NUM_ND;NUM_NF;ORIGEM;DESTINO;COD_CENTROCUSTO;QUANTIDADE\n");
+        arquivo.write(linhasPlanilha);
+        arquivo.close();
+        hook.clear();
+        hook.answerMessageContaining(QStringLiteral("modelo de planilha"), QMessageBox::No);
+        hook.answerNextFileName(caminho);
+        hook.answerMessageContaining(resposta, QMessageBox::Ok);
+        user::click(tela->Importar);
+        return hook.messages().join(u'|');
+    };
+    EXPECT_TRUE(importa("1;100;1;501;7001;SP1;R;10;1\n1;100;1;501;7002;SP1;R;77;1\n", QStringLiteral("Linha 3"))
+                    .contains(QStringLiteral("Linha 3: Centro de Custo [C&A] não Existe.")))
+        << msgs();
+    EXPECT_EQ(linhas(), "");
+    EXPECT_TRUE(importa("1;100;1;501;7001;SP1;R;10;1\n1;100;1;501;7002;SP1;R;20;1\n", QStringLiteral("Importação Concluída"))
+                    .endsWith(QStringLiteral("Importação Concluída.")))
+        << msgs();
+    EXPECT_EQ(linhas(), "501/1:7001>10x1 501/2:7002>20x1");
+    EXPECT_EQ(tela->GridRateio->model()->rowCount(), 2) << "the ND's rows read again";
 }
 
 }  // namespace
