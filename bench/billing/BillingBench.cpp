@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "billing/modelo/UClassificacaoFatura.h"
 #include "billing/modelo/UContasReceber.h"
 #include "billing/modelo/UFatura.h"
 #include "billing/modelo/URateioCentroCustoCea.h"
@@ -444,6 +445,39 @@ void BM_RateioRelatorioDe1000Nds(benchmark::State& state)
     state.counters["linhas"] = linhas;
 }
 BENCHMARK(BM_RateioRelatorioDe1000Nds)->Unit(benchmark::kMillisecond);
+
+// The "CC/OC" tab of one of those invoices, classified in a small tree of its client: the
+// stored classification read with its lists (what the tab shows each time the invoice opens).
+void BM_ClassificacaoDaFatura(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.centro_de_custo_faturamento (id_cc_fat, ds_cc_fat) values (99901, 'BENCH') on conflict do nothing;"
+        "insert into dbo.centro_de_custo_operacao (id_cc_oper, ds_cc_oper) values (99911, 'IMPORTACAO') on conflict do nothing;"
+        "insert into dbo.centro_de_custo_faturamento_operacao values (99901, 99911) on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (99921, 'DESEMBARACO') "
+        "  on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico_operacao values (99921, 99911) on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico_cliente (id_cc_servico, cd_cnpj_cpf) values (99921, '11222333000181') "
+        "  on conflict do nothing;"
+        "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (99931, 'GUARULHOS') on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico_localidade values (99921, 99931, '11222333000181') on conflict do nothing;"
+        "update dbo.fatura set id_cc_fat = 99901 where cod_grupoempresa = 2 and numero_fat = 2000001;"
+        "select dbo.grava_classificacao_fatura(2, 2000001, 'C', 99901, 99911, 99921, 99931, 0, 0);"));
+    TClassificacaoFatura classificacao(conexao);
+    const ContextoClassificacao contexto{.grupo = kGrupoRateio, .numero = kPrimeiraFaturaRateio,
+                                         .cnpj = QStringLiteral("11222333000181"), .idCcFat = 99901,
+                                         .emissao = QDate::currentDate()};
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        classificacao.Carrega(contexto);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["servicos"] = double(classificacao.Servicos.size());
+}
+BENCHMARK(BM_ClassificacaoDaFatura)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
