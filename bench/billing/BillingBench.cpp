@@ -447,7 +447,8 @@ void BM_RateioRelatorioDe1000Nds(benchmark::State& state)
 BENCHMARK(BM_RateioRelatorioDe1000Nds)->Unit(benchmark::kMillisecond);
 
 // The "CC/OC" tab of one of those invoices, classified in a small tree of its client: the
-// stored classification read with its lists (what the tab shows each time the invoice opens).
+// stored classification read with its lists and the invoice's pre-invoices (what the tab reads
+// each time the invoice opens).
 void BM_ClassificacaoDaFatura(benchmark::State& state)
 {
     Connection& conexao = conexaoRateio();
@@ -468,10 +469,13 @@ void BM_ClassificacaoDaFatura(benchmark::State& state)
     const ContextoClassificacao contexto{.grupo = kGrupoRateio, .numero = kPrimeiraFaturaRateio,
                                          .cnpj = QStringLiteral("11222333000181"), .idCcFat = 99901,
                                          .emissao = QDate::currentDate()};
+    Dataset preFaturas(&conexao, QStringLiteral("select * from dbo.getfaturasbyfatkorv(:g, :n)"));
+    preFaturas.setParamValues({kGrupoRateio, kPrimeiraFaturaRateio});
     double viagens = 0;
     for (auto _ : state) {
+        preFaturas.close();
         const quint64 antes = conexao.roundTrips();
-        classificacao.Carrega(contexto);
+        classificacao.Carrega(contexto, &preFaturas);
         viagens = double(conexao.roundTrips() - antes);
     }
     state.counters["round_trips"] = viagens;

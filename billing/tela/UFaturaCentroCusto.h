@@ -66,7 +66,7 @@ private:
     ContextoClassificacao contexto() const;
     QWidget* montaPreFaturas();
     // The pre-invoices of the invoice shown (none without one) and their total.
-    void abrePreFaturas(const ContextoClassificacao* atual);
+    void totalizaPreFaturas();
     void mostra();
     void aplicaRegra();
     void executa(const std::function<void()>& acao);
