@@ -180,7 +180,7 @@ constexpr ItemMenu kItens[] = {
     {"Faturamento > Centro de Custo > Centro de Custo de Faturamento", "CentroDeCustoDeFaturamento1", Acao::AbreTela, "TFCadCentroCustoFaturamento", SemModal | SemRegistro},
     {"Faturamento > Centro de Custo > Centro de Custo [ C&&A ]", "CentroDeCustoCA1", Acao::AbreTela, "TFCadCEA_CentroCusto", 0},
     {"Faturamento > Centro de Custo > Informações Complementares por Fatura", "InformacoesComplementaresPorFatura1", Acao::AbreTela, "TFEspecificaFaturamento", 0},
-    {"Faturamento > Centro de Custo > Lançamento de Centro de Custo [ C&&A ]", "LancamentoDeCentroDeCustoCA1", Acao::AbreTela, "TFCadCEA_Rateio_CentroCusto", SemModal},
+    {"Faturamento > Centro de Custo > Lançamento de Centro de Custo [ C&&A ]", "LancamentoDeCentroDeCustoCA1", Acao::AbreTela, "TFCadCEA_Rateio_CentroCusto", SemModal | InstanciaUnica},
     {"Faturamento > Centro de Custo > &Ordem de Compra", "OrdemDeCompra1", Acao::AbreTela, "TFCadCentroCustoOrdemCompra", SemModal | SemRegistro},
     {"Faturamento > Centro de Custo > Período de Faturamento", "PeriodoDeFaturamento1", Acao::AbreTela, "TFCadCentroCustoFaturamentoPeriodo", 0},
     {"Faturamento > Centro de Custo > Valores Fixos", "ValoresFixos1", Acao::AbreTela, "TFCadCentroCustoFaturamentoValorFixo", SemModal},

@@ -6,13 +6,20 @@
 // summary. Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
 // database the libpq environment names; its first run adds 1,000,000 invoices and 305,000
 // delivered NDs (5,000 of them for a payer of its own) and keeps them.
+//
+// The retail customer's apportionment ("Rateio" benchmarks, which need none of the above): 100
+// apportioned invoices of 1,000 NDs with 200,000 rows, and one more invoice of 1,000 NDs with
+// their NFs, filled once. An apportioned invoice opened with its lists, its header saved (the
+// 1,000 ND rows written), a row saved, 10,000 rows imported from the staged sheet, and its report.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "billing/modelo/UClassificacaoFatura.h"
 #include "billing/modelo/UContasReceber.h"
 #include "billing/modelo/UFatura.h"
+#include "billing/modelo/URateioCentroCustoCea.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -269,6 +276,212 @@ void BM_ResumoPendenciaCrb30Dias(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ResumoPendenciaCrb30Dias)->Unit(benchmark::kMillisecond);
+
+// --- The retail customer's apportionment -----------------------------------------------------------
+
+constexpr int kGrupoRateio = 2;
+constexpr int kPrimeiraFaturaRateio = 2000001;
+constexpr int kFaturasRateadas = 100;
+constexpr int kNdsPorFaturaRateio = 1000;
+// The invoice whose header the bench saves: its 1,000 NDs exist, each with two NFs.
+constexpr int kFaturaNovaRateio = kPrimeiraFaturaRateio + kFaturasRateadas;
+constexpr int kPrimeiraNdRateio = 52000001;
+
+void preencheRateio(Connection& conexao)
+{
+    conexao.setStatementTimeout(0);
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.cea_rateio_centrocusto_nf")).toLongLong() >= 200000)
+        return;
+    std::fprintf(stderr, "bench_billing: adding 100 apportioned invoices with 200,000 rows (once)...\n");
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.cea_centrocusto select c from generate_series(9001, 9010) c on conflict do nothing;"
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+        "  dest_cod_cnpj_cpf, valor_tot_frete_nd, quant_tot_volume, data_emissao, rem_siglaaerea, dest_siglaaerea, tipo_tabela) "
+        "select %1, %5 + i, 'BHZ', 'F', 'C', '11222333000181', '11222333000181', 10 + i % 500, 1 + i % 7, localtimestamp, "
+        "  'GRU', 'CNF', 'A' from generate_series(0, %4 - 1) i on conflict do nothing;"
+        "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal) "
+        "select %1, %5 + i, s, (700000 + i * 2 + s)::text from generate_series(0, %4 - 1) i, generate_series(1, 2) s "
+        "on conflict do nothing;"
+        "insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, cod_cnpj_cpf, sig_banco, data_emissao, tot_bruto) "
+        "select %1, %2 + f, 'F', '11222333000181', 'BB', localtimestamp, 1000 from generate_series(0, %3) f "
+        "on conflict do nothing;"
+        "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) "
+        "select %1, %2 + %3, %1, %5 + i from generate_series(0, %4 - 1) i on conflict do nothing;"
+        "insert into dbo.cea_rateio_centrocusto_fatura (cod_grupoempresa_fat, num_fatura, letra, data_emissao_fat, "
+        "  cod_cnpj_cpf, rateio_nd_nf) "
+        "select %1, %2 + f, 'F', localtimestamp, '11222333000181', 'F' from generate_series(0, %3 - 1) f on conflict do nothing;"
+        "insert into dbo.cea_rateio_centrocusto_nd "
+        "select %1, %2 + f, %1, %5 + i, 'SP1', 'SP1', 10 + i % 500, 4 from generate_series(0, %3 - 1) f, "
+        "  generate_series(0, %4 - 1) i on conflict do nothing;"
+        "insert into dbo.cea_rateio_centrocusto_nf "
+        "select %1, %2 + f, %1, %5 + i, s, (700000 + i * 2 + s)::text, 'SP1', 'R', 9001 + (i + s) % 10, s "
+        "  from generate_series(0, %3 - 1) f, generate_series(0, %4 - 1) i, generate_series(1, 2) s on conflict do nothing;"
+        "analyze dbo.cea_rateio_centrocusto_nd; analyze dbo.cea_rateio_centrocusto_nf; analyze dbo.nota_despacho_notafiscal;"
+        "analyze dbo.nota_despacho; analyze dbo.faturaitem; analyze dbo.fatura;")
+                              .arg(kGrupoRateio)
+                              .arg(kPrimeiraFaturaRateio)
+                              .arg(kFaturasRateadas)
+                              .arg(kNdsPorFaturaRateio)
+                              .arg(kPrimeiraNdRateio));
+}
+
+Connection& conexaoRateio()
+{
+    Connection& conexao = conexaoBench();
+    preencheRateio(conexao);
+    return conexao;
+}
+
+// Runs `acao` timed inside a transaction rolled back after each run; `prepara` runs untimed in it
+// first.
+template <class Prepara, class Acao>
+void medeDesfeito(benchmark::State& state, Connection& conexao, Prepara prepara, Acao acao)
+{
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        conexao.begin();
+        prepara();
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        acao();
+        viagens = double(conexao.roundTrips() - antes);
+        state.PauseTiming();
+        conexao.rollback();
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+// The apportioned invoice opened with its header, its 1,000 NDs, and the first ND's NFs, rows and
+// default codes.
+void BM_RateioAbreFaturaDe1000Nds(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    TRateioCentroCustoCea rateio(&conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        rateio.Abre(kGrupoRateio, kPrimeiraFaturaRateio + 50);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["nds"] = double(rateio.Qry_ND->recordCount());
+    state.counters["linhas"] = double(rateio.Qry_Rateio->recordCount());
+}
+BENCHMARK(BM_RateioAbreFaturaDe1000Nds)->Unit(benchmark::kMillisecond);
+
+// A new header for the invoice of 1,000 NDs: the ND rows written with their default codes, and the
+// apportionment opened again.
+void BM_RateioGravaCabecalhoDe1000Nds(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    TRateioCentroCustoCea rateio(&conexao);
+    medeDesfeito(
+        state, conexao,
+        [&rateio] {
+            rateio.IncluirCabecalho(kGrupoRateio);
+            rateio.Qry_Fatura->fieldByName(QStringLiteral("NUM_FATURA")).setValue(kFaturaNovaRateio);
+        },
+        [&rateio] { rateio.GravarCabecalho(); });
+    state.counters["nds"] = double(rateio.Qry_ND->recordCount());
+}
+BENCHMARK(BM_RateioGravaCabecalhoDe1000Nds)->Unit(benchmark::kMillisecond);
+
+// A row of one ND saved, preset from the ND, with the ND's lists read again.
+void BM_RateioGravaLinha(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    TRateioCentroCustoCea rateio(&conexao);
+    rateio.Abre(kGrupoRateio, kPrimeiraFaturaRateio + 50);
+    rateio.Qry_ND->setRecNo(500);
+    rateio.Lembrados.centro = QStringLiteral("9003");
+    medeDesfeito(
+        state, conexao,
+        [&rateio] {
+            rateio.IncluirLinha();
+            rateio.Qry_Rateio->fieldByName(QStringLiteral("QUANTIDADE")).setValue(1);
+        },
+        [&rateio] { rateio.GravarLinha(); });
+    state.counters["linhas"] = double(rateio.Qry_Rateio->recordCount());
+}
+BENCHMARK(BM_RateioGravaLinha)->Unit(benchmark::kMillisecond);
+
+// 10,000 rows of a sheet (ten to each of 1,000 NDs of one invoice) staged and applied.
+void BM_RateioImporta10000Linhas(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    TRateioCentroCustoCea rateio(&conexao);
+    std::vector<QVariantList> linhas;
+    for (int i = 0; i < 10000; ++i) {
+        const int nd = i % kNdsPorFaturaRateio;
+        linhas.push_back({kGrupoRateio, kPrimeiraFaturaRateio + 60, kGrupoRateio, kPrimeiraNdRateio + nd,
+                          QString::number(700000 + nd * 2 + 1), QStringLiteral("SP1"), QStringLiteral("R"), 9001 + i % 10, 1});
+    }
+    qint64 gravadas = 0;
+    medeDesfeito(
+        state, conexao, [] {},
+        [&] {
+            rateio.PreparaImportacao();
+            conexao.copyIn(QStringLiteral("copy auxcearateiocentrocustonf from stdin"), linhas);
+            gravadas = conexao.queryValue(QStringLiteral("select dbo.stored_importa_cea_rateio_centrocusto_nf()")).toLongLong();
+        });
+    state.counters["gravadas"] = double(gravadas);
+}
+BENCHMARK(BM_RateioImporta10000Linhas)->Unit(benchmark::kMillisecond);
+
+// The report's rows of the invoice of 1,000 NDs: each ND's freight spread over its cost centres.
+void BM_RateioRelatorioDe1000Nds(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    double linhas = 0;
+    for (auto _ : state) {
+        Dataset relatorio(&conexao, QStringLiteral("select * from dbo.view_relatorio_centro_custo_cea "
+                                                   "where cod_grupoempresa_fat = :g and num_fatura = :n"));
+        relatorio.setParamValues({kGrupoRateio, kPrimeiraFaturaRateio + 50});
+        relatorio.open();
+        linhas = double(relatorio.recordCount());
+    }
+    state.counters["linhas"] = linhas;
+}
+BENCHMARK(BM_RateioRelatorioDe1000Nds)->Unit(benchmark::kMillisecond);
+
+// The "CC/OC" tab of one of those invoices, classified in a small tree of its client: the
+// stored classification read with its lists and the invoice's pre-invoices (what the tab reads
+// each time the invoice opens).
+void BM_ClassificacaoDaFatura(benchmark::State& state)
+{
+    Connection& conexao = conexaoRateio();
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.centro_de_custo_faturamento (id_cc_fat, ds_cc_fat) values (99901, 'BENCH') on conflict do nothing;"
+        "insert into dbo.centro_de_custo_operacao (id_cc_oper, ds_cc_oper) values (99911, 'IMPORTACAO') on conflict do nothing;"
+        "insert into dbo.centro_de_custo_faturamento_operacao values (99901, 99911) on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (99921, 'DESEMBARACO') "
+        "  on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico_operacao values (99921, 99911) on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico_cliente (id_cc_servico, cd_cnpj_cpf) values (99921, '11222333000181') "
+        "  on conflict do nothing;"
+        "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (99931, 'GUARULHOS') on conflict do nothing;"
+        "insert into dbo.centro_de_custo_servico_localidade values (99921, 99931, '11222333000181') on conflict do nothing;"
+        "update dbo.fatura set id_cc_fat = 99901 where cod_grupoempresa = 2 and numero_fat = 2000001;"
+        "select dbo.grava_classificacao_fatura(2, 2000001, 'C', 99901, 99911, 99921, 99931, 0, 0);"));
+    TClassificacaoFatura classificacao(conexao);
+    const ContextoClassificacao contexto{.grupo = kGrupoRateio, .numero = kPrimeiraFaturaRateio,
+                                         .cnpj = QStringLiteral("11222333000181"), .idCcFat = 99901,
+                                         .emissao = QDate::currentDate()};
+    Dataset preFaturas(&conexao, QStringLiteral("select * from dbo.getfaturasbyfatkorv(:g, :n)"));
+    preFaturas.setParamValues({kGrupoRateio, kPrimeiraFaturaRateio});
+    double viagens = 0;
+    for (auto _ : state) {
+        preFaturas.close();
+        const quint64 antes = conexao.roundTrips();
+        classificacao.Carrega(contexto, &preFaturas);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["servicos"] = double(classificacao.Servicos.size());
+}
+BENCHMARK(BM_ClassificacaoDaFatura)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "billing/modelo/UClassificacaoFatura.h"
 
+#include <QHash>
+
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
@@ -7,8 +9,6 @@
 using korv::db::Currency;
 
 namespace {
-
-const QString kCnpjRaiz = QStringLiteral("left(:cnpj, 8)");
 
 QVariant nulo(std::optional<int> valor)
 {
@@ -36,12 +36,6 @@ QStringList TClassificacaoFatura::lista(const QString& sql, const QVariantList& 
     return itens;
 }
 
-QString TClassificacaoFatura::texto(const QString& sql, const QVariantList& valores)
-{
-    const korv::db::Variant valor = m_conexao.queryValue(sql, valores);
-    return korv::db::isNullValue(valor) ? QString() : valor.toString();
-}
-
 int TClassificacaoFatura::IdDoItem(const QString& texto)
 {
     const int traco = texto.indexOf(QLatin1Char('-'));
@@ -66,7 +60,7 @@ void TClassificacaoFatura::Limpa()
     m_regra.reset();
 }
 
-void TClassificacaoFatura::Carrega(const ContextoClassificacao& contexto)
+void TClassificacaoFatura::Carrega(const ContextoClassificacao& contexto, korv::db::Dataset* junto)
 {
     m_contexto = contexto;
     m_regra.reset();
@@ -74,70 +68,51 @@ void TClassificacaoFatura::Carrega(const ContextoClassificacao& contexto)
     Servicos.clear();
     Operacao.clear();
     Servico.clear();
-    DescricaoCentro = contexto.idCcFat
-                          ? texto(QStringLiteral("select ds_cc_fat from dbo.centro_de_custo_faturamento where id_cc_fat = :k"),
-                                  {*contexto.idCcFat})
-                          : QString();
-    LoteCC = texto(QStringLiteral("select max(id_faturacc)::text from dbo.fatura_cc_item "
-                                  "where cod_grupoempresafat = :g and numero_fat = :n"),
-                   {contexto.grupo, contexto.numero});
+    DescricaoCentro.clear();
+    LoteCC.clear();
+    korv::db::Dataset leitura(&m_conexao, QStringLiteral("select lista, item, valor from dbo.classificacao_fatura(:g, :n, "
+                                                         ":cnpj, :k, :oc, :emissao) order by lista, ordem"));
+    leitura.setParamValues({contexto.grupo, contexto.numero, contexto.cnpj, nulo(contexto.idCcFat), nulo(contexto.idOc),
+                            contexto.emissao.toString(QStringLiteral("dd/MM/yyyy"))});
+    if (junto)
+        korv::db::Dataset::openTogether({&leitura, junto});
+    else
+        leitura.open();
+    QHash<QString, QStringList> listas;
+    for (; !leitura.eof(); leitura.next()) {
+        const QString lista = leitura.field(0).asString();
+        listas[lista] << leitura.field(1).asString();
+        if (lista == QLatin1String("REGRA"))
+            m_regra = RegraValorServico{leitura.field(1).asString(), leitura.field(2).asCurrency()};
+    }
+    auto unico = [&listas](const char* lista) { return listas.value(QLatin1String(lista)).value(0); };
+    DescricaoCentro = unico("DESCRICAO");
+    LoteCC = unico("LOTE");
     if (!contexto.idCcFat)
         return;
-
-    const QVariantList fatura{contexto.grupo, contexto.numero};
-    Operacoes = lista(QStringLiteral("select o.ds_cc_oper || ' - ' || o.id_cc_oper "
-                                     "from dbo.centro_de_custo_faturamento_operacao fo "
-                                     "join dbo.centro_de_custo_operacao o on o.id_cc_oper = fo.id_cc_oper "
-                                     "where fo.id_cc_fat = :k order by o.id_cc_oper"),
-                      {*contexto.idCcFat});
-    EscolheOperacao(texto(QStringLiteral("select o.ds_cc_oper || ' - ' || o.id_cc_oper "
-                                         "from dbo.fatura_centro_de_custo_operacao f "
-                                         "join dbo.centro_de_custo_operacao o on o.id_cc_oper = f.id_cc_oper "
-                                         "where f.cod_grupoempresa = :g and f.numero_fat = :n"),
-                          fatura));
-
-    const QString servico = texto(QStringLiteral("select s.ds_cc_servico || ' - ' || s.id_cc_servico "
-                                                 "from dbo.fatura_centro_de_custo_operacao_servico f "
-                                                 "join dbo.centro_de_custo_servico s on s.id_cc_servico = f.id_cc_servico "
-                                                 "where f.cod_grupoempresa = :g and f.numero_fat = :n"),
-                                  fatura);
-    acrescenta(Servicos, servico);
-    EscolheServico(servico);
-
-    const QString localidade = texto(QStringLiteral("select l.ds_cc_loc || ' - ' || l.id_cc_loc "
-                                                    "from dbo.fatura_centro_de_custo_operacao_servico f "
-                                                    "join dbo.centro_de_custo_localidade l on l.id_cc_loc = f.id_cc_loc "
-                                                    "where f.cod_grupoempresa = :g and f.numero_fat = :n"),
-                                     fatura);
-    acrescenta(Localidades, localidade);
-    Localidade = localidade;
-
-    const int periodo = m_conexao
-                            .queryValue(QStringLiteral("select coalesce(max(id_cc_periodo), 0) from "
-                                                       "dbo.fatura_centro_de_custo_operacao_servico "
-                                                       "where cod_grupoempresa = :g and numero_fat = :n"),
-                                        fatura)
-                            .toInt();
-    Periodos = lista(QStringLiteral("select p.ds_cc_periodo || ' - ' || p.id_cc_periodo "
-                                    "from dbo.centro_de_custo_faturamento_periodo p "
-                                    "join dbo.centro_de_custo_faturamento_periodo_cliente c "
-                                    "  on c.id_cc_periodo = p.id_cc_periodo and c.cd_cnpj_cpf = :cnpj "
-                                    "where (not p.inativo and p.tp_faturamento = 1) or p.id_cc_periodo = :p "
-                                    "order by p.id_cc_periodo desc"),
-                     {contexto.cnpj, periodo});
+    // The lists a chosen item leads to, as the changes below build them; the stored item is added
+    // to its list when the list no longer offers it.
+    Operacoes = listas.value(QStringLiteral("OPERACOES"));
+    Operacao = unico("OPERACAO");
+    if (!Operacao.isEmpty())
+        Servicos = listas.value(QStringLiteral("SERVICOS"));
+    Servico = unico("SERVICO");
+    acrescenta(Servicos, Servico);
+    if (!Operacao.isEmpty())
+        Localidades = listas.value(QStringLiteral("LOCALIDADES"));
+    Localidade = unico("LOCALIDADE");
+    acrescenta(Localidades, Localidade);
+    Periodos = listas.value(QStringLiteral("PERIODOS"));
+    const int periodo = unico("PERIODO").toInt();
     Periodo.clear();
     for (const QString& item : Periodos)
         if (IdDoItem(item) == periodo)
             Periodo = item;
-
     if (contexto.idOc) {
-        listaOrdens(false);
-        Ordem = texto(QStringLiteral("select nr_oc || ' [ ' || id_oc || ' ]' from dbo.centro_de_custo_ordem_de_compra "
-                                     "where id_oc = :o"),
-                      {*contexto.idOc});
+        Ordens = listas.value(QStringLiteral("ORDENS"));
+        Ordem = unico("ORDEM");
         OrdemHabilitada = true;
     }
-    leRegra();
 }
 
 void TClassificacaoFatura::EscolheOperacao(const QString& textoOperacao)
@@ -145,22 +120,8 @@ void TClassificacaoFatura::EscolheOperacao(const QString& textoOperacao)
     Operacao = textoOperacao;
     if (Operacao.isEmpty())
         return;
-    // The operation's active services kept to the client's CNPJ root; without any, those kept
-    // to no client.
-    const QString servicos = QStringLiteral(
-        "select s.ds_cc_servico || ' - ' || s.id_cc_servico from dbo.centro_de_custo_servico s "
-        "join dbo.centro_de_custo_servico_operacao so on so.id_cc_servico = s.id_cc_servico "
-        "where so.id_cc_oper = :o and not s.inativo and %1 "
-        "order by s.ds_cc_servico");
-    const int operacao = IdDoItem(Operacao);
-    Servicos = lista(servicos.arg(QStringLiteral(
-                         "exists (select 1 from dbo.centro_de_custo_servico_cliente c "
-                         "where c.id_cc_servico = s.id_cc_servico and left(c.cd_cnpj_cpf, 8) = left(:cnpj, 8))")),
-                     {operacao, m_contexto.cnpj});
-    if (Servicos.isEmpty())
-        Servicos = lista(servicos.arg(QStringLiteral("not exists (select 1 from dbo.centro_de_custo_servico_cliente c "
-                                                     "where c.id_cc_servico = s.id_cc_servico)")),
-                         {operacao});
+    Servicos = lista(QStringLiteral("select item from dbo.cc_itens_servicos(:o, :cnpj) order by ordem"),
+                     {IdDoItem(Operacao), m_contexto.cnpj});
 }
 
 void TClassificacaoFatura::EscolheServico(const QString& textoServico)
@@ -168,11 +129,7 @@ void TClassificacaoFatura::EscolheServico(const QString& textoServico)
     Servico = textoServico;
     if (Operacao.isEmpty())
         return;
-    Localidades = lista(QStringLiteral("select distinct l.ds_cc_loc || ' - ' || l.id_cc_loc "
-                                       "from dbo.centro_de_custo_servico_localidade sl "
-                                       "join dbo.centro_de_custo_localidade l on l.id_cc_loc = sl.id_cc_loc "
-                                       "where sl.id_cc_servico = :s and left(sl.cd_cnpj_cpf, 8) = ") +
-                            kCnpjRaiz + QStringLiteral(" order by 1"),
+    Localidades = lista(QStringLiteral("select item from dbo.cc_itens_localidades(:s, :cnpj) order by ordem"),
                         {IdDoItem(Servico), m_contexto.cnpj});
     Localidade.clear();
 }
@@ -190,18 +147,11 @@ void TClassificacaoFatura::EscolheLocalidade(const QString& textoLocalidade)
     leRegra();
 }
 
-// The active orders linked to (centre, operation, service, locality), plus the invoice's own.
 void TClassificacaoFatura::listaOrdens(bool comBranco)
 {
-    Ordens = lista(QStringLiteral("select v.nr_oc || ' [ ' || v.id_oc || ' ]' "
-                                  "from dbo.view_centro_de_custo_faturamento_ordem_de_compra_vinculo v "
-                                  "where v.id_cc_fat = :k and v.id_cc_oper = :o and v.id_cc_servico = :s "
-                                  "and v.id_cc_loc = :l and (not v.inativa or v.id_oc = :propria) "
-                                  "union "
-                                  "select nr_oc || ' [ ' || id_oc || ' ]' from dbo.centro_de_custo_ordem_de_compra "
-                                  "where id_oc = :propria2 order by 1"),
+    Ordens = lista(QStringLiteral("select item from dbo.cc_itens_ordens(:k, :o, :s, :l, :oc) order by ordem"),
                    {nulo(m_contexto.idCcFat), IdDoItem(Operacao), IdDoItem(Servico), IdDoItem(Localidade),
-                    nulo(m_contexto.idOc), nulo(m_contexto.idOc)});
+                    nulo(m_contexto.idOc)});
     if (comBranco)
         Ordens << QString();
 }

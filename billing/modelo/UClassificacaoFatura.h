@@ -15,6 +15,7 @@
 
 namespace korv::db {
 class Connection;
+class Dataset;
 }
 
 // What the classification is read for: the invoice's keys and client, its stored centre and
@@ -55,8 +56,9 @@ public:
     bool OrdemHabilitada = false;
 
     // Reads the stored classification of the invoice (or of the centre just chosen) and builds
-    // the lists; the value rule found is in Regra().
-    void Carrega(const ContextoClassificacao& contexto);
+    // the lists, in one round trip; the value rule found is in Regra(). `junto`, a closed query
+    // with its values set (the tab's pre-invoices), is opened in the same round trip.
+    void Carrega(const ContextoClassificacao& contexto, korv::db::Dataset* junto = nullptr);
     // Closing the invoice: nothing listed, nothing chosen.
     void Limpa();
     void EscolheOperacao(const QString& texto);
@@ -76,7 +78,6 @@ public:
 
 private:
     QStringList lista(const QString& sql, const QVariantList& valores);
-    QString texto(const QString& sql, const QVariantList& valores);
     void leRegra();
     void listaOrdens(bool comBranco);
 

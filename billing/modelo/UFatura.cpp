@@ -336,7 +336,7 @@ void TFatura::recusaGravacao(const QString& texto)
     throw korv::db::Abort();
 }
 
-ChaveFatura TFatura::Gravar()
+ChaveFatura TFatura::Gravar(const std::function<void(const ChaveFatura& chave)>& gravaJunto)
 {
     if (!EmEdicao())
         throw korv::db::Abort();
@@ -370,6 +370,9 @@ ChaveFatura TFatura::Gravar()
     if (Acao == QLatin1String("I") && ExigePreFatura)
         define("PRE_FATURA", QStringLiteral("S"));
 
+    // The header and what is written with it stand or fall together: a refusal leaves the
+    // invoice as it was and the screen editing it.
+    korv::db::TransactionOrSavepoint unidade(*m_conexao, "gravacao_fatura");
     StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_FATURA"));
     preencheParametros(stored, *Qry_Fatura);
     stored.parameters().byName(QStringLiteral("@TIPO")).value = Acao;
@@ -380,15 +383,21 @@ ChaveFatura TFatura::Gravar()
     } catch (const korv::db::DbError& erro) {
         falha = erro.userMessage();
     }
-    if (!falha.isEmpty())
+    if (!falha.isEmpty()) {
+        unidade.rollback();
         recusaGravacao(falha);
+    }
     const ChaveFatura chave{int(stored.parameters().byName(QStringLiteral("@RETORNANUM")).asInteger()),
                             int(stored.parameters().byName(QStringLiteral("@RETORNAGRUPO")).asInteger())};
+    if (gravaJunto)
+        gravaJunto(chave);
+    const QString respostaLote = Acao == QLatin1String("I") ? entraNoLote(chave) : QString();
+    unidade.commit();
+    if (!respostaLote.isEmpty())
+        mensagem(respostaLote, FaturaAviso);
     EspecificacaoCliente = stored.parameters().byName(QStringLiteral("@ESPECIFICA_CLIENTE_FATURA")).asString().trimmed();
     SiglaGravada = stored.parameters().byName(QStringLiteral("@RETORNASIGLA")).asString().trimmed();
     Qry_Fatura->cancel();
-    if (Acao == QLatin1String("I"))
-        entraNoLote(chave);
     const QString tipoValor = TipoValorFixo;
     const Currency valor = ValorFixo;
     Abre(chave);
@@ -397,21 +406,24 @@ ChaveFatura TFatura::Gravar()
 }
 
 // A new invoice with a batch typed in "ID.Faturas CC" joins that batch; the save stands whatever
-// the batch answers.
-void TFatura::entraNoLote(const ChaveFatura& chave)
+// the batch answers: a refused entry goes back to its savepoint, the save's transaction usable.
+// Answers the batch's refusal, shown once the save is kept.
+QString TFatura::entraNoLote(const ChaveFatura& chave)
 {
     bool numero = false;
     const int lote = LoteCC.trimmed().toInt(&numero);
     if (!numero)
-        return;
+        return {};
     try {
+        korv::db::Savepoint entrada(*m_conexao, "entrada_lote_fatura");
         const QString falha = m_conexao->queryValue(QStringLiteral("select ret_msg from dbo.stored_inserir_fatura_cc(:g, :n, :lote)"),
                                                     {chave.grupo, chave.numero, lote})
                                   .toString()
                                   .trimmed();
-        if (!falha.isEmpty())
-            mensagem(falha, FaturaAviso);
+        entrada.release();
+        return falha;
     } catch (const korv::db::DbError&) {
+        return {};
     }
 }
 

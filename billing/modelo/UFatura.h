@@ -135,7 +135,9 @@ public:
     // False when the status forbids the change (the message shown).
     bool Alterar();
     // The save; a refusal shows its message and throws korv::db::Abort. Returns the saved key.
-    ChaveFatura Gravar();
+    // `gravaJunto` writes what belongs to the header (its classification) in the same unit: when
+    // it fails, the header is not saved either and the invoice stays in edit as typed.
+    ChaveFatura Gravar(const std::function<void(const ChaveFatura& chave)>& gravaJunto = {});
     void Cancelar();
     // Never deletes: always refuses with the message that fits the invoice.
     void Excluir();
@@ -199,7 +201,7 @@ public:
 
 private:
     friend class TImpressaoFatura;
-    void entraNoLote(const ChaveFatura& chave);
+    QString entraNoLote(const ChaveFatura& chave);
     bool recebidaLiberada();
     void mensagem(const QString& texto, int icone);
     bool pergunta(const QString& texto);

@@ -720,10 +720,11 @@ void TFCadFatura::ExcluirClick()
 
 void TFCadFatura::GravarClick()
 {
-    // Read before the save reopens the invoice with its stored classification.
+    // Read before the save reopens the invoice with its stored classification, which is written
+    // with the header: a refused classification leaves the invoice as it was.
     const EscolhasClassificacao classificacao = CCOC->Escolhas();
-    const ChaveFatura chave = Fatura->Gravar();
-    CCOC->Grava(chave, classificacao);
+    const ChaveFatura chave =
+        Fatura->Gravar([this, &classificacao](const ChaveFatura& gravada) { CCOC->Grava(gravada, classificacao); });
     RetornoPesquisa1 = QString::number(chave.numero);
     RetornoPesquisa4 = QString::number(chave.grupo);
     AbreEspecificacoesCliente(chave);

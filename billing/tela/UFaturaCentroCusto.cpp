@@ -150,18 +150,17 @@ QWidget* TFFaturaCentroCusto::montaPreFaturas()
     return grupo;
 }
 
-void TFFaturaCentroCusto::abrePreFaturas(const ContextoClassificacao* atual)
+// The pre-invoices are read with the classification (one round trip); then their total.
+void TFFaturaCentroCusto::totalizaPreFaturas()
 {
-    QryPreFaturas->close();
     korv::db::Currency total;
-    if (atual) {
-        QryPreFaturas->setParamValues({atual->grupo, atual->numero});
-        QryPreFaturas->open();
+    const bool abertas = QryPreFaturas->isActive();
+    if (abertas) {
         for (QryPreFaturas->first(); !QryPreFaturas->eof(); QryPreFaturas->next())
             total += QryPreFaturas->fieldByName(QStringLiteral("VL_FRETE")).asCurrency();
         QryPreFaturas->first();
     }
-    EdtTotalPreFaturas->setText(atual ? total.toText(2) : QString());
+    EdtTotalPreFaturas->setText(abertas ? total.toText(2) : QString());
 }
 
 void TFFaturaCentroCusto::executa(const std::function<void()>& acao)
@@ -196,14 +195,17 @@ void TFFaturaCentroCusto::Atualiza()
     if (!m_fatura.Qry_Fatura->isActive() || (m_fatura.Qry_Fatura->isEmpty() && !editando())) {
         m_modelo->Limpa();
         EdtCodigoCC->clear();
-        abrePreFaturas(nullptr);
+        QryPreFaturas->close();
+        totalizaPreFaturas();
         mostra();
         return;
     }
     const ContextoClassificacao atual = contexto();
-    abrePreFaturas(&atual);
     EdtCodigoCC->setText(atual.idCcFat ? QString::number(*atual.idCcFat) : QString());
-    m_modelo->Carrega(atual);
+    QryPreFaturas->close();
+    QryPreFaturas->setParamValues({atual.grupo, atual.numero});
+    m_modelo->Carrega(atual, QryPreFaturas);
+    totalizaPreFaturas();
     mostra();
     aplicaRegra();
 }
@@ -343,5 +345,4 @@ void TFFaturaCentroCusto::Grava(const ChaveFatura& chave, const EscolhasClassifi
     const korv::db::Dataset& q = *m_fatura.Qry_Fatura;
     m_modelo->Grava(chave.grupo, chave.numero, q.fieldByName(QStringLiteral("STATUS_PCBI")).asString(),
                     inteiro(q.fieldByName(QStringLiteral("ID_CC_FAT"))), escolhas);
-    Atualiza();
 }

@@ -38,6 +38,8 @@ public:
 
     // The choices to write, read before the header save reopens the invoice.
     EscolhasClassificacao Escolhas() const;
+    // Writes them for the invoice being saved (inside the header's save, its values as saved);
+    // the reopened invoice shows them.
     void Grava(const ChaveFatura& chave, const EscolhasClassificacao& escolhas);
     // Reads the classification of the invoice shown again.
     void Atualiza();
@@ -64,7 +66,7 @@ private:
     ContextoClassificacao contexto() const;
     QWidget* montaPreFaturas();
     // The pre-invoices of the invoice shown (none without one) and their total.
-    void abrePreFaturas(const ContextoClassificacao* atual);
+    void totalizaPreFaturas();
     void mostra();
     void aplicaRegra();
     void executa(const std::function<void()>& acao);

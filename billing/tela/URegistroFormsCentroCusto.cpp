@@ -1,11 +1,13 @@
 #include "billing/tela/URegistroFormsCentroCusto.h"
 
 #include "billing/tela/UCadCEA_CentroCusto.h"
+#include "billing/tela/UCadCEA_Rateio_CentroCusto.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoOrdemCompra.h"
 #include "billing/tela/UCadCentroCustoServico.h"
+#include "billing/tela/UPesqSimplesCEA_Rateio_CentroCusto.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -39,6 +41,7 @@ void RegistraFormsCentroCusto()
     korv::ui::FormRegistry::add<TFCadCentroCustoLocalidade>();
     korv::ui::FormRegistry::add<TFCadCentroCustoOrdemCompra>();
     korv::ui::FormRegistry::add<TFCadCEA_CentroCusto>();
+    korv::ui::FormRegistry::add<TFCadCEA_Rateio_CentroCusto>();
     const ConfigPesquisaSimples centrosCea{.titulo = QStringLiteral("Pesquisa de Centro Custo [C&A]"),
                                            .tabela = QStringLiteral("dbo.view_pesquisacea_centrocusto"),
                                            .rotulos = {QStringLiteral("Centro Custo")},
@@ -49,22 +52,7 @@ void RegistraFormsCentroCusto()
                                            .grade = {{QStringLiteral("CODIGO"), QStringLiteral("Centro Custo")}},
                                            .contem = true,
                                            .limpaRetornosSemCampo = true};
-    const ConfigPesquisaSimples rateiosCea{
-        .titulo = QStringLiteral("Pesquisa de Rateio de Centro Custo [C&A]"),
-        .tabela = QStringLiteral("dbo.view_pesquisa_cea_rateio_centrocusto"),
-        .rotulos = {QStringLiteral("Nº Fatura"), QStringLiteral("Grupo")},
-        .campos = QStringLiteral("NUM_FATURA,COD_GRUPOEMPRESA_FAT"),
-        .campoChave = QStringLiteral("NUM_FATURA"),
-        .ordem = QStringLiteral("NUM_FATURA, COD_GRUPOEMPRESA_FAT DESC"),
-        .retornos = {QStringLiteral("NUM_FATURA"), QStringLiteral("COD_GRUPOEMPRESA_FAT"), {}, {}},
-        .grade = {{QStringLiteral("NUM_FATURA"), QStringLiteral("Nº Fatura")},
-                  {QStringLiteral("LETRA"), QStringLiteral("Letra")},
-                  {QStringLiteral("DATA_EMISSAO_FAT"), QStringLiteral("Data Emissão")},
-                  {QStringLiteral("COD_CNPJ_CPF"), QStringLiteral("CNPJ/CPF Cliente")}},
-        .contem = true,
-        .limpaRetornosSemCampo = true};
-    korv::ui::FormRegistry::add(QStringLiteral("TFPesqSimplesCEA_Rateio_CentroCusto"),
-                                [rateiosCea] { return new TFPesqSimples(nullptr, rateiosCea); });
+    korv::ui::FormRegistry::add<TFPesqSimplesCEA_Rateio_CentroCusto>();
     korv::ui::FormRegistry::add(QStringLiteral("TFPesqSimplesCEA_CentroCusto"),
                                 [centrosCea] { return new TFPesqSimples(nullptr, centrosCea); });
     const ConfigPesquisaSimples ordens{

@@ -240,21 +240,26 @@ begin
   retornarecebedor := nota.ext_recebedor;
 end $$;
 
--- An invoice for the archive: whether it exists, its receiver and the delivery date of its
--- notes (the latest of them).
+-- Whether an invoice of the group exists, with its letter, issue date and client, its receiver
+-- and the delivery date of its notes (the latest of them).
 create function dbo.stored_fk_fatura(numero_fat integer, cod_grupoempresa integer, out retornaexiste varchar(3),
-                                     out retornarecebedor varchar(30), out dt_entrega timestamp)
+                                     out retornarecebedor varchar(30), out dt_entrega timestamp,
+                                     out retornaletra varchar(1), out retornadata timestamp,
+                                     out retornacliente varchar(14))
 language plpgsql stable as $$
 declare
   fatura record;
 begin
-  select f.recebedor_nome into fatura from dbo.fatura f
+  select f.recebedor_nome, f.letra, f.data_emissao, f.cod_cnpj_cpf into fatura from dbo.fatura f
    where f.numero_fat = stored_fk_fatura.numero_fat and f.cod_grupoempresa = stored_fk_fatura.cod_grupoempresa;
   retornaexiste := dbo.simnao(found);
   if not found then
     return;
   end if;
   retornarecebedor := fatura.recebedor_nome;
+  retornaletra := fatura.letra;
+  retornadata := fatura.data_emissao;
+  retornacliente := fatura.cod_cnpj_cpf;
   select max(n.ext_data_entrega_realizada) into dt_entrega
     from dbo.arquivo_nds_do_documento('F', stored_fk_fatura.cod_grupoempresa, stored_fk_fatura.numero_fat) d
     join dbo.nota_despacho n on n.cod_grupoempresa = d.cod_grupoempresa and n.numero_nd = d.numero_nd;

@@ -597,4 +597,56 @@ void Transaction::rollback()
     m_connection.rollback();
 }
 
+Savepoint::Savepoint(Connection& connection, const char* name) : m_connection(connection), m_name(name)
+{
+    m_connection.exec("savepoint " + m_name);
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // The session may be gone, and its transaction with it.
+    }
+}
+
+void Savepoint::release()
+{
+    m_done = true;
+    m_connection.exec("release savepoint " + m_name);
+}
+
+void Savepoint::rollback()
+{
+    m_done = true;
+    m_connection.exec("rollback to savepoint " + m_name + "; release savepoint " + m_name);
+}
+
+TransactionOrSavepoint::TransactionOrSavepoint(Connection& connection, const char* savepointName)
+{
+    if (connection.inTransaction())
+        m_savepoint.emplace(connection, savepointName);
+    else
+        m_transaction.emplace(connection);
+}
+
+void TransactionOrSavepoint::commit()
+{
+    if (m_transaction)
+        m_transaction->commit();
+    else
+        m_savepoint->release();
+}
+
+void TransactionOrSavepoint::rollback()
+{
+    if (m_transaction)
+        m_transaction->rollback();
+    else
+        m_savepoint->rollback();
+}
+
 }  // namespace korv::db

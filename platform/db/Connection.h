@@ -189,4 +189,35 @@ private:
     bool m_done = false;
 };
 
+// Scoped savepoint inside the session's transaction: release() keeps what was done after it;
+// otherwise, on destruction or rollback(), the transaction goes back to it, so that a statement
+// that failed after it leaves the transaction usable. `name` is a constant of the caller's.
+class Savepoint {
+public:
+    Savepoint(Connection& connection, const char* name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+    void rollback();
+
+private:
+    Connection& m_connection;
+    QByteArray m_name;
+    bool m_done = false;
+};
+
+// What must be done whole: the session's own transaction when none is open, else a savepoint of
+// the caller's transaction. commit() keeps it; leaving the scope otherwise undoes it.
+class TransactionOrSavepoint {
+public:
+    TransactionOrSavepoint(Connection& connection, const char* savepointName);
+    void commit();
+    void rollback();
+
+private:
+    std::optional<Transaction> m_transaction;
+    std::optional<Savepoint> m_savepoint;
+};
+
 }  // namespace korv::db

@@ -624,11 +624,9 @@ protected:
             lista << combo->itemText(i);
         return lista;
     }
-    // A new invoice of ACME, saved, then changed and shown on "CC/OC".
-    TFFaturaCentroCusto& faturaEmAlteracao()
+    // A new invoice of ACME typed and saved (into the cost-centre batch `lote` when one is given).
+    void incluiFatura(const QString& lote = {})
     {
-        tela = new TFCadFatura;
-        tela->show();
         user::click(tela->Incluir);
         user::clearText(tela->DbEdt_Letra);
         user::typeText(tela->DbEdt_Letra, QStringLiteral("C"));
@@ -636,7 +634,16 @@ protected:
         user::click(tela->SB_PesqBanco);
         user::typeText(tela->DbEdt_Cliente, QStringLiteral("11222333000181"));
         user::typeText(tela->DbEdt_DataVencimento, QStringLiteral("20/01/2027"));
+        if (!lote.isEmpty())
+            user::typeText(tela->EdtIdFaturaCC, lote);
         user::click(tela->Gravar);
+    }
+    // A new invoice of ACME, saved, then changed and shown on "CC/OC".
+    TFFaturaCentroCusto& faturaEmAlteracao()
+    {
+        tela = new TFCadFatura;
+        tela->show();
+        incluiFatura();
         EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 1) << msgs();
         user::click(tela->Alterar);
         tela->PageControl->setCurrentWidget(tela->TabCCOC);
@@ -797,6 +804,53 @@ TEST_F(ClassificacaoFaturaTelaTest, SemCentroDeCustoAClassificacaoERemovidaEAudi
                  korv::db::DbError);
     EXPECT_EQ(classificacao(), "901|-|911|921|0|0|0.00");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturamento_cc_oc_auditoria")).toInt(), auditorias);
+}
+
+// The header, its classification and its audit are saved together: a refused audit leaves the
+// invoice as it was and the screen editing what was typed. A new invoice whose cost-centre batch
+// refuses it is saved all the same.
+TEST_F(ClassificacaoFaturaTelaTest, ClassificacaoRecusadaDeixaAFaturaComoEstava)
+{
+    TFFaturaCentroCusto& cc = faturaEmAlteracao();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("901"));
+    user::click(cc.SB_PesqCC);
+    escolhe(cc.CbOperacao, QStringLiteral("IMPORTACAO - 911"));
+    escolhe(cc.CbServico, QStringLiteral("DESEMBARACO - 921"));
+    auto* vencimento = user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_DataVencimento"));
+    user::clearText(vencimento);
+    user::typeText(vencimento, QStringLiteral("25/01/2027"));
+    adminExecute(QStringLiteral(
+        "create function dbo.teste_recusa() returns trigger language plpgsql as $$ "
+        "begin raise exception 'Recusado pelo teste.'; end $$;"
+        "create trigger teste_recusa before insert on dbo.faturamento_cc_oc_auditoria "
+        "  for each row execute function dbo.teste_recusa();"
+        "create trigger teste_recusa before insert on dbo.fatura_cc_item for each row execute function dbo.teste_recusa();"));
+    hook.answerMessageContaining(QStringLiteral("Recusado pelo teste"), QMessageBox::Ok);
+    user::click(cc.Gravar);
+    EXPECT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(classificacao(), "nenhuma");
+    EXPECT_EQ(valor(QStringLiteral("select to_char(data_vencimento, 'DD/MM/YYYY') || '|' || coalesce(id_cc_fat::text, '-') "
+                                   "from dbo.fatura"))
+                  .toString(),
+              "20/01/2027|-")
+        << "the header is not saved either";
+    EXPECT_TRUE(tela->Documento().EmEdicao());
+    EXPECT_EQ(vencimento->text(), "25/01/2027");
+    EXPECT_EQ(cc.CbServico->currentText(), "DESEMBARACO - 921");
+
+    adminExecute(QStringLiteral("drop trigger teste_recusa on dbo.faturamento_cc_oc_auditoria"));
+    hook.clear();
+    user::click(cc.Gravar);
+    EXPECT_EQ(classificacao(), "901|-|911|921|0|0|0.00") << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select to_char(data_vencimento, 'DD/MM/YYYY') from dbo.fatura")).toString(), "25/01/2027");
+
+    runScript("insert into dbo.fatura_cc (id_faturacc) values (77)");
+    incluiFatura(QStringLiteral("77"));
+    adminExecute(QStringLiteral("drop trigger teste_recusa on dbo.fatura_cc_item; drop function dbo.teste_recusa()"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) || '|' || (select count(*) from dbo.fatura_cc_item) from dbo.fatura")).toString(),
+              "2|0")
+        << msgs();
+    EXPECT_FALSE(tela->Documento().EmEdicao());
 }
 
 }  // namespace

@@ -22,16 +22,17 @@ language sql stable as $$
   select case when exists (select 1 from dbo.cea_centrocusto c where c.codigo = $1) then 'SIM' else 'NÃO' end
 $$;
 
--- The customer's code of the client an ND names: "R" its payer, "D" its recipient; null when the
--- client has none.
-create function dbo.cea_codigo_cliente_nd(cod_grupoempresa integer, numero_nd integer, tipo varchar(1))
-returns varchar(3)
+-- The customer's codes of the clients an ND names: the origin is its payer's, the destination
+-- its recipient's; null where the client has none. Inlined where it is joined, so a header of
+-- a thousand NDs reads them in one statement.
+create function dbo.cea_codigos_nd(cod_grupoempresa integer, numero_nd integer)
+returns table (origem varchar(3), destino varchar(3))
 language sql stable as $$
-  select min(cc.cod_cc)
+  select (select min(cc.cod_cc) from dbo.cliente_cc cc
+           where cc.codigo_cnpj_cpf = dbo.pagador_nd(nd.cif_fob, nd.rem_cod_cnpj_cpf, nd.dest_cod_cnpj_cpf,
+                                                     nd.ter_cod_cnpj_cpf))::varchar(3),
+         (select min(cc.cod_cc) from dbo.cliente_cc cc where cc.codigo_cnpj_cpf = nd.dest_cod_cnpj_cpf)::varchar(3)
     from dbo.nota_despacho nd
-    join dbo.cliente_cc cc
-      on cc.codigo_cnpj_cpf = case $3 when 'R' then dbo.getpagador(nd.cod_grupoempresa, nd.numero_nd, 'C')
-                                      when 'D' then nd.dest_cod_cnpj_cpf end
    where nd.cod_grupoempresa = $1 and nd.numero_nd = $2
 $$;
 
@@ -63,12 +64,11 @@ begin
         values (grupo, numero, fatura.letra, fatura.data_emissao, fatura.cod_cnpj_cpf, ccusto_padrao,
                 coalesce(rateio_nd_nf, 'F'));
       insert into dbo.cea_rateio_centrocusto_nd
-        select grupo, numero, i.cod_grupoempresa, i.num_nd,
-               dbo.cea_codigo_cliente_nd(i.cod_grupoempresa, i.num_nd, 'R'),
-               dbo.cea_codigo_cliente_nd(i.cod_grupoempresa, i.num_nd, 'D'),
+        select grupo, numero, i.cod_grupoempresa, i.num_nd, c.origem, c.destino,
                coalesce(nd.valor_tot_frete_nd, 0), coalesce(nd.quant_tot_volume, 0)
           from dbo.faturaitem i
           join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
+          left join lateral dbo.cea_codigos_nd(i.cod_grupoempresa, i.num_nd) c on true
          where i.cod_grupoempresa_fat = grupo and i.num_fat = numero and coalesce(i.status, '') <> 'C';
     else
       update dbo.cea_rateio_centrocusto_fatura h
