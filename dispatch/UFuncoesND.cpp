@@ -57,12 +57,22 @@ namespace {
 
 QString chaveConsultaCalculo(const QString& sql, const QVariantList& valores)
 {
-    QString chave = sql;
+    // Built in place: a run builds a few dozen of these keys, and their temporaries showed in a
+    // profile of the Calcular.
+    QString chave;
+    chave.reserve(sql.size() + 32 * valores.size());
+    chave += sql;
     for (const QVariant& valor : valores) {
         // The type name keeps a null apart from an empty text and 1 apart from "1".
         // valueToString, not QVariant::toString: the latter gives every money value the same text.
-        chave += QChar(0x1f) + QLatin1String(valor.typeName() ? valor.typeName() : "") + QChar(0x1e) +
-                 (korv::db::isNullValue(valor) ? QStringLiteral("\u0001") : korv::db::valueToString(valor));
+        chave += QChar(0x1f);
+        if (const char* tipo = valor.typeName())
+            chave += QLatin1String(tipo);
+        chave += QChar(0x1e);
+        if (korv::db::isNullValue(valor))
+            chave += QChar(0x0001);
+        else
+            chave += korv::db::valueToString(valor);
     }
     return chave;
 }

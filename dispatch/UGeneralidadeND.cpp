@@ -253,17 +253,18 @@ bool ColetaImprodutivaND(const Dataset& nd)
     return ok && !CampoVazioND(nd, "COD_GRUPOEMPRESA") && InteiroCampoND(nd, "COD_GRUPOEMPRESA") == grupo;
 }
 
-ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
-                                                  const QDateTime& emissao)
+PerguntaGeneralidadeND PerguntaConsultasGeneralidadeND(const ContextoFreteND& contexto, const Dataset& nd,
+                                                       const QDateTime& emissao)
 {
     bool modeloOk = false;
     const int modelo = CampoModeloTarifa(nd).trimmed().toInt(&modeloOk);
     // The delivery city as CidadeEntregaND names it: the place's city by its code, else the
-    // recipient's by name (its code as the run's place refresh resolved it, else asked). The fence (offset 0) keeps the tariff's question one call: pulled up
-    // into the outer select it would run for each of its two uses.
-    Dataset consulta(
-        &conexao,
-        QStringLiteral(
+    // recipient's by name (its code as the run's place refresh resolved it, else asked). The
+    // fence (offset 0) keeps the tariff's question one call: pulled up into the outer select it
+    // would run for each of its two uses.
+    const Variant modeloDesconto = modeloOk ? Variant(modelo) : Variant();
+    const Variant codigoEntrega = nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value();
+    return {QStringLiteral(
             "select (select d.desc_advalorem from dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
             ":origem, :destino, cast(:vigencia as timestamp)) d) as desc_advalorem, k.aplica, "
             "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), "
@@ -274,28 +275,27 @@ ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, Con
             "dbo.getclassclientecnpj(:rem, :dest, :pagador) as classificacao "
             "from (select case when cast(:modelo_ok as boolean) "
             "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica "
-            "offset 0) k"));
-    const Variant modeloDesconto = modeloOk ? Variant(modelo) : Variant();
-    const Variant codigoEntrega = nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value();
-    consulta.setParamValues({TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto,
-                             TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao,
-                             TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega,
-                             CodigoCidadeLembradoND(contexto, TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")),
-                             TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
-                             DadoPagadorND(contexto, nd, QStringLiteral("C"), false),
-                             TextoCampoND(nd, "REM_COD_CNPJ_CPF"), TextoCampoND(nd, "DEST_COD_CNPJ_CPF"),
-                             DadoPagadorND(contexto, nd, QStringLiteral("C"), true), modeloOk,
-                             TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto});
-    consulta.open();
+            "offset 0) k"),
+            {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto, TextoCampoND(nd, "REM_SIGLAAEREA"),
+             TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao, TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega,
+             CodigoCidadeLembradoND(contexto, TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")),
+             TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
+             DadoPagadorND(contexto, nd, QStringLiteral("C"), false), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
+             TextoCampoND(nd, "DEST_COD_CNPJ_CPF"), DadoPagadorND(contexto, nd, QStringLiteral("C"), true), modeloOk,
+             TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto}};
+}
+
+ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
+                                                  const QDateTime& emissao)
+{
+    const PerguntaGeneralidadeND pergunta = PerguntaConsultasGeneralidadeND(contexto, nd, emissao);
+    // Usually answered already, by the weight limit's request.
+    const QVariantMap linha = LinhaNomeadaDoCalculoND(contexto, conexao, pergunta.sql, pergunta.valores);
     ConsultasGeneralidadeND lidas;
-    const auto moeda = [&consulta](const char* campo) {
-        const Variant valor = consulta.fieldByName(QLatin1String(campo)).value();
-        return korv::db::isNullValue(valor) ? Currency() : korv::db::valueToCurrency(valor);
-    };
-    lidas.descontoAdValorem = moeda("desc_advalorem");
-    lidas.aplicaKm = !CampoVazioND(consulta, "aplica") && consulta.fieldByName(QStringLiteral("aplica")).asBoolean();
-    lidas.km = CampoVazioND(consulta, "km") ? 0 : int(InteiroCampoND(consulta, "km"));
-    lidas.classificacao = consulta.fieldByName(QStringLiteral("classificacao")).value();
+    lidas.descontoAdValorem = VazioRespostaND(linha, "desc_advalorem") ? Currency() : MoedaRespostaND(linha, "desc_advalorem");
+    lidas.aplicaKm = !VazioRespostaND(linha, "aplica") && linha.value(QStringLiteral("aplica")).toBool();
+    lidas.km = VazioRespostaND(linha, "km") ? 0 : int(InteiroRespostaND(linha, "km"));
+    lidas.classificacao = linha.value(QStringLiteral("classificacao"));
     contexto.DescontoAdValoremND = lidas.descontoAdValorem;
     return lidas;
 }

@@ -36,8 +36,16 @@ struct ConsultasGeneralidadeND {
     int km = 0;                            // the route's kilometres then (0: unknown)
     korv::db::Variant classificacao;       // the payer classification (ClassificacaoClienteND)
 };
+// Inside a calculation run the answer is asked once and kept; the weight limit's request asks it
+// beside its own (PerguntaConsultasGeneralidadeND: the select and its values for the ND as it stands).
 ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao,
                                                   const korv::db::Dataset& nd, const QDateTime& emissao);
+struct PerguntaGeneralidadeND {
+    QString sql;
+    QVariantList valores;
+};
+PerguntaGeneralidadeND PerguntaConsultasGeneralidadeND(const ContextoFreteND& contexto, const korv::db::Dataset& nd,
+                                                       const QDateTime& emissao);
 
 // Prices the ND's surcharges. `notasFiscais` gives only its number of rows; `veiculos` (the
 // ND's vehicle classes, may be null or closed) is sent with the call, so an ND without classes

@@ -2,6 +2,7 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UGeneralidadeND.h"
 #include "platform/db/StoredProc.h"
 
 using korv::db::Connection;
@@ -68,12 +69,30 @@ void VerificaTarifaLimiteND(ContextoFreteND& contexto, Connection& conexao, Data
     const TarifaND original = refeita ? TarifaND{contexto.TrocaTarifaLimite->tipo, contexto.TrocaTarifaLimite->grupo,
                                                  contexto.TrocaTarifaLimite->modelo}
                                       : tarifaDaND(nd);
-    Dataset limite(&conexao, QStringLiteral("select tp_tarifa_aux, sig_tarifa_aux, mod_tarifa_aux from "
-                                            "dbo.tarifa_limite_nd(:tp, :sig, cast(:mod as integer), cast(:kg as numeric))"));
-    limite.setParamValues({TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloTarifaLimite(nd),
-                           nd.fieldByName(QStringLiteral("QUANT_TOT_PESOTAXADO")).value()});
-    limite.open();
-    if (limite.isEmpty())
+    const QVariantList valoresLimite{TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloTarifaLimite(nd),
+                                     nd.fieldByName(QStringLiteral("QUANT_TOT_PESOTAXADO")).value()};
+    const QString sqlLimite = QStringLiteral("select true as existe, x.tp_tarifa_aux, x.sig_tarifa_aux, x.mod_tarifa_aux "
+                                             "from dbo.tarifa_limite_nd(:tp, :sig, cast(:mod as integer), "
+                                             "cast(:kg as numeric)) x");
+    Dataset limite(&conexao, sqlLimite);
+    if (contexto.ConsultasDoCalculoND) {
+        // Inside a run the surcharge step's look-ups, which the run asks next, go with this request.
+        const PerguntaGeneralidadeND generalidade =
+            PerguntaConsultasGeneralidadeND(contexto, nd, nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime());
+        limite.setSql(QStringLiteral("select l.existe, l.tp_tarifa_aux, l.sig_tarifa_aux, l.mod_tarifa_aux, g.* from (%1) g "
+                                     "left join lateral (%2) l on true")
+                          .arg(generalidade.sql, sqlLimite));
+        limite.setParamValues(generalidade.valores + valoresLimite);
+        limite.open();
+        QVariantMap respostaGeneralidade;
+        for (int i = 4; i < limite.fieldCount(); ++i)
+            respostaGeneralidade.insert(limite.field(i).name().toLower(), limite.field(i).value());
+        LembraNoCalculoND(contexto, generalidade.sql, generalidade.valores, respostaGeneralidade);
+    } else {
+        limite.setParamValues(valoresLimite);
+        limite.open();
+    }
+    if (limite.isEmpty() || CampoVazioND(limite, "existe"))
         return;
     const QString tipo = TextoCampoND(limite, "tp_tarifa_aux");
     const QString grupo = TextoCampoND(limite, "sig_tarifa_aux");

@@ -53,6 +53,8 @@ struct Dataset::Impl {
     // The spellings callers asked for (most ask in upper case), so that a name asked again is
     // found without lower-casing it anew.
     QHash<QString, int> spellingIndex;
+    // The same for names asked as Latin-1 text.
+    QHash<QByteArray, int> latinIndex;
 
     std::vector<Row> rows;
     std::vector<int> order;  // row ids in natural order (without deleted ones)
@@ -344,6 +346,7 @@ void Dataset::buildFields(const ResultPtr& result)
     d->fields.clear();
     d->fieldIndex.clear();
     d->spellingIndex.clear();
+    d->latinIndex.clear();
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromUtf8(PQfname(r, i));
         const pg::ColumnType type = pg::columnType(PQftype(r, i), PQfmod(r, i));
@@ -434,6 +437,24 @@ Field* Dataset::findField(const QString& name) const
         return nullptr;
     d->spellingIndex.insert(name, *it);
     return d->fields[std::size_t(*it)].get();
+}
+
+Field* Dataset::findField(QLatin1String name) const
+{
+    const auto asked = d->latinIndex.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    if (asked != d->latinIndex.constEnd())
+        return d->fields[std::size_t(*asked)].get();
+    Field* field = findField(QString(name));
+    if (field)
+        d->latinIndex.insert(QByteArray(name.data(), name.size()), field->index());
+    return field;
+}
+
+Field& Dataset::fieldByName(QLatin1String name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    return fieldByName(QString(name));
 }
 
 Field& Dataset::fieldByName(const QString& name) const

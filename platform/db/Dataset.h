@@ -112,6 +112,10 @@ public:
     // By name, ignoring letter case; fieldByName throws DbError (FieldNotFound) naming the field.
     Field& fieldByName(const QString& name) const;
     Field* findField(const QString& name) const;
+    // The same for a name given as Latin-1 text (a literal), found without building a QString:
+    // the pricing reads fields by such names some thousand times a run.
+    Field& fieldByName(QLatin1String name) const;
+    Field* findField(QLatin1String name) const;
     QStringList fieldNames() const;
 
     // --- Navigation ---------------------------------------------------------------------------

@@ -47,6 +47,22 @@ protected:
     }
 };
 
+// A field asked by a Latin-1 name (a literal) is found in any letter case, and the same name
+// finds the field of the new columns after the dataset is opened on another statement.
+TEST_F(DatasetTest, LatinNamesFollowTheColumnsOfEachOpen)
+{
+    Dataset ds(connection.get(), QStringLiteral("select 1 as a, 2 as b"));
+    ds.open();
+    EXPECT_EQ(ds.fieldByName(QLatin1String("B")).asInteger(), 2);
+    EXPECT_EQ(ds.fieldByName(QLatin1String("b")).asInteger(), 2);
+    ds.close();
+    ds.setSql(QStringLiteral("select 3 as b, 4 as c"));
+    ds.open();
+    EXPECT_EQ(ds.fieldByName(QLatin1String("B")).asInteger(), 3);
+    EXPECT_EQ(ds.findField(QLatin1String("A")), nullptr);
+    EXPECT_THROW(ds.fieldByName(QLatin1String("A")), DbError);
+}
+
 TEST_F(DatasetTest, ParametersAreBoundByPositionOfOccurrence)
 {
     Dataset ds(connection.get(),

@@ -295,7 +295,7 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 10u);
+    EXPECT_LE(segunda, 9u);
 }
 
 // The run's memory of look-ups: a second ask with the same values is not sent again, an ask with
