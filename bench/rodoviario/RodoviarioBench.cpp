@@ -1,7 +1,8 @@
 // The road billing workbench at the road operation's volumes: the invoicing summary of 30 days of
 // every road group, one pouch's summary and its orders, the detail of 5,000 orders (25 pouches),
-// one mark with its handling stamp, and the save of the marks of those 5,000 orders. Reports the
-// time of each and the requests sent ("round_trips"). Runs on the Korvelta database the libpq
+// one mark with its handling stamp, and the save of the marks of those 5,000 orders (their
+// proofs received, the summary's counts of their pouches kept again). Reports the time of each
+// and the requests its timed part sent ("round_trips"). Runs on the Korvelta database the libpq
 // environment names; its first run adds 2,000,000 orders of group 10 over 30 days with two NFs
 // each (4,000,000 proofs) in 20,000 pouches of 100 orders, and keeps them.
 #include <benchmark/benchmark.h>
@@ -63,6 +64,16 @@ SelecaoRodoviario periodo30()
     return {.inicio = QDate::currentDate().addDays(-30), .fim = QDate::currentDate()};
 }
 
+// The requests of the timed part of an iteration: a step that prepares it untimed calls
+// retoma() after ResumeTiming, so that its own requests are left out.
+quint64 g_inicioMedido = 0;
+
+void retoma(benchmark::State& estado)
+{
+    estado.ResumeTiming();
+    g_inicioMedido = conexaoBench().roundTrips();
+}
+
 template <class Acao>
 void mede(benchmark::State& state, Acao acao)
 {
@@ -71,9 +82,9 @@ void mede(benchmark::State& state, Acao acao)
     TFaturamentoRodoviario modelo(&conexao, &conexao, QStringLiteral("BENCH"));
     double viagens = 0;
     for (auto _ : state) {
-        const quint64 antes = conexao.roundTrips();
+        g_inicioMedido = conexao.roundTrips();
         acao(modelo, state);
-        viagens = double(conexao.roundTrips() - antes);
+        viagens = double(conexao.roundTrips() - g_inicioMedido);
     }
     state.counters["round_trips"] = viagens;
 }
@@ -118,7 +129,7 @@ void BM_Detalhe5000Pedidos(benchmark::State& state)
     mede(state, [](TFaturamentoRodoviario& modelo, benchmark::State& estado) {
         estado.PauseTiming();
         selecionaMalotes(modelo);
-        estado.ResumeTiming();
+        retoma(estado);
         modelo.ConsultaDetalhe(periodo30());
         benchmark::DoNotOptimize(modelo.StoredDetalhes->recordCount());
     });
@@ -132,7 +143,7 @@ void BM_MarcaUmPedido(benchmark::State& state)
         if (!modelo.QryMalote->isActive() || modelo.QryMalote->isEmpty())
             modelo.ConsultaMalote(kPrimeiroMalote, false, 0);
         modelo.QryMalote->first();
-        estado.ResumeTiming();
+        retoma(estado);
         modelo.Marca(*modelo.QryMalote, QLatin1Char('R'));
     });
 }
@@ -142,6 +153,11 @@ void BM_Grava5000Pedidos(benchmark::State& state)
 {
     mede(state, [](TFaturamentoRodoviario& modelo, benchmark::State& estado) {
         estado.PauseTiming();
+        // The 25 pouches back in transit: each save receives 5,000 proofs, and the summary's
+        // counts of their pouches are kept again.
+        conexaoBench().execute(QStringLiteral("update vev.tbdnotafiscalcomprovantes set id_status = 1, dt_recebimento = null "
+                                              "where id_malote >= %1 and id_malote < %1 + 25")
+                                   .arg(kPrimeiroMalote));
         selecionaMalotes(modelo);
         modelo.ConsultaDetalhe(periodo30());
         korv::db::Dataset& d = *modelo.StoredDetalhes;
@@ -150,7 +166,7 @@ void BM_Grava5000Pedidos(benchmark::State& state)
             d.fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("S"));
             d.post();
         }
-        estado.ResumeTiming();
+        retoma(estado);
         benchmark::DoNotOptimize(modelo.GeraPreFatura(false, 0, 0, 0, false, 0).size());
     });
 }
