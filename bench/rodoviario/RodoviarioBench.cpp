@@ -25,11 +25,8 @@ constexpr int kPrimeiroMalote = 1000000;
 
 Connection& conexaoBench()
 {
-    static Connection conexao([] {
-        korv::db::ConnectionSettings settings;
-        settings.searchPath = QStringLiteral("vev, dbo, public");
-        return settings;
-    }());
+    // The workbench's own connection (search path, time-out), on the database the environment names.
+    static Connection conexao(MontaConexaoRodoviaria(korv::db::ConnectionSettings{}, QString()));
     if (!conexao.isOpen())
         conexao.open();
     return conexao;
@@ -37,10 +34,17 @@ Connection& conexaoBench()
 
 void preencheVolume(Connection& conexao)
 {
-    conexao.setStatementTimeout(0);
     if (conexao.queryValue(QStringLiteral("select count(*) from vev.tbdmalote where id_malote >= %1").arg(kPrimeiroMalote)).toInt() >=
         kMalotes)
         return;
+    // The fill runs without the workbench's time-out, which comes back afterwards.
+    const int tempo = conexao.statementTimeout();
+    conexao.setStatementTimeout(0);
+    struct Restaura {
+        Connection& c;
+        int ms;
+        ~Restaura() { c.setStatementTimeout(ms); }
+    } restaura{conexao, tempo};
     std::fprintf(stderr, "bench_rodoviario: adding %d orders and %d proofs (once)...\n", kPedidos, 2 * kPedidos);
     conexao.executeScript(QStringLiteral(
         "insert into vev.tbdmalote (id_malote, id_status) select %1 + g, 1 from generate_series(0, %2 - 1) g "

@@ -64,10 +64,17 @@ korv::db::Field* campo(korv::db::Dataset& linhas, const char* nome)
 
 }  // namespace
 
+// The session's time-out is the queries' own (99999 s, practically none), so that a query sets
+// and restores no time-out of its own: one request each.
+constexpr int kTempoConsultasSegundos = 99999;
+
 korv::db::ConnectionSettings MontaConexaoRodoviaria(const korv::db::ConnectionSettings& principal, const QString& arquivo)
 {
-    return MontaConexaoCatalogo(principal, arquivo, QStringLiteral("Rodoviario"), QStringLiteral("vev, dbo, public"),
-                                QStringLiteral("Korvelta - Faturamento Rodoviario"));
+    korv::db::ConnectionSettings ajustes = MontaConexaoCatalogo(principal, arquivo, QStringLiteral("Rodoviario"),
+                                                               QStringLiteral("vev, dbo, public"),
+                                                               QStringLiteral("Korvelta - Faturamento Rodoviario"));
+    ajustes.statementTimeoutMs = kTempoConsultasSegundos * 1000;
+    return ajustes;
 }
 
 TFaturamentoRodoviario::TFaturamentoRodoviario(korv::db::Connection* conexaoRodoviaria, korv::db::Connection* principal,
@@ -80,7 +87,7 @@ TFaturamentoRodoviario::TFaturamentoRodoviario(korv::db::Connection* conexaoRodo
     QryAlteracoes = new korv::db::Dataset(AdoBDRod, QStringLiteral("select * from pg_temp.pedmalotealteracao"), this);
     QryFaturadas = new korv::db::Dataset(AdoBDRod, {}, this);
     for (korv::db::Dataset* d : {StoredResumo, StoredDetalhes, QryMalote, QryAlteracoes, QryFaturadas})
-        d->setCommandTimeout(99999);
+        d->setCommandTimeout(kTempoConsultasSegundos);
 }
 
 int TFaturamentoRodoviario::IdDoItem(const QString& item)

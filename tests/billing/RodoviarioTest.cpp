@@ -689,6 +689,29 @@ TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
 }
 
 
+// Once its statements are prepared, the summary is one request, the detail three (the selected
+// pouches as one array, the detail, the change log it filled) and a mark one: the queries' time-out
+// is the session's, so none of them sets and restores one.
+TEST_F(RodoviarioTest, QueriesAndMarksTakeTheirRequestsOnly)
+{
+    const auto pedidos = [this](const std::function<void()>& acao) {
+        const quint64 antes = conexao->roundTrips();
+        acao();
+        return conexao->roundTrips() - antes;
+    };
+    const auto detalhe = [this] {
+        modelo->ConsultaResumo(selecao());
+        modelo->SelecionaTodosResumo(false);
+        ASSERT_TRUE(modelo->ConsultaDetalhe(selecao()));
+    };
+    detalhe();
+    modelo->Marca(*modelo->StoredDetalhes, QLatin1Char('S'));
+    EXPECT_EQ(pedidos([this] { modelo->ConsultaResumo(selecao()); }), 1u);
+    modelo->SelecionaTodosResumo(false);
+    EXPECT_EQ(pedidos([this] { modelo->ConsultaDetalhe(selecao()); }), 3u);
+    EXPECT_EQ(pedidos([this] { modelo->Marca(*modelo->StoredDetalhes, QLatin1Char('S')); }), 1u);
+}
+
 // The invoicing summary's counts are kept per pouch by the writers of proofs, orders, pre-invoices,
 // manifests and services; after each kind of change they equal the pouches summed again.
 class ResumoMantidoTest : public RodoviarioTest {
