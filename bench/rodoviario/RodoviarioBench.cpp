@@ -1,7 +1,8 @@
 // The road billing workbench at the road operation's volumes: the invoicing summary of 30 days of
 // every road group, one pouch's summary and its orders, the detail of 5,000 orders (25 pouches),
-// one mark with its handling stamp, and the save of the marks of those 5,000 orders. Reports the
-// time of each and the requests sent ("round_trips"). Runs on the Korvelta database the libpq
+// one mark with its handling stamp, and the save of the marks of those 5,000 orders (their
+// proofs received, the summary's counts of their pouches kept again). Reports the time of each
+// and the requests its timed part sent ("round_trips"). Runs on the Korvelta database the libpq
 // environment names; its first run adds 2,000,000 orders of group 10 over 30 days with two NFs
 // each (4,000,000 proofs) in 20,000 pouches of 100 orders, and keeps them.
 #include <benchmark/benchmark.h>
@@ -24,11 +25,8 @@ constexpr int kPrimeiroMalote = 1000000;
 
 Connection& conexaoBench()
 {
-    static Connection conexao([] {
-        korv::db::ConnectionSettings settings;
-        settings.searchPath = QStringLiteral("vev, dbo, public");
-        return settings;
-    }());
+    // The workbench's own connection (search path, time-out), on the database the environment names.
+    static Connection conexao(MontaConexaoRodoviaria(korv::db::ConnectionSettings{}, QString()));
     if (!conexao.isOpen())
         conexao.open();
     return conexao;
@@ -36,10 +34,17 @@ Connection& conexaoBench()
 
 void preencheVolume(Connection& conexao)
 {
-    conexao.setStatementTimeout(0);
     if (conexao.queryValue(QStringLiteral("select count(*) from vev.tbdmalote where id_malote >= %1").arg(kPrimeiroMalote)).toInt() >=
         kMalotes)
         return;
+    // The fill runs without the workbench's time-out, which comes back afterwards.
+    const int tempo = conexao.statementTimeout();
+    conexao.setStatementTimeout(0);
+    struct Restaura {
+        Connection& c;
+        int ms;
+        ~Restaura() { c.setStatementTimeout(ms); }
+    } restaura{conexao, tempo};
     std::fprintf(stderr, "bench_rodoviario: adding %d orders and %d proofs (once)...\n", kPedidos, 2 * kPedidos);
     conexao.executeScript(QStringLiteral(
         "insert into vev.tbdmalote (id_malote, id_status) select %1 + g, 1 from generate_series(0, %2 - 1) g "
@@ -63,6 +68,16 @@ SelecaoRodoviario periodo30()
     return {.inicio = QDate::currentDate().addDays(-30), .fim = QDate::currentDate()};
 }
 
+// The requests of the timed part of an iteration: a step that prepares it untimed calls
+// retoma() after ResumeTiming, so that its own requests are left out.
+quint64 g_inicioMedido = 0;
+
+void retoma(benchmark::State& estado)
+{
+    estado.ResumeTiming();
+    g_inicioMedido = conexaoBench().roundTrips();
+}
+
 template <class Acao>
 void mede(benchmark::State& state, Acao acao)
 {
@@ -71,9 +86,9 @@ void mede(benchmark::State& state, Acao acao)
     TFaturamentoRodoviario modelo(&conexao, &conexao, QStringLiteral("BENCH"));
     double viagens = 0;
     for (auto _ : state) {
-        const quint64 antes = conexao.roundTrips();
+        g_inicioMedido = conexao.roundTrips();
         acao(modelo, state);
-        viagens = double(conexao.roundTrips() - antes);
+        viagens = double(conexao.roundTrips() - g_inicioMedido);
     }
     state.counters["round_trips"] = viagens;
 }
@@ -118,7 +133,7 @@ void BM_Detalhe5000Pedidos(benchmark::State& state)
     mede(state, [](TFaturamentoRodoviario& modelo, benchmark::State& estado) {
         estado.PauseTiming();
         selecionaMalotes(modelo);
-        estado.ResumeTiming();
+        retoma(estado);
         modelo.ConsultaDetalhe(periodo30());
         benchmark::DoNotOptimize(modelo.StoredDetalhes->recordCount());
     });
@@ -132,7 +147,7 @@ void BM_MarcaUmPedido(benchmark::State& state)
         if (!modelo.QryMalote->isActive() || modelo.QryMalote->isEmpty())
             modelo.ConsultaMalote(kPrimeiroMalote, false, 0);
         modelo.QryMalote->first();
-        estado.ResumeTiming();
+        retoma(estado);
         modelo.Marca(*modelo.QryMalote, QLatin1Char('R'));
     });
 }
@@ -142,6 +157,11 @@ void BM_Grava5000Pedidos(benchmark::State& state)
 {
     mede(state, [](TFaturamentoRodoviario& modelo, benchmark::State& estado) {
         estado.PauseTiming();
+        // The 25 pouches back in transit: each save receives 5,000 proofs, and the summary's
+        // counts of their pouches are kept again.
+        conexaoBench().execute(QStringLiteral("update vev.tbdnotafiscalcomprovantes set id_status = 1, dt_recebimento = null "
+                                              "where id_malote >= %1 and id_malote < %1 + 25")
+                                   .arg(kPrimeiroMalote));
         selecionaMalotes(modelo);
         modelo.ConsultaDetalhe(periodo30());
         korv::db::Dataset& d = *modelo.StoredDetalhes;
@@ -150,7 +170,7 @@ void BM_Grava5000Pedidos(benchmark::State& state)
             d.fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("S"));
             d.post();
         }
-        estado.ResumeTiming();
+        retoma(estado);
         benchmark::DoNotOptimize(modelo.GeraPreFatura(false, 0, 0, 0, false, 0).size());
     });
 }

@@ -64,10 +64,17 @@ korv::db::Field* campo(korv::db::Dataset& linhas, const char* nome)
 
 }  // namespace
 
+// The session's time-out is the queries' own (99999 s, practically none): no query sets and
+// restores one, and dependent statements can go to the server together.
+constexpr int kTempoConsultasSegundos = 99999;
+
 korv::db::ConnectionSettings MontaConexaoRodoviaria(const korv::db::ConnectionSettings& principal, const QString& arquivo)
 {
-    return MontaConexaoCatalogo(principal, arquivo, QStringLiteral("Rodoviario"), QStringLiteral("vev, dbo, public"),
-                                QStringLiteral("Korvelta - Faturamento Rodoviario"));
+    korv::db::ConnectionSettings ajustes = MontaConexaoCatalogo(principal, arquivo, QStringLiteral("Rodoviario"),
+                                                               QStringLiteral("vev, dbo, public"),
+                                                               QStringLiteral("Korvelta - Faturamento Rodoviario"));
+    ajustes.statementTimeoutMs = kTempoConsultasSegundos * 1000;
+    return ajustes;
 }
 
 TFaturamentoRodoviario::TFaturamentoRodoviario(korv::db::Connection* conexaoRodoviaria, korv::db::Connection* principal,
@@ -79,8 +86,6 @@ TFaturamentoRodoviario::TFaturamentoRodoviario(korv::db::Connection* conexaoRodo
     QryMalote = new korv::db::Dataset(AdoBDRod, {}, this);
     QryAlteracoes = new korv::db::Dataset(AdoBDRod, QStringLiteral("select * from pg_temp.pedmalotealteracao"), this);
     QryFaturadas = new korv::db::Dataset(AdoBDRod, {}, this);
-    for (korv::db::Dataset* d : {StoredResumo, StoredDetalhes, QryMalote, QryAlteracoes, QryFaturadas})
-        d->setCommandTimeout(99999);
 }
 
 int TFaturamentoRodoviario::IdDoItem(const QString& item)
@@ -177,17 +182,23 @@ bool TFaturamentoRodoviario::ConsultaDetalhe(const SelecaoRodoviario& s)
             if (StoredResumo->valueAt(linha, sel).toString() == QLatin1String("S"))
                 malotes << QString::number(StoredResumo->isNullAt(linha, malote) ? 0 : StoredResumo->valueAt(linha, malote).toInt());
     }
-    // The session's list is rebuilt in one statement, then the detail read.
-    AdoBDRod->execute(QStringLiteral("select vev.stored_faturamento_operacao_rodoviaria_resumo_selecao('E', :s, null), "
-                                     "vev.stored_faturamento_operacao_rodoviaria_resumo_selecao('I', :s2, cast(:m as integer[]))"),
-                      {m_sessao, m_sessao, korv::db::textArray(malotes)});
-    if (malotes.isEmpty())
+    // The session's list of pouches is rebuilt, the detail read and the change log it filled read
+    // back, the three sent together.
+    korv::db::Dataset selecao(AdoBDRod,
+                              QStringLiteral("select vev.stored_faturamento_operacao_rodoviaria_resumo_selecao('E', :s, null), "
+                                             "vev.stored_faturamento_operacao_rodoviaria_resumo_selecao('I', :s2, "
+                                             "cast(:m as integer[]))"));
+    selecao.setParamValues({m_sessao, m_sessao, korv::db::textArray(malotes)});
+    if (malotes.isEmpty()) {
+        selecao.open();
         return false;
+    }
     abreDetalhe(*StoredDetalhes,
                 QStringLiteral("select * from vev.stored_faturamento_operacao_rodoviaria_detalhe(:ini, :fim, :grupo, :servico, "
                                "cast(:tpdata as smallint), :malote, :sessao, :faturista)"),
                 {s.inicio, s.fim, s.grupo, s.servico, s.porRecebimento ? -1 : 0, s.malote ? QVariant(*s.malote) : QVariant(),
-                 m_sessao, s.faturista});
+                 m_sessao, s.faturista},
+                &selecao);
     return true;
 }
 
@@ -207,16 +218,26 @@ bool TFaturamentoRodoviario::ConsultaMalote(int malote, bool resumo, int servico
     return !QryMalote->isEmpty();
 }
 
-// A detail list and, read after it, the change log its procedure filled.
-void TFaturamentoRodoviario::abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores)
+// A detail list and, read after it, the change log its procedure filled: one request, after what
+// must run before them (`antes`) when given.
+void TFaturamentoRodoviario::abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores,
+                                         korv::db::Dataset* antes)
 {
     alvo.close();
     alvo.setFiltered(false);
     alvo.setSql(sql);
     alvo.setParamValues(valores);
-    alvo.open();
     QryAlteracoes->close();
-    QryAlteracoes->open();
+    // The log's read is prepared before the procedure runs: once per session, the table is made
+    // first.
+    if (m_sessaoComAlteracoes != AdoBDRod->sessionNumber() || !AdoBDRod->isOpen()) {
+        AdoBDRod->execute(QStringLiteral("select vev.prepara_pedmalotealteracao()"));
+        m_sessaoComAlteracoes = AdoBDRod->sessionNumber();
+    }
+    if (antes)
+        korv::db::Dataset::openTogether({antes, &alvo, QryAlteracoes});
+    else
+        korv::db::Dataset::openTogether({&alvo, QryAlteracoes});
 }
 
 void TFaturamentoRodoviario::MarcaResumo(QChar letra, bool umMalote)
@@ -594,26 +615,41 @@ std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::grava(const std::v
         status << QString::number(m.status);
         nfs << m.nf;
     }
-    std::vector<InconsistenciaRodoviario> recusas;
-    korv::db::Transaction transacao(*AdoBDRod);
-    AdoBDRod->execute(
+    // The transaction's start, the work rows and the procedure go together; the commit (or, on a
+    // refusal, the rollback) is the second request.
+    korv::db::Dataset inicio(AdoBDRod, QStringLiteral("begin"));
+    korv::db::Dataset linhas(
+        AdoBDRod,
         QStringLiteral("insert into tempdb.comprodoviario (id_sessao, id_grupo, cd_prefixo, id_pedido, id_status, cd_notafiscal) "
                        "select :s, m.g, m.p, m.n, m.st, m.nf from unnest(cast(:g as integer[]), cast(:p as varchar[]), "
                        "cast(:n as integer[]), cast(:st as integer[]), cast(:nf as varchar[])) as m (g, p, n, st, nf) "
-                       "on conflict do nothing"),
-        {m_sessao, korv::db::textArray(grupos), korv::db::textArray(prefixos), korv::db::textArray(pedidos),
-         korv::db::textArray(status), korv::db::textArray(nfs)});
+                       "on conflict do nothing"));
+    linhas.setParamValues({m_sessao, korv::db::textArray(grupos), korv::db::textArray(prefixos), korv::db::textArray(pedidos),
+                           korv::db::textArray(status), korv::db::textArray(nfs)});
     korv::db::Dataset resposta(AdoBDRod, QStringLiteral("select * from vev.stored_atualiza_pedidos_comprovantes(:s, :pre, :periodo, "
                                                         ":tpdata, :servico, :grupofat, :numfat)"));
     resposta.setParamValues({m_sessao, preFatura, periodo, porRecebimento ? 1 : 0, servico, grupoFatura, numeroFatura});
-    resposta.open();
+    bool terminada = false;
+    const auto desfaz = qScopeGuard([&] {
+        if (terminada)
+            return;
+        try {
+            if (AdoBDRod->inTransaction())
+                AdoBDRod->rollback();
+        } catch (...) {
+            // The session may be gone; the server rolls back on its own then.
+        }
+    });
+    korv::db::Dataset::openTogether({&inicio, &linhas, &resposta});
+    std::vector<InconsistenciaRodoviario> recusas;
     for (resposta.first(); !resposta.eof(); resposta.next())
         recusas.push_back({resposta.field(0).asInteger(), resposta.field(1).asString(), resposta.field(2).asString(),
                            resposta.field(3).asString()});
+    terminada = true;
     if (recusas.empty())
-        transacao.commit();
+        AdoBDRod->commit();
     else
-        transacao.rollback();
+        AdoBDRod->rollback();
     AlteracoesPendentes = false;
     return recusas;
 }

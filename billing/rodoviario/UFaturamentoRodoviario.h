@@ -225,8 +225,10 @@ private:
     // The (group, service) pairs whose services count events per manifest.
     QSet<QPair<int, int>> servicosPorRomaneio();
     bool selecionavel(int linha, const QSet<QPair<int, int>>& porRomaneio) const;
-    void abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores);
+    void abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores,
+                     korv::db::Dataset* antes = nullptr);
 
     korv::db::Connection* m_principal;
     QString m_sessao;
+    quint64 m_sessaoComAlteracoes = 0;  // the session whose change log table exists
 };

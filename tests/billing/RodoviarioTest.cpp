@@ -689,6 +689,40 @@ TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
 }
 
 
+// Once its statements are prepared, the summary is one request, the detail one (the selected
+// pouches as one array, the detail and the change log it filled sent together), a mark one and a
+// save two (the transaction's start, the work rows and the procedure together, then the commit or,
+// on a refusal, the rollback).
+TEST_F(RodoviarioTest, QueriesMarksAndSavesTakeTheirRequestsOnly)
+{
+    const auto pedidos = [this](const std::function<void()>& acao) {
+        const quint64 antes = conexao->roundTrips();
+        acao();
+        return conexao->roundTrips() - antes;
+    };
+    const auto detalhe = [this] {
+        modelo->ConsultaResumo(selecao());
+        modelo->SelecionaTodosResumo(false);
+        ASSERT_TRUE(modelo->ConsultaDetalhe(selecao()));
+    };
+    detalhe();
+    modelo->Marca(*modelo->StoredDetalhes, QLatin1Char('S'));
+    modelo->GeraPreFatura(true, 1, 99001, 0, false, 1);
+    EXPECT_EQ(pedidos([this] { modelo->ConsultaResumo(selecao()); }), 1u);
+    modelo->SelecionaTodosResumo(false);
+    EXPECT_EQ(pedidos([this] { modelo->ConsultaDetalhe(selecao()); }), 1u);
+    EXPECT_EQ(pedidos([this] { modelo->Marca(*modelo->StoredDetalhes, QLatin1Char('S')); }), 1u);
+    std::vector<InconsistenciaRodoviario> recusas;
+    EXPECT_EQ(pedidos([&] { recusas = modelo->GeraPreFatura(true, 1, 99001, 0, false, 1); }), 2u);
+    ASSERT_EQ(recusas.size(), 1u) << "period 0 is refused";
+    EXPECT_FALSE(conexao->inTransaction());
+    EXPECT_EQ(valor("select count(*) from tempdb.comprodoviario").toInt(), 0);
+    EXPECT_EQ(pedidos([&] { recusas = modelo->GeraPreFatura(true, 1, 99001, periodo(), false, 1); }), 2u);
+    EXPECT_TRUE(recusas.empty());
+    EXPECT_FALSE(conexao->inTransaction());
+    EXPECT_EQ(valor("select count(*) from vev.tbdprefaturaitem").toInt(), 1);
+}
+
 // The invoicing summary's counts are kept per pouch by the writers of proofs, orders, pre-invoices,
 // manifests and services; after each kind of change they equal the pouches summed again.
 class ResumoMantidoTest : public RodoviarioTest {

@@ -1,5 +1,9 @@
 -- The road billing workbench's server side: see database/billing/RODOVIARIO.md for the rules and
 -- worked examples.
+--
+-- The functions that read proofs through vev.faturamento_rod_comprovantes plan their statements
+-- with each call's values (plan_cache_mode force_custom_plan): its filters take 0 or null for
+-- "any", and a generic plan made for every value would read all the proofs.
 
 -- Whether a service of a group counts its events once per manifest.
 create function vev.getservicoeventoporrol(id_grupo integer, id_servico integer) returns boolean
@@ -23,38 +27,30 @@ language sql stable as $$
   select s.ds_status from vev.tbdcomprovantestatus s where s.id_status = $1
 $$;
 
--- The events an order bills, on its first NF: none for a courtesy order; its own count for a
--- service counted per order; for a service counted per manifest one, when the order is the first
--- (lowest id) order with proofs of that service on its manifest, else none (and none off a
--- manifest).
-create function vev.eventos_do_pedido(p_id_pedido integer) returns integer
+-- Whether an order is the first (lowest id) order with proofs of its service on the manifest
+-- that carries it (its latest one): for a service counted per manifest, that order bills the
+-- manifest's event.
+create function vev.primeiro_do_romaneio(p_id_pedido integer, p_sigla varchar, p_id_grupo integer, p_id_servico integer,
+                                         p_id_romaneio integer) returns boolean
 language sql stable as $$
-  select case when p.dt_cortesia is not null then 0
-              when not coalesce(s.tp_eventoporrol, false) then p.qt_eventos
-              when q.rol is null then 0
-              when exists (select 1 from dbo.romaneioitem i
-                             join vev.pedido o on o.sig_grupo = i.sigla_origem and o.cd_pedido = i.num_doc
-                                              and o.cd_prefixo = coalesce(i.prefixo, '')
-                             join vev.tbdprefixo ox on ox.id_grupo = g.id_grupo and ox.cd_prefixo = o.cd_prefixo
-                            where i.tipo_doc = 'P' and i.sigla_origem = p.sig_grupo and i.numero_seq = q.rol
-                              and o.id_pedido < p.id_pedido and ox.id_servico = x.id_servico
-                              and vev.romaneio_do_pedido(o.sig_grupo, o.cd_prefixo, o.cd_pedido) = q.rol
-                              and exists (select 1 from vev.tbdnotafiscalcomprovantes k where k.id_pedido = o.id_pedido)) then 0
-              else 1 end
-    from vev.pedido p
-    join vev.tbdgrupo g on g.cd_grupo = p.sig_grupo
-    left join vev.tbdprefixo x on x.id_grupo = g.id_grupo and x.cd_prefixo = p.cd_prefixo
-    left join vev.tbdservico s on s.id_grupo = g.id_grupo and s.id_servico = x.id_servico
-    cross join lateral (select case when s.tp_eventoporrol then vev.romaneio_do_pedido(p.sig_grupo, p.cd_prefixo, p.cd_pedido) end as rol) q
-   where p.id_pedido = p_id_pedido
+  select not exists (
+    select 1 from dbo.romaneioitem i
+      join vev.pedido o on o.sig_grupo = i.sigla_origem and o.cd_pedido = i.num_doc and o.cd_prefixo = coalesce(i.prefixo, '')
+      join vev.tbdprefixo ox on ox.id_grupo = p_id_grupo and ox.cd_prefixo = o.cd_prefixo
+     where i.tipo_doc = 'P' and i.sigla_origem = p_sigla and i.numero_seq = p_id_romaneio
+       and o.id_pedido < p_id_pedido and ox.id_servico = p_id_servico
+       and vev.romaneio_do_pedido(o.sig_grupo, o.cd_prefixo, o.cd_pedido) = p_id_romaneio
+       and exists (select 1 from vev.tbdnotafiscalcomprovantes k where k.id_pedido = o.id_pedido))
 $$;
 
 -- The proofs of the period (issue date of the order, or the date the proof was received when
 -- tp_data is -1; no dates: any), of a group, service, pouch and biller (0 or null: any), of the
 -- pouches (0 standing for proofs without a pouch) and orders listed (null: any), with the values
 -- each would bill: tariff = events x the service's event rate, ad valorem = NF value x its rate,
--- freight = both. An order's events (vev.eventos_do_pedido) are billed on its first NF; a
--- courtesy order bills nothing. id_usuario: who last handled the proof.
+-- freight = both. An order's events are billed on its first NF (its lowest NF number): its own
+-- count, or for a service counted per manifest one when it is the manifest's first order
+-- (vev.primeiro_do_romaneio) and none off a manifest; a courtesy order bills nothing.
+-- id_usuario: who last handled the proof.
 create function vev.faturamento_rod_comprovantes(dt_ini date, dt_fim date, id_grupo integer, id_servico integer,
                                                  tp_data smallint, id_malote integer, id_faturista integer,
                                                  malotes integer[] default null, pedidos integer[] default null)
@@ -68,6 +64,7 @@ language sql stable as $$
     select c.id_grupo, c.cd_prefixo, c.id_pedido, p.cd_pedido, p.sig_grupo, c.cd_notafiscal, c.id_malote,
            c.id_status, c.vl_notafiscal, p.dt_emissao, p.dt_entrega, c.dt_recebimento, p.seq_planfat,
            x.id_servico, coalesce(s.tp_eventoporrol, false) as tp_eventoporrol, c.id_usuario,
+           case when p.dt_cortesia is null then p.qt_eventos else 0 end as qt_eventos,
            case when p.dt_cortesia is null then coalesce(s.vl_evento, 0) else 0 end as vl_evento,
            case when p.dt_cortesia is null then coalesce(s.pc_advalorem, 0) else 0 end as pc_advalorem,
            not exists (select 1 from vev.tbdnotafiscalcomprovantes o
@@ -86,10 +83,17 @@ language sql stable as $$
        and ($1 is null or case when coalesce($5, 0) = -1
                                then c.dt_recebimento >= $1 and c.dt_recebimento < $2 + 1
                                else p.dt_emissao >= $1 and p.dt_emissao < $2 + 1 end)
-  ), eventos as (
-    select b.*, case when b.tp_eventoporrol then vev.romaneio_do_pedido(b.sig_grupo, b.cd_prefixo, b.cd_pedido) end as id_romaneio,
-           case when b.primeira_nf then vev.eventos_do_pedido(b.id_pedido) else 0 end as eventos
+  ), comrol as (
+    select b.*, case when b.tp_eventoporrol then vev.romaneio_do_pedido(b.sig_grupo, b.cd_prefixo, b.cd_pedido) end as id_romaneio
       from base b
+  ), eventos as (
+    select r.*,
+           case when not r.primeira_nf then 0
+                when not r.tp_eventoporrol then r.qt_eventos
+                when r.id_romaneio is null or r.qt_eventos = 0 then 0
+                when vev.primeiro_do_romaneio(r.id_pedido, r.sig_grupo, r.id_grupo, r.id_servico, r.id_romaneio) then 1
+                else 0 end as eventos
+      from comrol r
   )
   select e.id_grupo, e.cd_prefixo, e.id_pedido, e.cd_pedido, e.cd_notafiscal, e.id_malote, e.id_status,
          e.vl_notafiscal, e.dt_emissao, e.dt_entrega, e.dt_recebimento, e.seq_planfat, e.id_servico,
@@ -109,7 +113,7 @@ $$;
 -- The invoicing summary's counts kept per pouch (vev.tbdresumofaturamento): the pouches given are
 -- summed again from their proofs (pouch 0: the proofs without a pouch).
 create function vev.resumo_faturamento_recalcula(p_malotes integer[]) returns void
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 begin
   if coalesce(cardinality(p_malotes), 0) = 0 then
@@ -151,9 +155,10 @@ $$;
 
 -- Triggers that keep vev.tbdresumofaturamento: proofs written, orders whose issue date, key,
 -- events or courtesy changed, pre-invoice items, manifests' orders, and a group's prefixes and
--- services.
+-- services. They plan for each statement's own transition rows: a plan kept from a one-row
+-- statement (a handling stamp) would join the 5,000 rows of a save row by row.
 create function vev.tg_resumo_comprovantes() returns trigger
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   malotes integer[];
@@ -165,19 +170,23 @@ begin
     select array_agg(distinct v.id_pedido) into pedidos from velhos v;
     select array_agg(distinct coalesce(v.id_malote, 0)) into malotes from velhos v;
   else
-    -- A handling stamp alone changes no count.
-    select array_agg(distinct n.id_pedido), array_agg(distinct coalesce(v.id_malote, 0))
-      into pedidos, malotes
-      from novos n join velhos v
-        on (v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal) = (n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal)
-     where (n.id_malote, n.id_status, n.vl_notafiscal, n.dt_recebimento, n.id_usuario)
-           is distinct from (v.id_malote, v.id_status, v.vl_notafiscal, v.dt_recebimento, v.id_usuario);
-    if tg_op = 'UPDATE' and (select count(*) from novos) <> (select count(*) from novos n join velhos v
-        on (v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal) = (n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal)) then
-      -- A key changed: every proof of the statement counts.
-      select array_agg(distinct n.id_pedido) into pedidos from novos n;
-      select array_agg(distinct coalesce(v.id_malote, 0)) into malotes from velhos v;
-    end if;
+    -- The rows whose key or counted columns changed, old and new (a handling stamp alone changes
+    -- no count); set differences, so that a save of thousands of rows is not a join row by row.
+    with mudadas as (
+      (select n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal, n.id_malote, n.id_status, n.vl_notafiscal,
+              n.dt_recebimento, n.id_usuario from novos n
+       except
+       select v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal, v.id_malote, v.id_status, v.vl_notafiscal,
+              v.dt_recebimento, v.id_usuario from velhos v)
+      union all
+      (select v.id_grupo, v.cd_prefixo, v.id_pedido, v.cd_notafiscal, v.id_malote, v.id_status, v.vl_notafiscal,
+              v.dt_recebimento, v.id_usuario from velhos v
+       except
+       select n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal, n.id_malote, n.id_status, n.vl_notafiscal,
+              n.dt_recebimento, n.id_usuario from novos n)
+    )
+    select array_agg(distinct m.id_pedido), array_agg(distinct coalesce(m.id_malote, 0)) into pedidos, malotes
+      from mudadas m;
   end if;
   if pedidos is null and malotes is null then
     return null;
@@ -188,15 +197,17 @@ begin
 end $$;
 
 create function vev.tg_resumo_pedidos() returns trigger
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   pedidos integer[];
 begin
-  select array_agg(n.id_pedido) into pedidos
-    from novos n join velhos v on v.id_pedido = n.id_pedido
-   where (n.dt_emissao, n.qt_eventos, n.dt_cortesia, n.sig_grupo, n.cd_prefixo, n.cd_pedido)
-         is distinct from (v.dt_emissao, v.qt_eventos, v.dt_cortesia, v.sig_grupo, v.cd_prefixo, v.cd_pedido);
+  -- The orders whose counted columns changed (a set difference: an update of every order is not
+  -- a join row by row).
+  select array_agg(distinct m.id_pedido) into pedidos
+    from (select n.id_pedido, n.dt_emissao, n.qt_eventos, n.dt_cortesia, n.sig_grupo, n.cd_prefixo, n.cd_pedido from novos n
+          except
+          select v.id_pedido, v.dt_emissao, v.qt_eventos, v.dt_cortesia, v.sig_grupo, v.cd_prefixo, v.cd_pedido from velhos v) m;
   if pedidos is not null then
     perform vev.resumo_faturamento_recalcula(vev.resumo_faturamento_malotes_dos_pedidos(pedidos));
   end if;
@@ -204,7 +215,7 @@ begin
 end $$;
 
 create function vev.tg_resumo_prefatura() returns trigger
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   malotes integer[];
@@ -223,7 +234,7 @@ begin
 end $$;
 
 create function vev.tg_resumo_romaneio() returns trigger
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   pedidos integer[];
@@ -254,7 +265,7 @@ end $$;
 
 -- A group's prefixes or services changed: its pouches are summed again.
 create function vev.tg_resumo_servicos() returns trigger
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   grupos integer[];
@@ -315,7 +326,7 @@ returns table (sel varchar, id_malote integer, id_servico integer, ds_servico va
                id_grupo integer, ds_grupo varchar, qt_transito integer, qt_entregues integer, qt_pendentes integer,
                qt_enviadas integer, vl_advalorem_total numeric, vl_tarifa_total numeric, vl_frete_total numeric,
                qt_eventos_total integer, qt_liberada integer, qt_enc_total integer, id_relatorio_item integer)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 begin
   if p_modelorelatorio <> 1 then
@@ -406,7 +417,7 @@ returns table (sel varchar, id_malote integer, cd_notafiscal varchar, cd_pedido 
                tp_bomparafaturar boolean, id_status_comprovante integer, id_relatorio_item integer,
                qt_eventos_total integer, id_servico integer, id_prefatura integer, id_fatura integer,
                dt_alteracao timestamp)
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   selecionados integer[];
@@ -465,7 +476,7 @@ returns table (ds_status_malote varchar, dt_envio timestamp, ds_usuario varchar,
                dt_fechamentorol timestamp, cd_matricula varchar, ds_requisitante varchar, ds_classificacaoorig varchar,
                ds_classificacaodest varchar, ds_rotaorigem varchar, ds_rotadestino varchar, cd_emergencycode varchar,
                ds_tpromaneio varchar)
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   malote vev.tbdmalote;
@@ -551,11 +562,12 @@ create function vev.stored_atualiza_pedidos_comprovantes(
   p_session varchar, p_gerar_prefatura boolean, p_id_cc_periodo integer, p_tp_data integer,
   p_id_modalfaturamento integer, p_cod_grupoempresa_fat_pre integer, p_numero_fat_pre integer)
 returns table (id_grupo integer, cd_prefixo varchar, cd_pedido varchar, obs_analise varchar)
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   usuario_rod integer;
   prefatura integer;
+  pedidos integer[];
   recusas integer;
   quem varchar;
 begin
@@ -630,6 +642,7 @@ begin
      and (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal) = (t.id_grupo, t.cd_prefixo, t.id_pedido, t.cd_notafiscal);
 
   if p_gerar_prefatura then
+    select array_agg(distinct t.id_pedido) into pedidos from tempdb.comprodoviario t where t.id_sessao = p_session;
     insert into vev.tbdprefatura (id_servico, cod_grupoempresa, numero_fat, id_cc_periodo, usuario)
     values (p_id_modalfaturamento, p_cod_grupoempresa_fat_pre, p_numero_fat_pre, p_id_cc_periodo, quem)
     on conflict (id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) do nothing;
@@ -641,8 +654,7 @@ begin
     select prefatura, c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal, c.vl_advalorem, c.vl_tarifa, c.vl_frete,
            c.qt_eventos
       from vev.faturamento_rod_comprovantes(null, null, null, p_id_modalfaturamento, null, null, null, null,
-                                            array(select distinct t.id_pedido from tempdb.comprodoviario t
-                                                   where t.id_sessao = p_session)) c
+                                            coalesce(pedidos, '{}')) c
       join tempdb.comprodoviario t
         on t.id_sessao = p_session and (t.id_grupo, t.cd_prefixo, t.id_pedido, t.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
      where t.id_status = 5 and c.id_prefatura is null
