@@ -62,27 +62,37 @@ void TFCadAWBLacre::montaTela()
     poeAbaixoDosCampos(Painel, extra);
 }
 
-void TFCadAWBLacre::CarregaLacresAWB(const QString& transportadora, const QString& awb)
+std::vector<korv::db::Dataset*> TFCadAWBLacre::PreparaLacresAWB(const QString& transportadora, const QString& awb)
 {
     m_transportadora = transportadora.trimmed().toUpper();
     m_awb = awb.trimmed();
-    recarrega();
+    return preparaListas();
 }
 
-void TFCadAWBLacre::recarrega()
+std::vector<korv::db::Dataset*> TFCadAWBLacre::preparaListas()
 {
-    for (korv::db::Dataset* dataset : {Qry, qryLacres}) {
-        dataset->close();
-        if (m_awb.isEmpty())
-            continue;
+    Qry->close();
+    qryLacres->close();
+    if (m_awb.isEmpty())
+        return {};
+    for (korv::db::Dataset* dataset : {Qry, qryLacres})
         dataset->setParamValues({m_transportadora, m_awb});
-        dataset->open();
-    }
+    return {Qry, qryLacres};
+}
+
+void TFCadAWBLacre::MostraLacres()
+{
     edtLacre->clear();
     HabilitaCampos(false);
     Botoes();
     Incluir->setEnabled(Incluir->isEnabled() && !m_awb.isEmpty());
     Excluir->setEnabled(Excluir->isEnabled() && qryLacres->isActive() && !qryLacres->isEmpty());
+}
+
+void TFCadAWBLacre::recarrega()
+{
+    korv::db::Dataset::openTogether(preparaListas());
+    MostraLacres();
 }
 
 void TFCadAWBLacre::IncluirClick()

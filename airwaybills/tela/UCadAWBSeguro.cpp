@@ -79,23 +79,33 @@ void TFCadAWBSeguro::abreApolices()
     DBLCB_Apolice->reload();
 }
 
-void TFCadAWBSeguro::CarregaSeguroAWB(const QString& transportadora, const QString& awb)
+std::vector<korv::db::Dataset*> TFCadAWBSeguro::PreparaSeguroAWB(const QString& transportadora, const QString& awb)
 {
     m_transportadora = transportadora.trimmed().toUpper();
     m_awb = awb.trimmed();
-    recarrega();
+    return preparaLista();
+}
+
+std::vector<korv::db::Dataset*> TFCadAWBSeguro::preparaLista()
+{
+    Qry->close();
+    if (m_awb.isEmpty())
+        return {};
+    Qry->setParamValues({m_transportadora, m_awb});
+    return {Qry};
+}
+
+void TFCadAWBSeguro::MostraSeguro()
+{
+    HabilitaCampos(false);
+    Botoes();
+    Incluir->setEnabled(Incluir->isEnabled() && !m_awb.isEmpty());
 }
 
 void TFCadAWBSeguro::recarrega()
 {
-    Qry->close();
-    if (!m_awb.isEmpty()) {
-        Qry->setParamValues({m_transportadora, m_awb});
-        Qry->open();
-    }
-    HabilitaCampos(false);
-    Botoes();
-    Incluir->setEnabled(Incluir->isEnabled() && !m_awb.isEmpty());
+    korv::db::Dataset::openTogether(preparaLista());
+    MostraSeguro();
 }
 
 void TFCadAWBSeguro::IncluirClick()
