@@ -66,11 +66,6 @@ std::vector<korv::db::Dataset*> TFCadAWBLacre::PreparaLacresAWB(const QString& t
 {
     m_transportadora = transportadora.trimmed().toUpper();
     m_awb = awb.trimmed();
-    return preparaListas();
-}
-
-std::vector<korv::db::Dataset*> TFCadAWBLacre::preparaListas()
-{
     Qry->close();
     qryLacres->close();
     if (m_awb.isEmpty())
@@ -89,9 +84,9 @@ void TFCadAWBLacre::MostraLacres()
     Excluir->setEnabled(Excluir->isEnabled() && qryLacres->isActive() && !qryLacres->isEmpty());
 }
 
-void TFCadAWBLacre::recarrega()
+void TFCadAWBLacre::CarregaLacresAWB(const QString& transportadora, const QString& awb)
 {
-    korv::db::Dataset::openTogether(preparaListas());
+    korv::db::Dataset::openTogether(PreparaLacresAWB(transportadora, awb));
     MostraLacres();
 }
 
@@ -123,7 +118,7 @@ void TFCadAWBLacre::GravarClick()
     Qry->fieldByName(QStringLiteral("ID_LACRE")).clear();
     Qry->fieldByName(QStringLiteral("SERIE_LACRE")).setAsString(numero);
     TFCadModel::GravarClick();
-    recarrega();
+    CarregaLacresAWB(m_transportadora, m_awb);
 }
 
 void TFCadAWBLacre::ExcluirClick()
@@ -135,5 +130,5 @@ void TFCadAWBLacre::ExcluirClick()
     if (!Qry->locate(QStringLiteral("ID_LACRE"), selecionado))
         return;
     TFCadModel::ExcluirClick();
-    recarrega();
+    CarregaLacresAWB(m_transportadora, m_awb);
 }

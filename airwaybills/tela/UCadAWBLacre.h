@@ -15,6 +15,9 @@ class TFCadAWBLacre : public TFCadModel {
 public:
     explicit TFCadAWBLacre(QWidget* parent = nullptr);
 
+    // Shows the seals of this waybill (none for an empty key), read by themselves: after the
+    // screen's own changes.
+    void CarregaLacresAWB(const QString& transportadora, const QString& awb);
     // The seal lists closed and given this waybill's key (none to open for an empty key): the
     // waybill screen opens them with its other lists in one request, then calls MostraLacres.
     std::vector<korv::db::Dataset*> PreparaLacresAWB(const QString& transportadora, const QString& awb);
@@ -32,7 +35,5 @@ public:
 
 private:
     void montaTela();
-    std::vector<korv::db::Dataset*> preparaListas();
-    void recarrega();
     QString m_transportadora, m_awb;
 };

@@ -83,11 +83,6 @@ std::vector<korv::db::Dataset*> TFCadAWBSeguro::PreparaSeguroAWB(const QString& 
 {
     m_transportadora = transportadora.trimmed().toUpper();
     m_awb = awb.trimmed();
-    return preparaLista();
-}
-
-std::vector<korv::db::Dataset*> TFCadAWBSeguro::preparaLista()
-{
     Qry->close();
     if (m_awb.isEmpty())
         return {};
@@ -102,9 +97,9 @@ void TFCadAWBSeguro::MostraSeguro()
     Incluir->setEnabled(Incluir->isEnabled() && !m_awb.isEmpty());
 }
 
-void TFCadAWBSeguro::recarrega()
+void TFCadAWBSeguro::CarregaSeguroAWB(const QString& transportadora, const QString& awb)
 {
-    korv::db::Dataset::openTogether(preparaLista());
+    korv::db::Dataset::openTogether(PreparaSeguroAWB(transportadora, awb));
     MostraSeguro();
 }
 
@@ -130,11 +125,11 @@ void TFCadAWBSeguro::GravarClick()
 {
     ExigeObrigatorios();
     TFCadModel::GravarClick();
-    recarrega();
+    CarregaSeguroAWB(m_transportadora, m_awb);
 }
 
 void TFCadAWBSeguro::ExcluirClick()
 {
     TFCadModel::ExcluirClick();
-    recarrega();
+    CarregaSeguroAWB(m_transportadora, m_awb);
 }

@@ -14,6 +14,9 @@ class TFCadAWBSeguro : public TFCadModel {
 public:
     explicit TFCadAWBSeguro(QWidget* parent = nullptr);
 
+    // Shows the insurance of this waybill (none for an empty key), read by itself: after the
+    // screen's own changes.
+    void CarregaSeguroAWB(const QString& transportadora, const QString& awb);
     // The insurance list closed and given this waybill's key (none to open for an empty key):
     // the waybill screen opens it with its other lists in one request, then calls MostraSeguro.
     std::vector<korv::db::Dataset*> PreparaSeguroAWB(const QString& transportadora, const QString& awb);
@@ -30,8 +33,6 @@ public:
 
 private:
     void montaTela();
-    std::vector<korv::db::Dataset*> preparaLista();
-    void recarrega();
     void abreApolices();
     QString m_transportadora, m_awb;
 };
