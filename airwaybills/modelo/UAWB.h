@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
@@ -150,6 +151,8 @@ public:
 
     // --- The waybill ------------------------------------------------------------------------------
     bool Aberto() const { return Qry_Awb->isActive() && !Qry_Awb->isEmpty(); }
+    // A stored waybill is open (not a new one being typed).
+    bool Gravado() const { return Aberto() && Qry_Awb->state() != korv::db::DatasetState::Insert; }
     bool EmEdicao() const;
     QString Campo(const char* nome) const;
     QString Status() const { return Campo("STATUS"); }
@@ -243,6 +246,9 @@ public:
     // database checks and links it in one transaction) and the list's current one removed.
     korv::db::Dataset* Qry_View_CADAWB_SacosUnitizador;
     void CarregaSacos();
+    // The order and bag lists closed and given the stored waybill's key, for the screen to open
+    // with its other lists in one request (none while no stored waybill is open).
+    std::vector<korv::db::Dataset*> PreparaListas();
     // A bag is added in two steps: started (refused on a cancelled or delivered waybill), then
     // stored by its number or cancelled; a bag the database refuses ends the adding too.
     bool SacoEmInclusao = false;
@@ -312,6 +318,8 @@ private:
     void limpaMotivoAlteracao();
     void fechaTudo();
     void abreDependentes(const QString& awb, const QString& transportadora);
+    bool preparaPedidos();
+    bool preparaSacos();
     void calculaTotaisNDs(const QString& awb, const QString& transportadora, bool nuloMantem);
     // The total labels from the five sums (`total_volume` ...) as `total` answers them by name.
     void mostraTotaisNDs(const std::function<korv::db::Variant(const char* coluna)>& total, bool nuloMantem);

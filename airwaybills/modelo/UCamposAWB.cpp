@@ -190,13 +190,20 @@ bool TAWB::AplicaDataComissao(const QString& texto)
     return true;
 }
 
-void TAWB::CarregaPedidos()
+// The order list closed and, on a stored waybill, given its key; false when there is none to show.
+bool TAWB::preparaPedidos()
 {
     qryAwbPedido->close();
-    if (!Aberto() || Qry_Awb->state() == korv::db::DatasetState::Insert)
-        return;
+    if (!Gravado())
+        return false;
     qryAwbPedido->setParamValues({Campo("SIG_TRANSPORTADORA"), Campo("AWB")});
-    qryAwbPedido->open();
+    return true;
+}
+
+void TAWB::CarregaPedidos()
+{
+    if (preparaPedidos())
+        qryAwbPedido->open();
 }
 
 bool TAWB::GravaPedidoAWB(const QString& acao, const QString& grupo, const QString& pedido, const QString& prefixo)
@@ -301,13 +308,30 @@ bool TAWB::ConfereDataPrevista()
     return true;
 }
 
-void TAWB::CarregaSacos()
+// The bag list closed and, on a stored waybill, given its key; false when there is none to show.
+bool TAWB::preparaSacos()
 {
     Qry_View_CADAWB_SacosUnitizador->close();
-    if (!Aberto() || Qry_Awb->state() == korv::db::DatasetState::Insert)
-        return;
+    if (!Gravado())
+        return false;
     Qry_View_CADAWB_SacosUnitizador->setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
-    Qry_View_CADAWB_SacosUnitizador->open();
+    return true;
+}
+
+void TAWB::CarregaSacos()
+{
+    if (preparaSacos())
+        Qry_View_CADAWB_SacosUnitizador->open();
+}
+
+std::vector<Dataset*> TAWB::PreparaListas()
+{
+    std::vector<Dataset*> listas;
+    if (preparaPedidos())
+        listas.push_back(qryAwbPedido);
+    if (preparaSacos())
+        listas.push_back(Qry_View_CADAWB_SacosUnitizador);
+    return listas;
 }
 
 // The refusal of a bag change on a waybill that is cancelled or delivered (empty when allowed).

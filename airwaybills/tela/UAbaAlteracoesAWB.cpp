@@ -79,8 +79,7 @@ void TAbaAlteracoesAWB::AtualizaLog()
 {
     if (m_semAwb)
         return;
-    const bool guardado = m_awb.Aberto() && m_awb.Qry_Awb->state() != korv::db::DatasetState::Insert;
-    const QString chave = guardado ? m_awb.Campo("SIG_TRANSPORTADORA") + QLatin1Char('|') + m_awb.Campo("AWB") : QString();
+    const QString chave = m_awb.Gravado() ? m_awb.Campo("SIG_TRANSPORTADORA") + QLatin1Char('|') + m_awb.Campo("AWB") : QString();
     if (chave.isEmpty()) {
         QryAWBCancelamento->close();
         m_chaveLida.clear();

@@ -968,15 +968,20 @@ void TFCadAWB::Button3Click()
     m_chaveEmbutidas.clear();  // the commission fields are shown again
 }
 
-// The seals and the insurance follow the stored waybill on screen (none while a new one is typed).
+// The stored waybill's key (empty while none is open or a new one is typed).
+QStringList TFCadAWB::chaveGravada() const
+{
+    return AWB->Gravado() ? QStringList{AWB->Campo("SIG_TRANSPORTADORA"), AWB->Campo("AWB")} : QStringList{QString(), QString()};
+}
+
+// The commission fields and the lists follow the stored waybill on screen.
 void TFCadAWB::carregaEmbutidas()
 {
-    const bool gravado = AWB->Aberto() && AWB->Qry_Awb->state() != DatasetState::Insert;
-    const QStringList chave = gravado ? QStringList{AWB->Campo("SIG_TRANSPORTADORA"), AWB->Campo("AWB")}
-                                      : QStringList{QString(), QString()};
+    const QStringList chave = chaveGravada();
     if (chave == m_chaveEmbutidas)
         return;
     m_chaveEmbutidas = chave;
+    const bool gravado = !chave[1].isEmpty();
     auto dataHora = [this](const char* campo) {
         const korv::db::Field* field = AWB->Qry_Awb->isActive() ? AWB->Qry_Awb->findField(QLatin1String(campo)) : nullptr;
         return field && !field->isNull() ? field->asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
@@ -987,10 +992,19 @@ void TFCadAWB::carregaEmbutidas()
     Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
     IncluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     ExcluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
-    FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
-    FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
-    AWB->CarregaPedidos();
-    AWB->CarregaSacos();
+    CarregaListasAWB();
+}
+
+void TFCadAWB::CarregaListasAWB()
+{
+    const QStringList chave = chaveGravada();
+    std::vector<korv::db::Dataset*> listas = FCadAWBLacre->PreparaLacresAWB(chave[0], chave[1]);
+    for (const std::vector<korv::db::Dataset*>& outras :
+         {FCadAWBSeguro->PreparaSeguroAWB(chave[0], chave[1]), AWB->PreparaListas()})
+        listas.insert(listas.end(), outras.begin(), outras.end());
+    korv::db::Dataset::openTogether(listas);
+    FCadAWBLacre->MostraLacres();
+    FCadAWBSeguro->MostraSeguro();
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.

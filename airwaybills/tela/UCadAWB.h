@@ -160,6 +160,9 @@ public:
     QTabWidget* PageControl2;
     TFCadAWBLacre* FCadAWBLacre;
     TFCadAWBSeguro* FCadAWBSeguro;
+    // The seals, insurance, orders and bags of the stored waybill on screen read again, in one
+    // request to the database (the lists emptied while none is open).
+    void CarregaListasAWB();
     // "Comissão de Agentes": the date from which the waybill counts for commission.
     QLineEdit *edtDtParaComissao, *edtUsuaComissao, *edtAcaoComissao;
     QPushButton* Button3;  // "Aplicar"
@@ -248,6 +251,7 @@ private:
     void HabilitaAbas();
     void preencheListas();
     void carregaEmbutidas();
+    QStringList chaveGravada() const;
     QWidget* montaAbaComissao();
     QWidget* montaAbaPedidos();
     QWidget* montaAbaSacos();

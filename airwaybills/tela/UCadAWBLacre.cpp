@@ -62,27 +62,32 @@ void TFCadAWBLacre::montaTela()
     poeAbaixoDosCampos(Painel, extra);
 }
 
-void TFCadAWBLacre::CarregaLacresAWB(const QString& transportadora, const QString& awb)
+std::vector<korv::db::Dataset*> TFCadAWBLacre::PreparaLacresAWB(const QString& transportadora, const QString& awb)
 {
     m_transportadora = transportadora.trimmed().toUpper();
     m_awb = awb.trimmed();
-    recarrega();
+    Qry->close();
+    qryLacres->close();
+    if (m_awb.isEmpty())
+        return {};
+    for (korv::db::Dataset* dataset : {Qry, qryLacres})
+        dataset->setParamValues({m_transportadora, m_awb});
+    return {Qry, qryLacres};
 }
 
-void TFCadAWBLacre::recarrega()
+void TFCadAWBLacre::MostraLacres()
 {
-    for (korv::db::Dataset* dataset : {Qry, qryLacres}) {
-        dataset->close();
-        if (m_awb.isEmpty())
-            continue;
-        dataset->setParamValues({m_transportadora, m_awb});
-        dataset->open();
-    }
     edtLacre->clear();
     HabilitaCampos(false);
     Botoes();
     Incluir->setEnabled(Incluir->isEnabled() && !m_awb.isEmpty());
     Excluir->setEnabled(Excluir->isEnabled() && qryLacres->isActive() && !qryLacres->isEmpty());
+}
+
+void TFCadAWBLacre::CarregaLacresAWB(const QString& transportadora, const QString& awb)
+{
+    korv::db::Dataset::openTogether(PreparaLacresAWB(transportadora, awb));
+    MostraLacres();
 }
 
 void TFCadAWBLacre::IncluirClick()
@@ -113,7 +118,7 @@ void TFCadAWBLacre::GravarClick()
     Qry->fieldByName(QStringLiteral("ID_LACRE")).clear();
     Qry->fieldByName(QStringLiteral("SERIE_LACRE")).setAsString(numero);
     TFCadModel::GravarClick();
-    recarrega();
+    CarregaLacresAWB(m_transportadora, m_awb);
 }
 
 void TFCadAWBLacre::ExcluirClick()
@@ -125,5 +130,5 @@ void TFCadAWBLacre::ExcluirClick()
     if (!Qry->locate(QStringLiteral("ID_LACRE"), selecionado))
         return;
     TFCadModel::ExcluirClick();
-    recarrega();
+    CarregaLacresAWB(m_transportadora, m_awb);
 }

@@ -5,6 +5,7 @@
 // with the link, in one save.
 
 #include <QLineEdit>
+#include <vector>
 
 #include "forms/UCadModel.h"
 #include "platform/ui/DBGrid.h"
@@ -14,8 +15,14 @@ class TFCadAWBLacre : public TFCadModel {
 public:
     explicit TFCadAWBLacre(QWidget* parent = nullptr);
 
-    // Shows the seals of this waybill (none for an empty key).
+    // Shows the seals of this waybill (none for an empty key), read by themselves: after the
+    // screen's own changes.
     void CarregaLacresAWB(const QString& transportadora, const QString& awb);
+    // The seal lists closed and given this waybill's key (none to open for an empty key): the
+    // waybill screen opens them with its other lists in one request, then calls MostraLacres.
+    std::vector<korv::db::Dataset*> PreparaLacresAWB(const QString& transportadora, const QString& awb);
+    // The entry and the buttons as the lists just read ask.
+    void MostraLacres();
 
     void IncluirClick() override;
     void GravarClick() override;
@@ -28,6 +35,5 @@ public:
 
 private:
     void montaTela();
-    void recarrega();
     QString m_transportadora, m_awb;
 };

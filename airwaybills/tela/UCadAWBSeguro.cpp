@@ -79,23 +79,28 @@ void TFCadAWBSeguro::abreApolices()
     DBLCB_Apolice->reload();
 }
 
-void TFCadAWBSeguro::CarregaSeguroAWB(const QString& transportadora, const QString& awb)
+std::vector<korv::db::Dataset*> TFCadAWBSeguro::PreparaSeguroAWB(const QString& transportadora, const QString& awb)
 {
     m_transportadora = transportadora.trimmed().toUpper();
     m_awb = awb.trimmed();
-    recarrega();
+    Qry->close();
+    if (m_awb.isEmpty())
+        return {};
+    Qry->setParamValues({m_transportadora, m_awb});
+    return {Qry};
 }
 
-void TFCadAWBSeguro::recarrega()
+void TFCadAWBSeguro::MostraSeguro()
 {
-    Qry->close();
-    if (!m_awb.isEmpty()) {
-        Qry->setParamValues({m_transportadora, m_awb});
-        Qry->open();
-    }
     HabilitaCampos(false);
     Botoes();
     Incluir->setEnabled(Incluir->isEnabled() && !m_awb.isEmpty());
+}
+
+void TFCadAWBSeguro::CarregaSeguroAWB(const QString& transportadora, const QString& awb)
+{
+    korv::db::Dataset::openTogether(PreparaSeguroAWB(transportadora, awb));
+    MostraSeguro();
 }
 
 void TFCadAWBSeguro::IncluirClick()
@@ -120,11 +125,11 @@ void TFCadAWBSeguro::GravarClick()
 {
     ExigeObrigatorios();
     TFCadModel::GravarClick();
-    recarrega();
+    CarregaSeguroAWB(m_transportadora, m_awb);
 }
 
 void TFCadAWBSeguro::ExcluirClick()
 {
     TFCadModel::ExcluirClick();
-    recarrega();
+    CarregaSeguroAWB(m_transportadora, m_awb);
 }

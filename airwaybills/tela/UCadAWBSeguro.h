@@ -3,6 +3,8 @@
 // "Seguro AWB": the insurer and policy that cover a waybill, embedded in the AWB screen's
 // "Sacos / Lacres" tab. Only an active policy of the insurer chosen can be chosen.
 
+#include <vector>
+
 #include "forms/UCadModel.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -12,8 +14,14 @@ class TFCadAWBSeguro : public TFCadModel {
 public:
     explicit TFCadAWBSeguro(QWidget* parent = nullptr);
 
-    // Shows the insurance of this waybill (none for an empty key).
+    // Shows the insurance of this waybill (none for an empty key), read by itself: after the
+    // screen's own changes.
     void CarregaSeguroAWB(const QString& transportadora, const QString& awb);
+    // The insurance list closed and given this waybill's key (none to open for an empty key):
+    // the waybill screen opens it with its other lists in one request, then calls MostraSeguro.
+    std::vector<korv::db::Dataset*> PreparaSeguroAWB(const QString& transportadora, const QString& awb);
+    // The buttons as the list just read asks.
+    void MostraSeguro();
 
     void IncluirClick() override;
     void GravarClick() override;
@@ -25,7 +33,6 @@ public:
 
 private:
     void montaTela();
-    void recarrega();
     void abreApolices();
     QString m_transportadora, m_awb;
 };

@@ -2,8 +2,9 @@
 // calculation, adding (and removing) a note, the waybill lookup by number and by CT-e key, and
 // the labels of 999 volumes, the airline minute of the waybill of 50 notes, its form's formulas
 // and the print command up to the printer (labels and form handed over, not printed), the field
-// checks as a field is left (the airline with its digits, the via lists), the bag and order
-// lists of a stored waybill and a bag added to it among 300,000 bags and 1,000,000 seals.
+// checks as a field is left (the airline with its digits, the via lists), the seal, insurance,
+// order and bag lists of a stored waybill on its screen and a bag added to it among 300,000 bags
+// and 1,000,000 seals.
 // Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
@@ -13,7 +14,7 @@
 // set up again at every run, so the bench runs on any database: the demo one as well.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +25,11 @@
 #include "airwaybills/modelo/UFormularioAWB.h"
 #include "airwaybills/modelo/UImpressaoAWB.h"
 #include "airwaybills/modelo/UMinutaAWB.h"
+#include "airwaybills/tela/UCadAWB.h"
+#include "airwaybills/tela/UCadAWBLacre.h"
+#include "airwaybills/tela/UCadAWBSeguro.h"
+#include "bench/common/MedeBench.h"
+#include "bench/common/ModuloDadosBench.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -268,19 +274,48 @@ void BM_ChecagensDeCampo(benchmark::State& state)
 }
 BENCHMARK(BM_ChecagensDeCampo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The bag and order lists of a stored waybill, as the screen reads them when it shows one.
+// The measured waybill of the lists, 9000000002: two seals, one bag (the volume's), an order and
+// an insurance policy of the bench's own.
+const QString kAwbListas = QStringLiteral("9000000002");
+
+void preparaListasBench(Connection& conexao)
+{
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.seguradora (ds_seguradora) select 'SEGURADORA BENCH' "
+        "  where not exists (select 1 from dbo.seguradora where ds_seguradora = 'SEGURADORA BENCH');"
+        "insert into dbo.seguradora_apolice (id_seguradora, apolice) select id_seguradora, 'AP-BENCH' "
+        "  from dbo.seguradora where ds_seguradora = 'SEGURADORA BENCH' "
+        "   and not exists (select 1 from dbo.seguradora_apolice where apolice = 'AP-BENCH');"
+        "insert into dbo.awb_seguro (sig_transportadora, awb, id_seguradora, id_apolice) "
+        "  select 'BCH', '%1', id_seguradora, id_apolice from dbo.seguradora_apolice where apolice = 'AP-BENCH' "
+        "  on conflict do nothing;"
+        "insert into dbo.awb_pedido (sig_transportadora, awb, sig_grupo, cd_prefixo, cd_pedido, ds_usuainclusao) "
+        "  select 'BCH', '%1', min(sigla), 'DTR', '4004', 'BENCH' from dbo.grupocliente having count(*) > 0 "
+        "  on conflict do nothing;")
+                              .arg(kAwbListas));
+}
+
+// The four lists of a stored waybill on "Sacos / Lacres" and "Pedidos" (seals, insurance, orders
+// and bags), as the screen reads them again when it shows another waybill.
 void BM_ListasDoAWB(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();
     preencheVolume(conexao);
     preencheSacosELacres(conexao);
-    TAWB awb(&conexao, sessao());
-    awb.abreAWB(QStringLiteral("BCH"), QStringLiteral("9000000002"), false);
-    mede(state, [&](Connection&) {
-        awb.CarregaSacos();
-        awb.CarregaPedidos();
-        benchmark::DoNotOptimize(awb.Qry_View_CADAWB_SacosUnitizador->recordCount());
+    preparaListasBench(conexao);
+    ConexaoModuloBench();  // the data module first: the screen opens on its connection
+    TFCadAWB tela;
+    tela.abreAWB(QStringLiteral("BCH"), kAwbListas, false);
+    MedeViagens(state, ConexaoModuloBench(), [&](benchmark::State&) {
+        tela.CarregaListasAWB();
+        benchmark::DoNotOptimize(tela.FCadAWBLacre->qryLacres->recordCount());
     });
+    const int linhas = tela.FCadAWBLacre->qryLacres->recordCount() + tela.FCadAWBSeguro->Qry->recordCount() +
+                       tela.Documento().qryAwbPedido->recordCount() +
+                       tela.Documento().Qry_View_CADAWB_SacosUnitizador->recordCount();
+    state.counters["linhas"] = linhas;
+    if (tela.FCadAWBSeguro->Qry->recordCount() != 1 || tela.FCadAWBLacre->qryLacres->isEmpty())
+        state.SkipWithError("the measured waybill has not its seals and insurance");
 }
 BENCHMARK(BM_ListasDoAWB)->Unit(benchmark::kMillisecond);
 
@@ -423,7 +458,9 @@ BENCHMARK(BM_EtiquetasAWB999Volumes)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    QCoreApplication aplicacao(argc, argv);
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QApplication aplicacao(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -246,6 +246,11 @@ void Dataset::finishOpen(const ResultPtr& result)
 
 void Dataset::openTogether(std::initializer_list<Dataset*> datasets)
 {
+    openTogether(std::span<Dataset* const>(datasets.begin(), datasets.size()));
+}
+
+void Dataset::openTogether(std::span<Dataset* const> datasets)
+{
     std::vector<Dataset*> together;
     Connection* connection = nullptr;
     for (Dataset* dataset : datasets) {

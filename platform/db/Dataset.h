@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -86,6 +87,9 @@ public:
     void prepare();
     bool isPrepared() const;
     void open();
+    // As openTogether below, for datasets gathered at run time (several parts of a screen each
+    // adding the lists it shows).
+    static void openTogether(std::span<Dataset* const> datasets);
     // Opens the datasets not yet open with one round trip for all of them (their statements go
     // to the server together), in order. The first failure is thrown: the datasets before it are
     // open, the ones after it stay closed. A dataset with its own command timeout, a script

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <functional>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UMDFe.h"
@@ -664,6 +665,18 @@ TEST_F(AWBTelaTest, ClerkAddsConsigneeViasEmergencyAndTheWaybillsExtras)
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAwb"), QStringLiteral("12312399"));
     user::click(tela->Pesquisar);
     EXPECT_EQ(tela->cbViaOrig->currentText(), QStringLiteral("GRU"));
+    // The seals, insurance, orders and bags come back in one request, beside what the embedded
+    // tool bars ask for the operator's button rights.
+    auto viagens = [this](const std::function<void()>& acao) {
+        const quint64 antes = main().roundTrips();
+        acao();
+        return main().roundTrips() - antes;
+    };
+    const quint64 direitos = viagens([this] {
+        tela->FCadAWBLacre->MostraLacres();
+        tela->FCadAWBSeguro->MostraSeguro();
+    });
+    EXPECT_EQ(viagens([this] { tela->CarregaListasAWB(); }) - direitos, 1u);
     EXPECT_EQ(tela->DBGrid1->dataset()->recordCount(), 1) << msgs();
     EXPECT_EQ(tela->FCadAWBLacre->qryLacres->recordCount(), 1);
     EXPECT_EQ(tela->FCadAWBSeguro->Qry->recordCount(), 1);
