@@ -196,12 +196,14 @@ TEST_F(LoteNDTest, TheNDSelectionFollowsItsFilters)
     };
     for (const Caso& c : casos) {
         if (*c.recusa) {
-            EXPECT_EQ(recusa([&](LoteChavesND& l) { return MontaSelecaoNDLote(l, c.filtros); }), QString::fromUtf8(c.recusa))
+            EXPECT_EQ(recusa([&](LoteChavesND&) { return MontaSelecaoNDLote(c.filtros); }), QString::fromUtf8(c.recusa))
                 << c.nome;
             continue;
         }
-        LoteChavesND lote(main());
-        EXPECT_EQ(nossas(chaves(MontaSelecaoNDLote(lote, c.filtros))), c.esperadas) << c.nome;
+        const quint64 antes = main().roundTrips();
+        const SelecaoLote s = MontaSelecaoNDLote(c.filtros);
+        EXPECT_EQ(main().roundTrips(), antes) << c.nome << ": the selection is its query alone";
+        EXPECT_EQ(nossas(chaves(s)), c.esperadas) << c.nome;
     }
 }
 
@@ -412,7 +414,7 @@ protected:
         OpcoesRecalculoLote o = *OpcoesDaAcaoLote(acao);
         if (ajusta)
             ajusta(o);
-        const SelecaoLote s = MontaSelecaoNDLote(lote, {.acao = acao, .lista = lista});
+        const SelecaoLote s = MontaSelecaoNDLote({.acao = acao, .lista = lista});
         AcompanhamentoLote a;
         a.passo = [this](int atual, int total, const QString& doc) { passos << QStringLiteral("%1/%2 %3").arg(atual).arg(total).arg(doc); };
         a.imprime = [this](TNotaDespacho& nota) {
