@@ -35,6 +35,26 @@ const char* kForaDoLote =
     " and not exists (select 1 from dbo.grupo_impressao_nd fl where fl.papel = 'FORA_DO_LOTE'"
     " and fl.cod_grupoempresa = nd.cod_grupoempresa)";
 
+// The list's company groups, ND numbers and fiscal numbers, each as a text of whole numbers
+// separated by commas, and the expression that reads such a text as an array.
+struct ChavesComoTexto {
+    QString grupos, nds, fiscais;
+};
+ChavesComoTexto TextosDasChaves(const QList<LinhaListaND>& chaves)
+{
+    QStringList grupos, nds, fiscais;
+    for (const LinhaListaND& c : chaves) {
+        grupos << QString::number(c.grupo);
+        nds << QString::number(c.numero);
+        fiscais << QString::number(c.docFiscal);
+    }
+    return {grupos.join(QLatin1Char(',')), nds.join(QLatin1Char(',')), fiscais.join(QLatin1Char(','))};
+}
+QString ArrayDeInteiros(const QString& marcador)
+{
+    return QStringLiteral("cast(string_to_array(%1, ',') as integer[])").arg(marcador);
+}
+
 // Conditions of a query over dbo.nota_despacho nd, each with its values.
 class Condicoes {
 public:
@@ -52,6 +72,15 @@ public:
         for (const QVariant& valor : valores)
             m << marcador(valor);
         return m;
+    }
+    // The list's lines as a row source named `apelido` (cod_grupoempresa, numero_nd, numdocfiscal
+    // and seq, the line's position), its values bound with the query's.
+    QString linhasLista(const QList<LinhaListaND>& linhas, const QString& apelido)
+    {
+        const ChavesComoTexto t = TextosDasChaves(linhas);
+        const QStringList m = marcadores({t.grupos, t.nds, t.fiscais});
+        return QStringLiteral("unnest(%1, %2, %3) with ordinality as %4 (cod_grupoempresa, numero_nd, numdocfiscal, seq)")
+            .arg(ArrayDeInteiros(m[0]), ArrayDeInteiros(m[1]), ArrayDeInteiros(m[2]), apelido);
     }
     const QString& sql() const { return m_sql; }
     const QVariantList& valores() const { return m_valores; }
@@ -79,6 +108,7 @@ private:
 };
 
 bool TemPeriodo(const FiltrosLote& f) { return f.de.isValid() && f.ate.isValid(); }
+
 
 }  // namespace
 
@@ -167,35 +197,26 @@ LoteChavesND::LoteChavesND(korv::db::Connection& conexao)
 {
 }
 
-void LoteChavesND::grava(const QStringList& linhas, bool aux)
+void LoteChavesND::grava(const QStringList& linhas)
 {
-    const QList<LinhaListaND> chaves = InterpretaListaND(linhas);
-    QStringList grupos, nds, fiscais;
-    for (const LinhaListaND& c : chaves) {
-        grupos << QString::number(c.grupo);
-        nds << QString::number(c.numero);
-        fiscais << QString::number(c.docFiscal);
-    }
-    // The arrays travel as texts of whole numbers, already checked above.
-    m_conexao.queryValue(QStringLiteral("select dbo.grava_chaves_lote_nd(:lote, :aux, cast(string_to_array(:g, ',') as integer[]),"
-                                        " cast(string_to_array(:n, ',') as integer[]), cast(string_to_array(:f, ',') as integer[]))"),
-                         {m_nome, aux, grupos.join(QLatin1Char(',')), nds.join(QLatin1Char(',')), fiscais.join(QLatin1Char(','))});
+    const ChavesComoTexto t = TextosDasChaves(InterpretaListaND(linhas));
+    m_conexao.queryValue(QStringLiteral("select dbo.grava_chaves_lote_nd(:lote, false, %1, %2, %3)")
+                             .arg(ArrayDeInteiros(QStringLiteral(":g")), ArrayDeInteiros(QStringLiteral(":n")),
+                                  ArrayDeInteiros(QStringLiteral(":f"))),
+                         {m_nome, t.grupos, t.nds, t.fiscais});
 }
 
-SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& f)
+SelecaoLote MontaSelecaoNDLote(const FiltrosLote& f)
 {
     const bool comLista = !f.lista.isEmpty();
-    if (comLista)
-        lote.grava(f.lista, true);
+    const QList<LinhaListaND> linhas = comLista ? InterpretaListaND(f.lista) : QList<LinhaListaND>();
 
-    // The list's own order: a join with the twin list, by its seq; the other conditions go.
+    // The list's own order: a join with its lines, by their position; the other conditions go.
     if (comLista && (f.acao == QStringLiteral("Planilha de Docto Fiscal") || f.ordenaPelaLista)) {
         Condicoes c;
-        const QString de = QStringLiteral(
-                               " from dbo.nota_despacho nd join tempdb.planfrete k on k.lote = %1 and k.aux"
-                               " and k.cod_grupoempresa = nd.cod_grupoempresa and k.numero_nd = nd.numero_nd"
-                               " where nd.status <> 'C'")
-                               .arg(c.marcador(lote.nome()))
+        const QString de = QStringLiteral(" from dbo.nota_despacho nd join ") + c.linhasLista(linhas, QStringLiteral("k"))
+                           + QStringLiteral(" on k.cod_grupoempresa = nd.cod_grupoempresa and k.numero_nd = nd.numero_nd"
+                                            " where nd.status <> 'C'")
                            + QLatin1String(kForaDoLote) + QStringLiteral(" order by k.seq");
         return {QStringLiteral("select nd.*, k.numdocfiscal") + de, QStringLiteral("select nd.cod_grupoempresa, nd.numero_nd, k.numdocfiscal") + de,
                 c.valores()};
@@ -203,12 +224,15 @@ SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& f)
 
     Condicoes c;
     bool filtro = false;
-    // The select list comes before the conditions: its marker is the first value.
-    QString fiscalDaLista = QStringLiteral("0");
-    if (comLista)
-        fiscalDaLista = QStringLiteral("coalesce((select max(k.numdocfiscal) from tempdb.planfrete k where k.lote = %1 and k.aux"
-                                       " and k.cod_grupoempresa = nd.cod_grupoempresa and k.numero_nd = nd.numero_nd), 0)")
-                            .arg(c.marcador(lote.nome()));
+    // The list's lines come before the conditions: their markers are the first values. An ND
+    // listed twice is selected once, with the greatest fiscal number given to it.
+    QString juncao, fiscalDaLista = QStringLiteral("0");
+    if (comLista) {
+        juncao = QStringLiteral(" join (select l.cod_grupoempresa, l.numero_nd, max(l.numdocfiscal) as numdocfiscal from ")
+                 + c.linhasLista(linhas, QStringLiteral("l"))
+                 + QStringLiteral(" group by 1, 2) k on k.cod_grupoempresa = nd.cod_grupoempresa and k.numero_nd = nd.numero_nd");
+        fiscalDaLista = QStringLiteral("k.numdocfiscal");
+    }
     if (EhRecalculo(f.acao)) {
         c += QStringLiteral(" and nd.ext_cod_fatura is null");
         filtro = true;
@@ -218,9 +242,6 @@ SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& f)
     if (DeixaForaGruposExcluidos(f.acao))
         c += QLatin1String(kForaDoLote);
     if (comLista) {
-        c += QStringLiteral(" and exists (select 1 from tempdb.planfrete k where k.lote = %1 and k.aux"
-                            " and k.cod_grupoempresa = nd.cod_grupoempresa and k.numero_nd = nd.numero_nd)")
-                 .arg(c.marcador(lote.nome()));
         filtro = true;
     } else {
         if (!f.nd1.trimmed().isEmpty()) {
@@ -251,7 +272,8 @@ SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& f)
     }
     if (!filtro)
         throw RecusaLote(kSemFiltro);
-    const QString de = QStringLiteral(" from dbo.nota_despacho nd where nd.status <> 'C'") + c.sql() + QStringLiteral(" order by nd.numero_nd");
+    const QString de = QStringLiteral(" from dbo.nota_despacho nd") + juncao + QStringLiteral(" where nd.status <> 'C'") + c.sql()
+                       + QStringLiteral(" order by nd.numero_nd");
     // Both queries carry the list's fiscal number, so that they take the same values.
     return {QStringLiteral("select nd.*, %1 as numdocfiscal").arg(fiscalDaLista) + de,
             QStringLiteral("select nd.cod_grupoempresa, nd.numero_nd, %1 as numdocfiscal").arg(fiscalDaLista) + de, c.valores()};
@@ -261,7 +283,7 @@ SelecaoLote MontaSelecaoFiscalLote(LoteChavesND& lote, const FiltrosLote& f)
 {
     const bool comLista = !f.lista.isEmpty();
     if (comLista)
-        lote.grava(f.lista, false);
+        lote.grava(f.lista);
 
     Condicoes c;
     bool filtro = false;

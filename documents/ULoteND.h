@@ -54,8 +54,8 @@ public:
     explicit LoteChavesND(korv::db::Connection& conexao);
     const QString& nome() const { return m_nome; }
     korv::db::Connection& conexao() const { return m_conexao; }
-    // Stores the list's lines in list order (`aux`: the twin list). Throws RecusaLote.
-    void grava(const QStringList& linhas, bool aux);
+    // Stores the list's lines in list order. Throws RecusaLote.
+    void grava(const QStringList& linhas);
 
 private:
     korv::db::Connection& m_conexao;
@@ -84,8 +84,9 @@ struct SelecaoLote {
     QVariantList valores;
 };
 
-// The NDs of the dispatch-note document type. Throws RecusaLote.
-SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& filtros);
+// The NDs of the dispatch-note document type; the list's lines go in the queries' values, so that
+// a selection is its one query. Throws RecusaLote.
+SelecaoLote MontaSelecaoNDLote(const FiltrosLote& filtros);
 // The NDs of the road and air document types, one row each with the columns the fiscal actions
 // read. Throws RecusaLote.
 SelecaoLote MontaSelecaoFiscalLote(LoteChavesND& lote, const FiltrosLote& filtros);

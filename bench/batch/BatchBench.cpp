@@ -1,9 +1,8 @@
-// The batch screen of dispatch notes at a large forwarder's volumes: a list of 15,000 NDs stored
-// as the batch's key rows and selected by the key query, and a period of 15,000 NDs selected by
-// its filters; the conversion preview of 1,000 NDs; the server recalculation of a batch with a
-// fixed service; a freight sheet of 10,000 rows staged, checked and applied. Reports the time and,
-// as a counter, the requests sent to the database ("round_trips"). Work that writes runs in a
-// transaction that is rolled back.
+// The batch screen of dispatch notes at a large forwarder's volumes: a list of 15,000 NDs and a
+// period of 15,000 NDs selected by the key query; the conversion preview of 1,000 NDs; the server
+// recalculation of a batch with a fixed service on a route its tariff prices; a freight sheet of
+// 10,000 rows staged, checked and applied. Reports the time and, as a counter, the requests sent
+// to the database ("round_trips"). Work that writes runs in a transaction that is rolled back.
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...), filled on
 // its first run with the dispatch bench's volumes (bench/dispatch/volume.sql: 2,000,000 notes).
 #include <benchmark/benchmark.h>
@@ -62,9 +61,8 @@ void BM_ListaDe15000NDs(benchmark::State& state)
     int linhas = 0;
     double viagens = 0;
     for (auto _ : state) {
-        LoteChavesND lote(conexaoLote());
         const quint64 antes = conexaoLote().roundTrips();
-        linhas = abreChaves(MontaSelecaoNDLote(lote, {.acao = QStringLiteral("Imprimir"), .lista = lista}));
+        linhas = abreChaves(MontaSelecaoNDLote({.acao = QStringLiteral("Imprimir"), .lista = lista}));
         viagens = double(conexaoLote().roundTrips() - antes);
     }
     state.counters["nds"] = linhas;
@@ -81,11 +79,14 @@ void BM_PeriodoDe15000NDs(benchmark::State& state)
                                                     " order by data_emissao desc limit 15000) s"))
                          .toDate();
     int linhas = 0;
+    double viagens = 0;
     for (auto _ : state) {
-        LoteChavesND lote(conexaoLote());
-        linhas = abreChaves(MontaSelecaoNDLote(lote, {.acao = QStringLiteral("Imprimir"), .de = de, .ate = ate}));
+        const quint64 antes = conexaoLote().roundTrips();
+        linhas = abreChaves(MontaSelecaoNDLote({.acao = QStringLiteral("Imprimir"), .de = de, .ate = ate}));
+        viagens = double(conexaoLote().roundTrips() - antes);
     }
     state.counters["nds"] = linhas;
+    state.counters["round_trips"] = viagens;
 }
 BENCHMARK(BM_PeriodoDe15000NDs)->Unit(benchmark::kMillisecond);
 
@@ -121,31 +122,56 @@ void BM_PreviewDe1000NDs(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewDe1000NDs)->Unit(benchmark::kMillisecond);
 
+// Gives the batch's NDs the demo seed's priced route: paid by its sender 33987654000100 from
+// Campinas to Belo Horizonte on the day the demo tariff holds, so that the fixed service prices
+// each of them end to end (the generated notes' routes are not in the tariff of one client).
+void DaRotaPrecificadaAoLote(Connection& conexao, const QString& lote)
+{
+    conexao.execute(QStringLiteral(
+                        "update dbo.nota_despacho nd set cif_fob = 'C', rem_cod_cnpj_cpf = '33987654000100',"
+                        " rem_cidade = 'CAMPINAS', rem_estado = 'SP', rem_siglaaerea = 'VCP', local_coleta_cod_cidade = null,"
+                        " dest_cidade = 'BELO HORIZONTE', dest_estado = 'MG', dest_siglaaerea = 'CNF',"
+                        " local_entrega_cod_cidade = null, data_emissao = timestamp '2026-03-02 10:00'"
+                        " from tempdb.planfrete k where k.lote = :lote and not k.aux"
+                        " and k.cod_grupoempresa = nd.cod_grupoempresa and k.numero_nd = nd.numero_nd"),
+                    {lote});
+}
+
 void BM_RecalculoServidor(benchmark::State& state)
 {
-    // The newest open NDs with a service, all given the most used service. The generated notes
-    // seldom price on the server ("refused" counts them): the time is then that of the path up
-    // to the tariff step, each ND in its subtransaction.
+    // The newest open NDs with a service, all given the demo seed's service DC-01 on its route.
     const int servico = conexaoLote()
-                            .queryValue(QStringLiteral("select ext_id_servico from dbo.nota_despacho where ext_id_servico is not null"
-                                                       " group by 1 order by count(*) desc limit 1"))
+                            .queryValue(QStringLiteral("select id_servico from dbo.servico where cd_cnpj_cpf = '33987654000100'"
+                                                       " and cd_servico = 'DC-01'"))
                             .toInt();
     const QStringList lista = ListaNDs(conexaoLote(), int(state.range(0)),
                                        QStringLiteral("ext_cod_fatura is null and ext_id_servico is not null"));
     int recusadas = 0;
     double viagens = 0;
+    QString primeiraRecusa;
     for (auto _ : state) {
+        state.PauseTiming();
         conexaoLote().execute(QStringLiteral("begin"));
         LoteChavesND lote(conexaoLote());
-        lote.grava(lista, false);
+        lote.grava(lista);
+        DaRotaPrecificadaAoLote(conexaoLote(), lote.nome());
+        state.ResumeTiming();
         const quint64 antes = conexaoLote().roundTrips();
-        recusadas = conexaoLote()
-                        .queryValue(QStringLiteral("select count(*) from dbo.recalcula_lote_nd_servico(:lote, :servico)"),
-                                    {lote.nome(), servico})
-                        .toInt();
+        Dataset recusas(&conexaoLote(), QStringLiteral("select erro from dbo.recalcula_lote_nd_servico(:lote, :servico)"));
+        recusas.setParamValues({lote.nome(), servico});
+        recusas.open();
         viagens = double(conexaoLote().roundTrips() - antes);
+        state.PauseTiming();
+        recusadas = recusas.recordCount();
+        if (recusadas > 0) {
+            recusas.first();
+            primeiraRecusa = recusas.field(0).asString();
+        }
         conexaoLote().execute(QStringLiteral("rollback"));
+        state.ResumeTiming();
     }
+    if (!primeiraRecusa.isEmpty())
+        std::fprintf(stderr, "first refusal: %s\n", qPrintable(primeiraRecusa));
     state.counters["nds"] = double(lista.size());
     state.counters["refused"] = recusadas;
     state.counters["round_trips"] = viagens;

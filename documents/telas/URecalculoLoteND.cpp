@@ -213,7 +213,7 @@ ResultadoLote RecalculaLoteND(LoteChavesND& lote, const SelecaoLote& selecao, co
         if (linhas.isEmpty())
             return resultado;
         LoteChavesND servidor(conexao);
-        servidor.grava(linhas, false);
+        servidor.grava(linhas);
         korv::db::Dataset recusas;
         recusas.setConnection(&conexao);
         recusas.setSql(QStringLiteral("select * from dbo.recalcula_lote_nd_servico(:lote, :servico)"));

@@ -624,7 +624,7 @@ void TFRelNota_Despacho::ImprimeNDLote(TNotaDespacho& nota)
 
 bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
 {
-    const SelecaoLote selecao = MontaSelecaoNDLote(lote, filtros());
+    const SelecaoLote selecao = MontaSelecaoNDLote(filtros());
     const std::optional<OpcoesRecalculoLote> acao = OpcoesDaAcaoLote(cbTpAcao->currentText());
     if (!acao) {
         // The spreadsheets: the batch's keys, then the report service; the run ends silently.
@@ -892,7 +892,7 @@ void TFRelNota_Despacho::ImprimeDTRLote(LoteChavesND& lote)
         return;
     FiltrosLote f = filtros();
     f.acao = QStringLiteral("Imprimir");
-    const SelecaoLote selecao = MontaSelecaoNDLote(lote, f);
+    const SelecaoLote selecao = MontaSelecaoNDLote(f);
     korv::db::Dataset nds(&lote.conexao(), selecao.chaves);
     nds.setParamValues(selecao.valores);
     nds.open();

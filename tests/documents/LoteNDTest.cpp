@@ -189,6 +189,9 @@ TEST_F(LoteNDTest, TheNDSelectionFollowsItsFilters)
          {"1-10"}},
         {"a number without a group", {.acao = "Imprimir", .nd1 = "10"}, {}, "Campo grupo não pode estar em branco."},
         {"the list in the number order", {.acao = "Imprimir", .lista = {"1-30", "1-20", "1-10-77"}}, {"1-10/77", "1-20"}},
+        {"an ND listed twice comes once, with its greater fiscal number",
+         {.acao = "Imprimir", .lista = {"1-10-77", "1-20", "1-10-5"}},
+         {"1-10/77", "1-20"}},
         {"the list in its own order",
          {.acao = "Imprimir", .ordenaPelaLista = true, .lista = {"1-20", "1 - 4567", "1-10"}},
          {"1-20", "1-4567", "1-10"}},
@@ -196,12 +199,14 @@ TEST_F(LoteNDTest, TheNDSelectionFollowsItsFilters)
     };
     for (const Caso& c : casos) {
         if (*c.recusa) {
-            EXPECT_EQ(recusa([&](LoteChavesND& l) { return MontaSelecaoNDLote(l, c.filtros); }), QString::fromUtf8(c.recusa))
+            EXPECT_EQ(recusa([&](LoteChavesND&) { return MontaSelecaoNDLote(c.filtros); }), QString::fromUtf8(c.recusa))
                 << c.nome;
             continue;
         }
-        LoteChavesND lote(main());
-        EXPECT_EQ(nossas(chaves(MontaSelecaoNDLote(lote, c.filtros))), c.esperadas) << c.nome;
+        const quint64 antes = main().roundTrips();
+        const SelecaoLote s = MontaSelecaoNDLote(c.filtros);
+        EXPECT_EQ(main().roundTrips(), antes) << c.nome << ": the selection is its query alone";
+        EXPECT_EQ(nossas(chaves(s)), c.esperadas) << c.nome;
     }
 }
 
@@ -412,7 +417,7 @@ protected:
         OpcoesRecalculoLote o = *OpcoesDaAcaoLote(acao);
         if (ajusta)
             ajusta(o);
-        const SelecaoLote s = MontaSelecaoNDLote(lote, {.acao = acao, .lista = lista});
+        const SelecaoLote s = MontaSelecaoNDLote({.acao = acao, .lista = lista});
         AcompanhamentoLote a;
         a.passo = [this](int atual, int total, const QString& doc) { passos << QStringLiteral("%1/%2 %3").arg(atual).arg(total).arg(doc); };
         a.imprime = [this](TNotaDespacho& nota) {

@@ -12,7 +12,7 @@ begin
 end;
 $$;
 
--- Stores the keys of a list under batch `lote` (the twin list when `aux`), in the order given:
+-- Stores the keys of a list under batch `lote` (the second list when `aux`), in the order given:
 -- the three arrays run in parallel (company group, ND number, fiscal number). Returns the count.
 create function dbo.grava_chaves_lote_nd(lote varchar, aux boolean, grupos integer[], nds integer[], fiscais integer[])
 returns integer

@@ -1,7 +1,7 @@
 -- The keys of one run of the dispatch-note batch screen. A run names its rows with a random
--- batch name; `aux` marks the twin list (the ND list the clerk typed or read from a file, for the
--- ND selection); `seq` keeps the order in which the keys came. Rows older than a day are removed
--- when a new run starts (dbo.novo_lote_nd).
+-- batch name; `aux` marks a second list of a run, which the batch screen does not store (its ND
+-- selection takes the clerk's list in its query); `seq` keeps the order in which the keys came.
+-- Rows older than a day are removed when a new run starts (dbo.novo_lote_nd).
 create table tempdb.planfrete (
   lote              varchar(64) not null,
   aux               boolean not null default false,
