@@ -1,5 +1,6 @@
 #include "documents/telas/URegistroFormsDocumentos.h"
 
+#include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
@@ -14,6 +15,7 @@
 void RegistraFormsDocumentos()
 {
     korv::ui::FormRegistry::add<TFImpressaoND>();
+    korv::ui::FormRegistry::add<TFCadColetaXNotaDespacho>();
     korv::ui::FormRegistry::add<TFConfigImpressao>();
     korv::ui::FormRegistry::add<TFRelListagem_NF_Cubagem>();
     korv::ui::FormRegistry::add<TImpressaoCadNotaDespacho>();
