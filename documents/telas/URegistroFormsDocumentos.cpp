@@ -1,5 +1,6 @@
 #include "documents/telas/URegistroFormsDocumentos.h"
 
+#include "documents/telas/UCadColetaArquivos.h"
 #include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
@@ -17,6 +18,7 @@ void RegistraFormsDocumentos()
 {
     korv::ui::FormRegistry::add<TFImpressaoND>();
     korv::ui::FormRegistry::add<TFCadColetaXNotaDespacho>();
+    korv::ui::FormRegistry::add<TFCadColetaArquivos>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFConfigImpressao>();
     korv::ui::FormRegistry::add<TFRelListagem_NF_Cubagem>();
