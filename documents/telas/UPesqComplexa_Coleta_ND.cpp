@@ -25,6 +25,7 @@
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "documents/UColetaND.h"
+#include "documents/telas/UPesquisaNotaFiscal.h"
 #include "documents/telas/UEtiquetasImpressaoND.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Connection.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-// The pick-ups of this group are shown, their notes not opened from here.
-constexpr int kGrupoSoConsulta = 88;
 
 korv::db::Connection& conexao()
 {
@@ -309,7 +308,7 @@ void TFPesqComplexa_Coleta_ND::DBGrid_Nivel1DblClick()
 {
     if (!QrySelecao2->isActive() || QrySelecao2->isEmpty())
         return;
-    if (edtFiltro1->text().trimmed().toInt() == kGrupoSoConsulta) {
+    if (edtFiltro1->text().trimmed().toInt() == kGrupoSoConsultaND) {
         MensagemTitulo(this, QStringLiteral("Opção válida apenas para consulta de Nota de despacho"), QStringLiteral("ATENÇÃO"),
                        MB_ICONINFORMATION);
         return;
