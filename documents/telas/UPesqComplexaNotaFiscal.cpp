@@ -166,6 +166,8 @@ void TFPesqComplexaNotaFiscal::montaTela()
     layout->addWidget(DBGrid_Nivel1, 1);
     DBNavigator1 = new korv::ui::DBNavigator(this);
     DBNavigator1->setDataSource(DSSelecao);
+    DBNavigator1->setVisibleButtons({korv::ui::DBNavigator::First, korv::ui::DBNavigator::Prior,
+                                     korv::ui::DBNavigator::Next, korv::ui::DBNavigator::Last});
     layout->addWidget(DBNavigator1);
 
     layout->addWidget(caixas(this,
