@@ -2,6 +2,8 @@
 -- the number, narrowed by the NF value, the payer and the sender. With `contem` the parties are
 -- compared by the root of their tax id (the company's first eight digits), so any branch of the
 -- payer or sender matches; it needs a party.
+-- PROVISIONAL: the sending status of the delivery proof ("Comprovante") comes back empty until the
+-- proofs' sending is recorded.
 create function dbo.stored_pesquisa_nota_fiscal(nf varchar, valor numeric, pagador varchar, remetente varchar,
                                                 contem integer)
 returns table ("COD_GRUPOEMPRESA" integer, "NUMERO_ND" integer, "DATA_EMISSAO" timestamp,
