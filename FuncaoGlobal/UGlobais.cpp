@@ -46,6 +46,7 @@ bool UsuarioAutenticado = false;
 
 QString RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3, RetornoPesquisa4, RetornoPesquisa5;
 QString RetornoPesquisa6, RetornoPesquisa7, RetornoPesquisa8, RetornoPesquisa9, RetornoPesquisa10;
+bool ImprimeValorND = true;
 QString CondicaoPesquisa;
 
 QString& RetornoPesquisa(int n)

@@ -71,6 +71,9 @@ extern bool UsuarioAutenticado;
 // test, opens the dialog modally, then reads them (an empty RetornoPesquisa1 means cancelled).
 extern QString RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3, RetornoPesquisa4, RetornoPesquisa5;
 extern QString RetornoPesquisa6, RetornoPesquisa7, RetornoPesquisa8, RetornoPesquisa9, RetornoPesquisa10;
+
+// Whether ND prints show the values: [IMPRESSAO] "VALOR ND" at start, then the last print's choice.
+extern bool ImprimeValorND;
 // Register n (1 to 10), for code that fills them in a loop.
 QString& RetornoPesquisa(int n);
 // Clears registers first..last.

@@ -345,3 +345,50 @@ void EmiteCTAND(int grupo, int nd, int codigo)
 {
     emiteDocumentoND(grupo, nd, codigo, "TFRelHouse", "ImprimeHouseND");
 }
+
+PassoCTeLote PassoCTeLoteND(int grupo, int nd, const QVariant& ctrc, const QVariant& house)
+{
+    QueryPtr inf = ExecutaSql(QStringLiteral("select isvalid, tp_modal from dbo.getcteinfbynd(:grp, :nd)"), {grupo, nd});
+    if (!inf->isEmpty() && inf->field(0).asBoolean())
+        return PassoCTeLote::DACTE;
+    const QString modal = inf->isEmpty() ? QString() : inf->field(1).asString().trimmed();
+    const bool temCtrc = ctrc.isValid() && !ctrc.isNull();
+    const bool temHouse = house.isValid() && !house.isNull();
+    if (temCtrc || (!temHouse && modal == QStringLiteral("R")))
+        return PassoCTeLote::CTRC;
+    if (temHouse || modal == QStringLiteral("A"))
+        return PassoCTeLote::CTA;
+    return PassoCTeLote::SemModal;
+}
+
+void GeraCTeLoteND(PassoCTeLote passo, int grupo, int nd, const QVariant& ctrc, const QVariant& house)
+{
+    switch (passo) {
+    case PassoCTeLote::DACTE: {
+        const QString pedido = PastaTemporaria() + QStringLiteral("/getdacte.txt");
+        BaixaArquivo(UrlBaseWeb + QStringLiteral("cgiisapi/zoveveva.cgi/getdacte?session=") + SessaoWebUsuario() +
+                         QStringLiteral("&nd=%1&grp=%2").arg(nd).arg(grupo),
+                     pedido);
+        QFile::remove(pedido);
+        ImprimeDACTE(grupo, nd);
+        break;
+    }
+    case PassoCTeLote::CTRC:
+        EmiteCTRCND(grupo, nd, ctrc.isNull() ? 0 : ctrc.toInt());
+        break;
+    case PassoCTeLote::CTA:
+        EmiteCTAND(grupo, nd, house.isNull() ? 0 : house.toString().toInt());
+        break;
+    case PassoCTeLote::SemModal:
+        break;
+    }
+}
+
+QList<int> GruposSemCTeLote()
+{
+    QList<int> grupos;
+    for (const QString& g : LeIni(QStringLiteral("CTE"), QStringLiteral("GRUPOS_SEM_LOTE"), QStringLiteral("16,17,88"))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        grupos << g.trimmed().toInt();
+    return grupos;
+}

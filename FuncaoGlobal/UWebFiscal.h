@@ -9,7 +9,9 @@
 // interactive check unchecked (88); "DACTE"/"TAMANHO" the DACTE paper of billing clerks.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 
 #include <utility>
 
@@ -59,3 +61,15 @@ void EmiteCTADaND(korv::db::Dataset& query);
 // The same for one ND and its external CTRC or house code (0 when it has none).
 void EmiteCTRCND(int grupo, int nd, int codigo);
 void EmiteCTAND(int grupo, int nd, int codigo);
+
+// One ND of a CT-e batch. With an authorised CT-e the web application prepares its DACTE (its
+// answer is not used) and the DACTE is printed or collected; otherwise the ND is converted: into
+// its CTRC when it has one or its CT-e is road, into its house document when it has one or its
+// CT-e is air. `ctrc` and `house` are the ND's codes (null when it has none).
+enum class PassoCTeLote { DACTE, CTRC, CTA, SemModal };
+PassoCTeLote PassoCTeLoteND(int grupo, int nd, const QVariant& ctrc, const QVariant& house);
+// Runs the step (nothing for SemModal, which the batch tells the clerk).
+void GeraCTeLoteND(PassoCTeLote passo, int grupo, int nd, const QVariant& ctrc, const QVariant& house);
+inline const QString MsgModalIndefinido = QStringLiteral("Não foi possível definir o modal desta operação!");
+// The company groups left out of CT-e batches (setting [CTE] GRUPOS_SEM_LOTE, 16, 17 and 88).
+QList<int> GruposSemCTeLote();

@@ -43,7 +43,6 @@
 #include "platform/ui/StartMessage.h"
 
 TFMenuOperacional* FMenuOperacional = nullptr;
-bool ImprimeValorND = true;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "forms/UFuncoesTela.h"
@@ -56,6 +57,12 @@ QString nomeLivre(const QString& pasta, const QString& nome)
 
 }  // namespace
 
+qint64 TamanhoMaximoArquivoVinculado()
+{
+    const qint64 mb = LeIni(QStringLiteral("ARQUIVOS"), QStringLiteral("TAMANHO_MAXIMO_MB"), QStringLiteral("50")).trimmed().toLongLong();
+    return (mb > 0 ? mb : 50) * 1024 * 1024;
+}
+
 TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados& config, QWidget* parent)
     : TFCadModel(parent), m_config(config)
 {
@@ -66,10 +73,14 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
         colunas << QStringLiteral("a.") + chave;
         filtro << QStringLiteral("a.%1 = :%1").arg(chave);
     }
-    Qry->setSql(QStringLiteral("select %1, a.id_seq, a.ole_filename, a.id_tp_doc, d.desc_docto, a.dt_inclusao, a.ds_user "
-                               "  from %2 a left join dbo.docto_diversos d on d.id_docto = a.id_tp_doc "
-                               " where %3 order by a.id_seq")
-                    .arg(colunas.join(QStringLiteral(", ")), config.tabela, filtro.join(QStringLiteral(" and "))));
+    // The files table's own columns answer under the names the screen reads.
+    const ColunasArquivosVinculados& c = config.colunas;
+    Qry->setSql(QStringLiteral("select %1, a.%4 as id_seq, a.%5 as ole_filename, a.%6 as id_tp_doc, d.desc_docto, "
+                               "a.dt_inclusao, a.%7 as ds_user "
+                               "  from %2 a left join dbo.docto_diversos d on d.id_docto = a.%6 "
+                               " where %3 order by a.%4")
+                    .arg(colunas.join(QStringLiteral(", ")), config.tabela, filtro.join(QStringLiteral(" and ")), c.id, c.nome,
+                         c.tipo, c.usuario));
     Stored->setProcedureName(config.procedimento);
 
     auto* layout = new QVBoxLayout(Painel);
@@ -183,6 +194,11 @@ void TFCadArquivosVinculados::GravarClick()
         MensagemSistema(this, QStringLiteral("Arquivo não encontrado!"), MB_ICONINFORMATION);
         return;
     }
+    if (QFileInfo(arquivo).size() > TamanhoMaximoArquivoVinculado()) {
+        MensagemSistema(this, QStringLiteral("Arquivo maior que o permitido (%1 MB).").arg(TamanhoMaximoArquivoVinculado() / (1024 * 1024)),
+                        MB_ICONINFORMATION);
+        return;
+    }
     if (!arquivo.open(QIODevice::ReadOnly)) {
         MensagemSistema(this, QStringLiteral("Não foi possível ler o arquivo: ") + arquivo.errorString(), MB_ICONERROR);
         return;
@@ -191,10 +207,13 @@ void TFCadArquivosVinculados::GravarClick()
     EdtArquivo->clear();
 }
 
-// Removes the current file at once: no question, no file check.
+// Removes the current file, at once unless the screen asks first.
 void TFCadArquivosVinculados::ExcluirClick()
 {
     if (!Qry->isActive() || Qry->isEmpty() || Qry->state() != DatasetState::Browse)
+        return;
+    if (m_config.perguntaExclusao &&
+        MensagemSistema(this, QStringLiteral("Confirma exclusão?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     executaProcedimento(QStringLiteral("E"), {}, {});
 }
@@ -214,11 +233,14 @@ void TFCadArquivosVinculados::executaProcedimento(const QString& tipo, const QBy
     for (const QString& chave : m_config.chaves)
         p.byName(QLatin1Char('@') + chave).value = Qry->fieldByName(chave).value();
     p.byName(QStringLiteral("@ID_SEQ")).value = Qry->fieldByName(QStringLiteral("ID_SEQ")).value();
-    p.byName(QStringLiteral("@OLE_DOC")).value = tipo == QLatin1String("I") ? korv::db::Variant(conteudo) : korv::db::Variant();
-    p.byName(QStringLiteral("@OLE_FILENAME")).value = tipo == QLatin1String("I") ? korv::db::Variant(nomeArquivo) : korv::db::Variant();
-    p.byName(QStringLiteral("@ID_TP_DOC")).value = Qry->fieldByName(QStringLiteral("ID_TP_DOC")).value();
-    p.byName(QStringLiteral("@DT_INCLUSAO")).value = QDateTime::currentDateTime();
-    p.byName(QStringLiteral("@DS_USER")).value = UsuarioLogadoCurto;
+    const ColunasArquivosVinculados& c = m_config.colunas;
+    auto parametro = [&p](const QString& coluna) -> korv::db::Param& { return p.byName(QLatin1Char('@') + coluna.toUpper()); };
+    parametro(c.conteudo).value = tipo == QLatin1String("I") ? korv::db::Variant(conteudo) : korv::db::Variant();
+    parametro(c.nome).value = tipo == QLatin1String("I") ? korv::db::Variant(nomeArquivo) : korv::db::Variant();
+    parametro(c.tipo).value = Qry->fieldByName(QStringLiteral("ID_TP_DOC")).value();
+    if (korv::db::Param* inclusao = p.find(QStringLiteral("@DT_INCLUSAO")))
+        inclusao->value = QDateTime::currentDateTime();
+    parametro(c.usuario).value = UsuarioLogadoCurto;
     Stored->execute();
     QStringList chave;
     for (const QString& retorno : m_config.retornos)
@@ -246,8 +268,9 @@ QString TFCadArquivosVinculados::AbreArquivo()
     valores << Qry->fieldByName(QStringLiteral("ID_SEQ")).value();
     const QByteArray conteudo =
         Qry->connection()
-            ->queryValue(QStringLiteral("select ole_doc from %1 where %2 and id_seq = :id_seq")
-                             .arg(m_config.tabela, filtro.join(QStringLiteral(" and "))),
+            ->queryValue(QStringLiteral("select %3 from %1 where %2 and %4 = :id_seq")
+                             .arg(m_config.tabela, filtro.join(QStringLiteral(" and ")), m_config.colunas.conteudo,
+                                  m_config.colunas.id),
                          valores)
             .toByteArray();
     const QString pasta = CaminhoPastaSistema(m_config.pasta);

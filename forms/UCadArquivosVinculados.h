@@ -3,7 +3,7 @@
 // The files attached to one record (an invoice, a purchase order ...), each with its document
 // type, kept in a table of the catalog of attached files: the list, attaching a file (Incluir, the
 // file and its type, Gravar), changing its type where the record allows it (Alterar, Gravar),
-// removing one (Excluir, no question) and opening one by a double click. A screen for one kind of record gives its table, key and record procedure; it lives
+// removing one (Excluir, with or without a question) and opening one by a double click. A screen for one kind of record gives its table, key and record procedure; it lives
 // inside its record's screen, which hands it the key of the record shown.
 
 #include <QLineEdit>
@@ -11,6 +11,16 @@
 
 #include "forms/UCadModel.h"
 #include "platform/ui/DBGrid.h"
+
+// The columns of a files table (and, with "@" and in upper case, the record procedure's
+// parameters for them).
+struct ColunasArquivosVinculados {
+    QString id = QStringLiteral("id_seq");
+    QString conteudo = QStringLiteral("ole_doc");
+    QString nome = QStringLiteral("ole_filename");
+    QString tipo = QStringLiteral("id_tp_doc");
+    QString usuario = QStringLiteral("ds_user");
+};
 
 struct ConfigArquivosVinculados {
     QString nomeTela;      // the object name
@@ -26,7 +36,13 @@ struct ConfigArquivosVinculados {
     QString nivel4 = {};
     // Alterar changes a file's document type (its bytes and name stay).
     bool permiteAlterar = false;
+    ColunasArquivosVinculados colunas = {};
+    // Excluir asks "Confirma exclusão?" first.
+    bool perguntaExclusao = false;
 };
+
+// The largest file attached, in bytes (setting [ARQUIVOS] TAMANHO_MAXIMO_MB, 50 MB).
+qint64 TamanhoMaximoArquivoVinculado();
 
 class TFCadArquivosVinculados : public TFCadModel {
     Q_OBJECT

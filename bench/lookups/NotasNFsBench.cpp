@@ -12,6 +12,7 @@
 #include "bench/common/ModuloDadosBench.h"
 #include "billing/modelo/UNotaFiscal.h"
 #include "dispatch/telas/UPesqComplexaNotaDespacho.h"
+#include "dispatch/telas/UPesqSimplesRemetente.h"
 #include "platform/db/Dataset.h"
 
 namespace {
@@ -86,7 +87,38 @@ void buscaNF(benchmark::State& state, const BuscaNF& busca)
     state.counters["linhas"] = linhas;
 }
 
+// The lookup of earlier senders, by name as the clerk types it ("contains" is its default) at
+// the three breadths of the note lookup; the recipients' lookup is the same search over the
+// recipient's columns.
+struct BuscaParte {
+    const char* nome;
+    int edit;
+    const char* texto;
+};
+
+const BuscaParte kBuscasParte[] = {
+    {"NomeRaro", 1, "SABRUBA"}, {"NomeMedio", 1, "RUBA"}, {"NomeAmplo", 1, "BRU"}};
+
+template <class Tela>
+void buscaParte(benchmark::State& state, const BuscaParte& busca)
+{
+    ModuloDadosBench();
+    Tela tela;
+    tela.Edt(busca.edit)->setText(QString::fromLatin1(busca.texto));
+    double linhas = 0;
+    for (auto _ : state) {
+        tela.LocalizarClick();
+        linhas = tela.QrySelecao->recordCount();
+    }
+    state.counters["linhas"] = linhas;
+}
+
 const bool kRegistradas = [] {
+    for (const BuscaParte& busca : kBuscasParte) {
+        benchmark::RegisterBenchmark((std::string("BM_PesquisaRemetente_") + busca.nome).c_str(),
+                                     [&busca](benchmark::State& state) { buscaParte<TFPesqSimplesRemetente>(state, busca); })
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const BuscaND& busca : kBuscasND)
         benchmark::RegisterBenchmark((std::string("BM_PesquisaND_") + busca.nome).c_str(),
                                      [&busca](benchmark::State& state) { buscaND(state, busca); })

@@ -4,7 +4,9 @@
 #include "dispatch/telas/UCalcCorreios.h"
 #include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/UPesqSimplesDestinatario.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
+#include "dispatch/telas/UPesqSimplesRemetente.h"
 #include "dispatch/UTarifaND.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -15,5 +17,7 @@ void RegistraFormsDespacho()
     korv::ui::FormRegistry::add<TFPesqRapidaNotaDespacho>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaDespacho>();
     korv::ui::FormRegistry::add<TFPesqSimplesPasssagem>();
+    korv::ui::FormRegistry::add<TFPesqSimplesRemetente>();
+    korv::ui::FormRegistry::add<TFPesqSimplesDestinatario>();
     CotacaoCorreiosInstaladaND() = CotaCorreiosNaTela;
 }

@@ -1,9 +1,13 @@
 #include "documents/telas/URegistroFormsDocumentos.h"
 
+#include "documents/telas/UCadColetaArquivos.h"
+#include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
 #include "documents/telas/UImpressaoND.h"
+#include "documents/telas/UPesqComplexaNotaFiscal.h"
+#include "documents/telas/UPesqComplexa_Coleta_ND.h"
 #include "documents/telas/URelCtrc.h"
 #include "documents/telas/URelHouse.h"
 #include "documents/telas/URelListagem_NF_Cubagem.h"
@@ -14,6 +18,10 @@
 void RegistraFormsDocumentos()
 {
     korv::ui::FormRegistry::add<TFImpressaoND>();
+    korv::ui::FormRegistry::add<TFCadColetaXNotaDespacho>();
+    korv::ui::FormRegistry::add<TFCadColetaArquivos>();
+    korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
+    korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();
     korv::ui::FormRegistry::add<TFConfigImpressao>();
     korv::ui::FormRegistry::add<TFRelListagem_NF_Cubagem>();
     korv::ui::FormRegistry::add<TImpressaoCadNotaDespacho>();

@@ -1,5 +1,6 @@
 #include "pickups/tela/UCadColeta.h"
 
+#include <QMetaObject>
 #include <QApplication>
 #include <QEvent>
 #include <QBuffer>
@@ -1303,6 +1304,11 @@ void TFCadColeta::abreAbaEmbutida(int indice)
         forma->setParent(aba.pagina, Qt::Widget);
         aba.pagina->layout()->addWidget(forma);
         forma->show();
+        // The pick-up's notes and files show the loaded pick-up.
+        if (forma->metaObject()->indexOfMethod("MostraColeta(int,int)") >= 0)
+            QMetaObject::invokeMethod(forma, "MostraColeta",
+                                      Q_ARG(int, Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()),
+                                      Q_ARG(int, Coleta->Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asInteger()));
         if (auto* historico = forma->findChild<korv::db::Dataset*>(QStringLiteral("QryHistoric"))) {
             historico->close();
             historico->paramByName(QStringLiteral("NUMERO")).value = Coleta->Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value();

@@ -582,15 +582,6 @@ void TFConferenciaNotaFiscal::btnEditarNDClick()
                        nfs->fieldByName(QStringLiteral("ND")).asInteger());
 }
 
-QList<int> TFConferenciaNotaFiscal::GruposSemCTeLote()
-{
-    QList<int> grupos;
-    for (const QString& g : LeIni(QStringLiteral("CTE"), QStringLiteral("GRUPOS_SEM_LOTE"), QStringLiteral("16,17,88"))
-                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
-        grupos << g.trimmed().toInt();
-    return grupos;
-}
-
 void TFConferenciaNotaFiscal::btnImprimirCTeLoteClick()
 {
     if (!Modelo->QryNFs->isActive() || Modelo->QryNFs->isEmpty())
@@ -614,37 +605,24 @@ void TFConferenciaNotaFiscal::btnImprimirCTeLoteClick()
     };
     for (const NDLoteCTe& nd : Modelo->NDsParaCTeLote(GruposSemCTeLote())) {
         const QString chave = QStringLiteral("%1-%2").arg(nd.grupo).arg(nd.nd);
-        QueryPtr inf = ExecutaSql(QStringLiteral("select isvalid, tp_modal from dbo.getcteinfbynd(:grp, :nd)"), {nd.grupo, nd.nd});
-        const bool valido = !inf->isEmpty() && inf->field(0).asBoolean();
-        const QString modal = inf->isEmpty() ? QString() : inf->field(1).asString().trimmed();
-        QueryPtr documento = ExecutaSql(
-            QStringLiteral("select :grp as cod_grupoempresa, :nd as numero_nd, cast(:ctrc as integer) as ext_cod_ctrc, "
-                           "cast(:house as integer) as ext_cod_house"),
-            {nd.grupo, nd.nd, nd.ctrc, nd.house.isNull() ? QVariant() : QVariant(nd.house.toString().toInt())});
-        if (valido) {
+        const QVariant house = nd.house.isNull() ? QVariant() : QVariant(nd.house.toString().toInt());
+        const PassoCTeLote passo = PassoCTeLoteND(nd.grupo, nd.nd, nd.ctrc, house);
+        switch (passo) {
+        case PassoCTeLote::DACTE:
             lblMsg->setText(QStringLiteral("Processando DACTE da ND ") + chave);
-            guarda(chave, [&] {
-                // The web application prepares the ND's DACTE first; its answer is not used.
-                const QString pedido = PastaTemporaria() + QStringLiteral("/getdacte.txt");
-                BaixaArquivo(UrlBaseWeb + QStringLiteral("cgiisapi/zoveveva.cgi/getdacte?session=") + SessaoWebUsuario() +
-                                 QStringLiteral("&nd=%1&grp=%2").arg(nd.nd).arg(nd.grupo),
-                             pedido);
-                QFile::remove(pedido);
-                ImprimeDACTE(nd.grupo, nd.nd);
-            });
-        }
-        else if (!nd.ctrc.isNull() || (nd.house.isNull() && modal == QStringLiteral("R"))) {
+            break;
+        case PassoCTeLote::CTRC:
             lblMsg->setText(QStringLiteral("Gerando CT-e Rodoviário para ND ") + chave + QStringLiteral("..."));
-            guarda(chave, [&] { EmiteCTRCDaND(*documento); });
-        }
-        else if (!nd.house.isNull() || modal == QStringLiteral("A")) {
+            break;
+        case PassoCTeLote::CTA:
             lblMsg->setText(QStringLiteral("Gerando CT-e Aéreo para ND ") + chave + QStringLiteral("..."));
-            guarda(chave, [&] { EmiteCTADaND(*documento); });
-        }
-        else {
-            MensagemSistema(this, QStringLiteral("Não foi possível definir o modal desta operação!"), MB_ICONERROR);
+            break;
+        case PassoCTeLote::SemModal:
+            MensagemSistema(this, MsgModalIndefinido, MB_ICONERROR);
+            break;
         }
         lblMsg->repaint();
+        guarda(chave, [&] { GeraCTeLoteND(passo, nd.grupo, nd.nd, nd.ctrc, house); });
     }
     // The DACTEs the batch collected are printed now, merged.
     if (!dactes.isEmpty() && !ImprimeListaPDF())

@@ -48,7 +48,6 @@ public:
     void gridNFsEditButtonClick(const QString& coluna);
     // The company groups the CT-e batch never issues ([CTE] GRUPOS_SEM_LOTE, as delivered
     // "16,17,88").
-    static QList<int> GruposSemCTeLote();
 
     QComboBox* CbGrpColeta;
     QLineEdit* edtColeta;

@@ -22,3 +22,8 @@ create index nota_despacho_formulario on dbo.nota_despacho (nr_formulario) where
 -- a finer sample than the default tells a common syllable from a rare one.
 alter index dbo.nota_despacho_rem_nome_pesq alter column 1 set statistics 1000;
 alter index dbo.nota_despacho_rem_nome_trgm alter column 1 set statistics 1000;
+
+-- The party lookups of earlier notes search senders and recipients by name and address.
+select dbo.indexa_pesquisa('dbo.nota_despacho', 'rem_endereco');
+select dbo.indexa_pesquisa('dbo.nota_despacho', 'dest_nome');
+select dbo.indexa_pesquisa('dbo.nota_despacho', 'dest_endereco');
