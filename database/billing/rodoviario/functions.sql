@@ -753,6 +753,29 @@ begin
    where p.id_pedido = pedido;
 end $$;
 
+-- The invoice (group-number) of an invoiced pre-invoice holding the order, or null: such an
+-- order stays on its pre-invoice.
+create function vev.fatura_faturada_do_pedido(p_id_grupo integer, p_cd_prefixo varchar, p_id_pedido integer)
+returns varchar
+language sql stable as $$
+  select pf.cod_grupoempresa || '-' || pf.numero_fat
+    from vev.tbdprefaturaitem i
+    join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
+    join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
+   where i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo and i.id_pedido = p_id_pedido
+     and f.status_pcbi in ('B', 'I', 'T')
+   limit 1
+$$;
+
+-- Takes orders (group, prefix and id, as arrays) off their pre-invoices in one statement; the
+-- caller has refused the invoiced ones.
+create function vev.retira_pedidos_prefatura(p_grupos integer[], p_prefixos varchar[], p_pedidos integer[])
+returns void
+language sql as $$
+  delete from vev.tbdprefaturaitem i using unnest(p_grupos, p_prefixos, p_pedidos) as u (g, x, n)
+   where i.id_grupo = u.g and i.cd_prefixo = u.x and i.id_pedido = u.n
+$$;
+
 -- Takes an order (every NF of it) off its pre-invoice; the refusal text, empty when it was removed.
 create function vev.stored_faturamento_exclue_item_prefatura(p_id_grupo integer, p_cd_prefixo varchar, p_cd_pedido varchar,
                                                              p_id_usuario integer)
@@ -760,54 +783,70 @@ returns varchar
 language plpgsql as $$
 #variable_conflict use_column
 declare
+  pedido integer;
   fatura varchar;
 begin
-  select pf.cod_grupoempresa || '-' || pf.numero_fat into fatura
-    from vev.tbdprefaturaitem i
-    join vev.pedido p on p.id_pedido = i.id_pedido
-    join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
-    join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
-   where i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo and p.cd_pedido = p_cd_pedido
-     and f.status_pcbi in ('B', 'I', 'T')
-   limit 1;
+  select p.id_pedido into pedido from vev.pedido p join vev.tbdgrupo g on g.cd_grupo = p.sig_grupo
+   where g.id_grupo = p_id_grupo and p.cd_prefixo = p_cd_prefixo and p.cd_pedido = p_cd_pedido;
+  if pedido is null then
+    return '';
+  end if;
+  fatura := vev.fatura_faturada_do_pedido(p_id_grupo, p_cd_prefixo, pedido);
   if fatura is not null then
     return 'Pedido já faturado. Fatura: ' || fatura;
   end if;
-  delete from vev.tbdprefaturaitem i using vev.pedido p
-   where p.id_pedido = i.id_pedido and i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo
-     and p.cd_pedido = p_cd_pedido;
+  perform vev.retira_pedidos_prefatura(array[p_id_grupo], array[p_cd_prefixo], array[pedido]);
   return '';
 end $$;
 
--- Takes every order of a pre-invoice off it, each once; the refusals, one row per order.
+-- Takes every order of a pre-invoice off it, each once; the refusals, one row per order. The
+-- orders go in batches of 100, one statement each (the pouch summary's counts are summed again
+-- once per batch, not once per order).
 create function vev.stored_faturamento_exclue_itens_prefatura(p_id_prefatura integer, p_id_usuario integer)
 returns table (id_grupo integer, cd_prefixo varchar, cd_pedido varchar, retmsg varchar)
 language plpgsql as $$
 #variable_conflict use_column
 declare
   item record;
-  resposta varchar;
+  fatura varchar;
   feitos integer := 0;
   total integer;
+  grupos integer[] := '{}';
+  prefixos varchar[] := '{}';
+  pedidos integer[] := '{}';
 begin
   select count(distinct (i.id_grupo, i.cd_prefixo, i.id_pedido)) into total
     from vev.tbdprefaturaitem i where i.id_prefatura = p_id_prefatura;
   -- The waiting screen follows the notices "pedido N de M".
-  for item in select distinct i.id_grupo, i.cd_prefixo, p.cd_pedido
+  for item in select distinct i.id_grupo, i.cd_prefixo, i.id_pedido, p.cd_pedido
                 from vev.tbdprefaturaitem i join vev.pedido p on p.id_pedido = i.id_pedido
                where i.id_prefatura = p_id_prefatura
-               order by 1, 2, 3 loop
+               order by 1, 2, 4 loop
     feitos := feitos + 1;
-    raise notice 'pedido % de %', feitos, total;
-    resposta := vev.stored_faturamento_exclue_item_prefatura(item.id_grupo, item.cd_prefixo, item.cd_pedido, p_id_usuario);
-    if resposta <> '' then
+    fatura := vev.fatura_faturada_do_pedido(item.id_grupo, item.cd_prefixo, item.id_pedido);
+    if fatura is not null then
       id_grupo := item.id_grupo;
       cd_prefixo := item.cd_prefixo;
       cd_pedido := item.cd_pedido;
-      retmsg := resposta;
+      retmsg := 'Pedido já faturado. Fatura: ' || fatura;
       return next;
+    else
+      grupos := grupos || item.id_grupo;
+      prefixos := prefixos || item.cd_prefixo;
+      pedidos := pedidos || item.id_pedido;
+    end if;
+    if cardinality(pedidos) >= 100 then
+      perform vev.retira_pedidos_prefatura(grupos, prefixos, pedidos);
+      grupos := '{}';
+      prefixos := '{}';
+      pedidos := '{}';
+      raise notice 'pedido % de %', feitos, total;
     end if;
   end loop;
+  if cardinality(pedidos) > 0 then
+    perform vev.retira_pedidos_prefatura(grupos, prefixos, pedidos);
+  end if;
+  raise notice 'pedido % de %', feitos, total;
 end $$;
 
 -- Makes an order a courtesy order (tipo 'A' with tp_cortesia): it bills nothing from then on and
