@@ -124,13 +124,13 @@ TEST_F(RodoviarioTest, PouchReadingMarksEachNfOnceAndSavesOneRowPerNf)
         << "Seq numbers the rows as the change log does";
     modelo->QryMalote->first();
     // The same NF read twice, and an order with two NFs read by its code.
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_EQ(modelo->QryMalote->recordCount(), 1) << "a search shows the rows found alone";
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_EQ(modelo->QryMalote->recordCount(), 4) << "an empty search shows every row again";
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("500101"), QLatin1Char('R'), TipoPesquisaRodoviario::Pedido));
-    modelo->PesquisaMarca(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal);
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("500101"), QLatin1Char('R'), TipoPesquisaRodoviario::Pedido));
+    modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal);
     EXPECT_EQ(statusNaLista(QStringLiteral("70001")), QStringLiteral("Recebido - 5"));
     EXPECT_EQ(statusNaLista(QStringLiteral("70002")), QStringLiteral("Recebido - 5"));
     EXPECT_EQ(statusNaLista(QStringLiteral("70004")), QStringLiteral("Em Trânsito")) << "unmarked rows keep the server's text";
@@ -180,7 +180,7 @@ TEST_F(RodoviarioTest, ApplyToAllReceivedNeedsTheRightLostDoesNot)
 TEST_F(RodoviarioTest, SearchWithoutHitSoundsAndLeavesTheListFilteredOnQuotedText)
 {
     ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
-    EXPECT_FALSE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("7'0 OR 1=1"), QLatin1Char('R'),
+    EXPECT_FALSE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("7'0 OR 1=1"), QLatin1Char('R'),
                                        TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_EQ(alarmes, 1);
     EXPECT_EQ(modelo->QryMalote->recordCount(), 0) << "a quote is part of the value searched, not of the filter";
@@ -273,8 +273,8 @@ TEST_F(RodoviarioTest, RefusedPreInvoiceSaveWritesNothingAndASecondSaveKeepsOneI
     SelecaoRodoviario s = selecao();
     s.servico = 1;
     ASSERT_TRUE(modelo->ConsultaDetalhe(s));
-    modelo->PesquisaMarca(*modelo->StoredDetalhes, QStringLiteral("500101"), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
-    modelo->PesquisaMarca(*modelo->StoredDetalhes, QString(), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
+    modelo->PesquisaMarcaDocumentos(*modelo->StoredDetalhes, QStringLiteral("500101"), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
+    modelo->PesquisaMarcaDocumentos(*modelo->StoredDetalhes, QString(), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
 
     auto recusas = modelo->GeraPreFatura(true, 1, 99001, 0, false, 1);
     ASSERT_EQ(recusas.size(), 1u);
