@@ -288,14 +288,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     lm->addWidget(pgControlRecMalote, 1);
     connect(pgControlRecMalote, &QTabWidget::currentChanged, this,
             [this](int p) { ExecutaAcao(this, [this, p] { pgControlRecMaloteChange(p); }); });
-    connect(Modelo->QryMalote, &korv::db::Dataset::scrolled, this, [this] {
-        korv::db::Dataset& l = *Modelo->QryMalote;
-        if (!l.isActive() || l.isEmpty())
-            return;
-        lblStatusMalote->setText(l.fieldByName(QStringLiteral("ds_status_malote")).asString());
-        lblDataEnvio->setText(l.fieldByName(QStringLiteral("dt_envio")).asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        lblResponsavel->setText(l.fieldByName(QStringLiteral("ds_usuario")).asString());
-    });
+    connect(Modelo->QryMalote, &korv::db::Dataset::scrolled, this, &TFCadFaturamentoOperacaoRodoviaria::dsRecDoctoDataChange);
     return pagina;
 }
 
@@ -405,13 +398,8 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     ligaGrade(GrdAnalitico, Modelo->StoredResumo);
     lblTotalGeral = new QLabel(QStringLiteral("  Total geral: "), resumo);
     lblTotalGeral->setObjectName(QStringLiteral("lblTotalGeral"));
-    const auto totalGeral = [this] {
-        korv::db::Dataset& r = *Modelo->StoredResumo;
-        lblTotalGeral->setText(QStringLiteral("  Total geral: ") +
-                               (r.isActive() && !r.isEmpty() ? r.fieldByName(QStringLiteral("vl_frete_total")).displayText() : QString()));
-    };
-    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, totalGeral);
-    connect(Modelo->StoredResumo, &korv::db::Dataset::dataSetChanged, this, totalGeral);
+    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, &TFCadFaturamentoOperacaoRodoviaria::dsResumoDataChange);
+    connect(Modelo->StoredResumo, &korv::db::Dataset::dataSetChanged, this, &TFCadFaturamentoOperacaoRodoviaria::dsResumoDataChange);
     lr->addWidget(GrdAnalitico, 1);
     lr->addWidget(lblTotalGeral);
 
@@ -1060,13 +1048,20 @@ void TFCadFaturamentoOperacaoRodoviaria::ConsultaMalote(bool resumo)
         emit Modelo->QryMalote->scrolled();
 }
 
+// Leaving the pouch's orders with unsaved marks asks first; "Não" stays on them.
+bool TFCadFaturamentoOperacaoRodoviaria::pgControlRecMaloteChanging(int pagina)
+{
+    if (m_paginaMalote != 1 || pagina == 1 || confirmaPerda())
+        return true;
+    const QSignalBlocker bloqueio(pgControlRecMalote);
+    pgControlRecMalote->setCurrentIndex(1);
+    return false;
+}
+
 void TFCadFaturamentoOperacaoRodoviaria::pgControlRecMaloteChange(int pagina)
 {
-    if (m_paginaMalote == 1 && pagina != 1 && !confirmaPerda()) {
-        const QSignalBlocker bloqueio(pgControlRecMalote);
-        pgControlRecMalote->setCurrentIndex(1);
+    if (!pgControlRecMaloteChanging(pagina))
         return;
-    }
     m_paginaMalote = pagina;
     korv::db::Dataset& l = *Modelo->QryMalote;
     if (!l.isActive())
@@ -1212,6 +1207,24 @@ void TFCadFaturamentoOperacaoRodoviaria::cbTipoServicoChange(QComboBox* origem)
 {
     GravaIniControle(this, origem);
     CarregaFaturasCC();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::dsResumoDataChange()
+{
+    korv::db::Dataset& r = *Modelo->StoredResumo;
+    lblTotalGeral->setText(QStringLiteral("  Total geral: ") +
+                           (r.isActive() && !r.isEmpty() ? r.fieldByName(QStringLiteral("vl_frete_total")).displayText() : QString()));
+}
+
+// The pouch's header follows the current row.
+void TFCadFaturamentoOperacaoRodoviaria::dsRecDoctoDataChange()
+{
+    korv::db::Dataset& l = *Modelo->QryMalote;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    lblStatusMalote->setText(l.fieldByName(QStringLiteral("ds_status_malote")).asString());
+    lblDataEnvio->setText(l.fieldByName(QStringLiteral("dt_envio")).asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    lblResponsavel->setText(l.fieldByName(QStringLiteral("ds_usuario")).asString());
 }
 
 void TFCadFaturamentoOperacaoRodoviaria::ReceberTodos1Click()

@@ -137,6 +137,7 @@ private:
     void adicionaExportarFiltrar(QMenu* menu, korv::ui::DBGrid* grade);
     void dbGridAnaliticoRecDocKeyPress(korv::ui::DBGrid* grade, QChar& tecla);
     void pgCtrlChange(int pagina);
+    bool pgControlRecMaloteChanging(int pagina);
     void pgControlRecMaloteChange(int pagina);
     void aplicaTodos(int status);
     void edtNrMaloteKeyPress();
@@ -155,6 +156,8 @@ private:
     void SelecionarDocumentosOK1Click();
     void chkListaClick(bool mostra);
     void cbTipoServicoChange(QComboBox* origem);
+    void dsResumoDataChange();
+    void dsRecDoctoDataChange();
     void ReceberTodos1Click();
     void Aplicartodos1Click();
     void SelecionarTodos2Click();
