@@ -1,7 +1,8 @@
 // The road billing workbench at the road operation's volumes: the invoicing summary of 30 days of
 // every road group, one pouch's summary and its orders, the detail of 5,000 orders (25 pouches),
-// one mark with its handling stamp, and the save of the marks of those 5,000 orders (their
-// proofs received, the summary's counts of their pouches kept again). Reports the time of each
+// one mark with its handling stamp, the save of the marks of those 5,000 orders (their
+// proofs received, the summary's counts of their pouches kept again), and "Excluir Todos" of a
+// pre-invoice of 1,000 orders (2,000 NFs). Reports the time of each
 // and the requests its timed part sent ("round_trips"). Runs on the Korvelta database the libpq
 // environment names; its first run adds 2,000,000 orders of group 10 over 30 days with two NFs
 // each (4,000,000 proofs) in 20,000 pouches of 100 orders, and keeps them.
@@ -175,6 +176,53 @@ void BM_Grava5000Pedidos(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Grava5000Pedidos)->Unit(benchmark::kMillisecond);
+
+// A pre-invoice of the seeded open road invoice holding 1,000 bench orders of service 1 (their
+// 2,000 NFs); answers its id.
+int preFaturaDeMilPedidos()
+{
+    Connection& conexao = conexaoBench();
+    const int id = conexao
+                       .queryValue(QStringLiteral(
+                           "insert into vev.tbdprefatura (id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) "
+                           "select 1, 1, 90001, id_cc_periodo from dbo.centro_de_custo_faturamento_periodo "
+                           "where ds_cc_periodo = 'DEZEMBRO/2026 RODOVIÁRIO' "
+                           "on conflict (id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) "
+                           "do update set usuario = excluded.usuario returning id_prefatura"))
+                       .toInt();
+    conexao.execute(QStringLiteral("insert into vev.tbdprefaturaitem (id_prefatura, id_grupo, cd_prefixo, id_pedido, cd_notafiscal) "
+                                   "select :id, c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal "
+                                   "from vev.pedido p join vev.tbdnotafiscalcomprovantes c on c.id_pedido = p.id_pedido "
+                                   "where p.sig_grupo = 'SPO' and p.cd_prefixo = 'EXP' "
+                                   "and p.cd_pedido = any (array(select 'BENCH' || 2 * g from generate_series(0, 999) g)) "
+                                   "on conflict do nothing"),
+                    {id});
+    return id;
+}
+
+void BM_ExcluiTodos1000Pedidos(benchmark::State& state)
+{
+    mede(state, [](TFaturamentoRodoviario& modelo, benchmark::State& estado) {
+        estado.PauseTiming();
+        // The user's session row the removal names its clerk by.
+        conexaoBench().executeScript(QStringLiteral("create temp table if not exists usuario (nome varchar(10)); "
+                                                    "truncate pg_temp.usuario; insert into pg_temp.usuario values ('BENCH'); "
+                                                    "insert into vev.tbdusuario (ds_usuario, id_grupo) select 'BENCH', 10 "
+                                                    "where not exists (select 1 from vev.tbdusuario where ds_usuario = 'BENCH')"));
+        const int preFatura = preFaturaDeMilPedidos();
+        retoma(estado);
+        const QStringList recusas = modelo.ExcluiTodosItensPreFatura(preFatura);
+        estado.PauseTiming();
+        // The check is left out of the requests counted.
+        const quint64 antes = conexaoBench().roundTrips();
+        if (!recusas.isEmpty() ||
+            conexaoBench().queryValue(QStringLiteral("select count(*) from vev.tbdprefaturaitem where id_prefatura = :id"), {preFatura}).toInt() != 0)
+            estado.SkipWithError("the pre-invoice was not emptied");
+        g_inicioMedido += conexaoBench().roundTrips() - antes;
+        estado.ResumeTiming();
+    });
+}
+BENCHMARK(BM_ExcluiTodos1000Pedidos)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -159,7 +159,7 @@ void TFCadFaturamentoOperacaoRodoviaria::montaTela()
     pgGeral->addTab(tsRecDoctos, QStringLiteral("Recebimento de Documentos"));
     pgGeral->addTab(tsFaturamento, QStringLiteral("Faturamento"));
     layout->addWidget(pgGeral, 1);
-    connect(chkLista, &QCheckBox::toggled, pnSelecao, &QWidget::setVisible);
+    connect(chkLista, &QCheckBox::toggled, this, &TFCadFaturamentoOperacaoRodoviaria::chkListaClick);
     resize(1180, 760);
 }
 
@@ -199,7 +199,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     cabecalho->addWidget(new QLabel(QStringLiteral("Responsável"), malotes));
     cabecalho->addWidget(lblResponsavel, 1);
     lm->addLayout(cabecalho);
-    connect(edtNrMalote, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { btnLocConsultaClick(); }); });
+    connect(edtNrMalote, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { edtNrMaloteKeyPress(); }); });
 
     dsRecDocto = new korv::ui::DataSource(Modelo->QryMalote, this);
     pgControlRecMalote = new QTabWidget(malotes);
@@ -220,9 +220,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     auto* pesquisa = new QHBoxLayout;
     ckMinuta = new QCheckBox(QStringLiteral("Pesquisar por NF"), analitico);
     ckMinuta->setObjectName(QStringLiteral("ckMinuta"));
-    connect(ckMinuta, &QCheckBox::toggled, this, [this](bool pedido) {
-        ckMinuta->setText(pedido ? QStringLiteral("Pesquisa por Pedido") : QStringLiteral("Pesquisa por NF"));
-    });
+    connect(ckMinuta, &QCheckBox::toggled, this, &TFCadFaturamentoOperacaoRodoviaria::ckMinutaClick);
     edtPesqMinutaNF = new QLineEdit(analitico);
     edtPesqMinutaNF->setObjectName(QStringLiteral("edtPesqMinutaNF"));
     btnFindMinuta_NF = botao(analitico, QStringLiteral("btnFindMinuta_NF"), QStringLiteral("Pesquisar"));
@@ -237,9 +235,9 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     AoClicar(BtnEditaPedidoMalote, this, [this] { BtnEditaPedidoClick(*Modelo->QryMalote); });
     pesquisa->addWidget(BtnEditaPedidoMalote);
     la->addLayout(pesquisa);
-    AoClicar(btnFindMinuta_NF, this, [this] { PesquisaMalote(); });
-    connect(edtPesqMinutaNF, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { PesquisaMalote(); }); });
-    AoClicar(SpeedButton11, this, [this] { SalvaMalote(); });
+    AoClicar(btnFindMinuta_NF, this, [this] { btnFindMinuta_NFClick(); });
+    connect(edtPesqMinutaNF, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { edtPesqMinutaNFKeyPress(); }); });
+    AoClicar(SpeedButton11, this, [this] { SpeedButton11Click(); });
     dbGridMalotesAnalitico = new korv::ui::DBGrid(analitico);
     dbGridMalotesAnalitico->setObjectName(QStringLiteral("dbGridMalotesAnalitico"));
     dbGridMalotesAnalitico->setDataSource(dsRecDocto);
@@ -254,6 +252,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
                                         {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
                                         {.fieldName = "dt_alteracao", .title = "Dt.Alteração", .readOnly = true},
                                         {.fieldName = "ds_usuario", .title = "Usuario", .readOnly = true},
+                                        {.fieldName = "seq", .title = "Seq", .readOnly = true},
                                         {.fieldName = "ds_enderecoorig", .title = "End. Origem", .readOnly = true},
                                         {.fieldName = "ds_enderecodest", .title = "End. Destino", .readOnly = true},
                                         {.fieldName = "dt_fechamentorol", .title = "Dt.Fechamento ROL", .readOnly = true},
@@ -275,9 +274,9 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     ligaGrade(dbGridMalotesAnalitico, Modelo->QryMalote);
     auto* menu = new QMenu(dbGridMalotesAnalitico);
     connect(menu->addAction(QStringLiteral("Aplicar todos Recebidos")), &QAction::triggered, this,
-            [this] { ExecutaAcao(this, [this] { aplicaTodos(5); }); });
+            [this] { ExecutaAcao(this, [this] { ReceberTodos1Click(); }); });
     connect(menu->addAction(QStringLiteral("Aplicar todos Extraviados")), &QAction::triggered, this,
-            [this] { ExecutaAcao(this, [this] { aplicaTodos(6); }); });
+            [this] { ExecutaAcao(this, [this] { Aplicartodos1Click(); }); });
     adicionaExportarFiltrar(menu, dbGridMalotesAnalitico);
     dbGridMalotesAnalitico->setPopupMenu(menu);
     la->addWidget(dbGridMalotesAnalitico, 1);
@@ -289,14 +288,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     lm->addWidget(pgControlRecMalote, 1);
     connect(pgControlRecMalote, &QTabWidget::currentChanged, this,
             [this](int p) { ExecutaAcao(this, [this, p] { pgControlRecMaloteChange(p); }); });
-    connect(Modelo->QryMalote, &korv::db::Dataset::scrolled, this, [this] {
-        korv::db::Dataset& l = *Modelo->QryMalote;
-        if (!l.isActive() || l.isEmpty())
-            return;
-        lblStatusMalote->setText(l.fieldByName(QStringLiteral("ds_status_malote")).asString());
-        lblDataEnvio->setText(l.fieldByName(QStringLiteral("dt_envio")).asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        lblResponsavel->setText(l.fieldByName(QStringLiteral("ds_usuario")).asString());
-    });
+    connect(Modelo->QryMalote, &korv::db::Dataset::scrolled, this, &TFCadFaturamentoOperacaoRodoviaria::dsRecDoctoDataChange);
     return pagina;
 }
 
@@ -346,9 +338,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
               {QStringLiteral("Malote"), EdtMalote}});
     ls->setColumnStretch(8, 1);
     l->addWidget(pnSelecao);
-    connect(ckTipoData, &QCheckBox::toggled, this, [this](bool recebimento) {
-        ckTipoData->setText(recebimento ? QStringLiteral("Período de Recebimento") : QStringLiteral("Período de Emissão"));
-    });
+    connect(ckTipoData, &QCheckBox::toggled, this, &TFCadFaturamentoOperacaoRodoviaria::ckTipoDataClick);
     const auto fechaResumo = [this] {
         if (pgCtrl->currentIndex() == 0)
             Modelo->StoredResumo->close();
@@ -357,16 +347,13 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
         ExecutaAcao(this, [this] {
             cbBaseChange();
             GravaIniControle(this, cbBase);
-            recarregaFaturas();
+            CarregaFaturasCC();
         });
     });
     for (QComboBox* c : {cbTipoServico, cbFaturista})
         connect(c, &QComboBox::currentIndexChanged, this, [this, c, fechaResumo] {
             fechaResumo();
-            ExecutaAcao(this, [this, c] {
-                GravaIniControle(this, c);
-                recarregaFaturas();
-            });
+            ExecutaAcao(this, [this, c] { cbTipoServicoChange(c); });
         });
     for (QDateEdit* d : {DataIni, Datafim})
         connect(d, &QDateEdit::dateChanged, this, [this, d, fechaResumo] {
@@ -377,18 +364,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
         fechaResumo();
         ExecutaAcao(this, [this] { GravaIniControle(this, EdtMalote); });
     });
-    AoSair(EdtMalote, this, [this] {
-        bool ok = false;
-        const int malote = EdtMalote->text().trimmed().toInt(&ok);
-        if (!ok)
-            return;
-        const auto [inicio, fim] = Modelo->PeriodoDoMalote(malote);
-        DataIni->setDate(inicio);
-        Datafim->setDate(fim);
-        cbBase->setCurrentText(kTodos);
-        cbTipoServico->setCurrentText(kTodos);
-        ckTipoData->setChecked(true);
-    });
+    AoSair(EdtMalote, this, [this] { EdtMaloteExit(); });
 
     pgCtrl = new QTabWidget(pagina);
     pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
@@ -412,27 +388,18 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
                               {.fieldName = "vl_tarifa_total", .title = "Vl.Tarifa", .readOnly = true},
                               {.fieldName = "vl_frete_total", .title = "Vl.Frete", .readOnly = true},
                               {.fieldName = "qt_eventos_total", .title = "Eventos", .readOnly = true}});
-    GrdAnalitico->onKeyPress = [this](QChar& tecla) {
-        const QChar letra = tecla.toUpper();
-        tecla = QChar();
-        ExecutaAcao(this, [this, letra] { Modelo->MarcaResumo(letra, !EdtMalote->text().trimmed().isEmpty()); });
-    };
+    GrdAnalitico->onKeyPress = [this](QChar& tecla) { GrdAnaliticoKeyPress(tecla); };
     auto* menuResumo = new QMenu(GrdAnalitico);
     connect(menuResumo->addAction(QStringLiteral("Selecionar Todos")), &QAction::triggered, this, [this] {
-        ExecutaAcao(this, [this] { Modelo->SelecionaTodosResumo(!EdtMalote->text().trimmed().isEmpty()); });
+        ExecutaAcao(this, [this] { SelecionarTodos2Click(); });
     });
     adicionaExportarFiltrar(menuResumo, GrdAnalitico);
     GrdAnalitico->setPopupMenu(menuResumo);
     ligaGrade(GrdAnalitico, Modelo->StoredResumo);
     lblTotalGeral = new QLabel(QStringLiteral("  Total geral: "), resumo);
     lblTotalGeral->setObjectName(QStringLiteral("lblTotalGeral"));
-    const auto totalGeral = [this] {
-        korv::db::Dataset& r = *Modelo->StoredResumo;
-        lblTotalGeral->setText(QStringLiteral("  Total geral: ") +
-                               (r.isActive() && !r.isEmpty() ? r.fieldByName(QStringLiteral("vl_frete_total")).displayText() : QString()));
-    };
-    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, totalGeral);
-    connect(Modelo->StoredResumo, &korv::db::Dataset::dataSetChanged, this, totalGeral);
+    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, &TFCadFaturamentoOperacaoRodoviaria::dsResumoDataChange);
+    connect(Modelo->StoredResumo, &korv::db::Dataset::dataSetChanged, this, &TFCadFaturamentoOperacaoRodoviaria::dsResumoDataChange);
     lr->addWidget(GrdAnalitico, 1);
     lr->addWidget(lblTotalGeral);
 
@@ -458,7 +425,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     AoClicar(btnAplicarCortesia, this, [this] { btnAplicarCortesiaClick(); });
     btnImportaPlanilha = botao(validacao, QStringLiteral("btnImportaPlanilha"), QStringLiteral("Planilha"));
     btnImportaPlanilha->setToolTip(QStringLiteral("Importar Planilha"));
-    AoClicar(btnImportaPlanilha, this, [this] { ImportaPlanilhaSequencia(); });
+    AoClicar(btnImportaPlanilha, this, [this] { btnImportaPlanilhaClick(); });
     BtnEditaPedido = botao(validacao, QStringLiteral("BtnEditaPedido"), QStringLiteral("Editar Pedido"));
     AoClicar(BtnEditaPedido, this, [this] { BtnEditaPedidoClick(*Modelo->StoredDetalhes); });
     lblOrd = new QLabel(validacao);
@@ -477,37 +444,11 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     alvo->addWidget(BtnEditaPedido);
     alvo->addStretch(1);
     lv->addLayout(alvo);
-    const auto pesquisaValidacao = [this] {
-        ExecutaAcao(this, [this] {
-            const QString texto = edtVlPesqValFat->text();
-            const auto tipo = static_cast<TipoPesquisaRodoviario>(cbTpPesqValFat->currentIndex());
-            const bool achou = Modelo->PesquisaMarca(*Modelo->StoredDetalhes, texto, QLatin1Char('S'), tipo);
-            edtVlPesqValFat->clear();
-            edtVlPesqValFat->setFocus();
-            if (!achou)
-                InformacaoDocumento(tipo, texto);
-        });
-    };
+    const auto pesquisaValidacao = [this] { ExecutaAcao(this, [this] { btnLocValFatClick(); }); };
     connect(btnLocValFat, &QPushButton::clicked, this, pesquisaValidacao);
     connect(edtVlPesqValFat, &QLineEdit::returnPressed, this, pesquisaValidacao);
-    AoClicar(btnSalvaStatusComprovantes, this, [this] { SalvaValidacao(); });
-    connect(cbFaturaTab_1, &QComboBox::currentIndexChanged, this, [this] {
-        ExecutaAcao(this, [this] {
-            const QString fatura = cbFaturaTab_1->currentText();
-            const int traco = fatura.indexOf(QLatin1Char('-'));
-            korv::db::Dataset periodos(FDMDataBase->ADODatabase,
-                                       QStringLiteral("select ds_cc_periodo || ' - ' || id_cc_periodo from dbo.getfaturaperiodocc(:s, :g, :n)"));
-            periodos.setParamValues({TFaturamentoRodoviario::IdDoItem(cbTipoServico->currentText()), fatura.left(traco).toInt(),
-                                     fatura.mid(traco + 1).toInt()});
-            QStringList itens;
-            if (traco > 0) {
-                periodos.open();
-                for (periodos.first(); !periodos.eof(); periodos.next())
-                    itens << periodos.field(0).asString();
-            }
-            preencheCombo(cbPeriodo, itens, {});
-        });
-    });
+    AoClicar(btnSalvaStatusComprovantes, this, [this] { btnSalvaStatusComprovantesClick(); });
+    connect(cbFaturaTab_1, &QComboBox::currentIndexChanged, this, [this] { ExecutaAcao(this, [this] { cbFaturaTab_1Change(); }); });
     gridBomPFaturar = new korv::ui::DBGrid(validacao);
     gridBomPFaturar->setObjectName(QStringLiteral("gridBomPFaturar"));
     gridBomPFaturar->setDataSource(dsDetalhes);
@@ -546,6 +487,18 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
                                  {.fieldName = "nr_nd", .title = "Nr.ND", .readOnly = true},
                                  {.fieldName = "end_origem", .title = "Endereço Origem", .readOnly = true},
                                  {.fieldName = "end_destino", .title = "Endereço Destino", .readOnly = true},
+                                 {.fieldName = "fcw", .title = "FCW", .readOnly = true},
+                                 {.fieldName = "frj", .title = "FRJ", .readOnly = true},
+                                 {.fieldName = "fsp", .title = "FSP", .readOnly = true},
+                                 {.fieldName = "4cw", .title = "4CW", .readOnly = true},
+                                 {.fieldName = "4rj", .title = "4RJ", .readOnly = true},
+                                 {.fieldName = "4sp", .title = "4SP", .readOnly = true},
+                                 {.fieldName = "6cw", .title = "6CW", .readOnly = true},
+                                 {.fieldName = "6rj", .title = "6RJ", .readOnly = true},
+                                 {.fieldName = "6sp", .title = "6SP", .readOnly = true},
+                                 {.fieldName = "12cw", .title = "12CW", .readOnly = true},
+                                 {.fieldName = "12rj", .title = "12RJ", .readOnly = true},
+                                 {.fieldName = "12sp", .title = "12SP", .readOnly = true},
                                  {.fieldName = "seq_planfat", .title = "Seq.CE", .readOnly = true},
                                  {.fieldName = "dt_alteracaoce", .title = "Dt.Alteração CE", .readOnly = true},
                                  {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
@@ -558,14 +511,12 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
                                  {.fieldName = "ds_tpromaneio", .title = "Tipo de Rol.", .readOnly = true}});
     ligaGrade(gridBomPFaturar, Modelo->StoredDetalhes);
     auto* menuValidacao = new QMenu(gridBomPFaturar);
-    for (const auto& item : std::initializer_list<std::pair<QString, SelecaoMenuRodoviario>>{
-             {QStringLiteral("Selecionar Todos"), SelecaoMenuRodoviario::Todos},
-             {QStringLiteral("Inverter seleção"), SelecaoMenuRodoviario::Inverter},
-             {QStringLiteral("Selecionar Documentos OK"), SelecaoMenuRodoviario::DocumentosOk}}) {
-        const SelecaoMenuRodoviario modo = item.second;
-        connect(menuValidacao->addAction(item.first), &QAction::triggered, this,
-                [this, modo] { ExecutaAcao(this, [this, modo] { Modelo->MarcaSelecao(modo); }); });
-    }
+    connect(menuValidacao->addAction(QStringLiteral("Selecionar Todos")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { SelecionarTodos1Click(); }); });
+    connect(menuValidacao->addAction(QStringLiteral("Inverter seleção")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { VisualizarTodas1Click(); }); });
+    connect(menuValidacao->addAction(QStringLiteral("Selecionar Documentos OK")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { SelecionarDocumentosOK1Click(); }); });
     adicionaExportarFiltrar(menuValidacao, gridBomPFaturar);
     gridBomPFaturar->setPopupMenu(menuValidacao);
     lv->addWidget(gridBomPFaturar, 1);
@@ -599,12 +550,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaPagamento(QWidget* pai)
     topo->addWidget(lblServicoVal, 1);
     topo->addWidget(btnLocConsultaND);
     l->addLayout(topo);
-    connect(cbPeriodoVal, &QComboBox::currentIndexChanged, this, [this] {
-        ExecutaAcao(this, [this] {
-            if (pgCtrl->currentIndex() == 2)
-                ConsultaValidacaoPagamento();
-        });
-    });
+    connect(cbPeriodoVal, &QComboBox::currentIndexChanged, this, [this] { ExecutaAcao(this, [this] { cbPeriodoValChange(); }); });
     AoClicar(btnLocConsultaND, this, [this] {
         const std::optional<QString> texto =
             korv::ui::DialogHost::inputText(this, QStringLiteral("Consulta Pedido"), QStringLiteral("Pedido a ser Pesquisado:"));
@@ -623,9 +569,9 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaPagamento(QWidget* pai)
     gridFaturar = CriaGradeLista(pagina, QStringLiteral("gridFaturar"), dsFaturadas, {});
     auto* menu = new QMenu(gridFaturar);
     connect(menu->addAction(QStringLiteral("Excluir Item da Pré-Fatura")), &QAction::triggered, this,
-            [this] { ExecutaAcao(this, [this] { ExcluiItensPreFatura(false); }); });
+            [this] { ExecutaAcao(this, [this] { ExcluiritemselecionadodaPrFatura1Click(); }); });
     connect(menu->addAction(QStringLiteral("Excluir Todos os Itens da Pré-Fatura")), &QAction::triggered, this,
-            [this] { ExecutaAcao(this, [this] { ExcluiItensPreFatura(true); }); });
+            [this] { ExecutaAcao(this, [this] { ExcluirTodososItensdaPrFatura1Click(); }); });
     menu->addSeparator();
     adicionaExportarFiltrar(menu, gridFaturar);
     menu->addSeparator();
@@ -649,7 +595,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaPagamento(QWidget* pai)
 
 void TFCadFaturamentoOperacaoRodoviaria::ConsultaValidacaoPagamento()
 {
-    const SelecaoRodoviario s = leSelecao();
+    const SelecaoRodoviario s = LeSelecaoFaturamento();
     korv::db::Dataset& resumo = *Modelo->StoredResumo;
     const int item = resumo.isActive() && !resumo.isEmpty() ? resumo.fieldByName(QStringLiteral("id_relatorio_item")).asInteger()
                                                             : s.servico;
@@ -798,38 +744,49 @@ void TFCadFaturamentoOperacaoRodoviaria::btnAplicarCortesiaClick()
 void TFCadFaturamentoOperacaoRodoviaria::ligaGrade(korv::ui::DBGrid* grade, korv::db::Dataset* linhas)
 {
     if (grade != GrdAnalitico) {
-        grade->onKeyPress = [this, grade](QChar& tecla) { marcaNaGrade(grade, tecla); };
-        // Delivered orders in green once received; orders not delivered in red on cream.
-        grade->datasetModel()->rowStyle = [linhas](int linha) -> korv::ui::DatasetModel::RowStyle {
-            const korv::db::Field* entrega = linhas->findField(QStringLiteral("dt_entrega"));
-            const korv::db::Field* status = linhas->findField(QStringLiteral("ds_status_comprovante"));
-            if (!entrega || !status)
-                return {};
-            if (linhas->isNullAt(linha, entrega->index()))
-                return {false, Qt::red, QColor(255, 251, 240)};
-            if (linhas->valueAt(linha, status->index()).toString().left(8) == QLatin1String("Recebido"))
-                return {false, Qt::darkGreen, {}};
-            return {};
-        };
+        grade->onKeyPress = [this, grade](QChar& tecla) { dbGridAnaliticoRecDocKeyPress(grade, tecla); };
+        grade->datasetModel()->rowStyle = [linhas](int linha) { return GrdAnaliticoDrawColumnCell(*linhas, linha); };
     }
-    // Rows are never deleted from these lists.
-    grade->onKeyDown = [](QKeyEvent& tecla) {
-        return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
-    };
+    grade->onKeyDown = [](QKeyEvent& tecla) { return GrdAnaliticoKeyDown(tecla); };
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grade, linhas](int coluna) {
-        ExecutaAcao(this, [this, grade, linhas, coluna] {
-            if (!linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
-                return;
-            const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
-            const QString ordem = m_ordenacao.Clica(grade->column(coluna).fieldName, ctrl);
-            if (!ordem.isEmpty())
-                linhas->setSort(ordem);
-            lblOrd->setText(m_ordenacao.Texto());
-        });
+        ExecutaAcao(this, [this, grade, linhas, coluna] { grdResumoTitleClick(grade, linhas, coluna); });
     });
 }
 
-void TFCadFaturamentoOperacaoRodoviaria::marcaNaGrade(korv::ui::DBGrid* grade, QChar& tecla)
+// Delivered orders in green once received; orders not delivered in red on cream.
+korv::ui::DatasetModel::RowStyle TFCadFaturamentoOperacaoRodoviaria::GrdAnaliticoDrawColumnCell(const korv::db::Dataset& linhas,
+                                                                                              int linha)
+{
+    const korv::db::Field* entrega = linhas.findField(QStringLiteral("dt_entrega"));
+    const korv::db::Field* status = linhas.findField(QStringLiteral("ds_status_comprovante"));
+    if (!entrega || !status)
+        return {};
+    if (linhas.isNullAt(linha, entrega->index()))
+        return {false, Qt::red, QColor(255, 251, 240)};
+    if (linhas.valueAt(linha, status->index()).toString().left(8) == QLatin1String("Recebido"))
+        return {false, Qt::darkGreen, {}};
+    return {};
+}
+
+// Rows are never deleted from these lists: Ctrl+Delete is swallowed.
+bool TFCadFaturamentoOperacaoRodoviaria::GrdAnaliticoKeyDown(const QKeyEvent& tecla)
+{
+    return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+}
+
+// A title click sorts by that column; with Ctrl held it joins the current sort.
+void TFCadFaturamentoOperacaoRodoviaria::grdResumoTitleClick(korv::ui::DBGrid* grade, korv::db::Dataset* linhas, int coluna)
+{
+    if (!linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
+        return;
+    const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const QString ordem = m_ordenacao.Clica(grade->column(coluna).fieldName, ctrl);
+    if (!ordem.isEmpty())
+        linhas->setSort(ordem);
+    lblOrd->setText(m_ordenacao.Texto());
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::dbGridAnaliticoRecDocKeyPress(korv::ui::DBGrid* grade, QChar& tecla)
 {
     const QChar letra = tecla.toUpper();
     tecla = QChar();
@@ -901,7 +858,7 @@ void TFCadFaturamentoOperacaoRodoviaria::CarregaCombosRodoviario()
     preencheCombo(cbFaturista, Modelo->Faturistas(), QStringLiteral("NAO DEFINIDO - 0"));
     preencheCombo(cbPeriodoVal, Modelo->PeriodosAtivos(), {});
     restauraSelecao();
-    recarregaFaturas();
+    CarregaFaturasCC();
 }
 
 // The group's services; "Todos - 0" chosen.
@@ -947,7 +904,7 @@ void TFCadFaturamentoOperacaoRodoviaria::closeEvent(QCloseEvent* evento)
 }
 
 // The invoices whose cost-centre service stands for the chosen road service.
-void TFCadFaturamentoOperacaoRodoviaria::recarregaFaturas()
+void TFCadFaturamentoOperacaoRodoviaria::CarregaFaturasCC()
 {
     korv::db::Dataset faturas(FDMDataBase->ADODatabase, QStringLiteral("select grp_fat from dbo.getservicoccfatura(:s, null, null, :g)"));
     faturas.setParamValues({TFaturamentoRodoviario::IdDoItem(cbTipoServico->currentText()),
@@ -962,7 +919,7 @@ void TFCadFaturamentoOperacaoRodoviaria::recarregaFaturas()
         emit cbFaturaTab_1->currentIndexChanged(cbFaturaTab_1->currentIndex());
 }
 
-SelecaoRodoviario TFCadFaturamentoOperacaoRodoviaria::leSelecao() const
+SelecaoRodoviario TFCadFaturamentoOperacaoRodoviaria::LeSelecaoFaturamento() const
 {
     SelecaoRodoviario s;
     s.inicio = DataIni->date();
@@ -1013,7 +970,7 @@ void TFCadFaturamentoOperacaoRodoviaria::btnLocConsultaClick()
 
 bool TFCadFaturamentoOperacaoRodoviaria::ConsultaFaturamento(bool resumo)
 {
-    const SelecaoRodoviario s = leSelecao();
+    const SelecaoRodoviario s = LeSelecaoFaturamento();
     if (s.grupo == 0 && !s.malote
         && MensagemSistema(this, QStringLiteral("Esta consulta poderá demorar um longo período, continuar?"),
                            MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -1060,7 +1017,7 @@ void TFCadFaturamentoOperacaoRodoviaria::pgCtrlChange(int pagina)
         // pre-invoice first.
         if (cbPeriodo->currentIndex() >= 0)
             cbPeriodoVal->setCurrentText(cbPeriodo->currentText());
-        SalvaValidacao();
+        btnSalvaStatusComprovantesClick();
         if (pnInconsist2->isVisible() || grdInconsist2->rowCount() > 0) {
             {
                 const QSignalBlocker bloqueio(pgCtrl);
@@ -1091,13 +1048,20 @@ void TFCadFaturamentoOperacaoRodoviaria::ConsultaMalote(bool resumo)
         emit Modelo->QryMalote->scrolled();
 }
 
+// Leaving the pouch's orders with unsaved marks asks first; "Não" stays on them.
+bool TFCadFaturamentoOperacaoRodoviaria::pgControlRecMaloteChanging(int pagina)
+{
+    if (m_paginaMalote != 1 || pagina == 1 || confirmaPerda())
+        return true;
+    const QSignalBlocker bloqueio(pgControlRecMalote);
+    pgControlRecMalote->setCurrentIndex(1);
+    return false;
+}
+
 void TFCadFaturamentoOperacaoRodoviaria::pgControlRecMaloteChange(int pagina)
 {
-    if (m_paginaMalote == 1 && pagina != 1 && !confirmaPerda()) {
-        const QSignalBlocker bloqueio(pgControlRecMalote);
-        pgControlRecMalote->setCurrentIndex(1);
+    if (!pgControlRecMaloteChanging(pagina))
         return;
-    }
     m_paginaMalote = pagina;
     korv::db::Dataset& l = *Modelo->QryMalote;
     if (!l.isActive())
@@ -1114,20 +1078,184 @@ void TFCadFaturamentoOperacaoRodoviaria::pgControlRecMaloteChange(int pagina)
     }
 }
 
-void TFCadFaturamentoOperacaoRodoviaria::PesquisaMalote()
+void TFCadFaturamentoOperacaoRodoviaria::btnFindMinuta_NFClick()
 {
     const TipoPesquisaRodoviario tipo = ckMinuta->isChecked() ? TipoPesquisaRodoviario::Pedido : TipoPesquisaRodoviario::NotaFiscal;
     const QString texto = edtPesqMinutaNF->text();
-    const bool achou = Modelo->PesquisaMarca(*Modelo->QryMalote, texto, QLatin1Char('R'), tipo);
+    const bool achou = Modelo->PesquisaMarcaDocumentos(*Modelo->QryMalote, texto, QLatin1Char('R'), tipo);
     edtPesqMinutaNF->clear();
     edtPesqMinutaNF->setFocus();
     if (achou)
         return;
     const QString informacao = Modelo->InformacaoMalote(edtNrMalote->text().trimmed().toInt(), tipo, texto);
     if (MensagemSistema(this, informacao + QStringLiteral("\rEditar malote?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
-        AbrePaginaWeb({}, UrlBaseWeb + QStringLiteral("wprojibm/gerais/WFPesquisaMaloteInf.aspx?session=") + Modelo->Sessao() +
-                              QStringLiteral("&malote=") + edtNrMalote->text().trimmed() + QStringLiteral("&tp=") +
-                              QString::number(static_cast<int>(tipo)) + QStringLiteral("&vl=") + QUrl::toPercentEncoding(texto));
+        AbrePesquisaMaloteWeb(tipo, texto);
+}
+
+// The pouch's page on the web system, opened in the default browser.
+void TFCadFaturamentoOperacaoRodoviaria::AbrePesquisaMaloteWeb(TipoPesquisaRodoviario tipo, const QString& texto)
+{
+    AbrePaginaWeb({}, UrlBaseWeb + QStringLiteral("wprojibm/gerais/WFPesquisaMaloteInf.aspx?session=") + Modelo->Sessao() +
+                          QStringLiteral("&malote=") + QUrl::toPercentEncoding(edtNrMalote->text().trimmed()) +
+                          QStringLiteral("&tp=") + QString::number(static_cast<int>(tipo)) + QStringLiteral("&vl=") +
+                          QUrl::toPercentEncoding(texto));
+}
+
+// A typed pouch number brings its period and clears the group and service.
+void TFCadFaturamentoOperacaoRodoviaria::EdtMaloteExit()
+{
+    bool ok = false;
+    const int malote = EdtMalote->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    const auto [inicio, fim] = Modelo->PeriodoDoMalote(malote);
+    DataIni->setDate(inicio);
+    Datafim->setDate(fim);
+    cbBase->setCurrentText(kTodos);
+    cbTipoServico->setCurrentText(kTodos);
+    ckTipoData->setChecked(true);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::btnImportaPlanilhaClick()
+{
+    ImportaPlanilhaSequencia();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::edtNrMaloteKeyPress()
+{
+    btnLocConsultaClick();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::edtPesqMinutaNFKeyPress()
+{
+    btnFindMinuta_NFClick();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ckMinutaClick(bool pedido)
+{
+    ckMinuta->setText(pedido ? QStringLiteral("Pesquisa por Pedido") : QStringLiteral("Pesquisa por NF"));
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ckTipoDataClick(bool recebimento)
+{
+    ckTipoData->setText(recebimento ? QStringLiteral("Período de Recebimento") : QStringLiteral("Período de Emissão"));
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::GrdAnaliticoKeyPress(QChar& tecla)
+{
+    const QChar letra = tecla.toUpper();
+    tecla = QChar();
+    ExecutaAcao(this, [this, letra] { Modelo->MarcaResumo(letra, !EdtMalote->text().trimmed().isEmpty()); });
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::btnLocValFatClick()
+{
+    const QString texto = edtVlPesqValFat->text();
+    const auto tipo = static_cast<TipoPesquisaRodoviario>(cbTpPesqValFat->currentIndex());
+    const bool achou = Modelo->PesquisaMarcaDocumentos(*Modelo->StoredDetalhes, texto, QLatin1Char('S'), tipo);
+    edtVlPesqValFat->clear();
+    edtVlPesqValFat->setFocus();
+    if (!achou)
+        InformacaoDocumento(tipo, texto);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::cbFaturaTab_1Change()
+{
+    CarregaPeriodosFatura();
+}
+
+// The chosen invoice's periods: its text is "group-number".
+void TFCadFaturamentoOperacaoRodoviaria::CarregaPeriodosFatura()
+{
+    const QString fatura = cbFaturaTab_1->currentText();
+    const int traco = fatura.indexOf(QLatin1Char('-'));
+    korv::db::Dataset periodos(FDMDataBase->ADODatabase,
+                               QStringLiteral("select ds_cc_periodo || ' - ' || id_cc_periodo from dbo.getfaturaperiodocc(:s, :g, :n)"));
+    periodos.setParamValues({TFaturamentoRodoviario::IdDoItem(cbTipoServico->currentText()), fatura.left(traco).toInt(),
+                             fatura.mid(traco + 1).toInt()});
+    QStringList itens;
+    if (traco > 0) {
+        periodos.open();
+        for (periodos.first(); !periodos.eof(); periodos.next())
+            itens << periodos.field(0).asString();
+    }
+    preencheCombo(cbPeriodo, itens, {});
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::SelecionarTodos1Click()
+{
+    Modelo->MarcaSelecao(SelecaoMenuRodoviario::Todos);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::VisualizarTodas1Click()
+{
+    Modelo->MarcaSelecao(SelecaoMenuRodoviario::Inverter);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::SelecionarDocumentosOK1Click()
+{
+    Modelo->MarcaSelecao(SelecaoMenuRodoviario::DocumentosOk);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::chkListaClick(bool mostra)
+{
+    pnSelecao->setVisible(mostra);
+}
+
+// The service and the biller both keep their choice and reload the invoices.
+void TFCadFaturamentoOperacaoRodoviaria::cbTipoServicoChange(QComboBox* origem)
+{
+    GravaIniControle(this, origem);
+    CarregaFaturasCC();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::dsResumoDataChange()
+{
+    korv::db::Dataset& r = *Modelo->StoredResumo;
+    lblTotalGeral->setText(QStringLiteral("  Total geral: ") +
+                           (r.isActive() && !r.isEmpty() ? r.fieldByName(QStringLiteral("vl_frete_total")).displayText() : QString()));
+}
+
+// The pouch's header follows the current row.
+void TFCadFaturamentoOperacaoRodoviaria::dsRecDoctoDataChange()
+{
+    korv::db::Dataset& l = *Modelo->QryMalote;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    lblStatusMalote->setText(l.fieldByName(QStringLiteral("ds_status_malote")).asString());
+    lblDataEnvio->setText(l.fieldByName(QStringLiteral("dt_envio")).asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    lblResponsavel->setText(l.fieldByName(QStringLiteral("ds_usuario")).asString());
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ReceberTodos1Click()
+{
+    aplicaTodos(5);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::Aplicartodos1Click()
+{
+    aplicaTodos(6);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::SelecionarTodos2Click()
+{
+    Modelo->SelecionaTodosResumo(!EdtMalote->text().trimmed().isEmpty());
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ExcluiritemselecionadodaPrFatura1Click()
+{
+    ExcluiItensPreFatura(false);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ExcluirTodososItensdaPrFatura1Click()
+{
+    ExcluiItensPreFatura(true);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::cbPeriodoValChange()
+{
+    if (pgCtrl->currentIndex() == 2)
+        ConsultaValidacaoPagamento();
 }
 
 void TFCadFaturamentoOperacaoRodoviaria::aplicaTodos(int status)
@@ -1140,7 +1268,7 @@ void TFCadFaturamentoOperacaoRodoviaria::aplicaTodos(int status)
     Modelo->AplicaStatusTodos(*Modelo->QryMalote, status, direito);
 }
 
-void TFCadFaturamentoOperacaoRodoviaria::SalvaMalote()
+void TFCadFaturamentoOperacaoRodoviaria::SpeedButton11Click()
 {
     pnInconsistRecDocMalote->hide();
     const int periodo = TFaturamentoRodoviario::IdDoItem(cbPeriodo->currentText());
@@ -1154,14 +1282,14 @@ void TFCadFaturamentoOperacaoRodoviaria::SalvaMalote()
     ConsultaMalote(pgControlRecMalote->currentIndex() == 0);
 }
 
-void TFCadFaturamentoOperacaoRodoviaria::SalvaValidacao()
+void TFCadFaturamentoOperacaoRodoviaria::btnSalvaStatusComprovantesClick()
 {
     pnInconsist2->hide();
     const QString fatura = cbFaturaTab_1->currentText();
     const int traco = fatura.indexOf(QLatin1Char('-'));
     const int grupoFatura = traco > 0 ? fatura.left(traco).trimmed().toInt() : 0;
     const int numeroFatura = traco > 0 ? fatura.mid(traco + 1).trimmed().toInt() : 0;
-    const SelecaoRodoviario s = leSelecao();
+    const SelecaoRodoviario s = LeSelecaoFaturamento();
     const auto linhas = Modelo->GeraPreFatura(true, grupoFatura, numeroFatura, TFaturamentoRodoviario::IdDoItem(cbPeriodo->currentText()),
                                               s.porRecebimento, s.servico);
     mostraInconsistencias(pnInconsist2, grdInconsist2, linhas);

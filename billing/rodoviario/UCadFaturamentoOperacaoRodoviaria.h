@@ -10,12 +10,14 @@
 
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Screen.h"
 
 class QCheckBox;
 class TFVerAndamento;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -101,9 +103,9 @@ public:
     void ImportaPlanilhaSequencia();
     bool ConsultaFaturamento(bool resumo);
     void ConsultaMalote(bool resumo);
-    void SalvaMalote();
-    void SalvaValidacao();
-    void PesquisaMalote();
+    void SpeedButton11Click();
+    void btnSalvaStatusComprovantesClick();
+    void btnFindMinuta_NFClick();
     void ConsultaValidacaoPagamento();
     void ExcluiItensPreFatura(bool todos);
     void Editar1Click();
@@ -125,16 +127,44 @@ private:
     QWidget* montaFaturamento();
     QWidget* montaPagamento(QWidget* pai);
     void ligaGrade(korv::ui::DBGrid* grade, korv::db::Dataset* linhas);
+    static korv::ui::DatasetModel::RowStyle GrdAnaliticoDrawColumnCell(const korv::db::Dataset& linhas, int linha);
+    static bool GrdAnaliticoKeyDown(const QKeyEvent& tecla);
+    void grdResumoTitleClick(korv::ui::DBGrid* grade, korv::db::Dataset* linhas, int coluna);
     void CarregaCombosRodoviario();
-    SelecaoRodoviario leSelecao() const;
+    SelecaoRodoviario LeSelecaoFaturamento() const;
     bool confirmaPerda();
     void mostraInconsistencias(QWidget* painel, QTableWidget* grade, const std::vector<InconsistenciaRodoviario>& linhas);
     void adicionaExportarFiltrar(QMenu* menu, korv::ui::DBGrid* grade);
-    void marcaNaGrade(korv::ui::DBGrid* grade, QChar& tecla);
+    void dbGridAnaliticoRecDocKeyPress(korv::ui::DBGrid* grade, QChar& tecla);
     void pgCtrlChange(int pagina);
+    bool pgControlRecMaloteChanging(int pagina);
     void pgControlRecMaloteChange(int pagina);
     void aplicaTodos(int status);
-    void recarregaFaturas();
+    void edtNrMaloteKeyPress();
+    void edtPesqMinutaNFKeyPress();
+    void ckMinutaClick(bool pedido);
+    void ckTipoDataClick(bool recebimento);
+    void GrdAnaliticoKeyPress(QChar& tecla);
+    void btnLocValFatClick();
+    void cbFaturaTab_1Change();
+    void CarregaPeriodosFatura();
+    void AbrePesquisaMaloteWeb(TipoPesquisaRodoviario tipo, const QString& texto);
+    void EdtMaloteExit();
+    void btnImportaPlanilhaClick();
+    void SelecionarTodos1Click();
+    void VisualizarTodas1Click();
+    void SelecionarDocumentosOK1Click();
+    void chkListaClick(bool mostra);
+    void cbTipoServicoChange(QComboBox* origem);
+    void dsResumoDataChange();
+    void dsRecDoctoDataChange();
+    void ReceberTodos1Click();
+    void Aplicartodos1Click();
+    void SelecionarTodos2Click();
+    void ExcluiritemselecionadodaPrFatura1Click();
+    void ExcluirTodososItensdaPrFatura1Click();
+    void cbPeriodoValChange();
+    void CarregaFaturasCC();
 
     korv::ui::DataSource* dsResumo;
     korv::ui::DataSource* dsDetalhes;

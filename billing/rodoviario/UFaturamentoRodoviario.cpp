@@ -413,7 +413,7 @@ bool TFaturamentoRodoviario::RegistraAlteracao(int grupo, const QString& prefixo
     return true;
 }
 
-bool TFaturamentoRodoviario::PesquisaMarca(korv::db::Dataset& linhas, const QString& texto, QChar tecla,
+bool TFaturamentoRodoviario::PesquisaMarcaDocumentos(korv::db::Dataset& linhas, const QString& texto, QChar tecla,
                                            TipoPesquisaRodoviario tipo)
 {
     AlteracoesPendentes = true;

@@ -116,7 +116,7 @@ public:
     bool RegistraAlteracao(int grupo, const QString& prefixo, const QString& nf, int pedido);
     // Marks every row whose NF, order code or pouch equals the text; an empty text shows every row
     // again. False (after the alarm) when nothing matched; the list stays filtered on the text.
-    bool PesquisaMarca(korv::db::Dataset& linhas, const QString& texto, QChar tecla, TipoPesquisaRodoviario tipo);
+    bool PesquisaMarcaDocumentos(korv::db::Dataset& linhas, const QString& texto, QChar tecla, TipoPesquisaRodoviario tipo);
     // Every row of the pouch list marked received (with the right) or lost.
     void AplicaStatusTodos(korv::db::Dataset& linhas, int status, bool temDireito);
 

@@ -48,7 +48,8 @@ protected:
         runScript("delete from vev.tbdprefaturaitem; delete from vev.tbdprefatura; delete from tempdb.comprodoviario;"
                   "delete from tempdb.faturamento_rod_selecao;"
                   "update vev.tbdnotafiscalcomprovantes set id_status = 1, dt_recebimento = null, dt_seq = null;"
-                  "update vev.pedido set dt_entrega = dt_emissao + interval '2 days';"
+                  "update vev.pedido set dt_entrega = dt_emissao + interval '2 days', qt_fcw = null, qt_12sp = null;"
+                  "delete from dbo.romaneioitem where numero_seq = 7779; delete from dbo.romaneio where numero_seq = 7779;"
                   "insert into vev.tbdusuario (ds_usuario, id_grupo, faturista) values ('OPERADOR', 10, true) "
                   "on conflict do nothing;"
                   "delete from dbo.fatura_centro_de_custo_operacao_servico where numero_fat = 99001;"
@@ -115,14 +116,21 @@ TEST_F(RodoviarioTest, PouchReadingMarksEachNfOnceAndSavesOneRowPerNf)
     ASSERT_EQ(modelo->QryMalote->recordCount(), 4);
     EXPECT_EQ(modelo->QryMalote->fieldByName(QStringLiteral("ds_nomedest")).asString(), QStringLiteral("VEV DISTRIBUICAO LTDA"));
     EXPECT_EQ(modelo->QryMalote->fieldByName(QStringLiteral("ds_enderecodest")).asString(), QStringLiteral("SAO PAULO"));
+    QStringList sequencia;
+    for (modelo->QryMalote->first(); !modelo->QryMalote->eof(); modelo->QryMalote->next())
+        sequencia << modelo->QryMalote->fieldByName(QStringLiteral("cd_notafiscal")).asString() + QLatin1Char('=') +
+                         modelo->QryMalote->fieldByName(QStringLiteral("seq")).asString();
+    EXPECT_EQ(sequencia.join(QLatin1Char(',')), QStringLiteral("70001=1,70002=2,70003=3,70004=4"))
+        << "Seq numbers the rows as the change log does";
+    modelo->QryMalote->first();
     // The same NF read twice, and an order with two NFs read by its code.
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_EQ(modelo->QryMalote->recordCount(), 1) << "a search shows the rows found alone";
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_EQ(modelo->QryMalote->recordCount(), 4) << "an empty search shows every row again";
-    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("500101"), QLatin1Char('R'), TipoPesquisaRodoviario::Pedido));
-    modelo->PesquisaMarca(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal);
+    EXPECT_TRUE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("500101"), QLatin1Char('R'), TipoPesquisaRodoviario::Pedido));
+    modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal);
     EXPECT_EQ(statusNaLista(QStringLiteral("70001")), QStringLiteral("Recebido - 5"));
     EXPECT_EQ(statusNaLista(QStringLiteral("70002")), QStringLiteral("Recebido - 5"));
     EXPECT_EQ(statusNaLista(QStringLiteral("70004")), QStringLiteral("Em Trânsito")) << "unmarked rows keep the server's text";
@@ -172,7 +180,7 @@ TEST_F(RodoviarioTest, ApplyToAllReceivedNeedsTheRightLostDoesNot)
 TEST_F(RodoviarioTest, SearchWithoutHitSoundsAndLeavesTheListFilteredOnQuotedText)
 {
     ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
-    EXPECT_FALSE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("7'0 OR 1=1"), QLatin1Char('R'),
+    EXPECT_FALSE(modelo->PesquisaMarcaDocumentos(*modelo->QryMalote, QStringLiteral("7'0 OR 1=1"), QLatin1Char('R'),
                                        TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_EQ(alarmes, 1);
     EXPECT_EQ(modelo->QryMalote->recordCount(), 0) << "a quote is part of the value searched, not of the filter";
@@ -217,6 +225,11 @@ TEST_F(RodoviarioTest, SummaryRowsOfOnePouchAreSelectedOneAtATime)
 
 TEST_F(RodoviarioTest, DetailNeedsASelectedRowAndBillsEventsAndAdValorem)
 {
+    // Order 500101 closed on a manifest with an occurrence, and two of its counts kept.
+    runScript("update vev.pedido set qt_fcw = 2, qt_12sp = 1 where cd_pedido = '500101';"
+              "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq) values (1, 7779);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, prefixo, "
+              "sigla_origem, codigo_ocorr) values (1, 7779, 1, '500101', 'P', 'EXP', 'SPO', '13')");
     modelo->ConsultaResumo(selecao());
     EXPECT_FALSE(modelo->ConsultaDetalhe(selecao()));
     modelo->StoredResumo->first();
@@ -233,6 +246,8 @@ TEST_F(RodoviarioTest, DetailNeedsASelectedRowAndBillsEventsAndAdValorem)
     ASSERT_TRUE(d.locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70002")));
     EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_tarifa")).asFloat(), 0.0);
     EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_frete")).asFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_notafiscal")).asFloat(), 500.0);
+    EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("Vl.Query VEV")).asFloat(), 1500.0) << "the order's NF value";
     EXPECT_EQ(modelo->QryAlteracoes->recordCount(), 3) << "the detail fills the change log";
     // What the list shows of the order and its destination besides the values.
     const struct {
@@ -241,7 +256,9 @@ TEST_F(RodoviarioTest, DetailNeedsASelectedRowAndBillsEventsAndAdValorem)
     } exibidos[] = {{"cd_emergencycode", "E101"},   {"ds_requisitante", "ALMOXARIFADO CENTRAL"},
                     {"ds_classificacaodest", "CENTRO DE DISTRIBUIÇÃO"}, {"ds_cidade_destino", "SAO PAULO"},
                     {"tempo", "2"},                 {"variacao", "-1"},
-                    {"ds_status", "ENTREGUE"},      {"vl_frete_total", "75,50"}};
+                    {"ds_status", "ENTREGUE"},      {"vl_frete_total", "75,50"},
+                    {"ds_ocorrencia", "13 - ENTREGA REALIZADA"}, {"fcw", "2"},
+                    {"12sp", "1"},                  {"4cw", ""}};
     for (const auto& e : exibidos)
         EXPECT_EQ(d.fieldByName(QLatin1String(e.campo)).displayText(), QString::fromUtf8(e.valor)) << e.campo;
 }
@@ -256,8 +273,8 @@ TEST_F(RodoviarioTest, RefusedPreInvoiceSaveWritesNothingAndASecondSaveKeepsOneI
     SelecaoRodoviario s = selecao();
     s.servico = 1;
     ASSERT_TRUE(modelo->ConsultaDetalhe(s));
-    modelo->PesquisaMarca(*modelo->StoredDetalhes, QStringLiteral("500101"), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
-    modelo->PesquisaMarca(*modelo->StoredDetalhes, QString(), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
+    modelo->PesquisaMarcaDocumentos(*modelo->StoredDetalhes, QStringLiteral("500101"), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
+    modelo->PesquisaMarcaDocumentos(*modelo->StoredDetalhes, QString(), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
 
     auto recusas = modelo->GeraPreFatura(true, 1, 99001, 0, false, 1);
     ASSERT_EQ(recusas.size(), 1u);

@@ -407,7 +407,9 @@ returns table (sel varchar, id_malote integer, cd_notafiscal varchar, cd_pedido 
                tempo integer, dt_limite timestamp, variacao integer, ds_ocorrencia varchar, ds_status varchar,
                ds_cidade_origem varchar, ds_cidade_destino varchar, km_rodado integer, grp_coleta integer,
                nr_coleta integer, qt_volumes integer, vl_ctrc numeric, grp_nd integer, nr_nd integer,
-               end_origem varchar, end_destino varchar, seq_planfat integer, dt_alteracaoce timestamp,
+               end_origem varchar, end_destino varchar, fcw integer, frj integer, fsp integer, "4cw" integer,
+               "4rj" integer, "4sp" integer, "6cw" integer, "6rj" integer, "6sp" integer, "12cw" integer,
+               "12rj" integer, "12sp" integer, seq_planfat integer, dt_alteracaoce timestamp,
                dt_emissao timestamp, ds_requisitante varchar, cd_placa varchar, cd_ceporig varchar, cd_cepdest varchar,
                ds_classificacaoorig varchar, ds_classificacaodest varchar, ds_tpromaneio varchar, recalc varchar,
                id_grupo integer, id_pedido integer, id_grupo_romaneio integer, id_origem integer, id_cliente integer,
@@ -433,16 +435,18 @@ begin
    where p_id_malote is null or c.id_malote = p_id_malote;
   insert into pg_temp.pedmalotealteracao (id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
   select d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal from pg_temp.detalhe_rod d;
-  -- Tempo: days from issue to delivery; Variação: days delivered after the limit (negative: before).
+  -- Tempo: days from issue to delivery; Variação: days delivered after the limit (negative: before);
+  -- Vl.Query VEV: the NF value the road operation keeps on the order, beside the proof's.
   return query
   select 'N'::varchar, d.id_malote, d.cd_notafiscal, d.cd_pedido, x.cd_emergencycode,
-         vev.texto_status_comprovante(d.id_status), d.vl_notafiscal, i.vl_frete, d.vl_advalorem, d.vl_tarifa,
+         vev.texto_status_comprovante(d.id_status), d.vl_notafiscal, x.vl_notafiscal_pedido, d.vl_advalorem, d.vl_tarifa,
          d.vl_frete, d.qt_eventos, coalesce(d.id_romaneio, x.id_romaneio), d.cd_prefixo, x.ds_nomeorig,
          x.ds_nomedest, x.ds_observacao, d.dt_entrega, x.dt_coleta,
          (d.dt_entrega::date - d.dt_emissao::date)::integer, x.dt_limite,
-         (d.dt_entrega::date - x.dt_limite::date)::integer, null::varchar, x.ds_status, x.ds_cidadeorig,
+         (d.dt_entrega::date - x.dt_limite::date)::integer, x.ds_ocorrencia, x.ds_status, x.ds_cidadeorig,
          x.ds_cidadedest, x.km_rodado, x.grp_coleta, x.nr_coleta, x.qt_volumes, x.vl_ctrc, x.grp_nd, x.nr_nd,
-         x.ds_enderecoorig, x.ds_enderecodest, d.seq_planfat, k.dt_seq, d.dt_emissao, x.ds_requisitante, x.cd_placa,
+         x.ds_enderecoorig, x.ds_enderecodest, x.qt_fcw, x.qt_frj, x.qt_fsp, x.qt_4cw, x.qt_4rj, x.qt_4sp,
+         x.qt_6cw, x.qt_6rj, x.qt_6sp, x.qt_12cw, x.qt_12rj, x.qt_12sp, d.seq_planfat, k.dt_seq, d.dt_emissao, x.ds_requisitante, x.cd_placa,
          x.cd_ceporig, x.cd_cepdest, x.ds_classificacaoorig, x.ds_classificacaodest, x.ds_tpromaneio, 'N'::varchar,
          d.id_grupo, d.id_pedido, x.id_grupo_romaneio, x.id_origem, x.id_cliente,
          coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar, x.cd_chamado, x.ds_prazo, x.dt_almoxarifado,
@@ -455,8 +459,6 @@ begin
     join vev.vw_pedido_exibicao x on x.id_pedido = d.id_pedido
     join vev.tbdnotafiscalcomprovantes k
       on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal)
-    left join vev.tbdprefaturaitem i
-      on (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal) = (d.id_grupo, d.cd_prefixo, d.id_pedido, d.cd_notafiscal)
     left join vev.tbdvalidacaomotivo vm on vm.id_validacaomotivo = x.id_validacaomotivo and x.id_validacaomotivo <> 0
     left join vev.tbdconfigrelitem r on r.id_item = d.id_servico
   window pedido as (partition by d.id_grupo, d.cd_prefixo, d.id_pedido)
@@ -470,7 +472,7 @@ returns table (ds_status_malote varchar, dt_envio timestamp, ds_usuario varchar,
                ds_servico varchar, qt_pedidos integer, qt_recebido integer, qt_extraviado integer,
                qt_devolvido integer, qt_transito integer, qt_faturados integer, ds_status_comprovante varchar,
                cd_notafiscal varchar, id_grupo integer, cd_prefixo varchar, cd_pedido varchar, dt_emissao timestamp,
-               dt_entrega timestamp, dt_alteracao timestamp, id_pedido integer, id_romaneio integer,
+               dt_entrega timestamp, dt_alteracao timestamp, seq integer, id_pedido integer, id_romaneio integer,
                tp_bomparafaturar boolean, id_fatura integer, ds_nomeorig varchar, ds_nomedest varchar,
                ds_enderecoorig varchar, ds_enderecodest varchar, cd_ceporig varchar, cd_cepdest varchar,
                dt_fechamentorol timestamp, cd_matricula varchar, ds_requisitante varchar, ds_classificacaoorig varchar,
@@ -499,7 +501,7 @@ begin
            count(distinct c.id_pedido) filter (where c.id_status not in (5, 6, 7))::integer,
            count(distinct c.id_pedido) filter (where c.id_fatura is not null)::integer,
            null::varchar, null::varchar, null::integer, null::varchar, null::varchar, null::timestamp,
-           null::timestamp, null::timestamp, null::integer, null::integer, null::boolean, null::integer,
+           null::timestamp, null::timestamp, null::integer, null::integer, null::integer, null::boolean, null::integer,
            null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar,
            null::timestamp, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar,
            null::varchar, null::varchar
@@ -509,17 +511,20 @@ begin
      order by r.ds_relatorio_item;
     return;
   end if;
+  -- Seq: the row's place in the list, as its change-log row numbers it.
   perform vev.prepara_pedmalotealteracao();
   insert into pg_temp.pedmalotealteracao (id_grupo, cd_prefixo, id_pedido, cd_notafiscal)
   select c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal
     from vev.tbdnotafiscalcomprovantes c
+    join vev.pedido p on p.id_pedido = c.id_pedido
     left join vev.tbdprefixo x on x.id_grupo = c.id_grupo and x.cd_prefixo = c.cd_prefixo
-   where c.id_malote = malote.id_malote and (coalesce(p_id_servico, 0) = 0 or x.id_servico = p_id_servico);
+   where c.id_malote = malote.id_malote and (coalesce(p_id_servico, 0) = 0 or x.id_servico = p_id_servico)
+   order by c.cd_prefixo, p.cd_pedido, c.cd_notafiscal;
   return query
   select situacao, malote.dt_envio, responsavel, c.id_servico, coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar,
          null::integer, null::integer, null::integer, null::integer, null::integer, null::integer,
          vev.texto_status_comprovante(c.id_status), c.cd_notafiscal, c.id_grupo, c.cd_prefixo, c.cd_pedido,
-         c.dt_emissao, c.dt_entrega, k.dt_seq, c.id_pedido, x.id_romaneio,
+         c.dt_emissao, c.dt_entrega, k.dt_seq, a.seq, c.id_pedido, x.id_romaneio,
          c.id_status = 5 and c.dt_entrega is not null, c.id_fatura, x.ds_nomeorig, x.ds_nomedest,
          concat_ws(', ', x.ds_enderecoorig, x.ds_cidadeorig)::varchar, concat_ws(', ', x.ds_enderecodest, x.ds_cidadedest)::varchar,
          x.cd_ceporig, x.cd_cepdest, x.dt_fechamentorol, x.cd_matricula, x.ds_requisitante, x.ds_classificacaoorig,
@@ -529,6 +534,8 @@ begin
     join vev.vw_pedido_exibicao x on x.id_pedido = c.id_pedido
     join vev.tbdnotafiscalcomprovantes k
       on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
+    left join pg_temp.pedmalotealteracao a
+      on (a.id_grupo, a.cd_prefixo, a.id_pedido, a.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
     left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
    order by c.cd_prefixo, c.cd_pedido, c.cd_notafiscal;
 end $$;
@@ -746,6 +753,29 @@ begin
    where p.id_pedido = pedido;
 end $$;
 
+-- The invoice (group-number) of an invoiced pre-invoice holding the order, or null: such an
+-- order stays on its pre-invoice.
+create function vev.fatura_faturada_do_pedido(p_id_grupo integer, p_cd_prefixo varchar, p_id_pedido integer)
+returns varchar
+language sql stable as $$
+  select pf.cod_grupoempresa || '-' || pf.numero_fat
+    from vev.tbdprefaturaitem i
+    join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
+    join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
+   where i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo and i.id_pedido = p_id_pedido
+     and f.status_pcbi in ('B', 'I', 'T')
+   limit 1
+$$;
+
+-- Takes orders (group, prefix and id, as arrays) off their pre-invoices in one statement; the
+-- caller has refused the invoiced ones.
+create function vev.retira_pedidos_prefatura(p_grupos integer[], p_prefixos varchar[], p_pedidos integer[])
+returns void
+language sql as $$
+  delete from vev.tbdprefaturaitem i using unnest(p_grupos, p_prefixos, p_pedidos) as u (g, x, n)
+   where i.id_grupo = u.g and i.cd_prefixo = u.x and i.id_pedido = u.n
+$$;
+
 -- Takes an order (every NF of it) off its pre-invoice; the refusal text, empty when it was removed.
 create function vev.stored_faturamento_exclue_item_prefatura(p_id_grupo integer, p_cd_prefixo varchar, p_cd_pedido varchar,
                                                              p_id_usuario integer)
@@ -753,54 +783,70 @@ returns varchar
 language plpgsql as $$
 #variable_conflict use_column
 declare
+  pedido integer;
   fatura varchar;
 begin
-  select pf.cod_grupoempresa || '-' || pf.numero_fat into fatura
-    from vev.tbdprefaturaitem i
-    join vev.pedido p on p.id_pedido = i.id_pedido
-    join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
-    join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
-   where i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo and p.cd_pedido = p_cd_pedido
-     and f.status_pcbi in ('B', 'I', 'T')
-   limit 1;
+  select p.id_pedido into pedido from vev.pedido p join vev.tbdgrupo g on g.cd_grupo = p.sig_grupo
+   where g.id_grupo = p_id_grupo and p.cd_prefixo = p_cd_prefixo and p.cd_pedido = p_cd_pedido;
+  if pedido is null then
+    return '';
+  end if;
+  fatura := vev.fatura_faturada_do_pedido(p_id_grupo, p_cd_prefixo, pedido);
   if fatura is not null then
     return 'Pedido já faturado. Fatura: ' || fatura;
   end if;
-  delete from vev.tbdprefaturaitem i using vev.pedido p
-   where p.id_pedido = i.id_pedido and i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo
-     and p.cd_pedido = p_cd_pedido;
+  perform vev.retira_pedidos_prefatura(array[p_id_grupo], array[p_cd_prefixo], array[pedido]);
   return '';
 end $$;
 
--- Takes every order of a pre-invoice off it, each once; the refusals, one row per order.
+-- Takes every order of a pre-invoice off it, each once; the refusals, one row per order. The
+-- orders go in batches of 100, one statement each (the pouch summary's counts are summed again
+-- once per batch, not once per order).
 create function vev.stored_faturamento_exclue_itens_prefatura(p_id_prefatura integer, p_id_usuario integer)
 returns table (id_grupo integer, cd_prefixo varchar, cd_pedido varchar, retmsg varchar)
 language plpgsql as $$
 #variable_conflict use_column
 declare
   item record;
-  resposta varchar;
+  fatura varchar;
   feitos integer := 0;
   total integer;
+  grupos integer[] := '{}';
+  prefixos varchar[] := '{}';
+  pedidos integer[] := '{}';
 begin
   select count(distinct (i.id_grupo, i.cd_prefixo, i.id_pedido)) into total
     from vev.tbdprefaturaitem i where i.id_prefatura = p_id_prefatura;
   -- The waiting screen follows the notices "pedido N de M".
-  for item in select distinct i.id_grupo, i.cd_prefixo, p.cd_pedido
+  for item in select distinct i.id_grupo, i.cd_prefixo, i.id_pedido, p.cd_pedido
                 from vev.tbdprefaturaitem i join vev.pedido p on p.id_pedido = i.id_pedido
                where i.id_prefatura = p_id_prefatura
-               order by 1, 2, 3 loop
+               order by 1, 2, 4 loop
     feitos := feitos + 1;
-    raise notice 'pedido % de %', feitos, total;
-    resposta := vev.stored_faturamento_exclue_item_prefatura(item.id_grupo, item.cd_prefixo, item.cd_pedido, p_id_usuario);
-    if resposta <> '' then
+    fatura := vev.fatura_faturada_do_pedido(item.id_grupo, item.cd_prefixo, item.id_pedido);
+    if fatura is not null then
       id_grupo := item.id_grupo;
       cd_prefixo := item.cd_prefixo;
       cd_pedido := item.cd_pedido;
-      retmsg := resposta;
+      retmsg := 'Pedido já faturado. Fatura: ' || fatura;
       return next;
+    else
+      grupos := grupos || item.id_grupo;
+      prefixos := prefixos || item.cd_prefixo;
+      pedidos := pedidos || item.id_pedido;
+    end if;
+    if cardinality(pedidos) >= 100 then
+      perform vev.retira_pedidos_prefatura(grupos, prefixos, pedidos);
+      grupos := '{}';
+      prefixos := '{}';
+      pedidos := '{}';
+      raise notice 'pedido % de %', feitos, total;
     end if;
   end loop;
+  if cardinality(pedidos) > 0 then
+    perform vev.retira_pedidos_prefatura(grupos, prefixos, pedidos);
+  end if;
+  raise notice 'pedido % de %', feitos, total;
 end $$;
 
 -- Makes an order a courtesy order (tipo 'A' with tp_cortesia): it bills nothing from then on and

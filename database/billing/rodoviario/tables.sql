@@ -169,7 +169,13 @@ alter table vev.pedido
   add column nr_coleta integer,
   add column grp_nd integer,
   add column nr_nd integer,
-  add column vl_ctrc numeric(19,4);
+  add column vl_ctrc numeric(19,4),
+  -- Counts the road operation keeps on the order per band (F, 4, 6, 12) and base (Curitiba, Rio de
+  -- Janeiro, São Paulo); the billing lists show them as they stand.
+  add column qt_fcw integer, add column qt_frj integer, add column qt_fsp integer,
+  add column qt_4cw integer, add column qt_4rj integer, add column qt_4sp integer,
+  add column qt_6cw integer, add column qt_6rj integer, add column qt_6sp integer,
+  add column qt_12cw integer, add column qt_12rj integer, add column qt_12sp integer;
 
 alter table vev.cliente
   add column ds_rota varchar(50),
