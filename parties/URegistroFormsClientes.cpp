@@ -7,6 +7,7 @@
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadConteudo.h"
+#include "parties/UCadPAB.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
 #include "parties/UCadSeguradora.h"
@@ -32,5 +33,6 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadBanco>(QStringLiteral("TFCadBanco"));
     korv::ui::FormRegistry::add<TFCadSeguradora>(QStringLiteral("TFCadSeguradora"));
     korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));
+    korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
