@@ -5,6 +5,7 @@
 #include "parties/UCadAgenteComExcecaoVigenciaArquivos.h"
 #include "parties/UCadBanco.h"
 #include "parties/UCadCliente.h"
+#include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadConteudo.h"
 #include "parties/UCadPAB.h"
@@ -33,6 +34,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadBanco>(QStringLiteral("TFCadBanco"));
     korv::ui::FormRegistry::add<TFCadSeguradora>(QStringLiteral("TFCadSeguradora"));
     korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));
+    korv::ui::FormRegistry::add<TFCadClienteClassificacao>(QStringLiteral("TFCadClienteClassificacao"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }

@@ -132,7 +132,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
     const QSet<QString> naoNomeiamCliente = {
         "cliente.codigo_cnpj_cpf",                        // the key itself
         "cliente.exige_cnpj_destinatario", "cliente.tp_envio_comprovante_cnpj_completo",  // flags
-        "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
+        "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj",
+        "cliente_classificacao_cnpj_taxa_extra.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
         "centro_de_custo_servico_valor_fixo.cd_cnpj_cpf_raiz", "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
         "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "transportadora_filial.cnpj", "operador.cpf",
         "rotas.cpf",  // not clients
