@@ -8,6 +8,7 @@
 #include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadConteudo.h"
+#include "parties/UComprovEntregaExcecao.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
@@ -35,6 +36,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadSeguradora>(QStringLiteral("TFCadSeguradora"));
     korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));
     korv::ui::FormRegistry::add<TFCadClienteClassificacao>(QStringLiteral("TFCadClienteClassificacao"));
+    korv::ui::FormRegistry::add<TFComprovEntrega>(QStringLiteral("TFComprovEntrega"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
