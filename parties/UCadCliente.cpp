@@ -33,6 +33,8 @@
 #include "forms/UHubTelas.h"
 #include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteComprovantes.h"
+#include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadClienteFaturamento.h"
 #include "parties/UConsultaCadastro.h"
@@ -165,7 +167,9 @@ void TFCadCliente::montaTela()
     layoutConfiguracao->addStretch(1);
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
+    acrescentaSubCadastro<TFCadClienteConfrete>(QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras"));
     acrescentaSubCadastro<TFCadPAB>(QStringLiteral("tsPAB"), QStringLiteral("Posto Avançado Bancário"));
+    acrescentaSubCadastro<TFCadClienteEspecificacao>(QStringLiteral("tsEspecificacoes"), QStringLiteral("Especificações"));
     connect(pgCtrlOutros, &QTabWidget::currentChanged, this,
             [this] { ExecutaAcao(this, [this] { mostraSubCadastro(); }); });
     (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);

@@ -6,6 +6,8 @@
 #include "parties/UCadBanco.h"
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteClasssificacao.h"
+#include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadConteudo.h"
 #include "parties/UComprovEntregaExcecao.h"
@@ -37,6 +39,8 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));
     korv::ui::FormRegistry::add<TFCadClienteClassificacao>(QStringLiteral("TFCadClienteClassificacao"));
     korv::ui::FormRegistry::add<TFComprovEntrega>(QStringLiteral("TFComprovEntrega"));
+    korv::ui::FormRegistry::add<TFCadClienteConfrete>(QStringLiteral("TFCadClienteConfrete"));
+    korv::ui::FormRegistry::add<TFCadClienteEspecificacao>(QStringLiteral("TFCadClienteEspecificacao"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
