@@ -9,6 +9,7 @@
 #include "parties/UCadClienteConfrete.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
+#include "parties/UCadCodigoCubagem.h"
 #include "parties/UCadConteudo.h"
 #include "parties/UComprovEntregaExcecao.h"
 #include "parties/UCadPAB.h"
@@ -41,6 +42,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFComprovEntrega>(QStringLiteral("TFComprovEntrega"));
     korv::ui::FormRegistry::add<TFCadClienteConfrete>(QStringLiteral("TFCadClienteConfrete"));
     korv::ui::FormRegistry::add<TFCadClienteEspecificacao>(QStringLiteral("TFCadClienteEspecificacao"));
+    korv::ui::FormRegistry::add<TFCadCodigoCubagem>(QStringLiteral("TFCadCodigoCubagem"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
