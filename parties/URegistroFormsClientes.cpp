@@ -12,6 +12,8 @@
 #include "parties/UCadCodigoCubagem.h"
 #include "parties/UCadConteudo.h"
 #include "parties/UComprovEntregaExcecao.h"
+#include "parties/UEmailAtivacaoSenhaUsuario.h"
+#include "parties/UFrmCliAcessoWeb.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
@@ -43,6 +45,8 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadClienteConfrete>(QStringLiteral("TFCadClienteConfrete"));
     korv::ui::FormRegistry::add<TFCadClienteEspecificacao>(QStringLiteral("TFCadClienteEspecificacao"));
     korv::ui::FormRegistry::add<TFCadCodigoCubagem>(QStringLiteral("TFCadCodigoCubagem"));
+    korv::ui::FormRegistry::add<TFrmCliAcessoWeb>(QStringLiteral("TFrmCliAcessoWeb"));
+    korv::ui::FormRegistry::add<TFEmailAtivacaoSenhaUsuario>(QStringLiteral("TFEmailAtivacaoSenhaUsuario"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
