@@ -13,6 +13,7 @@
 #include "parties/UCadConteudo.h"
 #include "parties/UComprovEntregaExcecao.h"
 #include "parties/UEmailAtivacaoSenhaUsuario.h"
+#include "parties/UEnviaComunicadoEmail.h"
 #include "parties/UFrmCliAcessoWeb.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadEmbalagem.h"
@@ -47,6 +48,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadCodigoCubagem>(QStringLiteral("TFCadCodigoCubagem"));
     korv::ui::FormRegistry::add<TFrmCliAcessoWeb>(QStringLiteral("TFrmCliAcessoWeb"));
     korv::ui::FormRegistry::add<TFEmailAtivacaoSenhaUsuario>(QStringLiteral("TFEmailAtivacaoSenhaUsuario"));
+    korv::ui::FormRegistry::add<TFEnviaComunicadoEmail>(QStringLiteral("TFEnviaComunicadoEmail"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
