@@ -15,6 +15,7 @@
 #include "parties/UEmailAtivacaoSenhaUsuario.h"
 #include "parties/UEnviaComunicadoEmail.h"
 #include "parties/UFrmCliAcessoWeb.h"
+#include "parties/URelDocPend.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
@@ -49,6 +50,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFrmCliAcessoWeb>(QStringLiteral("TFrmCliAcessoWeb"));
     korv::ui::FormRegistry::add<TFEmailAtivacaoSenhaUsuario>(QStringLiteral("TFEmailAtivacaoSenhaUsuario"));
     korv::ui::FormRegistry::add<TFEnviaComunicadoEmail>(QStringLiteral("TFEnviaComunicadoEmail"));
+    korv::ui::FormRegistry::add<TFRelDocPend>(QStringLiteral("TFRelDocPend"));
     korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }
