@@ -35,6 +35,7 @@
 #include "parties/UCadClienteComprovantes.h"
 #include "parties/UCadClienteConfrete.h"
 #include "parties/UCadClienteEspecificacao.h"
+#include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadClienteFaturamento.h"
 #include "parties/UConsultaCadastro.h"
@@ -167,6 +168,8 @@ void TFCadCliente::montaTela()
     layoutConfiguracao->addStretch(1);
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
+    acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),
+                                                            QStringLiteral("Nomes de Fantasia"));
     acrescentaSubCadastro<TFCadClienteConfrete>(QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras"));
     acrescentaSubCadastro<TFCadPAB>(QStringLiteral("tsPAB"), QStringLiteral("Posto Avançado Bancário"));
     acrescentaSubCadastro<TFCadClienteEspecificacao>(QStringLiteral("tsEspecificacoes"), QStringLiteral("Especificações"));
