@@ -76,10 +76,9 @@ TFCadCodigoCubagem::TFCadCodigoCubagem(QWidget* parent) : TFCadModel(parent)
 
 void TFCadCodigoCubagem::Botoes()
 {
+    TFCadModel::Botoes();
     if (m_grupo.isEmpty())
         DesabilitaBotoes({Incluir, Alterar, Excluir, Cancelar, Gravar});
-    else
-        TFCadModel::Botoes();
 }
 
 void TFCadCodigoCubagem::HabilitaCampos(bool habilitado)
@@ -121,11 +120,13 @@ void TFCadCodigoCubagem::IncluirClick()
 {
     if (m_grupo.isEmpty())
         return;
+    // The base form empties the plain edits of a new record: the group stays shown.
+    const QString grupo = Edt_GrupoCliente->text();
     TFCadModel::IncluirClick();
+    Edt_GrupoCliente->setText(grupo);
     Qry->fieldByName(QStringLiteral("SIG_GRUPOCLIENTE")).setValue(m_grupo);
     for (const char* campo : {"COMPRIM", "ALTURA", "LARGURA", "PESO_AEREO", "PESO_RODOV"})
         Qry->fieldByName(QLatin1String(campo)).setValue(0);
-    HabilitaCampos(true);
     Edit(QStringLiteral("SIGLA"))->setFocus();
 }
 

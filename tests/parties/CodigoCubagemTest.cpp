@@ -53,6 +53,7 @@ TEST_F(CodigoCubagemTest, BoxesOfTheChosenGroupOnly)
     for (QWidget* botao : {tela.Incluir, tela.Alterar, tela.Excluir, tela.Gravar, tela.Cancelar})
         EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
     EXPECT_TRUE(tela.SB_PesqGrupoCliente->isEnabled());
+    EXPECT_TRUE(tela.Sair->isEnabled());
 
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("PAD"));
     user::click(tela.SB_PesqGrupoCliente);
@@ -62,6 +63,8 @@ TEST_F(CodigoCubagemTest, BoxesOfTheChosenGroupOnly)
 
     user::click(tela.Incluir);
     EXPECT_FALSE(tela.SB_PesqGrupoCliente->isEnabled());
+    EXPECT_FALSE(tela.Incluir->isEnabled());
+    EXPECT_TRUE(tela.Edt_GrupoCliente->text().startsWith(QStringLiteral("PAD - "))) << "the group stays shown";
     EXPECT_EQ(tela.Edit("COMPRIM")->text(), QStringLiteral("0"));
     user::typeText(tela.Edit("SIGLA"), QStringLiteral("caixa12345"));
     user::typeText(tela.Edit("DESCRICAO"), QStringLiteral("caixa media"));
