@@ -4,8 +4,8 @@
 -- (agent "AGB" serves one city in ten). Parts as in the other volume files.
 
 -- @part client e-mails
--- @done select count(*) >= 300000 from dbo.cliente where codigo_cnpj_cpf like '40%' and email like 'bench%'
-update dbo.cliente set email = 'bench' || right(codigo_cnpj_cpf, 8) || '@cliente.example'
+-- @done select count(distinct email) >= 300000 from dbo.cliente where codigo_cnpj_cpf like '40%' and email like 'bench%'
+update dbo.cliente set email = 'bench' || codigo_cnpj_cpf || '@cliente.example'
  where codigo_cnpj_cpf like '40%';
 
 -- @part web accounts
@@ -18,11 +18,16 @@ select 'WEB' || lpad(n::text, 6, '0'), pg_temp.korv_cnpj(40000000 + n % 300000),
 
 -- @part outposts
 -- @done select count(*) >= 100000 from dbo.cliente_pab where un_bdu like 'B%'
+create temp table korv_cli_pab on commit drop as
+select row_number() over (order by codigo_cnpj_cpf)::integer - 1 as i, codigo_cnpj_cpf as cnpj
+  from dbo.cliente where codigo_cnpj_cpf like '40%';
+create unique index on korv_cli_pab (i);
 insert into dbo.cliente_pab (cod_cnpj_cpf_matriz, cod_cnpj_cpf, un_bdu, cd_site, endereco, cod_cidade, usua_inclusao)
-select pg_temp.korv_cnpj(40000000 + (n / 100) * 100), pg_temp.korv_cnpj(40000000 + n % 300000),
-       'B' || lpad(n::text, 7, '0'), 'SITE ' || n % 1000, 'RUA BENCH ' || n,
+select m.cnpj, o.cnpj, 'B' || lpad(n::text, 7, '0'), 'SITE ' || n % 1000, 'RUA BENCH ' || n,
        (select min(codigo) from dbo.cidade), 'BENCH'
-  from generate_series(0, 99999) n;
+  from generate_series(0, 99999) n
+  join korv_cli_pab o on o.i = n % (select count(*) from korv_cli_pab)
+  join korv_cli_pab m on m.i = (n / 100) * 100;
 
 -- @part agents of the cities
 -- @done select exists (select 1 from dbo.agente where sigla = 'AGB') and exists (select 1 from dbo.cidade where sig_agente = 'AGB')
