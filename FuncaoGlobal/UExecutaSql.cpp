@@ -236,10 +236,8 @@ bool CriaTabelasSessao(Connection* conexao)
     const bool created = session.field(0).asBoolean();
     if (created) {
         try {
-            Dataset port(conexao,
-                         QStringLiteral("update dbo.senha_internet set porta_impressao_etiquetas = :et "
-                                        "where usuario = :usua"));
-            port.setParamValues({portaEtiquetasEstacao(), UsuarioLogadoCurto});
+            Dataset port(conexao, QStringLiteral("select dbo.grava_porta_etiquetas_internet(:et)"));
+            port.setParamValues({portaEtiquetasEstacao()});
             port.execute();
         } catch (const DbError&) {
             // The user may have no web account (or the workstation no label printer).

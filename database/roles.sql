@@ -18,7 +18,8 @@ set korvelta.aplicacao = :'aplicacao';
 create temp table colunas_reservadas (coluna text primary key) on commit drop;
 insert into colunas_reservadas values
   ('dbo.modulousua.senha'),
-  ('dbo.web_credencial.hash');
+  ('dbo.web_credencial.hash'),
+  ('dbo.senha_internet.senha');
 
 -- Tables the program's role may read but not change: catalogs the owner keeps and what only the
 -- security-definer functions of the web side write.
@@ -30,6 +31,8 @@ insert into tabelas_somente_leitura values ('vev.tbdconfigrelitem'), ('vev.tbdva
 insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
 -- The tariff import queue: dbo.inclui_importacao_job checks the right and stamps user and reason.
 insert into tabelas_somente_leitura values ('dbo.importacao_job');
+-- The web accounts: written by dbo.grava_senha_internet, which checks the screen's rights.
+insert into tabelas_somente_leitura values ('dbo.senha_internet');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)
@@ -47,7 +50,8 @@ insert into tabelas_reservadas values
   ('dbo.autorizacao_tentativa', true), ('dbo.autorizacao_log', true),
   ('dbo.sessao_identidade', false), ('dbo.sessao_credencial', false),
   ('dbo.sessao_senha_pendente', false),
-  ('dbo.internet_session', false), ('dbo.internet_session_vev', false);
+  ('dbo.internet_session', false), ('dbo.internet_session_vev', false),
+  ('dbo.senha_internet_ativacao', false);
 
 -- Business history and logs: the program's role reads them and never writes them; the triggers
 -- and functions that record what happened run as the owner (security definer) and stamp the

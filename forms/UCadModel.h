@@ -78,7 +78,7 @@ public:
     // "@ACAO_WEB".
     void CarregaStored();
     // Buttons by the operator's rights and the dataset's state.
-    void Botoes();
+    virtual void Botoes();
     void BotoesNivel3();
     void BotoesNivel4();
 

@@ -60,8 +60,9 @@ TListaDetalhe::TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent)
         Atualiza();
         emit estadoMudou();
     });
-    connect(tela->ds, &korv::ui::DataSource::stateChanged, this, [this] { AcompanhaMestre(); });
-    connect(tela->ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+    korv::ui::DataSource* fonteMestre = m_config.mestre ? m_config.mestre : tela->ds;
+    connect(fonteMestre, &korv::ui::DataSource::stateChanged, this, [this] { AcompanhaMestre(); });
+    connect(fonteMestre, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
             AcompanhaMestre();
     });
@@ -71,9 +72,9 @@ void TListaDetalhe::AcompanhaMestre()
 {
     ExecutaAcao(m_tela, [this] {
         // A new master record has no rows yet: the rows of the one shown before go away.
-        if (m_tela->Qry->state() == DatasetState::Insert && Qry->isActive())
+        if (mestre().state() == DatasetState::Insert && Qry->isActive())
             Fecha();
-        else if (!::EmEdicao(*m_tela->Qry) && chaveMestre() != m_chaveAberta)
+        else if (!::EmEdicao(mestre()) && chaveMestre() != m_chaveAberta)
             Abre();
         else
             Atualiza();
@@ -118,7 +119,12 @@ void TListaDetalhe::tomaAtalhos(bool toma)
 
 QString TListaDetalhe::chaveMestre() const
 {
-    return CampoAtual(*m_tela->Qry, m_config.chaveMestre);
+    return CampoAtual(mestre(), m_config.chaveMestre);
+}
+
+korv::db::Dataset& TListaDetalhe::mestre() const
+{
+    return m_config.mestre ? *m_config.mestre->dataset() : *m_tela->Qry;
 }
 
 bool TListaDetalhe::EmEdicao() const
@@ -165,8 +171,8 @@ void TListaDetalhe::Atualiza()
         HabilitaBotoesNivel4(Qry, ds, UsuarioLogado, m_tela->Nivel4, m_tela->Nivel3, m_tela->Nivel2, botoes);
     // The rows hang on a saved master record: none is shown, it is new, or it is not in the
     // state the rows are kept in, nothing to do.
-    const bool mestreEmEdicao = ::EmEdicao(*m_tela->Qry);
-    if (chaveMestre().isEmpty() || m_tela->Qry->state() == DatasetState::Insert ||
+    const bool mestreEmEdicao = ::EmEdicao(mestre());
+    if (chaveMestre().isEmpty() || mestre().state() == DatasetState::Insert ||
         mestreEmEdicao != m_config.comMestreEmEdicao)
         DesabilitaBotoes({Incluir, Alterar, Excluir, Gravar, Cancelar});
     // A row being edited keeps the master where it is.
@@ -180,7 +186,7 @@ void TListaDetalhe::Atualiza()
 void TListaDetalhe::copiaLigacoes()
 {
     for (const auto& [detalhe, mestre] : m_config.ligacoes)
-        Qry->fieldByName(detalhe).setValue(m_tela->Qry->fieldByName(mestre).value());
+        Qry->fieldByName(detalhe).setValue(this->mestre().fieldByName(mestre).value());
 }
 
 void TListaDetalhe::IncluirClick()

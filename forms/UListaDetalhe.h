@@ -65,6 +65,9 @@ public:
         bool comMestreEmEdicao = false;
         // Asks the reason of a row's save or delete (none asked when empty).
         std::function<void()> pedeMotivo = {};
+        // The record the rows hang on when it is not the screen's own (the current row of
+        // another list of the screen); null: the screen's record.
+        korv::ui::DataSource* mestre = nullptr;
     };
 
     TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent = nullptr);
@@ -113,6 +116,7 @@ private:
     // shown, so that Alt+I adds a row of the list rather than a new record.
     void tomaAtalhos(bool toma);
     QString chaveMestre() const;
+    korv::db::Dataset& mestre() const;
     void copiaLigacoes();
     void AcompanhaMestre();
 

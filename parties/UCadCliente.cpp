@@ -30,11 +30,18 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UHubTelas.h"
+#include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteComprovantes.h"
+#include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteEspecificacao.h"
+#include "parties/UCadClienteXFornecedorXParceiro.h"
+#include "parties/UCadPAB.h"
 #include "parties/UCadClienteFaturamento.h"
 #include "parties/UConsultaCadastro.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/DBGrid.h"
 
 namespace {
@@ -151,7 +158,7 @@ void TFCadCliente::montaTela()
     tsOutros = new QWidget(pgCtrlComprovEntrega);
     tsOutros->setObjectName(QStringLiteral("tsOutros"));
     pgCtrlComprovEntrega->addTab(tsOutros, QStringLiteral("Informações Operacionais"));
-    auto* pgCtrlOutros = new QTabWidget(tsOutros);
+    pgCtrlOutros = new QTabWidget(tsOutros);
     pgCtrlOutros->setObjectName(QStringLiteral("pgCtrlOutros"));
     auto* tsConfiguracaoND = new QWidget(pgCtrlOutros);
     tsConfiguracaoND->setObjectName(QStringLiteral("tsConfiguracaoND"));
@@ -161,6 +168,13 @@ void TFCadCliente::montaTela()
     layoutConfiguracao->addStretch(1);
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
+    acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),
+                                                            QStringLiteral("Nomes de Fantasia"));
+    acrescentaSubCadastro<TFCadClienteConfrete>(QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras"));
+    acrescentaSubCadastro<TFCadPAB>(QStringLiteral("tsPAB"), QStringLiteral("Posto Avançado Bancário"));
+    acrescentaSubCadastro<TFCadClienteEspecificacao>(QStringLiteral("tsEspecificacoes"), QStringLiteral("Especificações"));
+    connect(pgCtrlOutros, &QTabWidget::currentChanged, this,
+            [this] { ExecutaAcao(this, [this] { mostraSubCadastro(); }); });
     (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), false);
     Faturamento = new TFaturamentoCliente(*this, pgCtrlComprovEntrega);
@@ -216,8 +230,16 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
     ckOperRod->setObjectName(QStringLiteral("ckOperRod"));
     Edt_Vendedor = new QLineEdit(grupo);
     Edt_Vendedor->setObjectName(QStringLiteral("Edt_Vendedor"));
-    Edt_Classificacao = new QLineEdit(grupo);
+    auto* classificacao = new QWidget(grupo);
+    Edt_Classificacao = new QLineEdit(classificacao);
     Edt_Classificacao->setObjectName(QStringLiteral("Edt_Classificacao"));
+    SB_PesqClassificacao = CriaBotaoPesquisa(classificacao, QStringLiteral("SB_PesqClassificacao"),
+                                             QStringLiteral("Classificação de Clientes"));
+    auto* linhaClassificacao = new QHBoxLayout(classificacao);
+    linhaClassificacao->setContentsMargins(0, 0, 0, 0);
+    linhaClassificacao->addWidget(Edt_Classificacao, 1);
+    linhaClassificacao->addWidget(SB_PesqClassificacao);
+    AoClicar(SB_PesqClassificacao, this, [this] { SB_PesqClassificacaoClick(); });
     for (QLineEdit* edit : {Edt_Vendedor, Edt_Classificacao})
         edit->setReadOnly(true);
     DeclaraCampos(
@@ -235,7 +257,7 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
             {{.campo = "VENDEDOR", .rotulo = "Vendedor", .colunas = 2, .pronto = Edt_Vendedor},
              {.campo = "ID_CLIENTE_CLASSIFICACAO", .rotulo = "Classificação", .tipo = TipoCampo::Leitura,
               .nome = "DbEdt_Classificacao", .largura = 6},
-             {.campo = "DS_CLASSIFICACAO", .rotulo = "", .pronto = Edt_Classificacao}},
+             {.campo = "DS_CLASSIFICACAO", .rotulo = "", .pronto = classificacao}},
             {{.campo = "DATACAD", .rotulo = "Data Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataCad"},
              {.campo = "USUARIO", .rotulo = "Usuario Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Usuario"},
              {.campo = "DATA_ALTERACAO", .rotulo = "Data Alteração", .tipo = TipoCampo::Leitura,
@@ -476,6 +498,10 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     aplicaDireitos();
     Faturamento->Habilita(habilitado);
     Comprovantes->Habilita(habilitado);
+    SB_PesqClassificacao->setEnabled(habilitado);
+    for (const SubCadastro& sub : SubCadastros)
+        if (sub.tela)
+            sub.tela->setEnabled(habilitado);
 }
 
 // The named rights "Acordo Comercial" and "Credito": the user's level-4 entry under
@@ -717,6 +743,67 @@ void TFCadCliente::trocaAba()
         return;
     }
     abreAlteracoes();
+}
+
+template <class T>
+void TFCadCliente::acrescentaSubCadastro(const QString& nome, const QString& titulo)
+{
+    SubCadastro sub;
+    sub.pagina = CriaAba(pgCtrlOutros, nome, titulo);
+    (new QVBoxLayout(sub.pagina))->setContentsMargins(0, 0, 0, 0);
+    sub.cria = [this] { return static_cast<TFCadModel*>(new T(this)); };
+    sub.carrega = [](TFCadModel* tela, const QString& cnpj) { static_cast<T*>(tela)->CarregaCliente(cnpj); };
+    SubCadastros.push_back(std::move(sub));
+}
+
+TFCadModel* TFCadCliente::SubCadastroDaPagina(const QString& nomePagina) const
+{
+    for (const SubCadastro& sub : SubCadastros)
+        if (sub.pagina->objectName() == nomePagina)
+            return sub.tela;
+    return nullptr;
+}
+
+// A page of a client list shows its sub-form, made at the first visit, for the client shown;
+// the operational tab stays in front.
+void TFCadCliente::mostraSubCadastro()
+{
+    const QString cnpj = CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF"));
+    for (SubCadastro& sub : SubCadastros) {
+        if (sub.pagina != pgCtrlOutros->currentWidget())
+            continue;
+        if (!sub.tela) {
+            sub.tela = sub.cria();
+            sub.tela->setParent(sub.pagina);
+            sub.tela->setWindowFlags(Qt::Widget);
+            sub.pagina->layout()->addWidget(sub.tela);
+            sub.carrega(sub.tela, cnpj);
+            EscondeSair(sub.tela);
+            sub.tela->show();
+        } else {
+            sub.carrega(sub.tela, cnpj);
+        }
+    }
+    pgCtrlComprovEntrega->setCurrentWidget(tsOutros);
+}
+
+void TFCadCliente::SB_PesqClassificacaoClick()
+{
+    RetornoPesquisa4.clear();
+    TFCadClienteClassificacao* classificacao = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        classificacao = new TFCadClienteClassificacao(this);
+        const int atual = Qry->fieldByName(QStringLiteral("ID_CLIENTE_CLASSIFICACAO")).asInteger();
+        if (atual > 0)
+            classificacao->CarregaClassificacao(atual);
+    }
+    MostraFormulario(classificacao, true);
+    if (RetornoPesquisa4.trimmed().isEmpty())
+        return;
+    if (EmEdicao(*Qry))
+        Qry->fieldByName(QStringLiteral("ID_CLIENTE_CLASSIFICACAO")).setAsInteger(RetornoPesquisa4.trimmed().toInt());
+    mostraVendedorClassificacao();
 }
 
 // The history is read when its tab is shown, for the client shown; any other tab closes it.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointer>
+#include <functional>
+#include <vector>
+
 // Clients (table CLIENTE, key CODIGO_CNPJ_CPF, a CNPJ or a CPF): identity with the seller, the
 // classification and the road-operation company group, the own, billing and delivery addresses
 // with the billing party, the tariff groups, the commercial agreement and the credit standing
@@ -76,6 +80,21 @@ public:
     QRadioButton* RB_Interior;
     QWidget* PnAttach;
     QPushButton* BtnCheckList;
+    QAbstractButton* SB_PesqClassificacao;
+    QTabWidget* pgCtrlOutros;
+    // "Classificação de Clientes": the classification screen as picker.
+    void SB_PesqClassificacaoClick();
+
+    // The client lists kept by sub-forms embedded in pages of the operational tab: each created
+    // at the first visit of its page and handed the client shown at every visit.
+    struct SubCadastro {
+        QWidget* pagina = nullptr;
+        std::function<TFCadModel*()> cria;
+        std::function<void(TFCadModel*, const QString&)> carrega;
+        QPointer<TFCadModel> tela;
+    };
+    std::vector<SubCadastro> SubCadastros;
+    TFCadModel* SubCadastroDaPagina(const QString& nomePagina) const;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
@@ -112,6 +131,9 @@ private:
     bool editando() const;
     void abreAlteracoes();
     void trocaAba();
+    void mostraSubCadastro();
+    template <class T>
+    void acrescentaSubCadastro(const QString& nome, const QString& titulo);
     void mostraLinha();
     void mostraCobranca();
     void mostraLocalizacao();

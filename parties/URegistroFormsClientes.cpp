@@ -5,8 +5,18 @@
 #include "parties/UCadAgenteComExcecaoVigenciaArquivos.h"
 #include "parties/UCadBanco.h"
 #include "parties/UCadCliente.h"
+#include "parties/UCadClienteClasssificacao.h"
+#include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
+#include "parties/UCadCodigoCubagem.h"
 #include "parties/UCadConteudo.h"
+#include "parties/UComprovEntregaExcecao.h"
+#include "parties/UEmailAtivacaoSenhaUsuario.h"
+#include "parties/UEnviaComunicadoEmail.h"
+#include "parties/UFrmCliAcessoWeb.h"
+#include "parties/URelDocPend.h"
+#include "parties/UCadPAB.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
 #include "parties/UCadSeguradora.h"
@@ -32,5 +42,15 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadBanco>(QStringLiteral("TFCadBanco"));
     korv::ui::FormRegistry::add<TFCadSeguradora>(QStringLiteral("TFCadSeguradora"));
     korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));
+    korv::ui::FormRegistry::add<TFCadClienteClassificacao>(QStringLiteral("TFCadClienteClassificacao"));
+    korv::ui::FormRegistry::add<TFComprovEntrega>(QStringLiteral("TFComprovEntrega"));
+    korv::ui::FormRegistry::add<TFCadClienteConfrete>(QStringLiteral("TFCadClienteConfrete"));
+    korv::ui::FormRegistry::add<TFCadClienteEspecificacao>(QStringLiteral("TFCadClienteEspecificacao"));
+    korv::ui::FormRegistry::add<TFCadCodigoCubagem>(QStringLiteral("TFCadCodigoCubagem"));
+    korv::ui::FormRegistry::add<TFrmCliAcessoWeb>(QStringLiteral("TFrmCliAcessoWeb"));
+    korv::ui::FormRegistry::add<TFEmailAtivacaoSenhaUsuario>(QStringLiteral("TFEmailAtivacaoSenhaUsuario"));
+    korv::ui::FormRegistry::add<TFEnviaComunicadoEmail>(QStringLiteral("TFEnviaComunicadoEmail"));
+    korv::ui::FormRegistry::add<TFRelDocPend>(QStringLiteral("TFRelDocPend"));
+    korv::ui::FormRegistry::add<TFCadPAB>(QStringLiteral("TFCadPAB"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }

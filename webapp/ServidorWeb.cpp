@@ -652,6 +652,44 @@ struct ServidorWeb::Dados {
         resposta.set_content(conteudo.toStdString(), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     }
 
+    // The activation page of a web account: the link of the activation mail shows a form for the
+    // new password; the post hands token and password to the database, which takes a valid token
+    // once.
+    void ativacao(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        auto pagina = [&resposta](const QString& corpo) {
+            resposta.set_content(utf8(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                                     "<title>Ativação de senha</title></head><body>%1</body></html>")
+                                          .arg(corpo)),
+                                 "text/html; charset=utf-8");
+        };
+        const QString token = QString::fromStdString(pedido.get_param_value("token")).trimmed();
+        static const QRegularExpression formato(QStringLiteral("^[0-9a-f]{64}$"));
+        if (!formato.match(token).hasMatch()) {
+            resposta.status = 400;
+            pagina(QStringLiteral("<p>Link de ativação inválido.</p>"));
+            return;
+        }
+        if (pedido.method == "GET") {
+            pagina(QStringLiteral("<form method=\"post\"><input type=\"hidden\" name=\"token\" value=\"%1\">"
+                                  "<p>Nova senha: <input type=\"password\" name=\"senha\"></p>"
+                                  "<p><input type=\"submit\" value=\"Ativar\"></p></form>")
+                       .arg(token));
+            return;
+        }
+        try {
+            auto conexao = conecta();
+            const bool ativada = conexao->queryValue(QStringLiteral("select dbo.ativa_senha_internet(:t, :s)"),
+                                                     {token, QString::fromStdString(pedido.get_param_value("senha"))})
+                                     .toBool();
+            pagina(ativada ? QStringLiteral("<p>Senha ativada com sucesso.</p>")
+                           : QStringLiteral("<p>Link de ativação expirado ou já utilizado.</p>"));
+        } catch (const std::exception& erro) {
+            resposta.status = 400;
+            pagina(QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(erro.what()).toHtmlEscaped()));
+        }
+    }
+
     static void recusa(httplib::Response& resposta, int status, const QString& texto)
     {
         resposta.status = status;
@@ -920,6 +958,8 @@ struct ServidorWeb::Dados {
         }
         servidor.Post("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
         servidor.Get("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
+        servidor.Get("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
+        servidor.Post("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Get("/zoveveva/", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });
         servidor.Get("/korvctrl/cte/dacte.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DACTE")); });
         servidor.Get("/KorvCtrl/cte/nde.aspx", [this](const httplib::Request& p, httplib::Response& r) { nde(p, r); });

@@ -333,7 +333,9 @@ TEST_F(IdentidadeTest, WritingSecurityDefinerFunctionsRefuseAnUnboundSession)
     const QStringList semUsuario{
         "dbo.issenhavazia", "dbo.issenhavalida", "dbo.encerra_sessao", "dbo.stored_emite_credencial_web",
         "dbo.stored_revoga_credencial_web", "dbo.stored_internet_session", "dbo.stored_usa_sessao_web",
-        "dbo.stored_exporta_sessao_ibmweb", "dbo.texto_aleatorio_web"};
+        "dbo.stored_exporta_sessao_ibmweb", "dbo.texto_aleatorio_web",
+        // the web site's own login check and the activation page's new password
+        "dbo.confere_senha_internet", "dbo.ativa_senha_internet"};
     korv::db::ConnectionSettings settings;
     settings.extraConnInfo = database().connInfo();
     Connection administrador(settings);

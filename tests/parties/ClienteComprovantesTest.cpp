@@ -17,11 +17,13 @@
 #include "forms/UPesqSimples.h"
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteComprovantes.h"
+#include "parties/UComprovEntregaExcecao.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 
 namespace {
 
@@ -300,11 +302,68 @@ TEST_F(ClienteComprovantesTest, ExceptionsSaveTheClientFirst)
 
     user::typeText(nome, QStringLiteral("COMPANHIA MATRIZ SA"));
     hook.clear();
+    QString aberta;
+    hook.answerDialog(QStringLiteral("FComprovEntrega"), [&aberta](QWidget& dialogo) {
+        auto& excecoes = dynamic_cast<TFComprovEntrega&>(dialogo);
+        aberta = excecoes.Edt_Cnpj->text() + QLatin1Char('|') + excecoes.Edt_Cliente->text();
+        return 0;
+    });
     user::click(p.Bit_Excecoes);
     EXPECT_FALSE(EmEdicao(*tela.Qry));
     EXPECT_EQ(valor("select comprov_entrega from dbo.cliente where codigo_cnpj_cpf = :c", {kCliente}).toString(), "S");
-    if (!korv::ui::FormRegistry::contains(QStringLiteral("TFComprovEntrega")))
-        EXPECT_EQ(msgs(), korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFComprovEntrega")).toStdString());
+    EXPECT_EQ(aberta, kCliente + QStringLiteral("|COMPANHIA MATRIZ SA"));
+}
+
+// The exception cities of one client: a city looked up and then typed over is resolved again
+// by its typed name; an unknown one saves nothing; a city is exempted once; a delete asks
+// nothing; after each the entry is locked until the next Incluir.
+TEST_F(ClienteComprovantesTest, ExceptionCitiesAreResolvedByTheTextShown)
+{
+    auto* excecoes = qobject_cast<TFComprovEntrega*>(AbreFormularioPorNome(QStringLiteral("TFComprovEntrega"), false));
+    abertas << excecoes;
+    excecoes->CarregaCliente(kCliente, QStringLiteral("COMPANHIA MATRIZ SA"));
+    auto cidades = [this] {
+        return valor("select string_agg(d.descricao, ',' order by d.descricao) from dbo.comprov_entrega_excecao e "
+                     "join dbo.cidade d on d.codigo = e.cod_cidade where e.cod_cnpj_cpf = :c", {kCliente}).toString();
+    };
+    EXPECT_TRUE(excecoes->Edt_Cidade->isReadOnly());
+    user::click(excecoes->Incluir);
+    user::click(excecoes->SB_PesqCidade);
+    EXPECT_EQ(msgs(), "Informe a Unidade Federativa.");
+    hook.clear();
+
+    user::typeText(excecoes->Edt_UF, QStringLiteral("sp"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("SÃO PAULO"));
+    user::click(excecoes->SB_PesqCidade);
+    ASSERT_GT(excecoes->CodigoCidade(), 0);
+    user::clearText(excecoes->Edt_Cidade);
+    user::typeText(excecoes->Edt_Cidade, QStringLiteral("campinas"));
+    EXPECT_EQ(excecoes->CodigoCidade(), 0) << "typing drops the looked-up city";
+    user::click(excecoes->Gravar);
+    EXPECT_EQ(cidades(), "CAMPINAS");
+    EXPECT_TRUE(excecoes->Edt_Cidade->isReadOnly());
+    EXPECT_TRUE(excecoes->Incluir->isEnabled());
+
+    user::click(excecoes->Incluir);
+    user::clearText(excecoes->Edt_Cidade);
+    user::typeText(excecoes->Edt_Cidade, QStringLiteral("CIDADE INVENTADA"));
+    user::click(excecoes->Gravar);
+    EXPECT_EQ(msgs(), "Cidade não Localizada!");
+    EXPECT_EQ(cidades(), "CAMPINAS");
+    hook.clear();
+    user::clearText(excecoes->Edt_Cidade);
+    user::typeText(excecoes->Edt_Cidade, QStringLiteral("CAMPINAS"));
+    user::click(excecoes->Gravar);
+    EXPECT_NE(msgs().find("já cadastrada"), std::string::npos) << msgs();
+    hook.clear();
+
+    EXPECT_EQ(excecoes->Qry_Excecao->recordCount(), 1);
+    user::click(excecoes->Excluir);
+    EXPECT_TRUE(hook.shown().empty());
+    EXPECT_EQ(cidades(), "");
+    EXPECT_TRUE(excecoes->Edt_UF->isReadOnly());
+    user::click(excecoes->Excluir);
+    EXPECT_EQ(msgs(), "Informe a Cidade a ser Excluída.");
 }
 
 // The client's particular instructions are typed only with the "Especifica Cliente" right.

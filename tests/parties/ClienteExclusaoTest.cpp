@@ -132,7 +132,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
     const QSet<QString> naoNomeiamCliente = {
         "cliente.codigo_cnpj_cpf",                        // the key itself
         "cliente.exige_cnpj_destinatario", "cliente.tp_envio_comprovante_cnpj_completo",  // flags
-        "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
+        "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj",
+        "cliente_classificacao_cnpj_taxa_extra.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
         "centro_de_custo_servico_valor_fixo.cd_cnpj_cpf_raiz", "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
         "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "transportadora_filial.cnpj", "operador.cpf",
         "rotas.cpf",  // not clients
@@ -158,7 +159,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovantes.codigo_cnpj_cpf",
         "cliente_comprovantes_remetente.codigo_cnpj_cpf",
         "cliente_consiste_faturamento.codigo_cnpj_cpf", "cliente_conteudo.cod_cnpj_cpf", "cliente_faturista.codigo_cnpj_cpf",
-        "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
+        "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "comprov_entrega_excecao.cod_cnpj_cpf",
+        "cliente_especificacao.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
         "cliente_prazo_fatura.codigo_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
         "grupocliente_operacional.codigo_cnpj_cpf", "grupoempresacliente.codigo_cnpj_cpf", "vendedor_cliente.cod_cnpj_cpf",
     };

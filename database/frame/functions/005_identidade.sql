@@ -81,6 +81,30 @@ begin
 end;
 $$;
 
+-- Refuses unless the bound user may use the level-3 menu item (the owner and administrators
+-- pass): for the functions a screen without button rights calls.
+create function dbo.exige_menu(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar)
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem record;
+begin
+  if dbo.sessao_privilegiada() then
+    return;
+  end if;
+  select * into quem from dbo.exige_identidade();
+  if not exists (select 1 from dbo.acessonivel3menu a
+                  where a.cod_grupoempresa = quem.cod_grupoempresa and upper(a.usuario) = quem.usuario
+                    and upper(a.desc_nivel1) = upper(exige_menu.desc_nivel1)
+                    and upper(a.desc_nivel2) = upper(exige_menu.desc_nivel2)
+                    and upper(a.desc_nivel3) = upper(exige_menu.desc_nivel3)
+                    and a.enabled_menu = 'S') then
+    raise exception 'O usuário % não tem acesso a %.', quem.usuario, exige_menu.desc_nivel3
+      using errcode = '42501';
+  end if;
+end;
+$$;
+
 -- The user a document's stamp names: the one bound to this backend; a name the caller gives
 -- counts only for the owner and administrators (scripts), else the database user.
 create function dbo.usuario_carimbo(informado varchar)

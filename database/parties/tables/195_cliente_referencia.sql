@@ -77,6 +77,7 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (21, 'codcubagem', '{cod_cnpj_cpf}', 'cubagens', null),
   (21, 'operacao_cubagem', '{codigo_cnpj_cpf}', 'cubagens', null),
   (22, 'cliente_confrete', '{cod_cnpj_cpf}', 'confretes', null),
+  (23, 'senha_internet', '{codigo_cnpj_cpf,codigo_cnpj_cpf_pagador}', 'acessos ao site', null),
   (23, 'cliente_conteudo_embalagem', '{cod_cnpj_cpf}', 'embalagens de conteúdos', null),
   (24, 'cliente_recebedor', '{cod_cnpj_cpf}', 'recebedores', null),
   (25, 'cliente_usuario_acesso', '{cod_cnpj_cpf}', 'acessos de usuários', null),

@@ -1,17 +1,6 @@
 -- Warehouse receiving: the NF-e of each pick-up as the check-in counts them, the volume
 -- readings of the dispatch notes, the label queue the check-in feeds, the unitizers and the NCM
--- codes. The web users' accounts hold here only what the warehouse reads of them.
-
--- A web user of a company group: its agent and the label port of its workstation (written at
--- login from the workstation's [ETIQUETAS] PORTA_ND).
-create table dbo.senha_internet (
-  usuario                    varchar(10) not null,
-  grupo_empresa              integer not null references dbo.grupoempresa (codigo),
-  cod_agente                 varchar(14),
-  porta_impressao_etiquetas  varchar(255),
-  primary key (grupo_empresa, usuario)
-);
-create index senha_internet_usuario on dbo.senha_internet (upper(usuario));
+-- codes. The web users' accounts live with the client registers.
 
 -- One NF-e of a pick-up: what the check-in keyed for it, the delivery place, the ND the
 -- server linked it to, and who classified it when.
