@@ -1,6 +1,8 @@
 #include "manifests/tela/UCadOrdemAbastecimento.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -81,14 +83,25 @@ TFCadOrdemAbastecimento::TFCadOrdemAbastecimento(QWidget* parent) : TFCadModel(p
     EdtMotorista = mostrador(Painel, QStringLiteral("EdtMotorista"));
     EdtAbastecido = mostrador(Painel, QStringLiteral("EdtAbastecido"));
 
-    DeclaraCampos({
+    auto* veiculo = new QWidget(Painel);
+    auto* linhaVeiculo = new QHBoxLayout(veiculo);
+    linhaVeiculo->setContentsMargins(0, 0, 0, 0);
+    linhaVeiculo->addWidget(EdtVeiculo, 1);
+    auto* cadastroVeiculo = new QToolButton(veiculo);
+    cadastroVeiculo->setObjectName(QStringLiteral("BitBtnCadMotorista"));
+    cadastroVeiculo->setText(QStringLiteral("..."));
+    cadastroVeiculo->setToolTip(QStringLiteral("Cadastro de Veículo"));
+    linhaVeiculo->addWidget(cadastroVeiculo);
+    AoClicar(cadastroVeiculo, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadVeiculo"), true); });
+
+    TCamposTela* campos = DeclaraCampos({
         {{.campo = "NR_ORDEM", .rotulo = "&Número", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DBEdit1", .largura = 8},
          {.campo = "DATA_HORA", .rotulo = "&Data/Hora", .obrigatorio = true, .nome = "EdtDataHora", .largura = 18},
          {.campo = "LOCAL_ABASTECIMENTO", .rotulo = "&Local", .obrigatorio = true, .pronto = CMbBoxFilial},
          {.campo = "ID_POSTO", .rotulo = "Posto", .pronto = dbl_posto, .colunas = 2}},
         {{.campo = "PLACA", .rotulo = "Placa", .obrigatorio = true, .nome = "EdtPlaca", .largura = 9,
           .pesquisa = "TFPesqSimplesVeiculo"},
-         {.campo = "DESC_VEICULO", .rotulo = "Descrição Veiculo", .pronto = EdtVeiculo, .colunas = 2},
+         {.campo = "DESC_VEICULO", .rotulo = "Descrição Veiculo", .pronto = veiculo, .colunas = 2},
          {.campo = "ID_OPERACAO", .rotulo = "Serviço", .pronto = DBLCB_IDServico}},
         {{.campo = "COD_GRUPOEMPRESA", .rotulo = "Filial", .pronto = EdtFilial},
          {.campo = "CEN_CODIGO", .rotulo = "Cod.  Departamento", .tipo = TipoCampo::Leitura, .nome = "EdtDepartamento"},
@@ -113,6 +126,22 @@ TFCadOrdemAbastecimento::TFCadOrdemAbastecimento(QWidget* parent) : TFCadModel(p
         {{.campo = "OBSERVACAO", .rotulo = "Observação:", .tipo = TipoCampo::Memo, .nome = "dbm_Observacao", .colunas = 4}},
     });
     Edit(QStringLiteral("CUPOM_FISCAL"))->setMaxLength(7);
+    // The lookups' buttons also show what the chosen plate or CPF names.
+    const struct {
+        const char* campo;
+        const char* nome;
+        std::function<void()> mostra;
+    } botoes[] = {
+        {"PLACA", "SB_PesqVeiculo", [this] { leVeiculo(false); }},
+        {"CPF_MOTORISTA", "SB_PesqMotorista", [this] { lePessoa(QStringLiteral("CPF_MOTORISTA"), EdtMotorista, false); }},
+        {"CPF_ABASTECIDO_POR", "SB_PesqAbastecido",
+         [this] { lePessoa(QStringLiteral("CPF_ABASTECIDO_POR"), EdtAbastecido, false); }},
+    };
+    for (const auto& b : botoes)
+        if (QAbstractButton* botao = campos->botaoPesquisa(QLatin1String(b.campo))) {
+            botao->setObjectName(QLatin1String(b.nome));
+            connect(botao, &QAbstractButton::clicked, this, [this, mostra = b.mostra] { ExecutaAcao(this, mostra); });
+        }
 
     SetVar({.nivel2 = "Cadastro", .nivel3 = "Ordem de Abastecimento", .chaveSimples = false});
     FormCreate();
@@ -367,10 +396,10 @@ void TFCadOrdemAbastecimento::lePessoa(const QString& campo, QLineEdit* nome, bo
         const QString escolhido = AbrePesquisa(QStringLiteral("TFPesqSimplesMotorista"));
         cpf.setValue(escolhido.isEmpty() ? QVariant() : QVariant(escolhido));
     }
-    nome->setText(Qry->connection()
-                      ->queryValue(QStringLiteral("select nome from dbo.motorista where cpf = :cpf"),
-                                   {cpf.asString().trimmed()})
-                      .toString());
+    korv::db::Dataset motorista(Qry->connection(), QStringLiteral("SELECT *  FROM MOTORISTA WHERE CPF =:CPF"));
+    motorista.paramByName(QStringLiteral("CPF")).value = cpf.asString().trimmed();
+    motorista.open();
+    nome->setText(motorista.isEmpty() ? QString() : motorista.fieldByName(QStringLiteral("NOME")).asString());
 }
 
 // The vehicle of the plate: its description and owner always; while typing, the service, branch,
