@@ -6,6 +6,7 @@
 #include "manifests/tela/UCadMotorista.h"
 #include "manifests/tela/UCadOperador.h"
 #include "manifests/tela/UCadOrdemAbastecimento.h"
+#include "manifests/tela/UCadOrdemAbastecimentoPosto.h"
 #include "manifests/tela/UPesqSimplesOrdemAbastecimento.h"
 #include "manifests/tela/UCadVeiculo.h"
 #include "manifests/tela/UCadModeloVeiculoClassificacao.h"
@@ -30,6 +31,7 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadModeloVeiculoClassificacao>();
     korv::ui::FormRegistry::add<TFCadOperacaoVeiculo>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimento>();
+    korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
     korv::ui::FormRegistry::add<TFPesqSimplesOrdemAbastecimento>(QStringLiteral("TFPesqSimplesOrdemAbastecimento"));
     korv::ui::FormRegistry::add<TFPesqSimplesVeiculoClassificacao>(QStringLiteral("TFPesqSimplesVeiculoClassificacao"));
     korv::ui::FormRegistry::add<TFPesqClienteMotorista>(QStringLiteral("TFPesqClienteMotorista"));

@@ -9,6 +9,7 @@
 
 #include "manifests/modelo/UOrdemAbastecimento.h"
 #include "manifests/tela/UCadOrdemAbastecimento.h"
+#include "manifests/tela/UCadOrdemAbastecimentoPosto.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
@@ -59,6 +60,7 @@ public:
         RegistraFormsPesquisa();
         RegistraFormsRomaneio();
         todosDireitosNivel3(QStringLiteral("Cadastro"), QStringLiteral("Ordem de Abastecimento"));
+        todosDireitosNivel3(QStringLiteral("Cadastro"), QStringLiteral("Postos - Ordem de Abastecimento"));
         runScript("delete from dbo.ordem_abastecimento;"
                   "insert into dbo.ordem_abastecimento (cod_grupoempresa, nr_ordem, cod_combustivel, data_hora, cpf_motorista,"
                   "  odometro, placa, qtde_combustivel, vl_combustivel, autorizacao, cupom_fiscal, estorno) values"
@@ -202,6 +204,39 @@ TEST_F(OrdemAbastecimentoTest, ClerkSavesFindsAndReversesAnOrder)
     EXPECT_TRUE(mensagens().contains(QStringLiteral("Ordem de Abastecimento Estornada. Não é possível alterá-la")))
         << mensagens().toStdString();
     EXPECT_TRUE(tela.Acao().isEmpty());
+}
+
+// A station gets its id at the save; a change keeps who created it and stamps who changed it.
+TEST_F(OrdemAbastecimentoTest, StationTakesItsIdAtSaveAndKeepsItsCreator)
+{
+    TFCadOrdemAbastecimentoPosto tela;
+    tela.show();
+    user::click(&tela, "Incluir");
+    EXPECT_TRUE(tela.Edit(QStringLiteral("ID_POSTO"))->text().isEmpty());
+    user::typeText(tela.Edit(QStringLiteral("DS_POSTO")), QStringLiteral("posto rodovia"));
+    user::click(&tela, "Gravar");
+    ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    const int id = tela.Qry->fieldByName(QStringLiteral("ID_POSTO")).asInteger();
+    EXPECT_EQ(valor("select ds_posto || '/' || usua_inclusao || '/' || (dh_inclusao is not null) from "
+                    "dbo.ordem_abastecimento_posto where id_posto = :id", {id}).toString(),
+              "POSTO RODOVIA/OPERADOR/true");
+
+    runScript("update dbo.ordem_abastecimento_posto set usua_inclusao = 'CRIADOR' where ds_posto = 'POSTO RODOVIA'");
+    tela.Editor().abrePorChaves({QString::number(id)});
+    user::click(&tela, "Alterar");
+    user::clearText(tela.Edit(QStringLiteral("DS_POSTO")));
+    user::typeText(tela.Edit(QStringLiteral("DS_POSTO")), QStringLiteral("posto rodovia km 12"));
+    user::click(&tela, "Gravar");
+    ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_EQ(valor("select usua_inclusao || '/' || usua_alteracao || '/' || (dh_alteracao is not null) from "
+                    "dbo.ordem_abastecimento_posto where id_posto = :id", {id}).toString(),
+              "CRIADOR/OPERADOR/true");
+
+    user::click(&tela, "Cancelar");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("PesqPostoAbastecimento"), QString::number(id));
+    tela.Editor().abrePorChaves({});
+    user::click(&tela, "Pesquisar");
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("DS_POSTO")).asString(), "POSTO RODOVIA KM 12");
 }
 
 }  // namespace

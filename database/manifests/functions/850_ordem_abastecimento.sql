@@ -134,3 +134,22 @@ begin
    where o.cod_grupoempresa = grupo and o.nr_ordem = stored_iae_ordem_abastecimento.nr_ordem
      and o.cod_combustivel = stored_iae_ordem_abastecimento.cod_combustivel;
 end $$;
+
+-- A station's name in capitals; its stamps are the database's clock (the screen fills the users).
+create function dbo.valida_ordem_abastecimento_posto(tipo varchar, linha dbo.ordem_abastecimento_posto)
+returns dbo.ordem_abastecimento_posto
+language plpgsql as $$
+begin
+  linha.ds_posto := upper(btrim(linha.ds_posto));
+  if tipo <> 'E' and coalesce(linha.ds_posto, '') = '' then
+    raise exception 'Descrição do posto não informada.';
+  end if;
+  if tipo = 'I' then
+    linha.dh_inclusao := localtimestamp;
+  elsif tipo = 'A' then
+    linha.dh_alteracao := localtimestamp;
+  end if;
+  return linha;
+end $$;
+
+select dbo.cria_stored_iae('dbo.ordem_abastecimento_posto', 'ret_id_posto', 'Posto');
