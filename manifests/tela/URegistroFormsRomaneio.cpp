@@ -5,6 +5,7 @@
 #include "manifests/tela/UCadModeloVeiculo.h"
 #include "manifests/tela/UCadMotorista.h"
 #include "manifests/tela/UCadOperador.h"
+#include "manifests/tela/UCadFornecedorEquipamentoRastreio.h"
 #include "manifests/tela/UCadOrdemAbastecimento.h"
 #include "manifests/tela/UCadOrdemAbastecimentoPosto.h"
 #include "manifests/tela/UPesqSimplesOrdemAbastecimento.h"
@@ -31,6 +32,7 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadModeloVeiculoClassificacao>();
     korv::ui::FormRegistry::add<TFCadOperacaoVeiculo>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimento>();
+    korv::ui::FormRegistry::add<TFCadFornecedorEquipamentoRastreio>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
     korv::ui::FormRegistry::add<TFPesqSimplesOrdemAbastecimento>(QStringLiteral("TFPesqSimplesOrdemAbastecimento"));
     korv::ui::FormRegistry::add<TFPesqSimplesVeiculoClassificacao>(QStringLiteral("TFPesqSimplesVeiculoClassificacao"));

@@ -27,6 +27,7 @@ language plpgsql as $$
 declare
   descricao varchar(50) := upper(btrim(stored_iae_operacaoveiculo.ds_operacao));
 begin
+  perform dbo.exige_usuario();
   if tipo in ('I', 'A') and coalesce(descricao, '') = '' then
     raise exception 'Preenchimento obrigatório dos campos em Vermelho.';
   end if;

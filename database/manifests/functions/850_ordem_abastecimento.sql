@@ -55,6 +55,7 @@ begin
   if tipo not in ('I', 'A', 'C') then
     raise exception 'Operação inválida: %.', tipo;
   end if;
+  perform dbo.exige_usuario();
 
   if tipo <> 'I' then
     select o.estorno into estornada
