@@ -7,6 +7,7 @@
 #include "manifests/tela/UCadOperador.h"
 #include "manifests/tela/UCadFornecedorEquipamentoRastreio.h"
 #include "manifests/tela/UCadOrdemAbastecimento.h"
+#include "manifests/tela/UResumoProdutividadeMetas.h"
 #include "manifests/tela/UCadOrdemAbastecimentoPosto.h"
 #include "manifests/tela/UPesqSimplesOrdemAbastecimento.h"
 #include "manifests/tela/UCadVeiculo.h"
@@ -32,6 +33,7 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadModeloVeiculoClassificacao>();
     korv::ui::FormRegistry::add<TFCadOperacaoVeiculo>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimento>();
+    korv::ui::FormRegistry::add<TFResumoProdutividadeMetas>();
     korv::ui::FormRegistry::add<TFCadFornecedorEquipamentoRastreio>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
     korv::ui::FormRegistry::add<TFPesqSimplesOrdemAbastecimento>(QStringLiteral("TFPesqSimplesOrdemAbastecimento"));
