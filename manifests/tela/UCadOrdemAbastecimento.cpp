@@ -196,7 +196,6 @@ void TFCadOrdemAbastecimento::IncluirClick()
     Qry->fieldByName(QStringLiteral("ESTORNO")).setValue(QStringLiteral("N"));
     Qry->fieldByName(QStringLiteral("ID_OPERACAO")).setValue(0);
     limpaMostradores();
-    HabilitaCampos(true);
     Edit(QStringLiteral("NR_ORDEM"))->setFocus();
     Edit(QStringLiteral("NR_ORDEM"))->selectAll();
 }
@@ -208,7 +207,6 @@ void TFCadOrdemAbastecimento::AlterarClick()
         return;
     }
     TFCadModel::AlterarClick();
-    HabilitaCampos(true);
 }
 
 void TFCadOrdemAbastecimento::GravarClick()

@@ -133,7 +133,11 @@ TEST_F(OrdemAbastecimentoTest, ClerkSavesFindsAndReversesAnOrder)
 {
     TFCadOrdemAbastecimento tela;
     tela.show();
+    EXPECT_FALSE(tela.Excluir->isEnabled()) << "nothing to reverse yet";
     user::click(&tela, "Incluir");
+    EXPECT_FALSE(tela.Incluir->isEnabled() || tela.Alterar->isEnabled() || tela.Excluir->isEnabled())
+        << "while an order is typed only Gravar and Cancelar act";
+    EXPECT_FALSE(tela.Edit(QStringLiteral("NR_ORDEM"))->isReadOnly());
     auto digita = [&](const char* campo, const QString& texto) {
         auto* edit = tela.Edit(QLatin1String(campo));
         ASSERT_TRUE(edit) << campo;
