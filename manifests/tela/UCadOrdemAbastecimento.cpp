@@ -47,6 +47,7 @@ TFCadOrdemAbastecimento::TFCadOrdemAbastecimento(QWidget* parent) : TFCadModel(p
     setWindowTitle(kTitulo);
     Qry->setSql(QStringLiteral("select * from dbo.ordem_abastecimento where cod_grupoempresa = :cod_grupoempresa "
                                "and nr_ordem = :nr_ordem and cod_combustivel = :cod_combustivel"));
+    Qry->setObjectName(QStringLiteral("Qry_Ordem_Abastecimento"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_ORDEM_ABASTECIMENTO"));
     m_ordem = std::make_unique<TOrdemAbastecimento>(*Qry, *Stored);
     Excluir->setText(QStringLiteral("&Extornar"));
