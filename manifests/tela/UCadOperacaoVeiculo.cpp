@@ -11,7 +11,7 @@ TFCadOperacaoVeiculo::TFCadOperacaoVeiculo(QWidget* parent) : TFCadModel(parent)
     setObjectName(QStringLiteral("FCadOperacaoVeiculo"));
     setWindowTitle(QStringLiteral("Cadastro Tipo de Operação Veículo"));
     Qry->setSql(QStringLiteral("select id_operacao, ds_operacao from dbo.operacao where id_operacao = :id_operacao"));
-    Stored->setProcedureName(QStringLiteral("STORED_IAE_OPERACAO"));
+    Stored->setProcedureName(QStringLiteral("STORED_IAE_OPERACAOVEICULO"));
     auto* campos = new QWidget(Painel);
     DeclaraCampos({
         {{.campo = "ID_OPERACAO", .rotulo = "Código", .tipo = TipoCampo::Leitura, .largura = 6},
@@ -36,7 +36,7 @@ TFCadOperacaoVeiculo::TFCadOperacaoVeiculo(QWidget* parent) : TFCadModel(parent)
     layout->addWidget(navegador);
     SetVar({.nivel2 = "Cadastro",
             .nivel3 = "Veículo",
-            .paramRetorno1 = "@RETORNAID",
+            .paramRetorno1 = "@ID_OPERACAO",
             .retornos = {"ID_OPERACAO", "DS_OPERACAO"}});
     FormCreate();
     // The list takes the place of the lookup.
@@ -74,7 +74,7 @@ void TFCadOperacaoVeiculo::mostraDaLista()
 void TFCadOperacaoVeiculo::IncluirClick()
 {
     TFCadModel::IncluirClick();
-    // Two clerks including at once are offered the same code; the second save is refused by the key.
+    // The proposal only: the record procedure takes the code when the type is saved.
     const int proximo = Qry->connection()
                             ->queryValue(QStringLiteral("select coalesce(max(id_operacao) + 1, 0) from dbo.operacao"))
                             .toInt();

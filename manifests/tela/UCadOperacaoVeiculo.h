@@ -2,7 +2,8 @@
 
 // "Cadastro Tipo de Operação Veículo": the operation types shown as "Serviço" on vehicles and
 // drivers. Every type is listed beside the record; moving in the list while nothing is being
-// edited shows that type. A new type takes the next code.
+// edited shows that type. A new type is shown the next code; the
+// database takes it at the save.
 
 #include "forms/UCadModel.h"
 

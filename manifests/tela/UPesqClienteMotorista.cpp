@@ -4,6 +4,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "forms/UFuncoesTela.h"
 
 TFPesqClienteMotorista::TFPesqClienteMotorista(QWidget* parent) : TFPesqBase(parent, QStringLiteral("Localizar"))
 {

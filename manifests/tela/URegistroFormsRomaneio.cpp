@@ -5,6 +5,11 @@
 #include "manifests/tela/UCadModeloVeiculo.h"
 #include "manifests/tela/UCadMotorista.h"
 #include "manifests/tela/UCadOperador.h"
+#include "manifests/tela/UCadFornecedorEquipamentoRastreio.h"
+#include "manifests/tela/UCadOrdemAbastecimento.h"
+#include "manifests/tela/UResumoProdutividadeMetas.h"
+#include "manifests/tela/UCadOrdemAbastecimentoPosto.h"
+#include "manifests/tela/UPesqSimplesOrdemAbastecimento.h"
 #include "manifests/tela/UCadVeiculo.h"
 #include "manifests/tela/UCadModeloVeiculoClassificacao.h"
 #include "manifests/tela/UCadOperacaoVeiculo.h"
@@ -27,6 +32,11 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadVeiculo>();
     korv::ui::FormRegistry::add<TFCadModeloVeiculoClassificacao>();
     korv::ui::FormRegistry::add<TFCadOperacaoVeiculo>();
+    korv::ui::FormRegistry::add<TFCadOrdemAbastecimento>();
+    korv::ui::FormRegistry::add<TFResumoProdutividadeMetas>();
+    korv::ui::FormRegistry::add<TFCadFornecedorEquipamentoRastreio>();
+    korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
+    korv::ui::FormRegistry::add<TFPesqSimplesOrdemAbastecimento>(QStringLiteral("TFPesqSimplesOrdemAbastecimento"));
     korv::ui::FormRegistry::add<TFPesqSimplesVeiculoClassificacao>(QStringLiteral("TFPesqSimplesVeiculoClassificacao"));
     korv::ui::FormRegistry::add<TFPesqClienteMotorista>(QStringLiteral("TFPesqClienteMotorista"));
     korv::ui::FormRegistry::add<TFPesqSimplesDespesaOperacao>(QStringLiteral("TFPesqSimplesDespesaOperacao"));

@@ -379,11 +379,14 @@ TEST_F(FrotaCadastrosTest, OperationTypesTakeTheNextCodeAndFollowTheList)
     user::click(&tela, "Incluir");
     EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("ID_OPERACAO")).asInteger(), 91);
     digita(tela, "DS_OPERACAO", QStringLiteral("transferencia"));
+    // Another clerk saves a type with the code proposed here: this save takes the next one.
+    runScript("insert into dbo.operacao values (91, 'OUTRO BALCAO')");
     user::click(&tela, "Gravar");
     ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
-    EXPECT_EQ(valor("select ds_operacao from dbo.operacao where id_operacao = 91").toString(), "TRANSFERENCIA");
-    EXPECT_EQ(tela.QryLista->fieldByName(QStringLiteral("ID_OPERACAO")).asInteger(), 91) << "the list shows the new type";
-    const int linha90 = tela.QryLista->recordCount() - 2;
+    EXPECT_EQ(valor("select ds_operacao from dbo.operacao where id_operacao = 92").toString(), "TRANSFERENCIA");
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("ID_OPERACAO")).asInteger(), 92) << "the saved type is shown";
+    EXPECT_EQ(tela.QryLista->fieldByName(QStringLiteral("ID_OPERACAO")).asInteger(), 92) << "the list shows the new type";
+    const int linha90 = tela.QryLista->recordCount() - 3;
     tela.DBGrid1->selectRow(linha90);
     EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("DS_OPERACAO")).asString(), "COLETA PROGRAMADA");
 }

@@ -143,6 +143,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "agentecom_excecao.cod_cnpj_cpf",
         "awb.cpf_motorista", "romaneio.cpf_motorista", "motorista.cpf", "motorista_alteracoes.cpf", "motorista_ferias.cpf",
         "motorista_liberacao_seguro.cpf", "motorista_ocorrencia.cpf_motorista", "veiculo.cnpj_cpf", "veiculo.cpf_proprietario",
+        "ordem_abastecimento.cpf_motorista", "ordem_abastecimento.cpf_abastecido_por",
+        "ordem_abastecimento.cpf_proprietario",  // drivers and vehicle owners of fuel orders
         "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",  // drivers of a corrected manifest
         "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
         "nfe_recebida.cnpj_emitente", "nfe_recebida.cnpj_destinatario",   // parties of NF-e received from outside

@@ -19,18 +19,33 @@ end;
 $$;
 select dbo.cria_stored_iae('dbo.veiculo_classificacao', 'ret_sig_veiculo_classificacao', 'Classificação de veículo');
 
-create function dbo.valida_operacao(tipo varchar, linha dbo.operacao)
-returns dbo.operacao
+-- Records an operation type ("I", "A", "E"). A new type's code is taken here, the highest plus one
+-- (0 for the first), with the table locked against other inserts until the save ends: two clerks
+-- including at once get consecutive codes; the screen's proposal is only shown.
+create function dbo.stored_iae_operacaoveiculo(tipo varchar(1), inout id_operacao integer, ds_operacao varchar(30))
 language plpgsql as $$
+declare
+  descricao varchar(50) := upper(btrim(stored_iae_operacaoveiculo.ds_operacao));
 begin
-  if tipo = 'E' then
-    return linha;
-  end if;
-  linha.ds_operacao := upper(btrim(linha.ds_operacao));
-  if linha.id_operacao is null or coalesce(linha.ds_operacao, '') = '' then
+  perform dbo.exige_usuario();
+  if tipo in ('I', 'A') and coalesce(descricao, '') = '' then
     raise exception 'Preenchimento obrigatório dos campos em Vermelho.';
   end if;
-  return linha;
-end;
-$$;
-select dbo.cria_stored_iae('dbo.operacao', 'retornaid', 'Tipo de Operação');
+  if tipo = 'I' then
+    lock table dbo.operacao in share row exclusive mode;
+    select coalesce(max(o.id_operacao) + 1, 0) into id_operacao from dbo.operacao o;
+    insert into dbo.operacao (id_operacao, ds_operacao) values (stored_iae_operacaoveiculo.id_operacao, descricao);
+  elsif tipo = 'A' then
+    update dbo.operacao o set ds_operacao = descricao where o.id_operacao = stored_iae_operacaoveiculo.id_operacao;
+    if not found then
+      raise exception 'Tipo de Operação não cadastrado(a).';
+    end if;
+  elsif tipo = 'E' then
+    delete from dbo.operacao o where o.id_operacao = stored_iae_operacaoveiculo.id_operacao;
+    if not found then
+      raise exception 'Tipo de Operação não cadastrado(a).';
+    end if;
+  else
+    raise exception 'Operação inválida: %.', tipo;
+  end if;
+end $$;
