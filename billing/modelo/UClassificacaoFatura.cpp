@@ -122,7 +122,7 @@ void TClassificacaoFatura::Carrega(const ContextoClassificacao& contexto)
                                     "from dbo.centro_de_custo_faturamento_periodo p "
                                     "join dbo.centro_de_custo_faturamento_periodo_cliente c "
                                     "  on c.id_cc_periodo = p.id_cc_periodo and c.cd_cnpj_cpf = :cnpj "
-                                    "where (not p.inativo and p.tp_faturamento = 1) or p.id_cc_periodo = :p "
+                                    "where (not p.inativo and p.tp_faturamento) or p.id_cc_periodo = :p "
                                     "order by p.id_cc_periodo desc"),
                      {contexto.cnpj, periodo});
     Periodo.clear();

@@ -2,6 +2,7 @@
 
 #include "billing/tela/UCadCEA_CentroCusto.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
+#include "billing/tela/UCadCentroCustoFaturamentoPeriodo.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoOrdemCompra.h"
@@ -39,6 +40,7 @@ void RegistraFormsCentroCusto()
     korv::ui::FormRegistry::add<TFCadCentroCustoLocalidade>();
     korv::ui::FormRegistry::add<TFCadCentroCustoOrdemCompra>();
     korv::ui::FormRegistry::add<TFCadCEA_CentroCusto>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoFaturamentoPeriodo>();
     const ConfigPesquisaSimples centrosCea{.titulo = QStringLiteral("Pesquisa de Centro Custo [C&A]"),
                                            .tabela = QStringLiteral("dbo.view_pesquisacea_centrocusto"),
                                            .rotulos = {QStringLiteral("Centro Custo")},
@@ -98,6 +100,9 @@ void RegistraFormsCentroCusto()
                      QStringLiteral("Pesquisa de Centro de Custo Localização"),
                      QStringLiteral("dbo.centro_de_custo_localidade"), QStringLiteral("ID_CC_LOC"),
                      QStringLiteral("DS_CC_LOC"));
+    registraPesquisa(QStringLiteral("TFPesqCentroCustoPeriodo"), QStringLiteral("Pesquisa de Centro de Custo - Períodos"),
+                     QStringLiteral("dbo.centro_de_custo_faturamento_periodo"), QStringLiteral("ID_CC_PERIODO"),
+                     QStringLiteral("DS_CC_PERIODO"));
     registraPesquisa(QStringLiteral("TFPesqGrupoRodoviario"), QStringLiteral("Pesquisa de Grupos"),
                      QStringLiteral("vev.tbdgrupo"), QStringLiteral("ID_GRUPO"), QStringLiteral("DS_GRUPO"));
 }

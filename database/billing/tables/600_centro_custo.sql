@@ -77,19 +77,38 @@ create table dbo.centro_de_custo_servico_rodoviario (
   primary key (id_cc_servico, id_cc_loc, id_servico_rod)
 );
 
--- Invoicing periods offered on an invoice, each listed for the clients that use it.
+-- Invoicing periods offered on an invoice, each listed for the clients that use it. Its
+-- situation is one of the three flags tp_em_faturamento, tp_validacao and tp_finalizado;
+-- tp_faturamento says whether the period is offered on an invoice.
 create table dbo.centro_de_custo_faturamento_periodo (
-  id_cc_periodo    serial primary key,
-  ds_cc_periodo    varchar(80) not null,
-  tp_faturamento   integer not null default 1,
-  inativo          boolean not null default false
+  id_cc_periodo     serial primary key,
+  ds_cc_periodo     varchar(80) not null,
+  tp_faturamento    boolean not null default true,
+  inativo           boolean not null default false,
+  dt_periodo_ini    timestamp,
+  dt_periodo_fim    timestamp,
+  tp_validacao      boolean not null default false,
+  tp_residuo        boolean not null default false,
+  dt_limite         timestamp,
+  tp_finalizado     boolean not null default false,
+  tp_em_faturamento boolean not null default false
 );
+select dbo.indexa_pesquisa('dbo.centro_de_custo_faturamento_periodo', 'ds_cc_periodo');
 create table dbo.centro_de_custo_faturamento_periodo_cliente (
   id_cc_periodo  integer not null references dbo.centro_de_custo_faturamento_periodo on delete cascade,
   cd_cnpj_cpf    varchar(14) not null,
   primary key (id_cc_periodo, cd_cnpj_cpf)
 );
 create index cc_periodo_cliente_cnpj on dbo.centro_de_custo_faturamento_periodo_cliente (cd_cnpj_cpf);
+-- What changed in a period and its client list, by whom (written by the record procedures).
+create table dbo.centro_de_custo_faturamento_periodo_log (
+  id_cc_periodo_log serial primary key,
+  id_cc_periodo     integer not null,
+  ds_comentarios    varchar(1000) not null,
+  dt_hora           timestamp not null default localtimestamp(0),
+  usuario           varchar(15)
+);
+create index cc_periodo_log_periodo on dbo.centro_de_custo_faturamento_periodo_log (id_cc_periodo, id_cc_periodo_log);
 
 -- The value rule of a service at a locality for a client's CNPJ root, valid from dt_inicio to
 -- dt_fim (either open): "F" fixed invoice value, "M" minimum, "S" exactly that value.
