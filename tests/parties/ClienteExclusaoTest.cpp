@@ -133,7 +133,7 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "cliente.codigo_cnpj_cpf",                        // the key itself
         "cliente.exige_cnpj_destinatario", "cliente.tp_envio_comprovante_cnpj_completo",  // flags
         "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
-        "centro_de_custo_servico_valor_fixo.cd_cnpj_cpf_raiz", "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
+        "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
         "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "transportadora_filial.cnpj", "operador.cpf",
         "rotas.cpf",  // not clients
         "agente.cod_cnpj_cpf_correntista", "agente_log.cgc", "agente_log.cod_cnpj_cpf_correntista",  // agents' own

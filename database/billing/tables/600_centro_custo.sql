@@ -110,18 +110,47 @@ create table dbo.centro_de_custo_faturamento_periodo_log (
 );
 create index cc_periodo_log_periodo on dbo.centro_de_custo_faturamento_periodo_log (id_cc_periodo, id_cc_periodo_log);
 
--- The value rule of a service at a locality for a client's CNPJ root, valid from dt_inicio to
--- dt_fim (either open): "F" fixed invoice value, "M" minimum, "S" exactly that value.
-create table dbo.centro_de_custo_servico_valor_fixo (
+-- Fixed billing values: a model names a client, a cost-centre service and a locality; its
+-- validities each start at a date with a value, "S" fixed (the invoice is worth exactly that) or
+-- "M" minimum. A model of one tax id also serves the other tax ids of its 8-digit root when they
+-- have none of their own.
+create table dbo.centro_custo_faturamento_valor_fixo (
+  id_cc_valor_fixo serial primary key,
+  cd_cnpj_cpf      varchar(14) not null,
   id_cc_servico    integer not null references dbo.centro_de_custo_servico on delete cascade,
   id_cc_loc        integer not null references dbo.centro_de_custo_localidade on delete cascade,
-  cd_cnpj_cpf_raiz varchar(8) not null,
-  dt_inicio        date not null default date '2000-01-01',
-  dt_fim           date,
-  tp_fixo          varchar(1) not null check (tp_fixo in ('F', 'M', 'S')),
-  vl_fixo          numeric(19,4) not null,
-  primary key (id_cc_servico, id_cc_loc, cd_cnpj_cpf_raiz, dt_inicio)
+  ds_comentarios   varchar(255),
+  unique (cd_cnpj_cpf, id_cc_servico, id_cc_loc)
 );
+create index cc_valor_fixo_raiz on dbo.centro_custo_faturamento_valor_fixo (left(cd_cnpj_cpf, 8), id_cc_servico, id_cc_loc);
+create table dbo.centro_custo_faturamento_valor_fixo_vigencia (
+  id_cc_valor_fixo integer not null references dbo.centro_custo_faturamento_valor_fixo on delete cascade,
+  dt_vigencia      timestamp not null,
+  vl_fixo          numeric(19,4) not null,
+  tp_fixo          char(1) not null check (tp_fixo in ('S', 'M')),
+  primary key (id_cc_valor_fixo, dt_vigencia)
+);
+-- What was done to a model and to its validities, by whom (written by the tables' triggers).
+create table dbo.centro_custo_faturamento_valor_fixo_log (
+  id_cc_valor_fixo_log serial primary key,
+  id_cc_valor_fixo     integer not null,
+  tp_acao              varchar(1) not null,
+  ds_log               varchar(1000) not null,
+  data_hora            timestamp not null default localtimestamp(0),
+  id_usuario           integer
+);
+create index cc_valor_fixo_log_modelo on dbo.centro_custo_faturamento_valor_fixo_log (id_cc_valor_fixo);
+create table dbo.centro_custo_faturamento_valor_fixo_vigencia_log (
+  id_cc_valor_fixo_vigencia_log serial primary key,
+  id_cc_valor_fixo              integer not null,
+  dt_vigencia                   timestamp not null,
+  tp_acao                       varchar(1) not null,
+  ds_log                        varchar(1000) not null,
+  data_hora                     timestamp not null default localtimestamp(0),
+  id_usuario                    integer
+);
+create index cc_valor_fixo_vigencia_log_vigencia
+  on dbo.centro_custo_faturamento_valor_fixo_vigencia_log (id_cc_valor_fixo, dt_vigencia);
 
 -- A client's purchase order, with its validity and the value already used.
 create table dbo.centro_de_custo_ordem_de_compra (
