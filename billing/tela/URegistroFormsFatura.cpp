@@ -10,6 +10,7 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URegistroFormsCentroCusto.h"
 #include "billing/tela/UFrmRelRecebimento.h"
+#include "billing/tela/UEspecificaFaturamento.h"
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
@@ -27,6 +28,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
+    korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
     korv::ui::FormRegistry::add<TFCadFaturamentoOperacaoRodoviaria>();
     RegistraFormsCentroCusto();
