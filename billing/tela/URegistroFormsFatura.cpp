@@ -12,6 +12,7 @@
 #include "billing/tela/UFrmRelRecebimento.h"
 #include "billing/tela/UEspecificaFaturamento.h"
 #include "billing/tela/UCadGrupoEmpresaCliente.h"
+#include "billing/tela/UCadJutificaNdNaoFaturada.h"
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
@@ -32,6 +33,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();
+    korv::ui::FormRegistry::add<TFCadJutificaNdNaoFaturada>();
     const ConfigPesquisaSimples gruposCliente{
         .titulo = QStringLiteral("Pesquisa de Grupo Empresa x Cliente"),
         .tabela = QStringLiteral("dbo.grupoempresacliente"),
