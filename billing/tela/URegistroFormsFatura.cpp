@@ -13,6 +13,10 @@
 #include "billing/tela/UEspecificaFaturamento.h"
 #include "billing/tela/UCadGrupoEmpresaCliente.h"
 #include "billing/tela/UCadJutificaNdNaoFaturada.h"
+#include "billing/tela/UFrmCadastraNFOBSCabecalho.h"
+#include "billing/tela/UFrmOperNF.h"
+#include "billing/tela/UFrmServicoNF.h"
+#include "billing/tela/UfrmOperNFItem.h"
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
@@ -34,6 +38,10 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();
     korv::ui::FormRegistry::add<TFCadJutificaNdNaoFaturada>();
+    korv::ui::FormRegistry::add<TFrmCadastraNFOBSCabecalho>();
+    korv::ui::FormRegistry::add<TFrmOperNF>();
+    korv::ui::FormRegistry::add<TfrmOperNFItem>();
+    korv::ui::FormRegistry::add<TFrmServicoNF>();
     const ConfigPesquisaSimples gruposCliente{
         .titulo = QStringLiteral("Pesquisa de Grupo Empresa x Cliente"),
         .tabela = QStringLiteral("dbo.grupoempresacliente"),
