@@ -72,6 +72,10 @@ void TFCadTabelaNF::AtualizaBotoes()
     botoes.gravar = Gravar;
     botoes.cancelar = Cancelar;
     botoes.sair = Sair;
+    // Where the user's rights name no button, it is offered as when the screen opened; the
+    // editing below takes Incluir and Alterar away only while a row is being typed.
+    Incluir->setEnabled(true);
+    Alterar->setEnabled(true);
     HabilitaBotoesNivel4(Qry, ds, UsuarioLogado, m_config.itemMenu, QStringLiteral("Nota Fiscal"), QStringLiteral("Cadastro"),
                          botoes);
     const bool editando = EmEdicao(*Qry);

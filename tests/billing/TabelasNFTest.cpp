@@ -89,6 +89,24 @@ TEST_F(TabelasNFTest, NovaLinhaGanhaCodigoEAlterarFicaTravado)
     }
 }
 
+// A user whose rights name no button of the list keeps Incluir and Alterar after a save, as the
+// screen offered them when it opened.
+TEST_F(TabelasNFTest, SemDireitosNomeadosBotoesVoltamAposGravar)
+{
+    adminExecute(QStringLiteral("delete from dbo.acessonivel4btn where desc_nivel3 = 'Nota Fiscal' and desc_nivel4 = 'Serviços NF'"));
+    RecarregaDireitosSessao(&main());
+    TFCadTabelaNF& t = abre("TFrmServicoNF");
+    ASSERT_TRUE(tela);
+    ASSERT_TRUE(t.Incluir->isEnabled());
+    user::click(t.Incluir);
+    EXPECT_FALSE(t.Incluir->isEnabled());
+    user::typeText(&t, QStringLiteral("DBEdit1"), QStringLiteral("servico sem direitos"));
+    user::click(t.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_TRUE(t.Incluir->isEnabled());
+    EXPECT_TRUE(t.Alterar->isEnabled());
+}
+
 TEST_F(TabelasNFTest, CabecalhoComCnpjDaPesquisaDeCliente)
 {
     auto& t = static_cast<TFrmCadastraNFOBSCabecalho&>(abre("TFrmCadastraNFOBSCabecalho"));
