@@ -67,6 +67,7 @@ bool TFrmWB::Navega(const QString& url)
                         MB_ICONERROR);
         return false;
     }
+    m_endereco = url;
     if (m_navegador) {
         m_navegador->navega(QUrl(url));
     } else {

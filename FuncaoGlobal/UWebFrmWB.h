@@ -38,6 +38,8 @@ public:
     bool FormCloseQuery();
 
     QString StatusTexto() const { return m_status; }
+    // The address last loaded (empty before any).
+    QString Endereco() const { return m_endereco; }
     bool ConfirmaFechamento = true;
     QWidget* wb = nullptr;        // the browser
     QStatusBar* StBar = nullptr;  // the page's status text
@@ -53,6 +55,7 @@ protected:
 
 private:
     QString m_status;
+    QString m_endereco;
     NavegadorEmbutido* m_navegador = nullptr;  // a child widget; null without the module
     bool m_fechando = false;
 };

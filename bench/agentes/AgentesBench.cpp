@@ -31,33 +31,10 @@ namespace {
 const QString kSigla = QStringLiteral("VAA");
 const QString kCgc = QStringLiteral("88000000000000");
 
-// The screen's connection, bound to the demo administrator with the session's rights as a login
-// leaves it: the tool bar reads its rights, the record procedures stamp the session's user.
-Connection& conexaoLogada()
-{
-    static const bool vinculada = [] {
-        GrupoEmpresaLogado = 1;
-        UsuarioLogado = UsuarioLogadoCurto = QStringLiteral("ADMIN");
-        Connection& conexao = ConexaoModuloBench();
-        conexao.execute(QStringLiteral("select dbo.vincula_identidade(1, 'ADMIN')"));
-        CriaTabelasSessao(&conexao);
-        RecarregaDireitosSessao(&conexao);
-        return true;
-    }();
-    (void)vinculada;
-    return ConexaoModuloBench();
-}
-
-void confere(benchmark::State& state, bool certo, const char* erro)
-{
-    if (!certo)
-        state.SkipWithError(erro);
-}
-
 // The lookup's choice: the agent with everything the screen shows of it.
 void BM_AbreAgente(benchmark::State& state)
 {
-    Connection& conexao = conexaoLogada();
+    Connection& conexao = ConexaoLogadaBench();
     TFCadAgente tela;
     double viagens = 0;
     for (auto _ : state) {
@@ -69,18 +46,18 @@ void BM_AbreAgente(benchmark::State& state)
         viagens = double(conexao.roundTrips() - antes);
     }
     state.counters["round_trips"] = viagens;
-    confere(state, tela.Comissao->Vigencias->Qry->recordCount() == 300, "the bench agent has not 300 validities");
-    confere(state, tela.QryHistAgente->recordCount() == 500, "the agent history does not show its newest 500");
-    confere(state, tela.Comissao->QryHistComissao->recordCount() == 500, "the commission history shows not 500");
-    confere(state, tela.Comissao->QryFaixas->recordCount() == 2 && tela.Comissao->QryTaxas->recordCount() == 1,
-            "the first validity's bands and fee are not shown");
+    ConfereBench(state, tela.Comissao->Vigencias->Qry->recordCount() == 300, "the bench agent has not 300 validities");
+    ConfereBench(state, tela.QryHistAgente->recordCount() == 500, "the agent history does not show its newest 500");
+    ConfereBench(state, tela.Comissao->QryHistComissao->recordCount() == 500, "the commission history shows not 500");
+    ConfereBench(state, tela.Comissao->QryFaixas->recordCount() == 2 && tela.Comissao->QryTaxas->recordCount() == 1,
+                 "the first validity's bands and fee are not shown");
 }
 BENCHMARK(BM_AbreAgente)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The next validity made current: its centre city, bands, fees and the histories read again.
 void BM_MudaDeVigencia(benchmark::State& state)
 {
-    conexaoLogada();
+    ConexaoLogadaBench();
     TFCadAgente tela;
     tela.AbreAgente(kSigla, kCgc);
     korv::db::Dataset& vigencias = *tela.Comissao->Vigencias->Qry;
@@ -132,7 +109,7 @@ void MedeGravar(benchmark::State& state, TFCadAgente& tela, Prepara prepara)
 // The bench agent with its second phone changed (Alterar and the typing outside the measure).
 void BM_GravaAlteracao(benchmark::State& state)
 {
-    conexaoLogada();
+    ConexaoLogadaBench();
     TFCadAgente tela;
     tela.AbreAgente(kSigla, kCgc);
     int vez = 0;
@@ -146,7 +123,7 @@ BENCHMARK(BM_GravaAlteracao)->Unit(benchmark::kMillisecond)->Iterations(30);
 // A new agent under the bench sigla with another tax id (deleted again outside the measure).
 void BM_GravaInclusao(benchmark::State& state)
 {
-    Connection& conexao = conexaoLogada();
+    Connection& conexao = ConexaoLogadaBench();
     TFCadAgente tela;
     const QVariant cidade = conexao.queryValue(QStringLiteral("select cod_cidade from dbo.agente where sigla = :s and "
                                                               "cgc = :c"),
@@ -165,7 +142,7 @@ void BM_GravaInclusao(benchmark::State& state)
             tela.Qry->fieldByName(QString::fromLatin1(campo)).setValue(valor);
         tela.Local->Mostra();
     });
-    confere(state, tela.Qry->fieldByName(QStringLiteral("CGC")).asString() == QLatin1String("77000000000000"),
+    ConfereBench(state, tela.Qry->fieldByName(QStringLiteral("CGC")).asString() == QLatin1String("77000000000000"),
             "the new agent is not shown after Gravar");
     conexao.execute(apaga, {kSigla});
 }

@@ -25,6 +25,13 @@ void MedeViagens(benchmark::State& state, korv::db::Connection& conexao, Acao ac
     state.counters["round_trips"] = viagens;
 }
 
+// Marks the benchmark failed with `erro` when what it measured did not do its work.
+inline void ConfereBench(benchmark::State& state, bool certo, const char* erro)
+{
+    if (!certo)
+        state.SkipWithError(erro);
+}
+
 // The program's main: an offscreen application (unless QT_QPA_PLATFORM says otherwise), the
 // volumes of `arquivoSql` filled, then the benchmarks run. Answers the exit code.
 inline int RodaBenchComVolumes(int argc, char** argv, const QString& arquivoSql)

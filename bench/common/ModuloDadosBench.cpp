@@ -2,6 +2,9 @@
 
 #include "FuncaoGlobal/UConfigConexao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "platform/db/Connection.h"
 
 TFDMDataBase& ModuloDadosBench()
 {
@@ -16,4 +19,19 @@ TFDMDataBase& ModuloDadosBench()
 korv::db::Connection& ConexaoModuloBench()
 {
     return *ModuloDadosBench().ADODatabase;
+}
+
+korv::db::Connection& ConexaoLogadaBench()
+{
+    static const bool vinculada = [] {
+        GrupoEmpresaLogado = 1;
+        UsuarioLogado = UsuarioLogadoCurto = QStringLiteral("ADMIN");
+        korv::db::Connection& conexao = ConexaoModuloBench();
+        conexao.execute(QStringLiteral("select dbo.vincula_identidade(1, 'ADMIN')"));
+        CriaTabelasSessao(&conexao);
+        RecarregaDireitosSessao(&conexao);
+        return true;
+    }();
+    (void)vinculada;
+    return ConexaoModuloBench();
 }

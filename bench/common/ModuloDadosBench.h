@@ -10,3 +10,7 @@ class Connection;
 TFDMDataBase& ModuloDadosBench();
 // Its main connection, where the screens' requests go.
 korv::db::Connection& ConexaoModuloBench();
+// The same connection bound to the demo administrator (company group 1) with the session's
+// tables and rights as a login leaves them: the tool bars read their rights, the record
+// procedures stamp the session's user. Bound on the first call.
+korv::db::Connection& ConexaoLogadaBench();

@@ -39,7 +39,7 @@ struct EscolhasClassificacao {
     int ordem = 0;
 };
 
-// The value rule of a service at a locality: "F" fixed, "M" minimum, "S" exact invoice value.
+// The value rule of a service at a locality: "S" fixed (the exact invoice value), "M" minimum.
 struct RegraValorServico {
     QString tipo;
     korv::db::Currency valor;

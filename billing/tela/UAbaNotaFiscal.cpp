@@ -51,3 +51,8 @@ bool TAbaNotaFiscal::Sai()
     m_abas->setCurrentWidget(m_aba);
     return false;
 }
+
+TFrmNotaFiscal* TAbaNotaFiscal::Tela() const
+{
+    return m_tela;
+}

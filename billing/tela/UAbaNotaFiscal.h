@@ -28,7 +28,7 @@ public:
     void Entra(int numeroFatura, int grupoFatura, const QString& cnpj, korv::db::Dataset* fatura, bool atrelaPeloCliente);
     // The tab was left; false when the NF screen stayed open (its tab is shown again).
     bool Sai();
-    TFrmNotaFiscal* Tela() const { return m_tela; }
+    TFrmNotaFiscal* Tela() const;
 
 private:
     QTabWidget* m_abas;

@@ -708,7 +708,7 @@ void TFCadFatura::AlterarClick()
         return;
     // The gross total is the NDs' (or the cost centre's fixed value); a discount needs a gross total.
     m_letraTravada = false;
-    m_brutoTravado = Fatura->TemNds() || Fatura->TipoValorFixo == QLatin1String("F");
+    m_brutoTravado = Fatura->TemNds() || Fatura->TipoValorFixo == QLatin1String("S");
     m_descontoTravado = Fatura->Qry_Fatura->fieldByName(QStringLiteral("TOT_BRUTO")).asCurrency() == Currency();
     PageControl->setCurrentWidget(TabFatura);
 }

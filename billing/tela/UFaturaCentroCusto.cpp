@@ -248,7 +248,7 @@ void TFFaturaCentroCusto::aplicaRegra()
         return;
     korv::db::Field& bruto = m_fatura.Qry_Fatura->fieldByName(QStringLiteral("TOT_BRUTO"));
     QString aviso;
-    if (regra->tipo == QLatin1String("F") && bruto.asCurrency() != regra->valor)
+    if (regra->tipo == QLatin1String("S") && bruto.asCurrency() != regra->valor)
         aviso = QStringLiteral("Atenção: Fatura de serviço com valor fixo!\nO valor da fatura será definido automaticamente.");
     else if (regra->tipo == QLatin1String("M") && bruto.asCurrency() < regra->valor)
         aviso = QStringLiteral(

@@ -3,6 +3,8 @@
 #include "billing/tela/UCadCEA_CentroCusto.h"
 #include "billing/tela/UCadCEA_Rateio_CentroCusto.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
+#include "billing/tela/UCadCentroCustoFaturamentoPeriodo.h"
+#include "billing/tela/UCadCentroCustoFaturamentoValorFixo.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoOrdemCompra.h"
@@ -42,6 +44,8 @@ void RegistraFormsCentroCusto()
     korv::ui::FormRegistry::add<TFCadCentroCustoOrdemCompra>();
     korv::ui::FormRegistry::add<TFCadCEA_CentroCusto>();
     korv::ui::FormRegistry::add<TFCadCEA_Rateio_CentroCusto>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoFaturamentoPeriodo>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoFaturamentoValorFixo>();
     const ConfigPesquisaSimples centrosCea{.titulo = QStringLiteral("Pesquisa de Centro Custo [C&A]"),
                                            .tabela = QStringLiteral("dbo.view_pesquisacea_centrocusto"),
                                            .rotulos = {QStringLiteral("Centro Custo")},
@@ -86,6 +90,27 @@ void RegistraFormsCentroCusto()
                      QStringLiteral("Pesquisa de Centro de Custo Localização"),
                      QStringLiteral("dbo.centro_de_custo_localidade"), QStringLiteral("ID_CC_LOC"),
                      QStringLiteral("DS_CC_LOC"));
+    registraPesquisa(QStringLiteral("TFPesqCentroCustoPeriodo"), QStringLiteral("Pesquisa de Centro de Custo - Períodos"),
+                     QStringLiteral("dbo.centro_de_custo_faturamento_periodo"), QStringLiteral("ID_CC_PERIODO"),
+                     QStringLiteral("DS_CC_PERIODO"));
+    const ConfigPesquisaSimples valoresFixos{
+        .titulo = QStringLiteral("Pesquisa de Centro de Custo de Faturamento - Valores Fixos"),
+        .tabela = QStringLiteral("dbo.view_centro_custo_faturamento_valor_fixo"),
+        .rotulos = {QStringLiteral("Código"), QStringLiteral("CNPJ/CPF Cliente"), QStringLiteral("Código Serviço")},
+        .campos = QStringLiteral("ID_CC_VALOR_FIXO,CD_CNPJ_CPF,ID_CC_SERVICO"),
+        .campoChave = QStringLiteral("ID_CC_VALOR_FIXO"),
+        .ordem = QStringLiteral("ID_CC_VALOR_FIXO"),
+        .retornos = {QStringLiteral("ID_CC_VALOR_FIXO"), {}, {}, {}},
+        .grade = {{QStringLiteral("ID_CC_VALOR_FIXO"), QStringLiteral("Código")},
+                  {QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("CNPJ/CPF Cliente")},
+                  {QStringLiteral("NOME"), QStringLiteral("Cliente")},
+                  {QStringLiteral("ID_CC_SERVICO"), QStringLiteral("Código Serviço")},
+                  {QStringLiteral("DS_CC_SERVICO"), QStringLiteral("Serviço")},
+                  {QStringLiteral("DS_CC_LOC"), QStringLiteral("Local")}},
+        .contem = true,
+        .limpaRetornosSemCampo = true};
+    korv::ui::FormRegistry::add(QStringLiteral("TFPesqCentroCustoValorFixo"),
+                                [valoresFixos] { return new TFPesqSimples(nullptr, valoresFixos); });
     registraPesquisa(QStringLiteral("TFPesqGrupoRodoviario"), QStringLiteral("Pesquisa de Grupos"),
                      QStringLiteral("vev.tbdgrupo"), QStringLiteral("ID_GRUPO"), QStringLiteral("DS_GRUPO"));
 }

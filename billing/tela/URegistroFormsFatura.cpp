@@ -10,9 +10,17 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URegistroFormsCentroCusto.h"
 #include "billing/tela/UFrmRelRecebimento.h"
+#include "billing/tela/UEspecificaFaturamento.h"
+#include "billing/tela/UCadGrupoEmpresaCliente.h"
+#include "billing/tela/UCadJutificaNdNaoFaturada.h"
+#include "billing/tela/UFrmCadastraNFOBSCabecalho.h"
+#include "billing/tela/UFrmOperNF.h"
+#include "billing/tela/UFrmServicoNF.h"
+#include "billing/tela/UfrmOperNFItem.h"
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
+#include "forms/UPesqSimples.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsFatura()
@@ -27,6 +35,44 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
+    korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
+    korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();
+    korv::ui::FormRegistry::add<TFCadJutificaNdNaoFaturada>();
+    korv::ui::FormRegistry::add<TFrmCadastraNFOBSCabecalho>();
+    korv::ui::FormRegistry::add<TFrmOperNF>();
+    korv::ui::FormRegistry::add<TfrmOperNFItem>();
+    korv::ui::FormRegistry::add<TFrmServicoNF>();
+    const ConfigPesquisaSimples gruposCliente{
+        .titulo = QStringLiteral("Pesquisa de Grupo Empresa x Cliente"),
+        .tabela = QStringLiteral("dbo.grupoempresacliente"),
+        .colunas = QStringLiteral("CODIGO, CODIGO_CNPJ_CPF, NR_PROXIMA_FATURA"),
+        .rotulos = {QStringLiteral("Código do Grupo"), QStringLiteral("CNPJ do Cliente")},
+        .campos = QStringLiteral("CODIGO,CODIGO_CNPJ_CPF"),
+        .campoChave = QStringLiteral("CODIGO"),
+        .ordem = QStringLiteral("CODIGO, CODIGO_CNPJ_CPF"),
+        .retornos = {QStringLiteral("CODIGO"), QStringLiteral("CODIGO_CNPJ_CPF"), {}, {}},
+        .grade = {{QStringLiteral("CODIGO"), QStringLiteral("Código do Grupo")},
+                  {QStringLiteral("CODIGO_CNPJ_CPF"), QStringLiteral("CNPJ do Cliente")},
+                  {QStringLiteral("NR_PROXIMA_FATURA"), QStringLiteral("Próxima Fatura")}},
+        .contem = true,
+        .limpaRetornosSemCampo = true};
+    korv::ui::FormRegistry::add(QStringLiteral("TFPesqGrupoEmpresaCliente"),
+                                [gruposCliente] { return new TFPesqSimples(nullptr, gruposCliente); });
+    const ConfigPesquisaSimples clientes{
+        .titulo = QStringLiteral("Pesquisa de Cliente"),
+        .tabela = QStringLiteral("dbo.cliente"),
+        .colunas = QStringLiteral("CODIGO_CNPJ_CPF, NOME"),
+        .rotulos = {QStringLiteral("CNPJ do Cliente"), QStringLiteral("Razão Social/Nome")},
+        .campos = QStringLiteral("CODIGO_CNPJ_CPF,NOME"),
+        .campoChave = QStringLiteral("CODIGO_CNPJ_CPF"),
+        .ordem = QStringLiteral("CODIGO_CNPJ_CPF, NOME"),
+        .retornos = {QStringLiteral("CODIGO_CNPJ_CPF"), QStringLiteral("NOME"), {}, {}},
+        .grade = {{QStringLiteral("CODIGO_CNPJ_CPF"), QStringLiteral("CNPJ do Cliente")},
+                  {QStringLiteral("NOME"), QStringLiteral("Razão Social/Nome")}},
+        .contem = true,
+        .limpaRetornosSemCampo = true};
+    korv::ui::FormRegistry::add(QStringLiteral("TFPesqClienteGrupoEmpresa"),
+                                [clientes] { return new TFPesqSimples(nullptr, clientes); });
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
     korv::ui::FormRegistry::add<TFCadFaturamentoOperacaoRodoviaria>();
     RegistraFormsCentroCusto();

@@ -235,9 +235,7 @@ begin
   retornanum := numero;
   retornagrupo := grupo;
   select g.sigla into retornasigla from dbo.grupoempresa g where g.codigo = grupo;
-  select case when c.especifica_cliente_fatura then nullif(btrim(c.especifica_cliente), '') end
-    into especifica_cliente_fatura
-    from dbo.cliente c where c.codigo_cnpj_cpf = cliente;
+  especifica_cliente_fatura := dbo.especificacao_cliente_fatura(cliente);
 end;
 $$;
 
@@ -300,4 +298,24 @@ begin
               else round(coalesce(nd.valor_tot_frete_nd, 0) * regra.percentual / 100, 2) end;
   perform dbo.recalcula_totais_fatura(fatura.cod_grupoempresa, fatura.numero_fat);
 end;
+$$;
+
+-- The address of a client's page of complementary invoice information: its page of particular
+-- instructions when it asks for them on invoices, else none.
+create function dbo.especificacao_cliente_fatura(cnpj varchar)
+returns varchar(255)
+language sql stable as $$
+  select case when c.especifica_cliente_fatura then nullif(btrim(c.especifica_cliente), '') end::varchar(255)
+    from dbo.cliente c where c.codigo_cnpj_cpf = $1
+$$;
+
+-- The company-group sigla of an invoice and the address of its client's page of complementary
+-- invoice information (empty when the client asks for none). One row, also for an invoice that
+-- does not exist (no sigla, no address).
+create function dbo.stored_pesquisa_fatura_especificacao_cliente(cod_grupoempresa integer, numero_fat integer)
+returns table (sig_grupo varchar(3), especifica_cliente_fatura varchar(255))
+language sql stable as $$
+  select (select g.sigla from dbo.grupoempresa g where g.codigo = $1)::varchar(3),
+         coalesce((select dbo.especificacao_cliente_fatura(f.cod_cnpj_cpf)
+                     from dbo.fatura f where f.cod_grupoempresa = $1 and f.numero_fat = $2), '')::varchar(255)
 $$;

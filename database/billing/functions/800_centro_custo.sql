@@ -204,19 +204,22 @@ begin
   ret_id_cc_servico := id_cc_servico;
 end $$;
 
--- The value rule of a service at a locality for the client's CNPJ root on the invoice's issue
--- date (text dd/mm/yyyy): none, or one row with "F" fixed, "M" minimum or "S" exact value.
--- When several rules cover the date, the one starting last applies.
+-- The value rule of a service at a locality for a client on the invoice's issue date (text
+-- dd/mm/yyyy): none, or one row with "S" fixed or "M" minimum value. The model of the client's own
+-- tax id applies, else one of its 8-digit root; of it, the latest validity not after the date.
 create function dbo.getccfatservicovalorfixo(cnpj varchar(14), id_cc_servico integer, id_cc_loc integer,
                                              dt_emissao_fat varchar(10))
 returns table (tp_fixo varchar(1), vl_fixo numeric(19,4))
 language sql stable as $$
-  select r.tp_fixo, r.vl_fixo
-    from dbo.centro_de_custo_servico_valor_fixo r
-   where r.id_cc_servico = $2 and r.id_cc_loc = $3 and r.cd_cnpj_cpf_raiz = left($1, 8)
-     and r.dt_inicio <= to_date($4, 'DD/MM/YYYY')
-     and (r.dt_fim is null or r.dt_fim >= to_date($4, 'DD/MM/YYYY'))
-   order by r.dt_inicio desc
+  select v.tp_fixo::varchar(1), v.vl_fixo
+    from (select m.id_cc_valor_fixo
+            from dbo.centro_custo_faturamento_valor_fixo m
+           where left(m.cd_cnpj_cpf, 8) = left($1, 8) and m.id_cc_servico = $2 and m.id_cc_loc = $3
+           order by m.cd_cnpj_cpf = $1 desc, m.cd_cnpj_cpf
+           limit 1) m
+    join dbo.centro_custo_faturamento_valor_fixo_vigencia v on v.id_cc_valor_fixo = m.id_cc_valor_fixo
+   where v.dt_vigencia < to_date($4, 'DD/MM/YYYY') + 1
+   order by v.dt_vigencia desc
    limit 1
 $$;
 

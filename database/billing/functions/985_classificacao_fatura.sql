@@ -62,14 +62,14 @@ language sql stable as $$
            where sl.id_cc_servico = $1 and left(sl.cd_cnpj_cpf, 8) = left($2, 8)) x
 $$;
 
--- The invoicing periods of the client: the active ones of invoicing type 1, and the invoice's own.
+-- The invoicing periods of the client: the active ones offered on an invoice, and the invoice's own.
 create function dbo.cc_itens_periodos(cnpj varchar, id_cc_periodo integer)
 returns table (item text, ordem bigint)
 language sql stable as $$
   select p.ds_cc_periodo || ' - ' || p.id_cc_periodo, row_number() over (order by p.id_cc_periodo desc)
     from dbo.centro_de_custo_faturamento_periodo p
     join dbo.centro_de_custo_faturamento_periodo_cliente c on c.id_cc_periodo = p.id_cc_periodo and c.cd_cnpj_cpf = $1
-   where (not p.inativo and p.tp_faturamento = 1) or p.id_cc_periodo = $2
+   where (not p.inativo and p.tp_faturamento) or p.id_cc_periodo = $2
 $$;
 
 -- The active orders linked to (centre, operation, service, locality), and the invoice's own.

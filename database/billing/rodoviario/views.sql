@@ -1,10 +1,7 @@
 -- The invoicing periods of the main database as the road billing reads them.
--- PROVISIONAL: the period dates and the validation and residue kinds are not kept in the main
--- database yet; they read as null.
 create view vev.centro_de_custo_faturamento_periodo as
-  select p.id_cc_periodo, p.ds_cc_periodo, p.inativo, null::timestamp as dt_periodo_ini,
-         null::timestamp as dt_periodo_fim, p.tp_faturamento, null::integer as tp_validacao,
-         null::integer as tp_residuo
+  select p.id_cc_periodo, p.ds_cc_periodo, p.inativo, p.dt_periodo_ini, p.dt_periodo_fim, p.tp_faturamento,
+         p.tp_validacao, p.tp_residuo
     from dbo.centro_de_custo_faturamento_periodo p;
 
 -- An order with its road group, its service (by prefix) and the manifest that carries it.

@@ -77,32 +77,80 @@ create table dbo.centro_de_custo_servico_rodoviario (
   primary key (id_cc_servico, id_cc_loc, id_servico_rod)
 );
 
--- Invoicing periods offered on an invoice, each listed for the clients that use it.
+-- Invoicing periods offered on an invoice, each listed for the clients that use it. Its
+-- situation is one of the three flags tp_em_faturamento, tp_validacao and tp_finalizado;
+-- tp_faturamento says whether the period is offered on an invoice.
 create table dbo.centro_de_custo_faturamento_periodo (
-  id_cc_periodo    serial primary key,
-  ds_cc_periodo    varchar(80) not null,
-  tp_faturamento   integer not null default 1,
-  inativo          boolean not null default false
+  id_cc_periodo     serial primary key,
+  ds_cc_periodo     varchar(80) not null,
+  tp_faturamento    boolean not null default true,
+  inativo           boolean not null default false,
+  dt_periodo_ini    timestamp,
+  dt_periodo_fim    timestamp,
+  tp_validacao      boolean not null default false,
+  tp_residuo        boolean not null default false,
+  dt_limite         timestamp,
+  tp_finalizado     boolean not null default false,
+  tp_em_faturamento boolean not null default false
 );
+select dbo.indexa_pesquisa('dbo.centro_de_custo_faturamento_periodo', 'ds_cc_periodo');
 create table dbo.centro_de_custo_faturamento_periodo_cliente (
   id_cc_periodo  integer not null references dbo.centro_de_custo_faturamento_periodo on delete cascade,
   cd_cnpj_cpf    varchar(14) not null,
   primary key (id_cc_periodo, cd_cnpj_cpf)
 );
 create index cc_periodo_cliente_cnpj on dbo.centro_de_custo_faturamento_periodo_cliente (cd_cnpj_cpf);
+-- What changed in a period and its client list, by whom (written by the record procedures).
+create table dbo.centro_de_custo_faturamento_periodo_log (
+  id_cc_periodo_log serial primary key,
+  id_cc_periodo     integer not null,
+  ds_comentarios    varchar(1000) not null,
+  dt_hora           timestamp not null default localtimestamp(0),
+  usuario           varchar(15)
+);
+create index cc_periodo_log_periodo on dbo.centro_de_custo_faturamento_periodo_log (id_cc_periodo, id_cc_periodo_log);
 
--- The value rule of a service at a locality for a client's CNPJ root, valid from dt_inicio to
--- dt_fim (either open): "F" fixed invoice value, "M" minimum, "S" exactly that value.
-create table dbo.centro_de_custo_servico_valor_fixo (
+-- Fixed billing values: a model names a client, a cost-centre service and a locality; its
+-- validities each start at a date with a value, "S" fixed (the invoice is worth exactly that) or
+-- "M" minimum. A model of one tax id also serves the other tax ids of its 8-digit root when they
+-- have none of their own.
+create table dbo.centro_custo_faturamento_valor_fixo (
+  id_cc_valor_fixo serial primary key,
+  cd_cnpj_cpf      varchar(14) not null,
   id_cc_servico    integer not null references dbo.centro_de_custo_servico on delete cascade,
   id_cc_loc        integer not null references dbo.centro_de_custo_localidade on delete cascade,
-  cd_cnpj_cpf_raiz varchar(8) not null,
-  dt_inicio        date not null default date '2000-01-01',
-  dt_fim           date,
-  tp_fixo          varchar(1) not null check (tp_fixo in ('F', 'M', 'S')),
-  vl_fixo          numeric(19,4) not null,
-  primary key (id_cc_servico, id_cc_loc, cd_cnpj_cpf_raiz, dt_inicio)
+  ds_comentarios   varchar(255),
+  unique (cd_cnpj_cpf, id_cc_servico, id_cc_loc)
 );
+create index cc_valor_fixo_raiz on dbo.centro_custo_faturamento_valor_fixo (left(cd_cnpj_cpf, 8), id_cc_servico, id_cc_loc);
+create table dbo.centro_custo_faturamento_valor_fixo_vigencia (
+  id_cc_valor_fixo integer not null references dbo.centro_custo_faturamento_valor_fixo on delete cascade,
+  dt_vigencia      timestamp not null,
+  vl_fixo          numeric(19,4) not null,
+  tp_fixo          char(1) not null check (tp_fixo in ('S', 'M')),
+  primary key (id_cc_valor_fixo, dt_vigencia)
+);
+-- What was done to a model and to its validities, by whom (written by the tables' triggers).
+create table dbo.centro_custo_faturamento_valor_fixo_log (
+  id_cc_valor_fixo_log serial primary key,
+  id_cc_valor_fixo     integer not null,
+  tp_acao              varchar(1) not null,
+  ds_log               varchar(1000) not null,
+  data_hora            timestamp not null default localtimestamp(0),
+  id_usuario           integer
+);
+create index cc_valor_fixo_log_modelo on dbo.centro_custo_faturamento_valor_fixo_log (id_cc_valor_fixo);
+create table dbo.centro_custo_faturamento_valor_fixo_vigencia_log (
+  id_cc_valor_fixo_vigencia_log serial primary key,
+  id_cc_valor_fixo              integer not null,
+  dt_vigencia                   timestamp not null,
+  tp_acao                       varchar(1) not null,
+  ds_log                        varchar(1000) not null,
+  data_hora                     timestamp not null default localtimestamp(0),
+  id_usuario                    integer
+);
+create index cc_valor_fixo_vigencia_log_vigencia
+  on dbo.centro_custo_faturamento_valor_fixo_vigencia_log (id_cc_valor_fixo, dt_vigencia);
 
 -- A client's purchase order, with its validity and the value already used.
 create table dbo.centro_de_custo_ordem_de_compra (

@@ -55,6 +55,7 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (17, 'centro_de_custo_ordem_de_compra', '{codigo_cnpj_cpf}', 'centros de custo', null),
   (17, 'centro_de_custo_servico_localidade', '{cd_cnpj_cpf}', 'centros de custo', null),
   (17, 'centro_de_custo_faturamento_periodo_cliente', '{cd_cnpj_cpf}', 'centros de custo', null),
+  (17, 'centro_custo_faturamento_valor_fixo', '{cd_cnpj_cpf}', 'centros de custo', null),
   (18, 'cidade_cliente_localizacao', '{cod_cnpj_cpf}', 'localizações, siglas e redespachos por cidade', null),
   (18, 'cidade_cliente_localizacao_excecao', '{cod_cnpj_cpf}', 'localizações, siglas e redespachos por cidade', null),
   (18, 'cidade_cliente_redespacho', '{cod_cnpj_cpf}', 'localizações, siglas e redespachos por cidade', null),
