@@ -24,7 +24,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
-#include "billing/modelo/USelecaoFaturamento.h"
+#include "FuncaoGlobal/UOrdenacaoGrades.h"
 
 class TAbaAlteracoesAWB;
 class TFCadAWBLacre;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "FuncaoGlobal/UOrdenacaoGrades.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "platform/ui/DBGrid.h"

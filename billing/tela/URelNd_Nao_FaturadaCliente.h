@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "FuncaoGlobal/UOrdenacaoGrades.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"

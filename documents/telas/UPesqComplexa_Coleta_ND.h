@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "billing/modelo/USelecaoFaturamento.h"
+#include "FuncaoGlobal/UOrdenacaoGrades.h"
 #include "platform/ui/Screen.h"
 
 class QCheckBox;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "billing/modelo/UFatura.h"
+#include "FuncaoGlobal/UOrdenacaoGrades.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "platform/db/DbError.h"
