@@ -8,6 +8,7 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
 #include "airwaybills/tela/UPainelEmbutidoAWB.h"
+#include "forms/UHubTelas.h"
 
 TFCadAWBLacre::TFCadAWBLacre(QWidget* parent) : TFCadModel(parent)
 {
@@ -19,9 +20,8 @@ TFCadAWBLacre::TFCadAWBLacre(QWidget* parent) : TFCadModel(parent)
             .chaveSimples = false});
     FormCreate();
     // Only Incluir, Excluir, Gravar and Cancelar: the waybill screen owns the rest.
-    for (QAction* acao : ToolBar->actions())
-        if (QWidget* botao = ToolBar->widgetForAction(acao); botao == Alterar || botao == Pesquisar || botao == Sair)
-            acao->setVisible(false);
+    for (QAbstractButton* botao : {Alterar, Pesquisar, Sair})
+        EscondeBotaoDaBarra(botao);
 }
 
 void TFCadAWBLacre::montaTela()
