@@ -956,3 +956,29 @@ language sql stable as $$
    where not m.senha_inativa
    order by 1
 $$;
+
+-- Where the delivery proof of a dispatch note (its signed copy) stands on its way back: filed in
+-- the archive, or by its latest pouch (a document type archived as a note) "ENVIADO" while the
+-- pouch travels, then "PENDENTE" until protocolled, "EM TRÂNSITO" inside the house, "RECEBIDO"
+-- or "EXTRAVIADO"; "NÃO ENVIADO" when no pouch carried it.
+create function dbo.status_envio_comprovante_nd(p_grupo integer, p_nd integer) returns varchar(30)
+language sql stable as $$
+  select coalesce(
+    (select 'ARQUIVADO'
+       from dbo.arquivo_documentos a
+      where a.tipo_docto = 'N' and a.emp_docto = p_grupo::varchar and a.num_docto = p_nd::varchar
+      limit 1),
+    (select case when i.status_malote_item = 'Z' then 'EXTRAVIADO'
+                 when i.status_malote_item = 'E' then 'RECEBIDO'
+                 when i.status_malote_item = 'A' then 'EM TRÂNSITO'
+                 when m.status_doc = 'E' then 'PENDENTE'
+                 else 'ENVIADO' end
+       from dbo.grupoempresa g
+       join dbo.malote_agentes_item i on i.sig_doc = g.sigla and i.numero_doc = p_nd::varchar
+       join dbo.docto_diversos d on d.id_docto = i.seq_tpdocto and d.tipo_arquivo = 'N'
+       join dbo.malote_agentes m on m.sig_origem = i.sig_origem and m.sequencia = i.sequencia
+      where g.codigo = p_grupo
+      order by m.dt_malote desc, i.sequencia desc, i.item desc
+      limit 1),
+    'NÃO ENVIADO')::varchar(30)
+$$;

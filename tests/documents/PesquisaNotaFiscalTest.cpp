@@ -89,6 +89,58 @@ TEST_F(PesquisaNotaFiscalTest, TheNotesOfAnNfWithStatusAndASenderBranchByContain
     EXPECT_TRUE(tela->edtStatus->text().isEmpty());
 }
 
+// "Comprovante": where the note's delivery proof stands on its way back, step by step of one
+// note's life (each case adds to the previous), by its latest pouch and the archive. A paper of
+// another kind in a pouch is not the proof; the other note of the NF stays unsent throughout.
+TEST_F(PesquisaNotaFiscalTest, TheProofColumnFollowsTheLatestPouchAndTheArchive)
+{
+    struct Caso {
+        const char* nome;
+        const char* script;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"only a DANFE of it travelled",
+         "insert into dbo.malote_agentes (sig_origem, sequencia, status_doc, dt_malote) values ('TST', 1, 'E', '2026-03-05');"
+         "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto, status_malote_item) "
+         "select 'TST', 1, 1, 'SAO', '547101', id_docto, 'E' from dbo.docto_diversos where sigla_docto = 'DANFE'",
+         "NÃO ENVIADO"},
+        {"its pouch on the way",
+         "insert into dbo.malote_agentes (sig_origem, sequencia, status_doc, dt_malote) values ('TST', 2, 'L', '2026-03-06');"
+         "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto) "
+         "select 'TST', 2, 1, 'SAO', '547101', id_docto from dbo.docto_diversos where sigla_docto = 'ND'",
+         "ENVIADO"},
+        {"the pouch received", "update dbo.malote_agentes set status_doc = 'E' where sig_origem = 'TST' and sequencia = 2",
+         "PENDENTE"},
+        {"protocolled", "update dbo.malote_agentes_item set status_malote_item = 'A' where sig_origem = 'TST' and sequencia = 2",
+         "EM TRÂNSITO"},
+        {"received inside", "update dbo.malote_agentes_item set status_malote_item = 'E' where sig_origem = 'TST' and sequencia = 2",
+         "RECEBIDO"},
+        {"a later pouch lost it",
+         "insert into dbo.malote_agentes (sig_origem, sequencia, status_doc, dt_malote) values ('TST', 3, 'E', '2026-03-09');"
+         "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto, status_malote_item) "
+         "select 'TST', 3, 1, 'SAO', '547101', id_docto, 'Z' from dbo.docto_diversos where sigla_docto = 'ND'",
+         "EXTRAVIADO"},
+        {"filed in the archive",
+         "insert into dbo.arquivo_caixas (cod_caixa) values (9471); insert into dbo.arquivo_sacos (cod_caixa, cod_saco) values (9471, 1);"
+         "insert into dbo.arquivo_documentos (cod_caixa, cod_saco, tipo_docto, emp_docto, num_docto) values (9471, 1, 'N', '1', '547101')",
+         "ARQUIVADO"},
+    };
+    const auto comprovante = [this](int nd) {
+        for (tela->QrySelecao->first(); !tela->QrySelecao->eof(); tela->QrySelecao->next())
+            if (tela->QrySelecao->fieldByName(QStringLiteral("NUMERO_ND")).asInteger() == nd)
+                return tela->QrySelecao->fieldByName(QStringLiteral("ds_StatusEnvioComprovante")).asString();
+        return QStringLiteral("(not listed)");
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        runScript(QString::fromUtf8(caso.script));
+        procura(QStringLiteral("4711"));
+        EXPECT_EQ(comprovante(547101), QString::fromUtf8(caso.texto));
+        EXPECT_EQ(comprovante(547102), QStringLiteral("NÃO ENVIADO"));
+    }
+}
+
 TEST_F(PesquisaNotaFiscalTest, StatusTexts)
 {
     const std::pair<const char*, const char*> casos[] = {

@@ -1,9 +1,8 @@
 -- The notes an invoice of goods travelled in, as the NF lookup lists them: the NF rows carrying
 -- the number, narrowed by the NF value, the payer and the sender. With `contem` the parties are
 -- compared by the root of their tax id (the company's first eight digits), so any branch of the
--- payer or sender matches; it needs a party.
--- PROVISIONAL: the sending status of the delivery proof ("Comprovante") comes back empty until the
--- proofs' sending is recorded.
+-- payer or sender matches; it needs a party. "Comprovante" tells where the note's delivery proof
+-- stands on its way back (pouches and archive).
 create function dbo.stored_pesquisa_nota_fiscal(nf varchar, valor numeric, pagador varchar, remetente varchar,
                                                 contem integer)
 returns table ("COD_GRUPOEMPRESA" integer, "NUMERO_ND" integer, "DATA_EMISSAO" timestamp,
@@ -32,7 +31,8 @@ begin
       from dbo.nota_despacho_notafiscal f
      where f.numero_notafiscal = btrim(stored_pesquisa_nota_fiscal.nf)
        and (stored_pesquisa_nota_fiscal.valor is null or f.valor_notafiscal = stored_pesquisa_nota_fiscal.valor))
-  select n.cod_grupoempresa, n.numero_nd, n.data_emissao, a.numero_notafiscal, null::varchar(30), n.status,
+  select n.cod_grupoempresa, n.numero_nd, n.data_emissao, a.numero_notafiscal,
+         dbo.status_envio_comprovante_nd(n.cod_grupoempresa, n.numero_nd), n.status,
          n.rem_cod_cnpj_cpf, n.rem_nome, n.rem_siglaaerea, n.rem_endereco, n.rem_cidade, n.rem_estado,
          n.dest_cod_cnpj_cpf, n.dest_nome, n.dest_siglaaerea, n.dest_endereco, n.dest_cidade, n.dest_estado,
          n.cif_fob, a.data_notafiscal, a.valor_notafiscal, n.valor_tot_frete_nd, n.quant_tot_pesotaxado,
