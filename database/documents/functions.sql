@@ -165,16 +165,24 @@ $$;
 -- May the ND be printed? A missing (unsaved), cancelled, unfinished or uncalculated ND is refused
 -- in `ret_msg`. `tp_exigecte`: the ND may be printed, its group is under the electronic regime
 -- and its modal is road or air, so its document is the CT-e. A refusal never asks for a CT-e: the
--- screen queues one only for a note that may be printed.
+-- screen queues one only for a note that may be printed. `url_especifica_cliente`: the ND may be
+-- printed but its client's documents are still missing (the checks of dbo.consiste_doctos_impressao
+-- for the session's user and group), and the client keeps a page where they are informed: the
+-- start of that page's address (the screen adds the session and the note).
 create function dbo.stored_permite_imprimir_nd(grp integer, nd integer, out tp_exigecte boolean,
-                                               out ret_msg varchar(255))
+                                               out ret_msg varchar(255), out url_especifica_cliente varchar(255))
 language plpgsql stable as $$
 declare
   nota record;
+  grupo_sessao integer;
+  usuario_sessao varchar;
+  pagador varchar(14);
 begin
   tp_exigecte := false;
   ret_msg := '';
-  select n.status, n.status_transacao, n.valor_tot_frete_nd, n.tarifa_calc into nota
+  url_especifica_cliente := '';
+  select n.status, n.status_transacao, n.valor_tot_frete_nd, n.tarifa_calc, n.sigla_grupoempresa, n.conteudo,
+         n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf into nota
     from dbo.nota_despacho n where n.cod_grupoempresa = grp and n.numero_nd = nd;
   if not found then
     ret_msg := 'Nota de Despacho não encontrada. Grave a ND antes de imprimir.';
@@ -187,6 +195,12 @@ begin
   else
     tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
                    and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
+    pagador := coalesce(dbo.cnpj_pagador_nd(grp, nd), '');
+    select i.cod_grupoempresa, i.usuario into grupo_sessao, usuario_sessao from dbo.identidade_sessao() i;
+    if not dbo.consiste_doctos_impressao(grp, nd, nota.sigla_grupoempresa, pagador, nota.rem_cod_cnpj_cpf, nota.conteudo,
+                                         grupo_sessao, coalesce(usuario_sessao, session_user::varchar)) then
+      url_especifica_cliente := coalesce(dbo.getespecificacliente(pagador, nota.rem_cod_cnpj_cpf, nota.dest_cod_cnpj_cpf), '');
+    end if;
   end if;
 end $$;
 

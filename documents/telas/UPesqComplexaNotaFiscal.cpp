@@ -23,6 +23,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "FuncaoGlobal/UWebFrmWB.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/UPesquisaNotaFiscal.h"
@@ -473,11 +474,21 @@ void TFPesqComplexaNotaFiscal::ImprimirClick()
             nota.cancel();
     });
     korv::db::Dataset permite(FDMDataBase->ADODatabase,
-                              QStringLiteral("select tp_exigecte, ret_msg from dbo.stored_permite_imprimir_nd(:grp, :nd)"));
+                              QStringLiteral("select tp_exigecte, ret_msg, url_especifica_cliente "
+                                             "from dbo.stored_permite_imprimir_nd(:grp, :nd)"));
     permite.setParamValues(chave);
     permite.open();
+    const auto texto = [&permite](int coluna) {
+        return permite.isEmpty() || permite.field(coluna).isNull() ? QString() : permite.field(coluna).asString().trimmed();
+    };
     const bool exigeCTe = !permite.isEmpty() && !permite.field(0).isNull() && permite.field(0).asBoolean();
-    const QString recusa = permite.isEmpty() || permite.field(1).isNull() ? QString() : permite.field(1).asString().trimmed();
+    const QString recusa = texto(1);
+    // The client's documents come first: its page is opened (on a configured server only) and
+    // nothing is printed.
+    if (const QString especificacao = texto(2); !especificacao.isEmpty()) {
+        AbreEspecificacaoCliente(grupo, nd, nota.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).asString(), especificacao);
+        return;
+    }
     if (!recusa.isEmpty() && !exigeCTe) {
         MensagemSistema(this, recusa, MB_ICONERROR);
         return;

@@ -6,13 +6,17 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "FuncaoGlobal/UWebFrmWB.h"
 #include "documents/telas/UPesqComplexaNotaFiscal.h"
 #include "documents/telas/UPesquisaNotaFiscal.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 
@@ -148,6 +152,54 @@ TEST_F(PesquisaNotaFiscalTest, StatusTexts)
     for (const auto& [letra, texto] : casos)
         EXPECT_EQ(TextoStatusNotaFiscalND(QString::fromUtf8(letra)), QString::fromUtf8(texto)) << letra;
     EXPECT_EQ(NumeroCTeDaChave(QStringLiteral("35260311222333000181570010001234561000012345")), "000123456");
+}
+
+// A payer that requires documents not yet informed: Imprimir opens its page instead of printing,
+// with a new session, the group, the note and the group's sigla; a page on a server that is not
+// configured is refused and not opened either.
+TEST_F(PesquisaNotaFiscalTest, AClientRequiringDocumentsGetsItsPageOnAConfiguredServerOnly)
+{
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    const QString urlAnterior = UrlBaseWeb;
+    UrlBaseWeb = QStringLiteral("http://127.0.0.1:9/");
+    const auto restaura = qScopeGuard([&] {
+        UrlBaseWeb = urlAnterior;
+        runScript("update dbo.cliente set especifica_cliente = null, tp_exige_docto_diversos = false "
+                  "where codigo_cnpj_cpf = '11222333000181'");
+    });
+    runScript("update dbo.nota_despacho set status_transacao = 'OK', valor_tot_frete_nd = 80, sigla_grupoempresa = 'SAO' "
+              "where cod_grupoempresa = 1 and numero_nd = 547101;"
+              "update dbo.cliente set tp_exige_docto_diversos = true, especifica_cliente = 'http://127.0.0.1:9/especifica.aspx?' "
+              "where codigo_cnpj_cpf = '11222333000181'");
+    procura(QStringLiteral("4711"));
+    user::pickGridRow(tela->DBGrid_Nivel1, 1);
+    ASSERT_EQ(tela->QrySelecao->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 547101);
+    hook.clear();
+    QString endereco, titulo;
+    hook.answerDialog(QStringLiteral("TFrmWB"), [&](QWidget& janela) {
+        endereco = dynamic_cast<TFrmWB&>(janela).Endereco();
+        titulo = janela.windowTitle();
+        return 0;
+    });
+    user::click(tela->Imprimir);
+    EXPECT_EQ(titulo, QStringLiteral("Informe as Especificações exigidas pelo Cliente"));
+    EXPECT_TRUE(endereco.startsWith(QStringLiteral("http://127.0.0.1:9/especifica.aspx?P0="))) << endereco.toStdString();
+    EXPECT_TRUE(endereco.endsWith(QStringLiteral("&P2=1&P1=547101&P3=SAO"))) << endereco.toStdString();
+    EXPECT_TRUE(hook.messages().isEmpty()) << "nothing printed: " << hook.messages().join(u'|').toStdString();
+
+    runScript("update dbo.cliente set especifica_cliente = 'http://outro.exemplo.com/especifica.aspx?' "
+              "where codigo_cnpj_cpf = '11222333000181'");
+    hook.clear();
+    endereco.clear();
+    hook.answerDialog(QStringLiteral("TFrmWB"), [&](QWidget& janela) {
+        endereco = dynamic_cast<TFrmWB&>(janela).Endereco();
+        return 0;
+    });
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(endereco.isEmpty()) << endereco.toStdString();
+    ASSERT_EQ(hook.messages().size(), 1) << hook.messages().join(u'|').toStdString();
+    EXPECT_TRUE(hook.messages()[0].startsWith(QStringLiteral("Endereço fora dos servidores configurados: http://outro.exemplo.com/")));
 }
 
 TEST_F(PesquisaNotaFiscalTest, OnlyViewGroupAndGroup18PrintsValuesAndSairKeepsTheFilters)
