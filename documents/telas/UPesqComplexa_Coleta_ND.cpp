@@ -164,7 +164,9 @@ void TFPesqComplexa_Coleta_ND::montaTela()
     DBGrid_Nivel1->setPopupMenu(PopupMenu1);
     layout->addWidget(DBGrid_Nivel1, 1);
 
-    auto* rodape = new QHBoxLayout;
+    // The totals on one line, the batch buttons on the next: the screen also lives in the
+    // pick-up screen's "ND" tab, which is no wider than the pick-up's own fields.
+    auto* totais = new QHBoxLayout;
     lblQtdeND = new QLabel(this);
     lblQtdeND->setObjectName(QStringLiteral("lblQtdeND"));
     lblTotalPeso = new QLabel(this);
@@ -173,25 +175,28 @@ void TFPesqComplexa_Coleta_ND::montaTela()
     lblQtdeDocs->setObjectName(QStringLiteral("lblQtdeDocs"));
     edtTotalVols = somenteLeitura(this, QStringLiteral("edtTotalVols"));
     edtTotalConferida = somenteLeitura(this, QStringLiteral("edtTotalConferida"));
-    rodape->addWidget(new QLabel(QStringLiteral("Qtde. ND."), this));
-    rodape->addWidget(lblQtdeND);
-    rodape->addWidget(new QLabel(QStringLiteral("Total Peso Tx."), this));
-    rodape->addWidget(lblTotalPeso);
-    rodape->addWidget(new QLabel(QStringLiteral("Qtde. Docs"), this));
-    rodape->addWidget(lblQtdeDocs);
-    rodape->addWidget(new QLabel(QStringLiteral("Qtd.Tot.Vols :"), this));
-    rodape->addWidget(edtTotalVols);
-    rodape->addWidget(new QLabel(QStringLiteral("Qtd.Tot.Conf.:"), this));
-    rodape->addWidget(edtTotalConferida);
-    rodape->addStretch();
+    totais->addWidget(new QLabel(QStringLiteral("Qtde. ND."), this));
+    totais->addWidget(lblQtdeND);
+    totais->addWidget(new QLabel(QStringLiteral("Total Peso Tx."), this));
+    totais->addWidget(lblTotalPeso);
+    totais->addWidget(new QLabel(QStringLiteral("Qtde. Docs"), this));
+    totais->addWidget(lblQtdeDocs);
+    totais->addWidget(new QLabel(QStringLiteral("Qtd.Tot.Vols :"), this));
+    totais->addWidget(edtTotalVols);
+    totais->addWidget(new QLabel(QStringLiteral("Qtd.Tot.Conf.:"), this));
+    totais->addWidget(edtTotalConferida);
+    totais->addStretch();
+    layout->addLayout(totais);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
     btnImprimir1 = botao(this, QStringLiteral("btnImprimir1"), QStringLiteral("Etiq."),
                          QStringLiteral("Impressão de Etiquetas de ND's"));
     btnImprimirNDs = botao(this, QStringLiteral("btnImprimirNDs"), QStringLiteral("ND"), QStringLiteral("Impressão de ND's"));
     btnImprimirCTeLote = botao(this, QStringLiteral("btnImprimirCTeLote"), QStringLiteral("Gerar CT-e em lote"));
-    rodape->addWidget(btnImprimir1);
-    rodape->addWidget(btnImprimirNDs);
-    rodape->addWidget(btnImprimirCTeLote);
-    layout->addLayout(rodape);
+    botoes->addWidget(btnImprimir1);
+    botoes->addWidget(btnImprimirNDs);
+    botoes->addWidget(btnImprimirCTeLote);
+    layout->addLayout(botoes);
 }
 
 void TFPesqComplexa_Coleta_ND::showEvent(QShowEvent* evento)

@@ -145,6 +145,8 @@ TEST_F(ColetaAbasTelaTest, ClerkListsTheNotesPrintsLabelsAndAttachesAFileOpenedL
     ASSERT_EQ(notas->DBGrid_Nivel1->model()->rowCount(), 2);
     EXPECT_EQ(notas->lblQtdeND->text(), QStringLiteral("2"));
     EXPECT_EQ(notas->edtTotalVols->text(), QStringLiteral("3"));
+    // The embedded screen fits the tab: it does not widen the pick-up screen.
+    EXPECT_LE(tela->TabND->minimumSizeHint().width(), tela->TabLancamento->minimumSizeHint().width());
 
     // "Etiq." from the first row: one label per volume of each note reaches the port.
     user::pickGridRow(notas->DBGrid_Nivel1, 0);
@@ -157,6 +159,7 @@ TEST_F(ColetaAbasTelaTest, ClerkListsTheNotesPrintsLabelsAndAttachesAFileOpenedL
     // "Arquivos": a file picked in the file dialog, classified and saved.
     auto* arquivos = aba<TFCadColetaArquivos>(tela->TabArquivos);
     ASSERT_NE(arquivos, nullptr);
+    EXPECT_LE(tela->TabArquivos->minimumSizeHint().width(), tela->TabLancamento->minimumSizeHint().width());
     const QByteArray bytes("romaneio da coleta 8851\n");
     const QString caminho = m_origem.filePath(QStringLiteral("romaneio.txt"));
     {
