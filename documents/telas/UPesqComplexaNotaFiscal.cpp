@@ -62,7 +62,14 @@ TFPesqComplexaNotaFiscal::TFPesqComplexaNotaFiscal(QWidget* parent) : korv::ui::
     QrySelecao->setObjectName(QStringLiteral("QrySelecao"));
     Qry_NotaDespacho = new korv::db::Dataset(
         FDMDataBase->ADODatabase,
-        QStringLiteral("select * from dbo.nota_despacho where cod_grupoempresa = :grp and numero_nd = :nd"), this);
+        QStringLiteral("select n.*, entrega.descricao as cidade_entrega, entrega.sig_estado as estado_entrega, "
+                       "coleta.descricao as cidade_coleta, coleta.sig_estado as estado_coleta, "
+                       "dbo.getvolconfnd(n.cod_grupoempresa, n.numero_nd) as ret_qt_vols_conferidos "
+                       "from dbo.nota_despacho n "
+                       "left join dbo.cidade entrega on entrega.codigo = n.local_entrega_cod_cidade "
+                       "left join dbo.cidade coleta on coleta.codigo = n.local_coleta_cod_cidade "
+                       "where n.cod_grupoempresa = :grp and n.numero_nd = :nd"),
+        this);
     Qry_NotaDespacho->setObjectName(QStringLiteral("Qry_NotaDespacho"));
     DSSelecao = new korv::ui::DataSource(QrySelecao, this);
     DSNotaDespacho = new korv::ui::DataSource(Qry_NotaDespacho, this);
@@ -74,10 +81,9 @@ TFPesqComplexaNotaFiscal::TFPesqComplexaNotaFiscal(QWidget* parent) : korv::ui::
     AoClicar(Sair, this, [this] { SairClick(); });
     AoClicar(SB_PesqCnpjPagador, this, [this] { SB_PesqCnpjPagadorClick(edtCnpjPagador); });
     AoClicar(SB_PesqCnpjRemetente, this, [this] { SB_PesqCnpjPagadorClick(edtCnpjRemetente); });
-    // The number and the value exclude each other: typing one empties the other.
     for (QLineEdit* edit : {edtFiltro1, edtCnpjPagador, edtCnpjRemetente})
-        connect(edit, &QLineEdit::textEdited, edtFiltro2, [this] { edtFiltro2->clear(); });
-    connect(edtFiltro2, &QLineEdit::textEdited, edtFiltro1, [this] { edtFiltro1->clear(); });
+        connect(edit, &QLineEdit::textEdited, this, [this] { edtFiltro1KeyPress(); });
+    connect(edtFiltro2, &QLineEdit::textEdited, this, [this] { edtFiltro2KeyPress(); });
     connect(QrySelecao, &korv::db::Dataset::scrolled, this, [this] { ExecutaAcao(this, [this] { DSSelecaoDataChange(); }); });
     Qry_NotaDespacho->afterOpen = [this](korv::db::Dataset&) { Qry_NotaDespachoAfterOpen(); };
     DBGrid_Nivel1->onDblClick = [this] { ExecutaAcao(this, [this] { DBGrid_Nivel1DblClick(); }); };
@@ -377,36 +383,43 @@ void TFPesqComplexaNotaFiscal::DSSelecaoDataChange()
     Qry_NotaDespacho->open();
 }
 
+// The note's places come with its row (their cities and states), and so do the volumes counted
+// at the warehouse: a move in the list reads the note and its CT-e.
 void TFPesqComplexaNotaFiscal::Qry_NotaDespachoAfterOpen()
 {
-    auto cidade = [](const korv::db::Field& codigo) {
-        if (codigo.isNull())
+    auto cidade = [this](const char* codigo, const char* descricao, const char* estado) {
+        if (Qry_NotaDespacho->fieldByName(QLatin1String(codigo)).isNull())
             return QString();
-        korv::db::Dataset q(FDMDataBase->ADODatabase,
-                            QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :codigo"));
-        q.setParamValues({codigo.asInteger()});
-        q.open();
-        return q.isEmpty() ? QString() : q.field(0).asString().trimmed() + QStringLiteral(" - ") + q.field(1).asString().trimmed();
+        return textoCampo(*Qry_NotaDespacho, QLatin1String(descricao)).trimmed() + QStringLiteral(" - ") +
+               textoCampo(*Qry_NotaDespacho, QLatin1String(estado)).trimmed();
     };
     lblLocalEntrega->hide();
-    const QString entrega = cidade(Qry_NotaDespacho->fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")));
+    const QString entrega = cidade("LOCAL_ENTREGA_COD_CIDADE", "cidade_entrega", "estado_entrega");
     m_caixas.value(QStringLiteral("LOCAL_ENTREGA_CIDADE"))->setText(entrega);
     if (!entrega.isEmpty()) {
         lblLocalEntrega->setText(QStringLiteral("Local de Entrega : ") + textoCampo(*Qry_NotaDespacho, QStringLiteral("LOCAL_ENTREGA")) +
                                  QStringLiteral(" - ") + entrega);
         lblLocalEntrega->show();
     }
-    m_caixas.value(QStringLiteral("LOCAL_COLETA_CIDADE"))
-        ->setText(cidade(Qry_NotaDespacho->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE"))));
+    m_caixas.value(QStringLiteral("LOCAL_COLETA_CIDADE"))->setText(cidade("LOCAL_COLETA_COD_CIDADE", "cidade_coleta", "estado_coleta"));
     static const QHash<QString, QString> cargas = {{QStringLiteral("N"), QStringLiteral("Normal")},
                                                    {QStringLiteral("D"), QStringLiteral("Devolução")},
                                                    {QStringLiteral("R"), QStringLiteral("Reentrega")},
                                                    {QStringLiteral("C"), QStringLiteral("Complemento")}};
     m_caixas.value(QStringLiteral("STATUS_CARGA"))->setText(cargas.value(textoCampo(*Qry_NotaDespacho, QStringLiteral("STATUS_CARGA"))));
     MostraCTeND();
-    edtQtConf->setText(FDMDataBase->ADODatabase->queryValue(QStringLiteral("select dbo.getvolconfnd(:g, :n)"),
-                                                           {grupoAtual(), ndAtual()})
-                           .toString());
+    edtQtConf->setText(textoCampo(*Qry_NotaDespacho, QStringLiteral("ret_qt_vols_conferidos")));
+}
+
+// Typing the NF number or a party empties the value, and typing the value empties the number.
+void TFPesqComplexaNotaFiscal::edtFiltro1KeyPress()
+{
+    edtFiltro2->clear();
+}
+
+void TFPesqComplexaNotaFiscal::edtFiltro2KeyPress()
+{
+    edtFiltro1->clear();
 }
 
 // A CT-e that cannot be read shows why in its status box.

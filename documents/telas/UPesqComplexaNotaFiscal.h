@@ -49,6 +49,8 @@ public:
 
     void PesquisarClick();
     void SB_PesqCnpjPagadorClick(QLineEdit* destino);
+    void edtFiltro1KeyPress();
+    void edtFiltro2KeyPress();
     void DSSelecaoDataChange();
     void Qry_NotaDespachoAfterOpen();
     void MostraCTeND();

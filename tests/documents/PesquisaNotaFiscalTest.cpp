@@ -73,13 +73,20 @@ TEST_F(PesquisaNotaFiscalTest, NoNumberOrContainsWithoutPartyIsRefusedBeforeSear
 
 TEST_F(PesquisaNotaFiscalTest, TheNotesOfAnNfWithStatusAndASenderBranchByContains)
 {
+    runScript("update dbo.nota_despacho set local_entrega = 'DOCA 3', local_entrega_cod_cidade = 1 where numero_nd = 547102;"
+              "insert into dbo.coleta (cod_grupoempresa, numero_coleta) values (1, 5471) on conflict do nothing;"
+              "insert into dbo.coleta_danfe (cod_grupoempresa, numero_coleta, cd_chaveacesso, nr_nf, qt_vol, "
+              " cod_grupoempresa_nd, numero_nd) values (1, 5471, '35260311222333000181550010000047111000047110', '4711', 2, 1, 547102)");
     procura(QStringLiteral("4711"));
     ASSERT_EQ(tela->QrySelecao->recordCount(), 2) << hook.messages().join(u'|').toStdString() << valor("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal = '4711'").toString().toStdString();
     EXPECT_EQ(tela->QrySelecao->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 547102) << "newest first";
     EXPECT_EQ(tela->edtStatus->text(), "ROMANEIO EM TRANSITO");
-    EXPECT_EQ(tela->edtQtConf->text(), "0");
+    EXPECT_EQ(tela->edtQtConf->text(), "2");
+    EXPECT_EQ(tela->lblLocalEntrega->text(), QStringLiteral("Local de Entrega : DOCA 3 - SÃO PAULO - SP"));
     tela->QrySelecao->next();
     EXPECT_EQ(tela->edtStatus->text(), "ENTREGUE/EFETUADA");
+    EXPECT_EQ(tela->edtQtConf->text(), "0");
+    EXPECT_TRUE(tela->lblLocalEntrega->isHidden());
     EXPECT_EQ(tela->Caixa(QStringLiteral("QtNFs"))->text(), "2");
 
     tela->edtCnpjRemetente->setText(QStringLiteral("11222333000181"));
