@@ -3,6 +3,8 @@
 #include "manifests/tela/UAtualizaRomaneio.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadEscolta.h"
+#include "manifests/tela/UCadSacos.h"
+#include "manifests/tela/UCadSacosLote.h"
 #include "manifests/tela/UCadEscoltaEmpresa.h"
 #include "manifests/tela/UPesqComplexaEscoltaEmpresa.h"
 #include "manifests/tela/UPesqComplexaEscoltaTipo.h"
@@ -41,6 +43,8 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadFornecedorEquipamentoRastreio>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
     korv::ui::FormRegistry::add<TFCadEscolta>();
+    korv::ui::FormRegistry::add<TFCadSacos>();
+    korv::ui::FormRegistry::add<TFCadSacosLote>();
     korv::ui::FormRegistry::add<TFCadEscoltaEmpresa>();
     korv::ui::FormRegistry::add<TFPesqComplexaEscoltaEmpresa>(QStringLiteral("TFPesqComplexaEscoltaEmpresa"));
     korv::ui::FormRegistry::add<TFPesqComplexaEscoltaTipo>(QStringLiteral("TFPesqComplexaEscoltaTipo"));
