@@ -110,8 +110,8 @@ void preencheSacosELacres(Connection& conexao)
         std::fprintf(stderr, "bench_airwaybills: adding %d bags and %d seals (once)...\n", kSacos, kLacres);
         conexao.setStatementTimeout(0);
         conexao.executeScript(QStringLiteral(
-            "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) "
-            "  select (80000000 + i)::text, 'A', 'GRU' from generate_series(1, %1) i on conflict do nothing;"
+            "insert into dbo.cad_sacos (numero_saco, flg_ativo, sig_local) "
+            "  select 80000000 + i, 'A', 'GRU' from generate_series(1, %1) i on conflict do nothing;"
             "insert into dbo.awb_sacos_unitizador (sig_transportadora, awb, numero_unitizador, sig_destino, sig_retorno) "
             "  select 'BCH', (9000000000 + 1 + (i - 1) % %3)::text, 80000000 + i, 'REC', 'GRU' "
             "    from generate_series(1, %1) i on conflict do nothing;"
@@ -125,9 +125,9 @@ void preencheSacosELacres(Connection& conexao)
                                   .arg(kAwbs - 1));
     }
     conexao.executeScript(QStringLiteral(
-        "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) values ('%1', 'A', 'GRU') on conflict do nothing;"
+        "insert into dbo.cad_sacos (numero_saco, flg_ativo, sig_local) values (%1, 'A', 'GRU') on conflict do nothing;"
         "delete from dbo.awb_sacos_unitizador where numero_unitizador = %1;"
-        "delete from dbo.awb_sacos s using dbo.cad_sacos c where c.id_saco = s.id_saco and c.nr_saco = '%1';")
+        "delete from dbo.awb_sacos s where s.numero_saco = %1;")
                               .arg(kSacoLivre));
 }
 

@@ -27,6 +27,6 @@ select v.cia, v.voo, v.origem, v.destino, v.saida, v.chegada, f.id_frequencia
    and exists (select 1 from dbo.malha_aerea_via m where m.sig_via = v.destino);
 
 -- Collector bags kept at the Guarulhos branch.
-insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local)
-select g::text, 'A', 'GRU' from generate_series(7001, 7010) g
-on conflict (nr_saco) do nothing;
+insert into dbo.cad_sacos (numero_saco, data_cadastro, flg_ativo, valor_unitario, sig_local, usuario)
+select g, timestamp '2026-01-05 09:00', 'A', 35, 'GRU', 'ADMIN' from generate_series(7001, 7010) g
+on conflict (numero_saco) do nothing;

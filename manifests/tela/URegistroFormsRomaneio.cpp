@@ -2,6 +2,12 @@
 
 #include "manifests/tela/UAtualizaRomaneio.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
+#include "manifests/tela/UCadEscolta.h"
+#include "manifests/tela/UCadSacos.h"
+#include "manifests/tela/UCadSacosLote.h"
+#include "manifests/tela/UCadEscoltaEmpresa.h"
+#include "manifests/tela/UPesqComplexaEscoltaEmpresa.h"
+#include "manifests/tela/UPesqComplexaEscoltaTipo.h"
 #include "manifests/tela/UCadModeloVeiculo.h"
 #include "manifests/tela/UCadMotorista.h"
 #include "manifests/tela/UCadOperador.h"
@@ -36,6 +42,12 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFResumoProdutividadeMetas>();
     korv::ui::FormRegistry::add<TFCadFornecedorEquipamentoRastreio>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
+    korv::ui::FormRegistry::add<TFCadEscolta>();
+    korv::ui::FormRegistry::add<TFCadSacos>();
+    korv::ui::FormRegistry::add<TFCadSacosLote>();
+    korv::ui::FormRegistry::add<TFCadEscoltaEmpresa>();
+    korv::ui::FormRegistry::add<TFPesqComplexaEscoltaEmpresa>(QStringLiteral("TFPesqComplexaEscoltaEmpresa"));
+    korv::ui::FormRegistry::add<TFPesqComplexaEscoltaTipo>(QStringLiteral("TFPesqComplexaEscoltaTipo"));
     korv::ui::FormRegistry::add<TFPesqSimplesOrdemAbastecimento>(QStringLiteral("TFPesqSimplesOrdemAbastecimento"));
     korv::ui::FormRegistry::add<TFPesqSimplesVeiculoClassificacao>(QStringLiteral("TFPesqSimplesVeiculoClassificacao"));
     korv::ui::FormRegistry::add<TFPesqClienteMotorista>(QStringLiteral("TFPesqClienteMotorista"));

@@ -576,8 +576,8 @@ TEST_F(AWBTelaTest, ClerkAddsConsigneeViasEmergencyAndTheWaybillsExtras)
     runScript(awbtest::fixturaVias() +
               "update dbo.transportadora set qt_digitos_confrete = 8 where sigla = 'CAR';"
               "delete from dbo.awb_lacre; delete from dbo.awb_seguro;"
-              "delete from dbo.cad_sacos where nr_saco = '8811';"
-              "insert into dbo.cad_sacos (nr_saco, sig_local) values ('8811', 'GRU');"
+              "delete from dbo.cad_sacos where numero_saco = 8811;"
+              "insert into dbo.cad_sacos (numero_saco, sig_local) values (8811, 'GRU');"
               "insert into dbo.seguradora (id_seguradora, ds_seguradora) overriding system value values (902, 'SEGURA VIA') "
               "  on conflict do nothing;"
               "insert into dbo.seguradora_apolice (id_apolice, id_seguradora, apolice) overriding system value values "

@@ -803,9 +803,9 @@ TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
 // a removed bag frees it; two clerks putting one bag on two waybills at once: one wins.
 TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
 {
-    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802', '8803', '8804');"
-              "insert into dbo.cad_sacos (nr_saco, flg_ativo, sig_local) values ('8801', 'A', 'GRU'), ('8802', 'I', 'GRU'),"
-              "  ('8803', 'A', 'REC'), ('8804', 'A', null);");
+    runScript("delete from dbo.cad_sacos where numero_saco in (8801, 8802, 8803, 8804);"
+              "insert into dbo.cad_sacos (numero_saco, flg_ativo, sig_local) values (8801, 'A', 'GRU'), (8802, 'I', 'GRU'),"
+              "  (8803, 'A', 'REC'), (8804, 'A', null);");
     for (const char* usuario : {"OPERADOR", "OPERADOR2"})
         for (const char* botao : {"Incluir", "Excluir"})
             adminExecute(QStringLiteral("insert into dbo.acessonivel3btn values (1, :u, 'OPERACIONAL', 'Operação', "

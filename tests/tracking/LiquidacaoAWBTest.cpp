@@ -93,9 +93,8 @@ TEST_F(LiquidacaoAWBTest, BagAndVolumeChecksBeforeTheLiquidation)
         {"own bag without a bag registered", "update dbo.awb set embalagem = 'SACO KORVELTA'", false, true,
          "Necessário incluir o SACO COLETOR.", false},
         {"own bag with one registered", "update dbo.awb set embalagem = 'SACO KORVELTA';"
-         "insert into dbo.cad_sacos (nr_saco) values ('SC-LIQ-1') on conflict do nothing;"
-         "insert into dbo.awb_sacos (awb, sig_transportadora, id_saco) select '77700011', 'CAN', id_saco from dbo.cad_sacos "
-         "where nr_saco = 'SC-LIQ-1'",
+         "insert into dbo.cad_sacos (numero_saco) values (97001) on conflict do nothing;"
+         "insert into dbo.awb_sacos (awb, sig_transportadora, numero_saco) values ('77700011', 'CAN', 97001)",
          false, true, "Data de Entrega Atualizada.", true},
         {"divergent volumes without the right", "update dbo.awb set qtdevolumes = 5", false, true,
          "Você não tem permissão para baixa de AWB com quantidades divergentes !", false},

@@ -10,7 +10,7 @@ declare
   outro record;
 begin
   ret_msg := '';
-  select * into saco from dbo.cad_sacos s where s.nr_saco = stored_verifica_saco_unitizador.numero_unitizador::text;
+  select * into saco from dbo.cad_sacos s where s.numero_saco = stored_verifica_saco_unitizador.numero_unitizador;
   if not found then
     ret_msg := format('Saco %s não cadastrado.', numero_unitizador);
     return;
@@ -63,8 +63,8 @@ begin
   elsif registro.status = 'E' then
     raise exception 'Impossível % O AWB já foi Entregue.', case when tipo = 'I' then 'Incluir.' else 'Excluir.' end;
   end if;
-  select s.id_saco into saco from dbo.cad_sacos s
-   where s.nr_saco = stored_iae_awb_sacos_unitizador.numero_unitizador::text for update;
+  select s.numero_saco into saco from dbo.cad_sacos s
+   where s.numero_saco = stored_iae_awb_sacos_unitizador.numero_unitizador for update;
   if tipo = 'I' then
     recusa := dbo.stored_verifica_saco_unitizador(numero_unitizador, numero, transp, registro.sig_origem,
                                                   registro.sig_destino);
@@ -74,11 +74,11 @@ begin
     insert into dbo.awb_sacos_unitizador (sig_transportadora, awb, numero_unitizador, sig_destino, sig_retorno, ds_usuario)
     values (transp, numero, numero_unitizador, upper(btrim(stored_iae_awb_sacos_unitizador.sig_destino)),
             upper(btrim(stored_iae_awb_sacos_unitizador.sig_retorno)), left(dbo.getusuariosessao(), 10));
-    insert into dbo.awb_sacos (awb, sig_transportadora, id_saco) values (numero, transp, saco) on conflict do nothing;
+    insert into dbo.awb_sacos (awb, sig_transportadora, numero_saco) values (numero, transp, saco) on conflict do nothing;
   else
     delete from dbo.awb_sacos_unitizador u
      where u.sig_transportadora = transp and u.awb = numero and u.numero_unitizador = stored_iae_awb_sacos_unitizador.numero_unitizador;
-    delete from dbo.awb_sacos s where s.sig_transportadora = transp and s.awb = numero and s.id_saco = saco;
+    delete from dbo.awb_sacos s where s.sig_transportadora = transp and s.awb = numero and s.numero_saco = saco;
   end if;
   retornaawb := numero;
   retornasigtransportadora := transp;

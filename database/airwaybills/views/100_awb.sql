@@ -22,9 +22,9 @@ select g.sigla, i.sig_awb, i.sig_transportadora, i.cod_grupoempresa, i.numero_nd
 
 -- The collector bags closed on a waybill.
 create view dbo.view_cadawb_sacos as
-select s.awb, s.sig_transportadora, s.id_saco, c.nr_saco, c.flg_ativo, s.dh_inclusao
+select s.awb, s.sig_transportadora, s.numero_saco, c.flg_ativo, c.sig_local, s.dh_inclusao
   from dbo.awb_sacos s
-  join dbo.cad_sacos c on c.id_saco = s.id_saco;
+  join dbo.cad_sacos c on c.numero_saco = s.numero_saco;
 
 -- The agent of an airport with its state: the destination agent of a waybill.
 create view dbo.view_relatorio_awb_agente as
