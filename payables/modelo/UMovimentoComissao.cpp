@@ -412,10 +412,12 @@ int TMovimentoComissao::Gravar()
     p.byName(QStringLiteral("@INSERIDO_MANUALMENTE")).value = true;
     p.byName(QStringLiteral("@STATUS_POR")).value = m_sessao.usuario.left(10);
     p.byName(QStringLiteral("@STATUS_DATAHORA")).value = QDateTime::currentDateTime();
+    // The entry is saved verified or not at all.
+    korv::db::TransactionOrSavepoint juntos(*m_comissao, "grava_movimento_comissao");
     registro.execute();
     const int sequencia = int(p.byName(QStringLiteral("@RETORNA_SEQUENCIA")).asInteger());
-
     verifica(sequencia, false);
+    juntos.commit();
     Qry_Movimento->cancel();
     Abre(Agente, sequencia);
     return sequencia;

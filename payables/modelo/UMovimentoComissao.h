@@ -134,6 +134,41 @@ public:
     // complete and save.
     void IncluirDoPassivo(int grupo, int nd, const QString& referencia, const QString& comentario);
 
+    // --- Batch actions on the agent ------------------------------------------------------------
+    // Verifies, in one call, the agent's pending ("P") or duplicate ("D") entries.
+    void VerificarEntradas(const QString& statusAnalisar);
+    // Recalculates the entries of the released ("L") or pending ("P") view of `agenteDaLinha` as
+    // the editor would: each entry to verify is opened and put through Alterar, Calcular and
+    // Gravar. A refusal stops it at that entry with a message naming it. At the end the agent is
+    // selected again (also after an empty list) and "Recalculo concluído." is shown. True when it
+    // went to the end.
+    bool Recalcular(const QString& visao, const QString& agenteDaLinha);
+    // Deletes the agent's entries of the period that have the status ("P" pending not released,
+    // "D" duplicates).
+    void ExcluirPorStatus(const QVariant& inicio, const QVariant& fim, const QString& status);
+
+    // --- Payment ------------------------------------------------------------------------------------
+    // What the agent is owed for the period ("dd/MM/yyyy" texts), other entries and discounts
+    // included.
+    korv::db::Currency SaldoPagamento(const QString& inicio, const QString& fim);
+    struct Pagamento {
+        QDate inicio, fim;
+        QString descricao;
+        korv::db::Currency desconto;
+        QString motivoDesconto;
+        QDate dataPagamento;
+        bool pendencia = false;
+        bool outrosLancamentos = false;
+    };
+    // Pays the period's released entries (or other entries) in a new payment document; answers
+    // its number.
+    int Pagar(const Pagamento& pagamento);
+    // Reverses a payment document; the reason when it was not done, else empty.
+    QString EstornarPagamento(int documento);
+    // Postpones a payment document's payment to the date typed ("dd/mm/yyyy"); the reason when it
+    // was not done, else empty.
+    QString PostergarPagamento(int documento, const QString& data);
+
 private:
     void mensagem(const QString& texto, int icone);
     [[noreturn]] void recusa(const QString& texto, int icone, const QString& foco = {});

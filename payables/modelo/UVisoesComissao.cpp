@@ -358,3 +358,26 @@ bool TVisoesComissao::ConsultaNd(const QString& grupo, const QString& nd, const 
     }
     return true;
 }
+
+bool TVisoesComissao::LocalizaDataPagamento(const QString& texto)
+{
+    const QDate dia = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid()) {
+        mensagem(QStringLiteral("Data invalida!"), ComissaoErro);
+        return false;
+    }
+    if (!Documentos->isActive() || Documentos->isEmpty())
+        return false;
+    // The rows are walked unseen; only the document found becomes current, with its entries.
+    const korv::db::Bookmark atual = Documentos->bookmark();
+    korv::db::Bookmark achado;
+    Documentos->disableControls();
+    for (Documentos->first(); !Documentos->eof() && !achado.isValid(); Documentos->next())
+        if (Documentos->fieldByName(QStringLiteral("DATA_PAGAMENTO")).asDateTime().date() == dia)
+            achado = Documentos->bookmark();
+    Documentos->gotoBookmark(atual);
+    Documentos->enableControls();
+    if (achado.isValid() && !(achado == atual))
+        Documentos->gotoBookmark(achado);
+    return achado.isValid();
+}

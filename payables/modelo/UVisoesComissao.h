@@ -83,6 +83,9 @@ public:
     void FiltraSituacaoSelecionada();
     void RemoveFiltroSituacao();
     void EscreveFiltroSituacao(const QString& trecho);
+    // The payment-date search of the payment documents: the text as a date ("Data invalida!"
+    // when it is none); a date no document was paid on leaves the current one.
+    bool LocalizaDataPagamento(const QString& texto);
     // The lookup of one ND across agents; false (after the message) when none.
     bool ConsultaNd(const QString& grupo, const QString& nd, const QString& referencia);
 

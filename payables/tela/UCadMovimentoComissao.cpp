@@ -68,6 +68,7 @@ TFCadMovimentoComissao::TFCadMovimentoComissao(QWidget* parent) : korv::ui::Form
     m_exibeValores = ExibeValores != QLatin1String("N");
     montaTela();
     ligaModelo();
+    ligaAcoes();
     setKeyPreview(true);
     setKeyFilter(FiltraTecla);
     setTopMost();

@@ -77,6 +77,23 @@ public:
     void MostraValidacao();
     void btnRecalcularPassivoClick();
     void btnRecalcularPerdaClick();
+
+    // --- Batch actions on the agent's entries and payment documents --------------------------
+    // "Verificar Pendentes" ("P") and "Verificar Duplicidade" ("D"), then every view again.
+    void btnVerifPendenciaClick(const QString& statusAnalisar);
+    // "Recalcular" of "Liberadas" ("L") or "Pendentes" ("P").
+    void btnRecalcularClick(const QString& visao);
+    void btnExcPendentesClick();
+    void btnExcDuplicidadesClick();
+    void BitBtn2Click();  // "Atualizar Pendentes"
+    void btnPagarComissaoClick();
+    void btnPagarLancamentosClick();
+    void ExtornarPagamentoClick();
+    void PostergarPagamento1Click();
+    void LocalizarDataPagamento1Click();
+    // After a payment: every view but the agent closed, the current tab reloaded.
+    void FechaVisoesAposPagamento();
+    QString PrevisaoPagamento;  // the payment forecast text of the last payment of commissions
     // Double-clicks: an entry into the editor, a new entry from the liability, an other entry's
     // complements, its files.
     void AbreEntradaDaVisao(korv::db::Dataset* visao, bool comRotulos);
@@ -107,7 +124,7 @@ public:
     QWidget *TabGeral, *TabLiberadas, *TabPendentes, *TabDuplicidades, *TabPassivo, *TabPerdaAgente, *TabValidacao;
     korv::ui::DBGrid *GridLiberado, *GridLancamentos, *GridPendente, *GridBanido, *GridPassivo, *GridPerdaAgente, *GridTotal,
         *GridDocumentos, *GridNdsDocumento, *GridLancamentosK, *GridLancamentosV, *GridPagos, *GridOutrosPagos;
-    QMenu *PopupPendente, *PopupPassivo, *PopupLancamentosDocumento, *PopupGeral;
+    QMenu *PopupPendente, *PopupPassivo, *PopupLancamentosDocumento, *PopupGeral, *PopupDocumentos;
     QLineEdit *EdtGrupoGeral, *EdtNdGeral, *EdtGrupoPagos, *EdtNdPagos, *EdtDescricaoOutrosPagos, *EdtGrupoConsulta, *EdtNdConsulta;
     korv::ui::MaskEdit *MaskFiltraData, *MaskDataOutrosPagos, *MaskPassivoInicio, *MaskPassivoFim, *MaskPerdaInicio, *MaskPerdaFim;
     korv::ui::MaskEdit *MaskEdit_Inicio, *MaskEdit_Final;  // hidden: the period of the current released row or document
@@ -147,6 +164,11 @@ private:
     QMenu* popupSituacao(const QString& nome);
     PesquisaNdPagina pesquisaNd(QWidget* pai, QLayout* layout, const QString& prefixo, korv::db::Dataset* visao);
     QPushButton* botaoAcao(QWidget* pai, QLayout* layout, const QString& nome, const QString& legenda);
+    void ligaAcoes();
+    void ligaRelatorios();
+    void reabreVisoesAgente();
+    void excluiPorStatus(const QString& status);
+    bool direitoMovimento(const QString& botao) const;
     void habilitaVisoes();
     void limpaCaixasVisoes();
     void mostraValoresExtrato(korv::db::Dataset* visao);

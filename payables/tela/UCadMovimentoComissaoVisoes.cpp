@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -114,6 +115,16 @@ QString PesquisaNdPagina::referencia() const
 
 // --- Building -------------------------------------------------------------------------------------
 
+void TFCadMovimentoComissao::ligaRelatorios()
+{
+    // PROVISIONAL: the reports of the movement are not built yet.
+    for (QPushButton* b : {btnPlanilhaPagamento, btnRelPendencias, btnRelLiberadas, btnRelDuplicidades, btnRelLancamentos,
+                           btnRelGeral, btnPlanAlteracoes})
+        AoClicar(b, this, [this, b] {
+            MensagemSistema(this, b->text() + QStringLiteral(": não está disponível nesta versão."), MB_OK | MB_ICONINFORMATION);
+        });
+}
+
 DBGrid* TFCadMovimentoComissao::grade(QWidget* pai, const QString& nome, Dataset* dados, const Colunas& colunas, QMenu* popup)
 {
     auto* fonte = new korv::ui::DataSource(dados, this);
@@ -202,16 +213,12 @@ PesquisaNdPagina TFCadMovimentoComissao::pesquisaNd(QWidget* pai, QLayout* layou
     return p;
 }
 
-// The batch actions and reports come in their own time; until then their buttons say so.
+// A button of the batch actions or reports; ligaAcoes gives it its handler.
 QPushButton* TFCadMovimentoComissao::botaoAcao(QWidget* pai, QLayout* layout, const QString& nome, const QString& legenda)
 {
     auto* b = new QPushButton(legenda, pai);
     b->setObjectName(nome);
     layout->addWidget(b);
-    // PROVISIONAL: the batch actions and the reports of the movement are not built yet.
-    AoClicar(b, this, [this, legenda] {
-        MensagemSistema(this, legenda + QStringLiteral(": não está disponível nesta versão."), MB_OK | MB_ICONINFORMATION);
-    });
     return b;
 }
 
@@ -472,13 +479,12 @@ QWidget* TFCadMovimentoComissao::montaAbaHistorico()
         {QStringLiteral("Observações"), QStringLiteral("OBS_DESCONTO")},  {QStringLiteral("Pendência"), QStringLiteral("PENDENCIA")},
         {QStringLiteral("CNPJ/CPF Agente"), QStringLiteral("COD_CNPJ_CPF_AGENTE")},
         {QStringLiteral("NR.Histórico"), QStringLiteral("NR_HISTORICO")}};
-    auto* popupDocumentos = new QMenu(this);
+    auto* popupDocumentos = PopupDocumentos = new QMenu(this);
     popupDocumentos->setObjectName(QStringLiteral("PopupDocumentos"));
-    for (const QString& item : {QStringLiteral("Postergar Pagamento"), QStringLiteral("Localizar Data Pagamento")})
-        connect(popupDocumentos->addAction(item), &QAction::triggered, this, [this, item] {
-            // PROVISIONAL: the postponement and the payment-date search are not built yet.
-            MensagemSistema(this, item + QStringLiteral(": não está disponível nesta versão."), MB_OK | MB_ICONINFORMATION);
-        });
+    connect(popupDocumentos->addAction(QStringLiteral("Postergar Pagamento")), &QAction::triggered, this,
+            [this] { executa([this] { PostergarPagamento1Click(); }); });
+    connect(popupDocumentos->addAction(QStringLiteral("Localizar Data Pagamento")), &QAction::triggered, this,
+            [this] { executa([this] { LocalizarDataPagamento1Click(); }); });
     connect(popupDocumentos->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
             [this, popupDocumentos] { executa([this, popupDocumentos] { ExportaGridsDoMenu(this, popupDocumentos); }); });
     GridDocumentos = grade(aba, QStringLiteral("GridDocumentos"), v.Documentos, documentos, popupDocumentos);
@@ -683,7 +689,7 @@ void TFCadMovimentoComissao::habilitaVisoes()
     const TVisoesComissao& v = *m_visoes;
     const auto comLinhas = [](const Dataset* d) { return d->isActive() && !d->isEmpty(); };
     const bool agente = !v.Agente.isEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{btnVerifPendencia, btnVerifDuplicidade, btnPagarComissao, btnPlanilhaPagamento,
+    for (QWidget* w : std::initializer_list<QWidget*>{btnVerifPendencia, btnVerifDuplicidade, btnPlanilhaPagamento,
                                                       btnRelPendencias, btnRecalcularPendentes, MaskFiltraData, BtnLimpaData,
                                                       EdtGrupoGeral, EdtNdGeral, BtnPesquisarNdGeral, EdtGrupoPagos, EdtNdPagos,
                                                       BtnPesquisaPagos})
@@ -692,11 +698,16 @@ void TFCadMovimentoComissao::habilitaVisoes()
     btnRecalcularLiberadas->setEnabled(comLinhas(v.Liberado));
     btnRelDuplicidades->setEnabled(comLinhas(v.Banido));
     btnRelLancamentos->setEnabled(comLinhas(v.Lancamentos));
-    btnPagarLancamentos->setEnabled(comLinhas(v.TotalLancamentos));
-    ExtornarPagamento->setEnabled(comLinhas(v.Documentos));
+    // Paying, reversing and deleting by status also need the movement's button rights (the
+    // database asks them again).
+    const bool inclui = direitoMovimento(QStringLiteral("Incluir"));
+    const bool exclui = direitoMovimento(QStringLiteral("Excluir"));
+    btnPagarComissao->setEnabled(agente && inclui);
+    btnPagarLancamentos->setEnabled(comLinhas(v.TotalLancamentos) && inclui);
+    ExtornarPagamento->setEnabled(comLinhas(v.Documentos) && exclui);
     const bool totais = comLinhas(v.TotalGeral) && v.TotalGeral->state() == korv::db::DatasetState::Browse;
-    btnExcPendentes->setEnabled(totais);
-    btnExcDuplicidades->setEnabled(totais);
+    btnExcPendentes->setEnabled(totais && exclui);
+    btnExcDuplicidades->setEnabled(totais && exclui);
     MaskEdit_Inicio->setText(v.PeriodoInicio);
     MaskEdit_Final->setText(v.PeriodoFim);
 }

@@ -43,6 +43,9 @@ protected:
                    (1, 5003, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 100, '2026-03-10', 'GRU', 'CNF', 90001, 90002, 80, 0, 0, 0),
                    (1, 5004, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 100, '2026-07-01', 'GRU', 'CNF', 90001, 90002, 8, 0, 0, 0),
                    (1, 5005, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 100, '2026-07-01', 'GRU', 'CNF', 90001, 90002, 20, 0, 0, 0);
+            -- Delivered and invoiced, as the notes an agent is paid for are.
+            update dbo.nota_despacho set ext_data_entrega_realizada = data_emissao + interval '2 days', ext_cod_fatura = 900
+             where cod_grupoempresa = 1 and numero_nd between 5001 and 5005;
         )sql");
     }
 };

@@ -227,7 +227,7 @@ TEST_F(MovimentoComissaoTest, BanidoCorrigidoEPagoNaoSeAlteraNemSeExclui)
     movimento->RecalculaTotal();
     const int sequencia = grava();
     ASSERT_GT(sequencia, 0);
-    EXPECT_TRUE(situacao(sequencia).startsWith(QStringLiteral("P false COMISSÃO ACIMA DA TARIFA")));
+    EXPECT_EQ(situacao(sequencia), QStringLiteral("P false COM [999,00 X 36,00]."));
 
     // Corrigir takes the tariff's values and releases it.
     movimento->Corrigir();

@@ -85,14 +85,16 @@ language sql immutable as $$
 $$;
 
 -- The total of an ND's commission for an agent and reference: the commission and ad valorem of
--- each side ("A" both), and for the delivering side the ND's emergency and redispatch charges.
+-- each side ("A" both), and for the delivering side the ND's emergency and redispatch charges;
+-- beside it the tariff's commission alone (what the verification compares the charged one with).
 -- Plain SQL, read set-wise as well as by the calculation below.
 create function comissao_agentes.total_calculado_nd(agente varchar, grupo integer, nd integer, ref varchar)
-returns table (total numeric(19,4))
+returns table (total numeric(19,4), comissao numeric(19,4))
 language sql stable as $$
   select comissao_agentes.total_comissao(sum(t.comissao),
                                          case when $4 in ('E', 'A') then min(n.emergencia_valor) end,
-                                         case when $4 in ('E', 'A') then min(n.redespacho_valor) end, 0, sum(t.advalorem))
+                                         case when $4 in ('E', 'A') then min(n.redespacho_valor) end, 0, sum(t.advalorem)),
+         coalesce(sum(t.comissao), 0)::numeric(19,4)
     from dbo.nota_despacho n
    cross join lateral unnest(case when $4 = 'A' then array['C', 'E'] else array[coalesce($4, 'C')] end) l (lado)
     left join lateral comissao_agentes.tarifa_lado(

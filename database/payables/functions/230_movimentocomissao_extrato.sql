@@ -76,9 +76,11 @@ begin
                                   and m.sig_agente = sigla and m.comissao_ref in (c.comissao_ref, 'A'))) n
      cross join lateral comissao_agentes.stored_movimentocomissao_lancamento_calcula(n.cod_grupoempresa, n.numero_nd,
                                                                                      n.comissao_ref, sigla, 0, 0, 0, 0, 0) k
-     cross join lateral (select comissao_agentes.falhas_verificacao(n.cod_grupoempresa, n.numero_nd, inicio, fim,
+     cross join lateral (select comissao_agentes.falhas_verificacao(sigla, 0, n.cod_grupoempresa, n.numero_nd,
+                                                                    n.comissao_ref, inicio, fim,
                                                                     k.valortotal + n.complemento, k.valorcomissao,
-                                                                    k.valorcomissao) as falhas) f;
+                                                                    k.valorcomissao, k.pesotaxado, k.valorredespacho,
+                                                                    false) as falhas) f;
     get diagnostics novos = row_count;
     if novos > 0 then
       update comissao_agentes.movimentocomissao_sequencia s set ultima = base + novos where s.sig_agente = sigla;
