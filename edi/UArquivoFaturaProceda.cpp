@@ -145,14 +145,13 @@ QString NomeArquivoOtmFfm(const QString& prefixo, const QDateTime& agora, int se
            QStringLiteral(".TXT");
 }
 
-korv::net::ConfigFtp ConfigFtpFatura()
+korv::net::ConfigFtp ConfigFtpDaSecao(const QString& secao, const char* variavelSenha)
 {
     korv::net::ConfigFtp config;
-    const QString secao = QStringLiteral("FTP_FATURA");
     config.servidor = LeIni(secao, QStringLiteral("SERVIDOR"));
     config.porta = LeIni(secao, QStringLiteral("PORTA"), QStringLiteral("21")).toInt();
     config.usuario = LeIni(secao, QStringLiteral("USUARIO"));
-    config.senha = qEnvironmentVariable("KORVELTA_FTP_FATURA_SENHA");
+    config.senha = qEnvironmentVariable(variavelSenha);
     if (config.senha.isEmpty()) {
         const QFileInfo ini(ArquivoIniEstacao());
         const auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -160,6 +159,11 @@ korv::net::ConfigFtp ConfigFtpFatura()
             config.senha = LeIni(secao, QStringLiteral("SENHA"));
     }
     return config;
+}
+
+korv::net::ConfigFtp ConfigFtpFatura()
+{
+    return ConfigFtpDaSecao(QStringLiteral("FTP_FATURA"), "KORVELTA_FTP_FATURA_SENHA");
 }
 
 TArquivoFaturaProceda::TArquivoFaturaProceda(korv::db::Connection& conexao) : m_conexao(conexao) {}

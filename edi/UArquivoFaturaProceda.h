@@ -46,6 +46,11 @@ QString PastaDaFatura(int fatura);
 QStringList LinhasConembFatura(korv::db::Connection& conexao, const QString& procedimento, int grupo, int fatura,
                                int flag, const QString& usuario, const QDateTime& agora);
 
+// An FTP server of the settings: Korvelta.ini [secao] SERVIDOR, PORTA, USUARIO; the password from
+// the environment variable, or SENHA of that section when the settings file is readable by its
+// owner alone. Never logged.
+korv::net::ConfigFtp ConfigFtpDaSecao(const QString& secao, const char* variavelSenha);
+
 // The FTP server of the invoice files: Korvelta.ini [FTP_FATURA] SERVIDOR, PORTA, USUARIO; the
 // password from KORVELTA_FTP_FATURA_SENHA, or SENHA of that section when the settings file is
 // readable by its owner alone.

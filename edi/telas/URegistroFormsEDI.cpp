@@ -8,6 +8,7 @@
 #include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UNotfisScopus.h"
+#include "edi/telas/UTXTGerarAnfavea.h"
 #include "edi/telas/UTxtGeraProcedaProcomp.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
@@ -18,6 +19,7 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
     korv::ui::FormRegistry::add<TfrmGeraFatToyota>();
     korv::ui::FormRegistry::add<TFTxtGeraProcedaProcomp>();
+    korv::ui::FormRegistry::add<TFTXTGerarAnfavea>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
