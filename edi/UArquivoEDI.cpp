@@ -5,6 +5,7 @@
 
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "platform/db/Connection.h"
+#include <libpq-fe.h>
 #include "platform/office/Codificacao.h"
 
 namespace {
@@ -100,4 +101,27 @@ QString ParametrosEDIPendentes(korv::db::Connection& conexao, const QStringList&
     return conexao.queryValue(QStringLiteral("select dbo.edi_parametros_pendentes(cast(:chaves as text[]))"),
                               {QStringLiteral("{") + chaves.join(QLatin1Char(',')) + QStringLiteral("}")})
         .toString();
+}
+
+QStringList LinhasDaConsulta(korv::db::Connection& conexao, const QString& sql, const QVariantList& valores)
+{
+    const korv::db::ResultPtr resultado = conexao.run(sql, valores);
+    PGresult* r = resultado.get();
+    QStringList linhas;
+    linhas.reserve(PQntuples(r));
+    for (int i = 0; i < PQntuples(r); ++i)
+        linhas << QString::fromUtf8(PQgetvalue(r, i, 0), PQgetlength(r, i, 0));
+    return linhas;
+}
+
+void GravaLinhasEDI(const QString& caminho, const QStringList& linhas, bool maiusculas,
+                    const std::function<void(int feitas, int total)>& progresso)
+{
+    TArquivoEDI arquivo(caminho, maiusculas);
+    for (const QString& linha : linhas) {
+        arquivo.EscreveLinha(linha);
+        if (progresso)
+            progresso(arquivo.LinhasEscritas(), int(linhas.size()));
+    }
+    arquivo.Conclui();
 }

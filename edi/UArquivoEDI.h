@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <stdexcept>
 
 namespace korv::db {
@@ -31,6 +33,14 @@ QString ParametrosEDIPendentes(korv::db::Connection& conexao, const QStringList&
 
 // The settings every CONEMB and OCOREN header carries: the forwarder's name and tax id.
 inline const QStringList kParametrosTransportadoraEDI{QStringLiteral("EDI_RAZAO_SOCIAL"), QStringLiteral("EDI_CNPJ")};
+
+// The first column of each row of a query, as text, in the order returned.
+QStringList LinhasDaConsulta(korv::db::Connection& conexao, const QString& sql, const QVariantList& valores = {});
+
+// Writes `linhas` as the file `caminho` (a TArquivoEDI: refused when it exists, whole or absent),
+// telling the lines written so far and the total after each.
+void GravaLinhasEDI(const QString& caminho, const QStringList& linhas, bool maiusculas = false,
+                    const std::function<void(int feitas, int total)>& progresso = {});
 
 class TArquivoEDI {
 public:

@@ -43,10 +43,11 @@ QString Parametro(korv::db::Connection& c, const QString& chave)
     return c.queryValue(QStringLiteral("select dbo.edi_parametro_valor(:c)"), {chave}).toString().trimmed();
 }
 
-// The folder of the invoice's files, emptied of what an earlier run left.
-QString PastaDaFatura(const QString& fatura)
+}  // namespace
+
+QString PastaDaFatura(int fatura)
 {
-    const QString pasta = PastaEDI(QStringLiteral("PROCEDAFAT")) + fatura.trimmed();
+    const QString pasta = PastaEDI(QStringLiteral("PROCEDAFAT")) + QString::number(fatura);
     QDir dir(pasta);
     if (dir.exists()) {
         for (const QString& nome : dir.entryList(QDir::Files | QDir::Hidden))
@@ -57,7 +58,16 @@ QString PastaDaFatura(const QString& fatura)
     return pasta + QLatin1Char('/');
 }
 
-}  // namespace
+QStringList LinhasConembFatura(korv::db::Connection& conexao, const QString& procedimento, int grupo, int fatura,
+                               int flag, const QString& usuario, const QDateTime& agora)
+{
+    return LinhasDaConsulta(
+        conexao,
+        QStringLiteral("select linha from dbo.%1(:g, (select f.cod_cnpj_cpf from dbo.fatura f where f.numero_fat = :f "
+                       "and f.cod_grupoempresa = :g2), :ini, :fim, :usuario, 1, 'ddmmyy', :flag, :f2)")
+            .arg(procedimento),
+        {grupo, fatura, grupo, agora, agora, usuario.left(10), flag, fatura});
+}
 
 QString ChaveVarianteFatura(VarianteFatura variante)
 {
@@ -135,14 +145,13 @@ QString NomeArquivoOtmFfm(const QString& prefixo, const QDateTime& agora, int se
            QStringLiteral(".TXT");
 }
 
-korv::net::ConfigFtp ConfigFtpFatura()
+korv::net::ConfigFtp ConfigFtpDaSecao(const QString& secao, const char* variavelSenha)
 {
     korv::net::ConfigFtp config;
-    const QString secao = QStringLiteral("FTP_FATURA");
     config.servidor = LeIni(secao, QStringLiteral("SERVIDOR"));
     config.porta = LeIni(secao, QStringLiteral("PORTA"), QStringLiteral("21")).toInt();
     config.usuario = LeIni(secao, QStringLiteral("USUARIO"));
-    config.senha = qEnvironmentVariable("KORVELTA_FTP_FATURA_SENHA");
+    config.senha = qEnvironmentVariable(variavelSenha);
     if (config.senha.isEmpty()) {
         const QFileInfo ini(ArquivoIniEstacao());
         const auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -152,17 +161,16 @@ korv::net::ConfigFtp ConfigFtpFatura()
     return config;
 }
 
+korv::net::ConfigFtp ConfigFtpFatura()
+{
+    return ConfigFtpDaSecao(QStringLiteral("FTP_FATURA"), "KORVELTA_FTP_FATURA_SENHA");
+}
+
 TArquivoFaturaProceda::TArquivoFaturaProceda(korv::db::Connection& conexao) : m_conexao(conexao) {}
 
 void TArquivoFaturaProceda::Escreve(const QString& caminho, const QStringList& linhas, bool maiusculas)
 {
-    TArquivoEDI arquivo(caminho, maiusculas);
-    for (const QString& linha : linhas) {
-        arquivo.EscreveLinha(linha);
-        if (Progresso)
-            Progresso(arquivo.LinhasEscritas(), int(linhas.size()));
-    }
-    arquivo.Conclui();
+    GravaLinhasEDI(caminho, linhas, maiusculas, Progresso);
 }
 
 QStringList TArquivoFaturaProceda::LinhasDoccob(VarianteFatura variante, int grupo, int fatura, bool otmFfm)
@@ -192,16 +200,7 @@ QStringList TArquivoFaturaProceda::LinhasDoccob(VarianteFatura variante, int gru
 QStringList TArquivoFaturaProceda::LinhasProcedimento(const QString& procedimento, int grupo, int fatura, int flag,
                                                       const QString& usuario)
 {
-    QueryPtr q = ExecutaSqlConexao(
-        &m_conexao,
-        QStringLiteral("select linha from dbo.%1(:g, (select f.cod_cnpj_cpf from dbo.fatura f where f.numero_fat = :f "
-                       "and f.cod_grupoempresa = :g2), :ini, :fim, :usuario, 1, 'ddmmyy', :flag, :f2)")
-            .arg(procedimento),
-        {grupo, fatura, grupo, agora, agora, usuario.left(10), flag, fatura}, ABRE_CONSULTA, false);
-    QStringList linhas;
-    for (; !q->eof(); q->next())
-        linhas << q->field(0).asString();
-    return linhas;
+    return LinhasConembFatura(m_conexao, procedimento, grupo, fatura, flag, usuario, agora);
 }
 
 void TArquivoFaturaProceda::EnviaSePedido(TResultadoFatura& r, const QString& caminho)
@@ -295,7 +294,7 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
 
     for (const char* pasta : {"CONEMB", "OCOREN", "PROCEDAFAT"})
         PastaEDI(QString::fromLatin1(pasta));
-    r.pasta = PastaDaFatura(faturaDigitada);
+    r.pasta = PastaDaFatura(fatura);
 
     // DOCCOB: written only when the procedure gives lines, and not at all for an invoice whose
     // NFs its records cannot hold (told; the CONEMB and OCOREN still follow).

@@ -37,6 +37,20 @@ QString NomeArquivoDoccob(VarianteFatura variante, const QString& fatura, const 
 // "CO"/"OC" + yyyymmddhhnn + the run's sequence in three characters (zero-filled, cut).
 QString NomeArquivoOtmFfm(const QString& prefixo, const QDateTime& agora, int sequencia);
 
+// The folder of an invoice's files under the working folder ("PROCEDAFAT/" + the invoice's number),
+// emptied of what an earlier run left or created; the path ends with "/".
+QString PastaDaFatura(int fatura);
+
+// The CONEMB (or OCOREN) lines of an invoice: `procedimento` (dbo.stored_conemb and its kin) run
+// for the invoice's client with both dates `agora`, the run recorded, "ddmmyy" and the flag.
+QStringList LinhasConembFatura(korv::db::Connection& conexao, const QString& procedimento, int grupo, int fatura,
+                               int flag, const QString& usuario, const QDateTime& agora);
+
+// An FTP server of the settings: Korvelta.ini [secao] SERVIDOR, PORTA, USUARIO; the password from
+// the environment variable, or SENHA of that section when the settings file is readable by its
+// owner alone. Never logged.
+korv::net::ConfigFtp ConfigFtpDaSecao(const QString& secao, const char* variavelSenha);
+
 // The FTP server of the invoice files: Korvelta.ini [FTP_FATURA] SERVIDOR, PORTA, USUARIO; the
 // password from KORVELTA_FTP_FATURA_SENHA, or SENHA of that section when the settings file is
 // readable by its owner alone.

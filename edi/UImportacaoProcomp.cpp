@@ -57,7 +57,7 @@ QHash<QString, TCidadeDestino> CidadesDestino(Connection& conexao, const QSet<st
     return cidades;
 }
 
-QString ChaveCidade(const QString& cidade, const QString& estado)
+QString ChaveCidadeProcomp(const QString& cidade, const QString& estado)
 {
     return cidade + QLatin1Char('|') + estado;
 }
@@ -197,7 +197,7 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
         // The recipient: a client, a payer registered now, or a party of this note only.
         TCidadeDestino destino;
         const auto [cidade, estado] = cidadeDoGrupo(l);
-        const auto achada = cidades.constFind(ChaveCidade(cidade, estado));
+        const auto achada = cidades.constFind(ChaveCidadeProcomp(cidade, estado));
         if (achada != cidades.constEnd())
             destino = *achada;
         if (l.destCnpjCpf.isEmpty() && l.pagador == QLatin1String("F")) {

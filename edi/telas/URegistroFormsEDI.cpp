@@ -1,12 +1,15 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UGeraFatScopus.h"
+#include "edi/telas/UGeraFatToyota.h"
 #include "edi/telas/UImpPlanilhaCliente.h"
 #include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UNotfisScopus.h"
+#include "edi/telas/UTXTGerarAnfavea.h"
+#include "edi/telas/UTxtGeraProcedaProcomp.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -14,6 +17,9 @@ void RegistraFormsEDI()
 {
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
+    korv::ui::FormRegistry::add<TfrmGeraFatToyota>();
+    korv::ui::FormRegistry::add<TFTxtGeraProcedaProcomp>();
+    korv::ui::FormRegistry::add<TFTXTGerarAnfavea>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();

@@ -1,5 +1,6 @@
 #include "platform/net/Ftp.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -13,7 +14,7 @@ namespace {
 
 std::size_t leArquivo(char* destino, std::size_t tamanho, std::size_t quantidade, void* origem)
 {
-    auto* arquivo = static_cast<QFile*>(origem);
+    auto* arquivo = static_cast<QIODevice*>(origem);
     const qint64 lidos = arquivo->read(destino, qint64(tamanho * quantidade));
     return lidos < 0 ? CURL_READFUNC_ABORT : std::size_t(lidos);
 }
@@ -43,6 +44,17 @@ ResultadoFtp EnviaArquivoFtp(const ConfigFtp& config, const QStringList& pastas,
         resultado.erro = QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivoLocal);
         return resultado;
     }
+    // In ASCII the client puts a CR before every LF it sends: lines go out as LF so that the wire
+    // carries the file's own CR LF once.
+    QBuffer texto;
+    QIODevice* origem = &arquivo;
+    if (config.ascii) {
+        QByteArray dados = arquivo.readAll();
+        dados.replace("\r\n", "\n");
+        texto.setData(dados);
+        texto.open(QIODevice::ReadOnly);
+        origem = &texto;
+    }
     IniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
@@ -62,10 +74,17 @@ ResultadoFtp EnviaArquivoFtp(const ConfigFtp& config, const QStringList& pastas,
     curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, leArquivo);
-    curl_easy_setopt(c, CURLOPT_READDATA, &arquivo);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(arquivo.size()));
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);  // passive: EPSV, then PASV
-    curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
+    curl_easy_setopt(c, CURLOPT_READDATA, origem);
+    if (!config.ascii)
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(arquivo.size()));
+    if (config.ativo) {
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");  // active: the address of the control connection
+        curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);  // passive: EPSV, then PASV
+        curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
+    }
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, config.ascii ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(config.tempoConexaoSegundos));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Uploads of outgoing files to an FTP server: log-in, the folders changed into one by one (none
-// created), the file stored under its bare name, passive mode. The password goes to the server
+// created), the file stored under its bare name, passive mode unless the server asks for active
+// mode, binary unless it asks for ASCII transfers. The password goes to the server
 // only; it is never part of an address or a message.
 
 #include <QString>
@@ -17,6 +18,10 @@ struct ConfigFtp {
     int tempoConexaoSegundos = 20;
     // A transfer that moves no byte for this long is dropped.
     int tempoParadaSegundos = 60;
+    // Active mode: the server connects back to this machine for the data (PORT/EPRT).
+    bool ativo = false;
+    // ASCII transfers (TYPE A) instead of binary (TYPE I).
+    bool ascii = false;
 };
 
 struct ResultadoFtp {

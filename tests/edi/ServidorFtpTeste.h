@@ -1,7 +1,8 @@
 #pragma once
 
 // A small FTP server on the loopback for the upload tests: one user and password, passive data
-// connections (EPSV and PASV), folders changed into (never created) under a root folder, files
+// connections (EPSV and PASV) or active ones (EPRT and PORT, the modes and types it saw kept),
+// folders changed into (never created) under a root folder, files
 // stored there. It serves one client at a time on a thread of its own and stops with the object.
 
 #include <arpa/inet.h>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QString>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,12 @@ public:
     int porta() const { return m_porta; }
     // Log-ins refused so far.
     int recusas() const { return m_recusas; }
+    // The data-connection commands and TYPE arguments received, in order ("EPRT", "PASV", "A"...).
+    std::string comandos() const
+    {
+        std::lock_guard<std::mutex> trava(m_trava);
+        return m_comandos;
+    }
 
 private:
     static int abreEscuta(int& porta)
@@ -63,6 +71,24 @@ private:
                 return ::accept(escuta, nullptr, nullptr);
         }
         return -1;
+    }
+    static int conecta(int porta)
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        endereco.sin_port = htons(uint16_t(porta));
+        if (::connect(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0) {
+            ::close(s);
+            return -1;
+        }
+        return s;
+    }
+    void anota(const std::string& texto)
+    {
+        std::lock_guard<std::mutex> trava(m_trava);
+        m_comandos += (m_comandos.empty() ? "" : " ") + texto;
     }
     static void envia(int s, const std::string& linha)
     {
@@ -122,7 +148,26 @@ private:
                 } else {
                     envia(c, "550 pasta inexistente");
                 }
+            } else if (comando == "EPRT" || comando == "PORT") {
+                anota(comando);
+                // EPRT |1|127.0.0.1|porta|, PORT h1,h2,h3,h4,p1,p2: the client listens on the loopback.
+                int porta = 0;
+                if (comando == "EPRT") {
+                    const auto fim = argumento.rfind('|', argumento.size() - 2);
+                    porta = std::stoi(argumento.substr(fim + 1));
+                } else {
+                    const auto ultima = argumento.rfind(',');
+                    const auto penultima = argumento.rfind(',', ultima - 1);
+                    porta = std::stoi(argumento.substr(penultima + 1)) * 256 + std::stoi(argumento.substr(ultima + 1));
+                }
+                if (dados >= 0)
+                    ::close(dados);
+                dados = -1;
+                m_portaAtiva = porta;
+                envia(c, "200 ok");
             } else if (comando == "EPSV" || comando == "PASV") {
+                anota(comando);
+                m_portaAtiva = 0;
                 int porta = 0;
                 if (dados >= 0)
                     ::close(dados);
@@ -132,10 +177,11 @@ private:
                 else
                     envia(c, "227 passivo (127,0,0,1," + std::to_string(porta / 256) + "," + std::to_string(porta % 256) + ")");
             } else if (comando == "TYPE") {
+                anota(argumento);
                 envia(c, "200 ok");
-            } else if (comando == "STOR" && dados >= 0) {
+            } else if (comando == "STOR" && (dados >= 0 || m_portaAtiva > 0)) {
                 envia(c, "150 enviando");
-                const int conexao = aceita(dados);
+                const int conexao = dados >= 0 ? aceita(dados) : conecta(m_portaAtiva);
                 QFile arquivo(pasta + "/" + QString::fromStdString(argumento));
                 arquivo.open(QIODevice::WriteOnly);
                 char bloco[4096];
@@ -145,7 +191,8 @@ private:
                 arquivo.close();
                 if (conexao >= 0)
                     ::close(conexao);
-                ::close(dados);
+                if (dados >= 0)
+                    ::close(dados);
                 dados = -1;
                 envia(c, "226 recebido");
             } else if (comando == "QUIT") {
@@ -166,6 +213,9 @@ private:
     int m_porta = 0;
     std::atomic_bool m_parar{false};
     std::atomic_int m_recusas{0};
+    int m_portaAtiva = 0;
+    mutable std::mutex m_trava;
+    std::string m_comandos;
     std::thread m_thread;
 };
 

@@ -35,13 +35,18 @@ returns table (numero_nd_korv integer, numero_fat integer, data_emissao timestam
                data_emissao_fatura timestamp, data_vencimento timestamp, tot_liquido numeric(19,4),
                desconto numeric(19,4), mora numeric(19,4), sigla varchar(2), descricao varchar(50),
                agencia varchar(6), contacorrente varchar(9), endereco varchar(40), num_conhecimento varchar(10),
-               grupo_nd integer)
+               grupo_nd integer, cnpj_doccob varchar(14), nome varchar(40), serie_conhecimento varchar(5),
+               cnpj_emissor varchar(15))
 language sql stable as $$
   select n.numero_nd, f.numero_fat, n.data_emissao, btrim(nf.numero_notafiscal)::varchar(9),
          nf.serie_nf, nf.data_notafiscal, coalesce(nf.valor_notafiscal, 0), f.data_emissao, f.data_vencimento,
          f.tot_liquido, f.desconto, 0::numeric(19,4), b.sigla, b.descricao, left(b.agencia, 6)::varchar(6),
          left(b.contacorrente, 9)::varchar(9), left(c.nome, 40)::varchar(40),
-         coalesce(n.ext_cod_ctrc::text, n.ext_cod_house, n.numero_nd::text)::varchar(10), n.cod_grupoempresa
+         coalesce(n.ext_cod_ctrc::text, n.ext_cod_house, n.numero_nd::text)::varchar(10), n.cod_grupoempresa,
+         dbo.cnpjkorveltaediproceda(f.cod_grupoempresa, f.numero_fat),
+         left(dbo.edi_parametro_valor('PROCEDA_FAT_RAZAO_SOCIAL'), 40)::varchar(40),
+         btrim(coalesce(n.serie_doc_fiscal, ''))::varchar(5),
+         left(regexp_replace(coalesce(ge.cgc, ''), '[^0-9]', '', 'g'), 15)::varchar(15)
     from dbo.fatura f
     join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
                          and coalesce(i.status, '') <> 'C'
@@ -49,6 +54,7 @@ language sql stable as $$
     join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
     left join dbo.banco b on b.sigla = f.sig_banco
     left join dbo.cliente c on c.codigo_cnpj_cpf = f.cod_cnpj_cpf
+    left join dbo.grupoempresa ge on ge.codigo = n.cod_grupoempresa
    where f.numero_fat = $1 and f.cod_grupoempresa = $2
    order by i.dt_inclusao, i.cod_grupoempresa, i.num_nd, nf.sequencia_notafiscal
 $$;
@@ -66,25 +72,36 @@ language sql immutable as $$
 $$;
 
 -- Why the DOCCOB of an invoice cannot be written (null when it can): record 354 holds an NF number
--- of 8 characters, and an invoice with a longer one (the nine-digit NFs of some shippers) is
--- refused whole, naming its notes and NFs, rather than sent with a number the customer would
--- match to another NF.
-create function dbo.doccob_recusa(grupo integer, fatura integer)
+-- of `largura` characters (8, or 7 in the car-maker's and Procomp's files), and an invoice with a
+-- longer one (the nine-digit NFs of some shippers) is refused whole, naming its notes and NFs,
+-- rather than sent with a number the customer would match to another NF.
+create function dbo.doccob_recusa(grupo integer, fatura integer, largura integer default 8)
 returns text
 language sql stable as $$
-  select 'Arquivo DOCCOB da fatura ' || $2 || ' não gerado: o número da NF no registro 354 tem no máximo 8 '
-         'dígitos, e esta fatura tem ' || string_agg(format('a NF %s da ND %s', s.numero_nota_korv,
+  select 'Arquivo DOCCOB da fatura ' || $2 || ' não gerado: o número da NF no registro 354 tem no máximo ' || $3
+         || ' dígitos, e esta fatura tem ' || string_agg(format('a NF %s da ND %s', s.numero_nota_korv,
                                                           dbo.chave_nd_texto(s.grupo_nd, s.numero_nd_korv)), ', ')
          || '.'
     from dbo.stproc_gera_arq_scopus($2, $1) s
-   where length(s.numero_nota_korv) > 8
+   where length(s.numero_nota_korv) > $3
   having count(*) > 0
+$$;
+
+-- The width of the NF number in record 354 of a DOCCOB mode.
+create function dbo.doccob_largura_nf(modo varchar) returns integer
+language sql immutable as $$
+  select case when $1 in ('TOYOTA', 'PROCOMP') then 7 else 8 end
 $$;
 
 -- The DOCCOB lines of an invoice. `modo` says which document record 353 carries: "CONHECIMENTO"
 -- the transport document, "REGISTROS" the dispatch-note number for notes issued before 2015,
--- "ND" always the dispatch-note number. No rows when the invoice has no NF; an invoice that
--- dbo.doccob_recusa refuses raises its reason.
+-- "ND" always the dispatch-note number. Two customers' files differ further:
+-- "TOYOTA" (the car-maker) names the interchange "CON", writes the head company group's tax
+-- number in 351, the first note's emission date in 352, the note's number in 353 and a 354 of 169
+-- columns (series and a seven-character NF number blank-filled); "PROCOMP" the same 000 and 354,
+-- the carrier of the rows in 351, the invoice's dates in 352 and in 353 the transport document's
+-- series, number and issuer. Both end 352 at the "I" of column 167. No rows when the invoice has
+-- no NF; an invoice that dbo.doccob_recusa refuses raises its reason.
 create function dbo.doccob_fatura_linhas(grupo integer, fatura integer, modo varchar, agora timestamp)
 returns table (linha text)
 language plpgsql stable as $$
@@ -93,6 +110,7 @@ declare
   nf record;
   anterior dbo.chave_nd;
   marca text := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || '0';
+  cliente boolean := modo in ('TOYOTA', 'PROCOMP');
   documento text;
   recusa text;
 begin
@@ -100,23 +118,29 @@ begin
   if not found then
     return;
   end if;
-  recusa := dbo.doccob_recusa(grupo, fatura);
+  recusa := dbo.doccob_recusa(grupo, fatura, dbo.doccob_largura_nf(modo));
   if recusa is not null then
     raise exception '%', recusa;
   end if;
   -- The recipient field is 35 columns: a longer identification is cut to keep the record at 170.
   linha := '000' || dbo.edi_texto(dbo.edi_parametro_valor('PROCEDA_FAT_NOME_CURTO'), 35)
            || dbo.edi_texto(primeira.endereco, 35) || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI')
-           || 'COB' || marca || repeat(' ', 75);
+           || case when cliente then 'CON' else 'COB' end || marca || repeat(' ', 75);
   return next;
   linha := '350' || 'COBRA' || marca || repeat(' ', 153);
   return next;
-  linha := '351' || dbo.edi_texto(dbo.cnpjkorveltaediproceda(grupo, fatura), 14)
-           || dbo.edi_texto(dbo.edi_parametro_valor('PROCEDA_FAT_RAZAO_SOCIAL'), 40) || repeat(' ', 113);
+  linha := '351' || case modo
+                      when 'TOYOTA' then dbo.edi_texto((select g.cgc from dbo.grupoempresa g where g.codigo = 1), 14)
+                      when 'PROCOMP' then dbo.edi_texto(rtrim(primeira.cnpj_doccob), 14)
+                      else dbo.edi_texto(dbo.cnpjkorveltaediproceda(grupo, fatura), 14) end
+           || dbo.edi_texto(case when modo = 'PROCOMP' then primeira.nome
+                                 else dbo.edi_parametro_valor('PROCEDA_FAT_RAZAO_SOCIAL') end, 40)
+           || repeat(' ', 113);
   return next;
   linha := '352' || dbo.edi_texto('FILIAL', 10) || '0' || repeat(' ', 3)
            || dbo.edi_numero(primeira.numero_fat, 10, 'número da fatura')
-           || coalesce(to_char(primeira.data_emissao_fatura, 'DDMMYYYY'), repeat(' ', 8))
+           || coalesce(to_char(case when modo = 'TOYOTA' then primeira.data_emissao
+                                    else primeira.data_emissao_fatura end, 'DDMMYYYY'), repeat(' ', 8))
            || coalesce(to_char(primeira.data_vencimento, 'DDMMYYYY'), repeat(' ', 8))
            || dbo.edi_valor(primeira.tot_liquido, 15, 2, 'valor da fatura')
            || dbo.edi_texto(primeira.sigla, 3) || dbo.edi_valor(0, 15, 2, 'valor')
@@ -124,22 +148,36 @@ begin
            || coalesce(to_char(primeira.data_vencimento, 'DDMMYYYY'), repeat(' ', 8))
            || dbo.edi_valor(primeira.desconto, 15, 2, 'desconto')
            || dbo.edi_texto(rtrim(primeira.descricao), 35)
-           || dbo.doccob_banco_352(primeira.agencia, primeira.contacorrente) || 'I' || repeat(' ', 3);
+           || dbo.doccob_banco_352(primeira.agencia, primeira.contacorrente) || 'I'
+           || case when cliente then '' else repeat(' ', 3) end;
   return next;
   -- The NFs of one note follow each other: a note's 353 comes before its first NF.
   for nf in select s.* from dbo.stproc_gera_arq_scopus(fatura, grupo) s loop
     if anterior is distinct from (nf.grupo_nd, nf.numero_nd_korv) then
       anterior := (nf.grupo_nd, nf.numero_nd_korv);
-      documento := case when modo = 'ND' or (modo = 'REGISTROS' and nf.data_emissao < timestamp '2015-01-01')
-                        then nf.numero_nd_korv::text else nf.num_conhecimento end;
-      linha := '353' || dbo.edi_texto('MATRIZ', 10) || repeat(' ', 5) || dbo.edi_texto(rtrim(documento), 12)
-               || repeat(' ', 140);
+      if modo = 'PROCOMP' then
+        linha := '353' || dbo.edi_texto('MATRIZ', 10) || dbo.edi_texto(nf.serie_conhecimento, 5)
+                 || dbo.edi_texto(rtrim(nf.num_conhecimento), 12) || dbo.edi_texto(rtrim(nf.cnpj_emissor), 14)
+                 || repeat(' ', 140);
+      else
+        documento := case when modo in ('ND', 'TOYOTA')
+                                 or (modo = 'REGISTROS' and nf.data_emissao < timestamp '2015-01-01')
+                          then nf.numero_nd_korv::text else nf.num_conhecimento end;
+        linha := '353' || dbo.edi_texto('MATRIZ', 10) || repeat(' ', 5) || dbo.edi_texto(rtrim(documento), 12)
+                 || repeat(' ', 140);
+      end if;
       return next;
     end if;
-    -- Series "1" is written "100": the customers read the series filled on the right.
-    linha := '354' || rpad(coalesce(btrim(nf.serie_nf_ntf), ''), 3, '0') || dbo.edi_texto(nf.numero_nota_korv, 8)
-             || coalesce(to_char(nf.data_notafiscal_ntf, 'DDMMYYYY'), repeat(' ', 8)) || '0000100'
-             || dbo.edi_valor(nf.valor_notafiscal_ntf, 15, 2, 'valor da nota fiscal') || repeat(' ', 126);
+    if cliente then
+      linha := '354' || dbo.edi_texto(btrim(nf.serie_nf_ntf), 3) || dbo.edi_texto(nf.numero_nota_korv, 7)
+               || coalesce(to_char(nf.data_notafiscal_ntf, 'DDMMYYYY'), repeat(' ', 8)) || '0000100'
+               || dbo.edi_valor(nf.valor_notafiscal_ntf, 15, 2, 'valor da nota fiscal') || repeat(' ', 126);
+    else
+      -- Series "1" is written "100": the customers read the series filled on the right.
+      linha := '354' || rpad(coalesce(btrim(nf.serie_nf_ntf), ''), 3, '0') || dbo.edi_texto(nf.numero_nota_korv, 8)
+               || coalesce(to_char(nf.data_notafiscal_ntf, 'DDMMYYYY'), repeat(' ', 8)) || '0000100'
+               || dbo.edi_valor(nf.valor_notafiscal_ntf, 15, 2, 'valor da nota fiscal') || repeat(' ', 126);
+    end if;
     return next;
   end loop;
   linha := '355' || '0001' || dbo.edi_valor(primeira.tot_liquido, 15, 2, 'valor da fatura') || repeat(' ', 148);
