@@ -513,8 +513,7 @@ void TAbaEmailSac::btnReceberClick()
         terminaRecebimento();
         if (!falhaGeral->isEmpty())
             MensagemSistema(this, *falhaGeral, MB_ICONERROR);
-        if (aoTerminarRecebimento)
-            aoTerminarRecebimento();
+        emit recebimentoTerminou();
     });
     m_worker->start();
 }

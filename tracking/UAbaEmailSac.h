@@ -58,9 +58,10 @@ public:
     void ToolButton7Click();
     void MontaMenuDestinatarios();
 
-    // Called when a receive started by btnReceberClick has ended; the screen leaves it empty (the
-    // list is reopened anyway), callers that wait for the mailbox (tests) set it.
-    std::function<void()> aoTerminarRecebimento;
+
+Q_SIGNALS:
+    // A receive started by btnReceberClick has ended (the list is open again).
+    void recebimentoTerminou();
 
 private:
     void montaTela();

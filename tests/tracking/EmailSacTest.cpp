@@ -226,7 +226,7 @@ TEST_F(EmailSacTest, ClerkNotificaRecebeRespostaEExclui)
     EXPECT_EQ(aba->QryEmail->recordCount(), 1);
 
     bool terminou = false;
-    aba->aoTerminarRecebimento = [&] { terminou = true; };
+    QObject::connect(aba, &TAbaEmailSac::recebimentoTerminou, [&] { terminou = true; });
     korv::ui::user::click(aba->btnReceber);
     EXPECT_FALSE(aba->PodeFechar());
     for (int i = 0; i < 500 && !terminou; ++i) {
