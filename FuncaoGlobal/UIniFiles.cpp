@@ -1,5 +1,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 
+#include <QFileInfo>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -214,6 +216,18 @@ QString ArquivoIniEstacao()
 QString ArquivoIniGrades()
 {
     return QDir(PastaConfiguracao()).filePath(QStringLiteral("Korvelta_grids.ini"));
+}
+
+QString LeSenhaProtegida(const QString& secao, const QString& chave, const char* variavelAmbiente)
+{
+    const QString doAmbiente = qEnvironmentVariable(variavelAmbiente);
+    if (!doAmbiente.isEmpty())
+        return doAmbiente;
+    const QFileInfo ini(ArquivoIniEstacao());
+    const auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (ini.exists() && !(ini.permissions() & outros))
+        return LeIni(secao, chave);
+    return {};
 }
 
 QString LeIni(const QString& secao, const QString& chave, const QString& padrao)

@@ -49,6 +49,9 @@ QString ArquivoIniGrades();   // Korvelta_grids.ini
 // exact, with letter case). A failure to read answers an empty text.
 QString LeIni(const QString& secao, const QString& chave, const QString& padrao = {});
 void GravaIni(const QString& secao, const QString& chave, const QString& valor);
+// A secret of this workstation: the environment variable when set, else the key of Korvelta.ini
+// while that file is readable by its owner alone (empty otherwise).
+QString LeSenhaProtegida(const QString& secao, const QString& chave, const char* variavelAmbiente);
 void ApagaChaveIni(const QString& secao, const QString& chave);
 
 // The last value saved for a control: the form's name is the section, the control's the key.

@@ -151,13 +151,7 @@ korv::net::ConfigFtp ConfigFtpDaSecao(const QString& secao, const char* variavel
     config.servidor = LeIni(secao, QStringLiteral("SERVIDOR"));
     config.porta = LeIni(secao, QStringLiteral("PORTA"), QStringLiteral("21")).toInt();
     config.usuario = LeIni(secao, QStringLiteral("USUARIO"));
-    config.senha = qEnvironmentVariable(variavelSenha);
-    if (config.senha.isEmpty()) {
-        const QFileInfo ini(ArquivoIniEstacao());
-        const auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (ini.exists() && !(ini.permissions() & outros))
-            config.senha = LeIni(secao, QStringLiteral("SENHA"));
-    }
+    config.senha = LeSenhaProtegida(secao, QStringLiteral("SENHA"), variavelSenha);
     return config;
 }
 

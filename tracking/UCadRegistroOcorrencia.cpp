@@ -1,6 +1,7 @@
 #include "tracking/UCadRegistroOcorrencia.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -28,6 +29,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "tracking/UAbaEmailSac.h"
 #include "tracking/UCadRegistroOcorrenciaDadosRequeridos.h"
 #include "tracking/UResolverRegistroOcorrencia.h"
 
@@ -217,6 +219,14 @@ void TFCadRegistroOcorrencia::montaTela()
     DbGridNd = CriaGradeLista(PgInferior, QStringLiteral("DbGridNd"), m_registro->dsND, {});
     colunasGradeND();
     PgInferior->addTab(DbGridNd, QStringLiteral("&ND"));
+    AbaEmail = new TAbaEmailSac(*this, PgInferior);
+    PgInferior->addTab(AbaEmail, QStringLiteral("&Email"));
+    for (QWidget* grade : {static_cast<QWidget*>(GridHistorico), static_cast<QWidget*>(GridNF),
+                           static_cast<QWidget*>(DbGridNd)}) {
+        grade->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grade, &QWidget::customContextMenuRequested, this,
+                [this, grade](const QPoint& ponto) { AbaEmail->PopupMenu->popup(grade->mapToGlobal(ponto)); });
+    }
     layout->addWidget(PgInferior, 1);
 
     AoClicar(Incluir, this, [this] { IncluirClick(); });
@@ -432,6 +442,16 @@ void TFCadRegistroOcorrencia::mostraRegistro()
     LblRemetente->setText(t("rem_dest") + QStringLiteral(" - ") + t("cidade") + QLatin1Char('/') + t("ufrem"));
     LblDestinatario->setText(t("destinatario") + QStringLiteral(" - ") + t("dest_cidade") + QLatin1Char('/') + t("ufdest"));
     mostraStatus();
+    AbaEmail->AbreLista();
+}
+
+void TFCadRegistroOcorrencia::closeEvent(QCloseEvent* evento)
+{
+    if (!AbaEmail->PodeFechar()) {
+        evento->ignore();
+        return;
+    }
+    korv::ui::Form::closeEvent(evento);
 }
 
 void TFCadRegistroOcorrencia::habilita()

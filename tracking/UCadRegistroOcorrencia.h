@@ -9,7 +9,7 @@
 // CkVisualizar, CbTpDoc, Edt_Grupo, SB_Grupo, EdtTranspGrupo, EdtNum_Doc, Executar,
 // cbOcorrencia, cbProvidencia, CbSolucao, BtnStatus, LblStatus, CbCtCarga, EdtReclamante,
 // EdtReclamanteFone, MemoResumo, MemoObs, PgInferior (tabs "&Hist.", "Hist. Ocor.", "&NF",
-// "&Cliente", "&ND"), GridHistorico, GridObs, ckAferida, GridNF, DbGridNd, LblRemetente,
+// "&Cliente", "&ND", "&Email"), GridHistorico, GridObs, ckAferida, GridNF, DbGridNd, LblRemetente,
 // LblDestinatario.
 
 #include <QList>
@@ -26,6 +26,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TAbaEmailSac;
 
 namespace korv::db {
 class Dataset;
@@ -89,6 +90,11 @@ public:
     korv::ui::DBGrid* DbGridNd;
     QLabel* LblRemetente;
     QLabel* LblDestinatario;
+    TAbaEmailSac* AbaEmail;  // the tab "&Email"
+
+protected:
+    // Refused while the customer-service mailbox is being drained.
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     void montaTela();

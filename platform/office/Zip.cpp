@@ -366,4 +366,94 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
     return resultado;
 }
 
+QByteArray CompactaMemoria(const QList<QPair<QString, QByteArray>>& entradas, QString* erro)
+{
+    zip_error_t falha;
+    zip_error_init(&falha);
+    zip_source_t* destino = zip_source_buffer_create(nullptr, 0, 0, &falha);
+    auto recusa = [&](const QString& texto) {
+        if (erro)
+            *erro = texto;
+        return QByteArray();
+    };
+    if (!destino) {
+        const QString texto = textoErroZip(&falha);
+        zip_error_fini(&falha);
+        return recusa(texto);
+    }
+    zip_source_keep(destino);
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> dono(destino, zip_source_free);
+    ZipAberto aberto(zip_open_from_source(destino, ZIP_TRUNCATE, &falha));
+    if (!aberto) {
+        const QString texto = textoErroZip(&falha);
+        zip_error_fini(&falha);
+        return recusa(texto);
+    }
+    zip_error_fini(&falha);
+    for (const auto& [nome, dados] : entradas) {
+        zip_source_t* fonte = zip_source_buffer(aberto.get(), dados.constData(), zip_uint64_t(dados.size()), 0);
+        const QByteArray nomeUtf8 = nome.toUtf8();
+        if (!fonte || zip_file_add(aberto.get(), nomeUtf8.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (fonte)
+                zip_source_free(fonte);
+            return recusa(textoErroZip(zip_get_error(aberto.get())));
+        }
+    }
+    if (zip_close(aberto.get()) != 0)
+        return recusa(textoErroZip(zip_get_error(aberto.get())));
+    aberto.release();
+    zip_stat_t estado;
+    zip_stat_init(&estado);
+    if (zip_source_stat(destino, &estado) != 0 || zip_source_open(destino) != 0)
+        return recusa(TextoErroZip(ZIP_ER_READ));
+    QByteArray bytes(qsizetype(estado.size), Qt::Uninitialized);
+    const zip_int64_t lidos = zip_source_read(destino, bytes.data(), estado.size);
+    zip_source_close(destino);
+    if (lidos != zip_int64_t(estado.size))
+        return recusa(TextoErroZip(ZIP_ER_READ));
+    return bytes;
+}
+
+QList<QPair<QString, QByteArray>> DescompactaMemoria(const QByteArray& arquivo, QString* erro,
+                                                    const LimitesZip& limites)
+{
+    QList<QPair<QString, QByteArray>> entradas;
+    auto recusa = [&](const QString& texto) {
+        if (erro)
+            *erro = texto;
+        return QList<QPair<QString, QByteArray>>();
+    };
+    zip_error_t falha;
+    zip_error_init(&falha);
+    zip_source_t* fonte = zip_source_buffer_create(arquivo.constData(), zip_uint64_t(arquivo.size()), 0, &falha);
+    ZipAberto aberto(fonte ? zip_open_from_source(fonte, ZIP_RDONLY, &falha) : nullptr);
+    if (!aberto) {
+        const QString texto = textoErroZip(&falha);
+        if (fonte)
+            zip_source_free(fonte);
+        zip_error_fini(&falha);
+        return recusa(texto);
+    }
+    zip_error_fini(&falha);
+    quint64 total = 0;
+    const zip_int64_t quantidade = zip_get_num_entries(aberto.get(), 0);
+    for (zip_int64_t i = 0; i < quantidade; ++i) {
+        zip_stat_t estado;
+        if (zip_stat_index(aberto.get(), zip_uint64_t(i), 0, &estado) != 0)
+            return recusa(textoErroZip(zip_get_error(aberto.get())));
+        total += estado.size;
+        if (estado.size > limites.entradaMaxima || total > limites.totalMaximo)
+            return recusa(QStringLiteral("O arquivo compactado excede o tamanho permitido."));
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entrada(zip_fopen_index(aberto.get(), zip_uint64_t(i), 0),
+                                                                   zip_fclose);
+        if (!entrada)
+            return recusa(textoErroZip(zip_get_error(aberto.get())));
+        QByteArray dados(qsizetype(estado.size), Qt::Uninitialized);
+        if (zip_fread(entrada.get(), dados.data(), estado.size) != zip_int64_t(estado.size))
+            return recusa(TextoErroZip(ZIP_ER_READ));
+        entradas.append({QString::fromUtf8(estado.name), dados});
+    }
+    return entradas;
+}
+
 }  // namespace korv::office

@@ -4,6 +4,9 @@
 // Unpacking checks every entry before it writes anything and refuses the whole archive when an
 // entry could write outside the folder or plant something runnable there.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -54,6 +57,14 @@ ResultadoZip DescompactaPasta(const QString& arquivoZip, const QString& pasta, c
 
 // The names the archive's entries are written under, in its order, or the refusal.
 ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes, const LimitesZip& limites = {});
+
+// An archive built in memory from (name, bytes) entries, each stored under its name as given;
+// empty, with `erro` saying why, when it cannot be built. No file is written.
+QByteArray CompactaMemoria(const QList<QPair<QString, QByteArray>>& entradas, QString* erro = nullptr);
+// The entries of an archive held in memory, in its order; an archive that cannot be read, or
+// whose entries would inflate past the limits, gives none and `erro` says why.
+QList<QPair<QString, QByteArray>> DescompactaMemoria(const QByteArray& arquivo, QString* erro = nullptr,
+                                                    const LimitesZip& limites = {});
 
 // True for extensions of files already compressed, which are stored without compression.
 bool ExtensaoCompactada(const QString& arquivo);

@@ -160,7 +160,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
     const QSet<QString> donoDaLinha = {
         "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovantes.codigo_cnpj_cpf",
         "cliente_comprovantes_remetente.codigo_cnpj_cpf",
-        "cliente_consiste_faturamento.codigo_cnpj_cpf", "cliente_conteudo.cod_cnpj_cpf", "cliente_faturista.codigo_cnpj_cpf",
+        "cliente_consiste_faturamento.codigo_cnpj_cpf", "cliente_conteudo.cod_cnpj_cpf", "cliente_email.codigo_cnpj_cpf",
+        "cliente_faturista.codigo_cnpj_cpf",
         "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "comprov_entrega_excecao.cod_cnpj_cpf",
         "cliente_especificacao.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
         "cliente_prazo_fatura.codigo_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
