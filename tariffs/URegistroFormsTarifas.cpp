@@ -1,6 +1,7 @@
 #include "tariffs/URegistroFormsTarifas.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "tariffs/UAtualizadorTarifa.h"
 #include "tariffs/UCadConfreteServico.h"
 #include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
@@ -51,6 +52,7 @@ void RegistraFormsTarifas()
 {
     using korv::ui::FormRegistry;
     FormRegistry::add<TFCadTarifaAerea>(QStringLiteral("TFCadTarifaAerea"));
+    FormRegistry::add<TFAtualizadorTarifa>(QStringLiteral("TFAtualizadorTarifa"));
     FormRegistry::add<TFCadTarifaRodoviaria>(QStringLiteral("TFCadTarifaRodoviaria"));
     FormRegistry::add<TFCadTarifaExpressa>(QStringLiteral("TFCadTarifaExpressa"));
     FormRegistry::add<TFCadTarifaCorreio>(QStringLiteral("TFCadTarifaCorreio"));
