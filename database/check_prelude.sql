@@ -55,3 +55,5 @@ create temp table auxnota_despacho_prejuizo as select * from dbo.planilha_nota_d
 select dbo.prepara_importacao_nota_despacho_prejuizo();
 -- The tariff mass updater's work lists.
 select tarifario.prepara_atualizador();
+-- The static tariff import's staging tables.
+select dbo.stored_importa_tarifas_prepara_tabelas(0);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UAtualizadorTarifa.h"
+#include "tariffs/UImportaTarifa.h"
 #include "tariffs/UCadConfreteServico.h"
 #include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
@@ -53,6 +54,7 @@ void RegistraFormsTarifas()
     using korv::ui::FormRegistry;
     FormRegistry::add<TFCadTarifaAerea>(QStringLiteral("TFCadTarifaAerea"));
     FormRegistry::add<TFAtualizadorTarifa>(QStringLiteral("TFAtualizadorTarifa"));
+    FormRegistry::add<TFImportaTarifa>(QStringLiteral("TFImportaTarifa"));
     FormRegistry::add<TFCadTarifaRodoviaria>(QStringLiteral("TFCadTarifaRodoviaria"));
     FormRegistry::add<TFCadTarifaExpressa>(QStringLiteral("TFCadTarifaExpressa"));
     FormRegistry::add<TFCadTarifaCorreio>(QStringLiteral("TFCadTarifaCorreio"));
