@@ -269,11 +269,11 @@ void ImportaTarifaEstatica(QWidget* dono)
                                    // clang-format off
                                    QStringLiteral("SIG_ORIGEMSIG_DESTINOTX_MINIMADE_0_25DE_26_50DE_51_300DE_301_500DE_501_1000DE_1001_99EXCED_KILODESC_FAIXADESC_ADVALOREMDESC_TOTALDESCONTOVALOR_FIXOLOCALIZACAOVL_SEDEX"),
                                    // clang-format on
-                                   QStringLiteral("dbo.tarimporta"), dono, *FDMDataBase->ADODatabase, 16)
+                                   QStringLiteral("pg_temp.tarimporta"), dono, *FDMDataBase->ADODatabase, 16)
             : ImportaPlanilhaExcel(arquivo,
                                    QStringLiteral("SIG_ORIGEMSIG_DESTINOTX_MINIMAPESO_DEPESO_ATEVALORTX_MINIMA_PESO"),
                                    // Its seven columns: a header with empty cells is refused.
-                                   QStringLiteral("dbo.tarimporta_fxpeso"), dono, *FDMDataBase->ADODatabase, 6);
+                                   QStringLiteral("pg_temp.tarimporta_fxpeso"), dono, *FDMDataBase->ADODatabase, 6);
     if (!lida) {
         ConsultaValor(QStringLiteral("select dbo.stored_importa_tarifas_prepara_tabelas(1)"));
         return;

@@ -53,3 +53,7 @@ select dbo.prepara_reimportacao_edi();
 -- The occurrence sheet of the loss cases, staged in its layout, and the import's working table.
 create temp table auxnota_despacho_prejuizo as select * from dbo.planilha_nota_despacho_prejuizo where false;
 select dbo.prepara_importacao_nota_despacho_prejuizo();
+-- The tariff mass updater's work lists.
+select tarifario.prepara_atualizador();
+-- The static tariff import's staging tables.
+select dbo.stored_importa_tarifas_prepara_tabelas(0);

@@ -28,8 +28,15 @@ int TRadioGroupGeral::itemIndex() const
 
 void TRadioGroupGeral::setItemIndex(int indice)
 {
-    if (QRadioButton* radio = button(indice))
+    if (QRadioButton* radio = button(indice)) {
         radio->setChecked(true);
+        return;
+    }
+    if (QAbstractButton* escolhido = m_grupo->checkedButton()) {
+        m_grupo->setExclusive(false);
+        escolhido->setChecked(false);
+        m_grupo->setExclusive(true);
+    }
 }
 
 QRadioButton* TRadioGroupGeral::button(int indice) const

@@ -20,7 +20,7 @@ public:
     // Replaces the buttons; they fill the columns row by row. None is chosen.
     void setItems(const QStringList& itens, int colunas = 1);
     int itemIndex() const;  // -1: none chosen
-    void setItemIndex(int indice);
+    void setItemIndex(int indice);  // -1 (or any index without a button): none chosen
     QRadioButton* button(int indice) const;
     // Its idClicked signal is the click handler's hook.
     QButtonGroup* grupo() const { return m_grupo; }

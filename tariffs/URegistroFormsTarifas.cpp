@@ -1,6 +1,8 @@
 #include "tariffs/URegistroFormsTarifas.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "tariffs/UAtualizadorTarifa.h"
+#include "tariffs/UImportaTarifa.h"
 #include "tariffs/UCadConfreteServico.h"
 #include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
@@ -51,6 +53,8 @@ void RegistraFormsTarifas()
 {
     using korv::ui::FormRegistry;
     FormRegistry::add<TFCadTarifaAerea>(QStringLiteral("TFCadTarifaAerea"));
+    FormRegistry::add<TFAtualizadorTarifa>(QStringLiteral("TFAtualizadorTarifa"));
+    FormRegistry::add<TFImportaTarifa>(QStringLiteral("TFImportaTarifa"));
     FormRegistry::add<TFCadTarifaRodoviaria>(QStringLiteral("TFCadTarifaRodoviaria"));
     FormRegistry::add<TFCadTarifaExpressa>(QStringLiteral("TFCadTarifaExpressa"));
     FormRegistry::add<TFCadTarifaCorreio>(QStringLiteral("TFCadTarifaCorreio"));

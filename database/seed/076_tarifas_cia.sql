@@ -41,3 +41,19 @@ insert into dbo.tarawbexpressavarigdetalhe (id_servicotransp, sig_origem, sig_de
 select s.id_servicotransp, r.origem, r.destino, date '2024-01-01', 120, 9.50, 8.40, 7.10, 6.30, 5.60, 35, 0, 'S', 0.45, 'N'
   from servicos s
  cross join (values ('GRU', 'GIG'), ('GIG', 'GRU')) as r (origem, destino);
+
+-- The express AWB tariff of CAN: half a kilogram at 18,00, each half kilogram more 2,50.
+do $$
+declare
+  colunas text := 'tx_atemeio, tx_ate1';
+  valores text := '18, 20.5';
+  n integer;
+begin
+  for n in 1..29 loop
+    colunas := colunas || format(', tx_ate%smeio, tx_ate%s', n, n + 1);
+    valores := valores || format(', %s, %s', 18 + 2.5 * (2 * n), 18 + 2.5 * (2 * n + 1));
+  end loop;
+  execute format('insert into dbo.tarawbexpressa (sig_transportadora, %s, tx_maior30) values (''CAN'', %s, 170)',
+                 colunas, valores);
+end;
+$$;

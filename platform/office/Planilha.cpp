@@ -316,12 +316,17 @@ std::optional<double> NumeroPtBr(const QString& texto)
 
 void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
                        const std::vector<std::vector<QVariant>>& linhas,
-                       const std::vector<std::pair<QString, QString>>& nomes)
+                       const std::vector<std::pair<QString, QString>>& nomes, const QString& formatoNumero)
 {
     const QByteArray local = QFile::encodeName(caminho);
     lxw_workbook* pasta = workbook_new(local.constData());
     if (!pasta)
         throw ErroPlanilha(QStringLiteral("Não foi possível criar a planilha %1.").arg(caminho));
+    lxw_format* formato = nullptr;
+    if (!formatoNumero.isEmpty()) {
+        formato = workbook_add_format(pasta);
+        format_set_num_format(formato, formatoNumero.toUtf8().constData());
+    }
     const QByteArray aba = nomeAba.left(31).toUtf8();
     lxw_worksheet* folha = workbook_add_worksheet(pasta, aba.isEmpty() ? nullptr : aba.constData());
     for (size_t l = 0; l < linhas.size() && l < size_t(kMaxLinhas); ++l) {
@@ -334,7 +339,7 @@ void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
             const bool numero = tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double
                 || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float;
             if (numero) {
-                worksheet_write_number(folha, lxw_row_t(l), lxw_col_t(c), v.toDouble(), nullptr);
+                worksheet_write_number(folha, lxw_row_t(l), lxw_col_t(c), v.toDouble(), formato);
             } else {
                 const QByteArray texto = v.toString().left(32767).toUtf8();
                 worksheet_write_string(folha, lxw_row_t(l), lxw_col_t(c), texto.constData(), nullptr);

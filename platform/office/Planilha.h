@@ -112,8 +112,11 @@ std::optional<QString> NumeroPtBrTexto(const QString& texto);
 // Currency-like doubles) become number cells; every other value is written as text.
 // Throws ErroPlanilha when the file cannot be written.
 // `nomes` defines workbook names (name, "=Aba!$A$1:$B$2").
+// `formatoNumero`, when given, is the number format of every number cell (the file's own code,
+// with a decimal point: "0.00" shows "0,00" in a pt-BR spreadsheet).
 void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
                        const std::vector<std::vector<QVariant>>& linhas,
-                       const std::vector<std::pair<QString, QString>>& nomes = {});
+                       const std::vector<std::pair<QString, QString>>& nomes = {},
+                       const QString& formatoNumero = {});
 
 }  // namespace korv::office

@@ -142,34 +142,47 @@ TEST_F(MenuRelatoriosTest, StaticTariffImportStagesTheSheetForTheImportScreen)
          {"SAO", "POA", 25, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, "I", 0}});
     const QString livre = planilhaTarifas(pasta.filePath(QStringLiteral("livre.xlsx")), faixasLivres,
                                           {{"SAO", "BSB", 20, 0, 10, 2.5, 18}});
-    runScript("insert into dbo.tarimporta_fxpeso (sig_origem) values ('XXX');");
+    main().executeScript(QStringLiteral(
+        "select dbo.stored_importa_tarifas_prepara_tabelas(0); insert into tarimporta_fxpeso (sig_origem) values ('XXX');"));
 
     // Fixed bands: staged, then the import screen (a later screen) is asked for by name.
+    // What the import screen finds staged while it is open (closing it empties the staging).
+    QString encenado;
+    auto conta = [&](QWidget&) {
+        encenado = main().queryValue("select concat_ws(' ', (select count(*) from pg_temp.tarimporta), "
+                                     "(select count(*) from pg_temp.tarimporta_fxpeso), "
+                                     "(select string_agg(sig_destino, ',') from pg_temp.tarimporta where de_0_25 = 1.5), "
+                                     "(select string_agg(sig_destino, ',') from pg_temp.tarimporta_fxpeso where valor = 2.5))")
+                       .toString();
+        return 0;
+    };
     hook.answerNextFileName(fixa);
     hook.answerMessageContaining(QStringLiteral("modelo formalizado"), QMessageBox::Yes);
+    if (korv::ui::FormRegistry::contains(QStringLiteral("TFImportaTarifa")))
+        hook.answerDialog(QStringLiteral("FImportaTarifa"), conta);
     clica(QStringLiteral("Estatico1"));
-    EXPECT_EQ(main().queryValue("select count(*) from dbo.tarimporta").toInt(), 2) << hook.messages().join('|').toStdString();
-    EXPECT_EQ(main().queryValue("select count(*) from dbo.tarimporta_fxpeso").toInt(), 0) << "the other table is emptied";
-    EXPECT_EQ(main().queryValue("select sig_destino from dbo.tarimporta where de_0_25 = 1.5").toString(), QStringLiteral("REC"));
-    EXPECT_TRUE(hook.messages().last().contains(QStringLiteral("não está disponível")) ||
-                korv::ui::FormRegistry::contains(QStringLiteral("TFImportaTarifa")));
+    if (korv::ui::FormRegistry::contains(QStringLiteral("TFImportaTarifa")))
+        EXPECT_EQ(encenado, QStringLiteral("2 0 REC")) << hook.messages().join('|').toStdString() << ": the other table is emptied";
+    else
+        EXPECT_EQ(main().queryValue("select count(*) from pg_temp.tarimporta").toInt(), 2);
 
     // Free bands: the other table.
     hook.clear();
     hook.answerNextFileName(livre);
     hook.answerMessageContaining(QStringLiteral("modelo formalizado"), QMessageBox::No);
+    if (korv::ui::FormRegistry::contains(QStringLiteral("TFImportaTarifa")))
+        hook.answerDialog(QStringLiteral("FImportaTarifa"), conta);
     clica(QStringLiteral("Estatico1"));
-    EXPECT_EQ(main().queryValue("select count(*) from dbo.tarimporta_fxpeso where sig_destino = 'BSB' and valor = 2.5").toInt(), 1)
-        << hook.messages().join('|').toStdString();
-    EXPECT_EQ(main().queryValue("select count(*) from dbo.tarimporta").toInt(), 0);
+    if (korv::ui::FormRegistry::contains(QStringLiteral("TFImportaTarifa")))
+        EXPECT_EQ(encenado, QStringLiteral("0 1 BSB")) << hook.messages().join('|').toStdString();
 
     // A sheet of the other model is refused and leaves no half import.
     hook.clear();
     hook.answerNextFileName(livre);
     hook.answerMessageContaining(QStringLiteral("modelo formalizado"), QMessageBox::Yes);
     clica(QStringLiteral("Estatico1"));
-    EXPECT_EQ(main().queryValue("select count(*) from dbo.tarimporta").toInt() +
-                  main().queryValue("select count(*) from dbo.tarimporta_fxpeso").toInt(),
+    EXPECT_EQ(main().queryValue("select count(*) from pg_temp.tarimporta").toInt() +
+                  main().queryValue("select count(*) from pg_temp.tarimporta_fxpeso").toInt(),
               0);
     EXPECT_FALSE(hook.messages().isEmpty());
     EXPECT_EQ(main().queryValue("select count(*) from dbo.menuusado where menuusado = 'Estático'").toInt(), 3);

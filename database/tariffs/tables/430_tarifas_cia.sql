@@ -182,6 +182,16 @@ create table dbo.tarawbexpressavarigdetalhe (
   inativar          boolean not null default false,
   primary key (id_servicotransp, sig_origem, sig_destino, vigencia)
 );
+-- The fee columns' captions (the mass updater lists them by these).
+comment on column dbo.tarawbexpressavarigdetalhe.tx_minima is 'Tx.Mínima';
+comment on column dbo.tarawbexpressavarigdetalhe.de0ate25 is 'Até 25 Kg';
+comment on column dbo.tarawbexpressavarigdetalhe.de25ate50 is '26 a 50 Kg';
+comment on column dbo.tarawbexpressavarigdetalhe.de50ate300 is '50 a 300 Kg';
+comment on column dbo.tarawbexpressavarigdetalhe.de300ate500 is '300 a 500 Kg';
+comment on column dbo.tarawbexpressavarigdetalhe.de500ate1000 is '500 a 1000 Kg';
+comment on column dbo.tarawbexpressavarigdetalhe.tx_expressa is 'Tx Expressa';
+comment on column dbo.tarawbexpressavarigdetalhe.adic_10_kilos is 'Adic 10 Kg';
+comment on column dbo.tarawbexpressavarigdetalhe.taxa_combustivel is 'Tx.Comb.';
 
 -- The import queue of the tariff sheets: a screen copies the sheet into the shared import folder
 -- and names it here; a processor outside the program imports it and mails the result.
