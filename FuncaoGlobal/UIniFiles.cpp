@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <mutex>
+#include <sys/stat.h>
 #include <stdexcept>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -90,15 +91,33 @@ QString textoDoControle(const QWidget* control)
     return control->property("text").toString();
 }
 
-// The lines of the files read lately, with the bytes they came from: settings are read many
-// times in one calculation, and splitting the same text again each time shows in a profile.
+// The lines of the files read lately, with the file's stamp when they were read: settings are
+// read many times in one calculation, and opening and splitting the same file each time shows in
+// a profile. A file whose size, modification time, inode or change time differ is read again.
+struct CarimboArquivo {
+    qint64 tamanho = -1;
+    qint64 modificado = 0;
+    qint64 alterado = 0;
+    quint64 inode = 0;
+    bool operator==(const CarimboArquivo&) const = default;
+};
+
 struct LinhasLidas {
-    QByteArray bytes;
+    CarimboArquivo carimbo;
     QStringList linhas;
 };
 
 std::mutex guardaLinhasLidas;
 QHash<QString, LinhasLidas> linhasLidas;
+
+std::optional<CarimboArquivo> carimboDe(const QString& caminho)
+{
+    struct stat dados {};
+    if (::stat(QFile::encodeName(caminho).constData(), &dados) != 0 || !S_ISREG(dados.st_mode))
+        return std::nullopt;
+    return CarimboArquivo{qint64(dados.st_size), qint64(dados.st_mtim.tv_sec) * 1000000000 + dados.st_mtim.tv_nsec,
+                          qint64(dados.st_ctim.tv_sec) * 1000000000 + dados.st_ctim.tv_nsec, quint64(dados.st_ino)};
+}
 
 QStringList linhasDoTexto(const QByteArray& bytes)
 {
@@ -114,15 +133,21 @@ QStringList linhasDoTexto(const QByteArray& bytes)
 
 QStringList ArquivoIni::linhas() const
 {
+    const std::optional<CarimboArquivo> carimbo = carimboDe(m_caminho);
+    if (!carimbo)
+        return {};
+    {
+        const std::lock_guard<std::mutex> trava(guardaLinhasLidas);
+        const auto lidas = linhasLidas.constFind(m_caminho);
+        if (lidas != linhasLidas.constEnd() && lidas->carimbo == *carimbo)
+            return lidas->linhas;
+    }
     QFile file(m_caminho);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
     const std::lock_guard<std::mutex> trava(guardaLinhasLidas);
-    auto lidas = linhasLidas.find(m_caminho);
-    if (lidas == linhasLidas.end() || lidas->bytes != bytes)
-        lidas = linhasLidas.insert(m_caminho, {bytes, linhasDoTexto(bytes)});
-    return lidas->linhas;
+    return linhasLidas.insert(m_caminho, {*carimbo, linhasDoTexto(bytes)})->linhas;
 }
 
 void ArquivoIni::salva(const QStringList& linhas) const
@@ -134,6 +159,10 @@ void ArquivoIni::salva(const QStringList& linhas) const
         for (const QString& linha : linhas)
             ok = ok && file.write((linha + QLatin1Char('\n')).toUtf8()) >= 0;
         ok = ok && file.commit();
+    }
+    {
+        const std::lock_guard<std::mutex> trava(guardaLinhasLidas);
+        linhasLidas.remove(m_caminho);
     }
     if (!ok)
         throw std::runtime_error(

@@ -1,8 +1,9 @@
 #pragma once
 
 // The workstation settings (Korvelta.ini) and the saved grid layouts (Korvelta_grids.ini), both
-// in the user's configuration folder. Every read and write opens the file, does its one
-// operation and closes it: a value written by one screen is seen at once by the next reader.
+// in the user's configuration folder. A read looks at the file's stamp (size, times, inode) and
+// reads it again only when it changed; a write rewrites the file at once: a value written by one
+// screen, or by another program, is seen by the next reader.
 
 #include <QString>
 #include <QStringList>

@@ -214,7 +214,41 @@ RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, Connection
     respostas.servico.faixas = LeFaixasCubagemND(TextoCampoND(consulta, "faixas_cubagem"));
     respostas.cubagemExpressa = consulta.fieldByName(QStringLiteral("cubagem_expressa")).asBoolean();
     respostas.pesoRealUF = consulta.fieldByName(QStringLiteral("peso_real_uf")).asBoolean();
+    respostas.vigenciaTarifa = consulta.fieldByName(QStringLiteral("vigencia_tarifa")).value();
     return respostas;
+}
+
+namespace {
+
+// The run's memory of the tariff's validity: keyed as the database compares the tariff, the
+// route and the locality (upper case, trimmed; the locality only on the fractional tariff).
+const char* const kChaveVigenciaTarifa = "vigencia da tarifa";
+
+QVariantList valoresVigenciaTarifa(const Dataset& nd, const QDate& data, const QString& localizacao)
+{
+    const QString tipo = TextoCampoND(nd, "TIPO_TABELA").trimmed().toUpper();
+    const QString local = localizacao.trimmed().isEmpty() ? QStringLiteral("C") : localizacao.trimmed().toUpper();
+    return {tipo, CampoGrupoTarifa(nd).trimmed().toUpper(), modeloComoInteiro(CampoModeloTarifa(nd)),
+            TextoCampoND(nd, "REM_SIGLAAEREA").trimmed().toUpper(), TextoCampoND(nd, "DEST_SIGLAAEREA").trimmed().toUpper(),
+            data, tipo == QLatin1String("C") ? local : QString()};
+}
+
+void lembraVigenciaTarifa(ContextoFreteND& contexto, const Dataset& nd, const RespostasCubagemND& respostas)
+{
+    const QDateTime emissao = nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
+    if (!korv::db::isNullValue(respostas.vigenciaTarifa) && emissao.isValid())
+        LembraNoCalculoND(contexto, QLatin1String(kChaveVigenciaTarifa),
+                          valoresVigenciaTarifa(nd, emissao.date(), TextoCampoND(nd, "DEST_LOCALIZACAO")),
+                          respostas.vigenciaTarifa);
+}
+
+}  // namespace
+
+Variant VigenciaTarifaDoCalculoND(const ContextoFreteND& contexto, const Dataset& nd, const QDate& data,
+                                  const QString& localizacao)
+{
+    return LembradoNoCalculoND(contexto, QLatin1String(kChaveVigenciaTarifa), valoresVigenciaTarifa(nd, data, localizacao))
+        .value_or(Variant());
 }
 
 void BuscaPadraoCubagemND(ContextoFreteND& contexto, const Dataset& nd, const RespostasCubagemND& respostas)
@@ -333,6 +367,7 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
     }
 
     const RespostasCubagemND respostas = ConsultaCubagemND(contexto, conexao, nd);
+    lembraVigenciaTarifa(contexto, nd, respostas);
     ChavesCubagem chaves;
     chaves.expressa = TextoCampoND(nd, "TIPO_TABELA") == QLatin1String("E");
     chaves.arredondaReal = ArredondaPesoRealND(contexto, nd, respostas);

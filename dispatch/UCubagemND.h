@@ -54,9 +54,15 @@ struct RespostasCubagemND {
     ArredondamentoCubagemND servico;  // the note's service's cubage rounding
     bool cubagemExpressa = false;     // the payer's express cubage
     bool pesoRealUF = false;          // the tariff takes the real weight on the destination's state
+    korv::db::Variant vigenciaTarifa;  // the validity the standard came from (null: none in force)
 };
 RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, korv::db::Connection& conexao,
                                      const korv::db::Dataset& nd);
+// The validity in force of the note's tariff on its route on `data`, for the delivery's locality
+// `localizacao` (which counts on the fractional tariff only), as the run's cubage step found it:
+// null when the run has not searched it for those values, so that the asker searches it itself.
+korv::db::Variant VigenciaTarifaDoCalculoND(const ContextoFreteND& contexto, const korv::db::Dataset& nd,
+                                            const QDate& data, const QString& localizacao);
 // Sets PadraoCubagemND from the ND's tariff on its route and date (empty when none).
 void BuscaPadraoCubagemND(ContextoFreteND& contexto, const korv::db::Dataset& nd, const RespostasCubagemND& respostas);
 // The real-weight rounding switch; QUANT_TOT_PESOREAL takes the weight as the client rounds it.

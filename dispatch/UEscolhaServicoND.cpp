@@ -301,6 +301,23 @@ void AplicaEmergenciaColetaND(TNotaDespacho& nota)
         nd.fieldByName(QStringLiteral("EMERGENCIA_CALC")).setAsString(valor);
 }
 
+PerguntaBloqueiosND PerguntaBloqueiosServicoND(TNotaDespacho& nota, const QString& tipoTabela,
+                                               const QString& emergencia, const QString& remLocalizacao,
+                                               const QString& destLocalizacao)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString pagador = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), true);
+    const QString pagadorProprio = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false);
+    const qint64 servico = InteiroCampoND(nd, "EXT_ID_SERVICO");
+    return {QStringLiteral("select dbo.getbloqueiaredespacho(:cpf, :tarifa) as bloqueia, "
+                           "dbo.getservicoverificaconvencionalext(:tipo, :emerg, cast(:emerg_valor as numeric), "
+                           "cast(:servico as integer), :rem_loc, :dest_loc) as convencional, %1 as faturista")
+                .arg(ExpressaoFaturistaSql()),
+            QVariantList{pagador, tipoTabela, tipoTabela, emergencia, valorND(nd, "EMERGENCIA_VALOR"),
+                         servico == 0 ? Variant() : Variant(servico), remLocalizacao, destLocalizacao} +
+                ValoresExpressaoFaturista(pagadorProprio)};
+}
+
 void AplicaBloqueiosServicoND(TNotaDespacho& nota, bool travaRedespacho)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
@@ -308,21 +325,12 @@ void AplicaBloqueiosServicoND(TNotaDespacho& nota, bool travaRedespacho)
         return;
     TNotaDespacho::RegrasSuspensas suspensas(nota);
     const QString pagador = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), true);
-    const QString pagadorProprio = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false);
-    const qint64 servico = InteiroCampoND(nd, "EXT_ID_SERVICO");
-    // The redispatch lock, whether the service is conventional and whether the user bills the
-    // payer, in one call; asked once per calculation run (the service choice asks it twice).
-    const QVariantList resposta = LinhaDoCalculoND(
-        nota.Contexto(), nota.Conexao(),
-        QStringLiteral("select dbo.getbloqueiaredespacho(:cpf, :tarifa) as bloqueia, "
-                       "dbo.getservicoverificaconvencionalext(:tipo, :emerg, cast(:emerg_valor as numeric), "
-                       "cast(:servico as integer), :rem_loc, :dest_loc) as convencional, %1 as faturista")
-            .arg(ExpressaoFaturistaSql()),
-        QVariantList{pagador, TextoCampoND(nd, "TIPO_TABELA"), TextoCampoND(nd, "TIPO_TABELA"),
-                     TextoCampoND(nd, "EMERGENCIA_CALC"), valorND(nd, "EMERGENCIA_VALOR"),
-                     servico == 0 ? Variant() : Variant(servico), TextoCampoND(nd, "REM_LOCALIZACAO"),
-                     TextoCampoND(nd, "DEST_LOCALIZACAO")} +
-            ValoresExpressaoFaturista(pagadorProprio));
+    // Asked once per calculation run (the service choice asks it twice); the service step's
+    // request usually answers it already.
+    const PerguntaBloqueiosND pergunta =
+        PerguntaBloqueiosServicoND(nota, TextoCampoND(nd, "TIPO_TABELA"), TextoCampoND(nd, "EMERGENCIA_CALC"),
+                                   TextoCampoND(nd, "REM_LOCALIZACAO"), TextoCampoND(nd, "DEST_LOCALIZACAO"));
+    const QVariantList resposta = LinhaDoCalculoND(nota.Contexto(), nota.Conexao(), pergunta.sql, pergunta.valores);
     const bool bloqueia = resposta.value(0).toBool();
     const bool convencional = resposta.value(1).toBool();
 

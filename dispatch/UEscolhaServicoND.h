@@ -7,6 +7,7 @@
 // conventional service and kilometres, the pick-up's emergency.
 
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/Dataset.h"
 
@@ -40,6 +41,16 @@ void AplicaEmergenciaColetaND(TNotaDespacho& nota);
 // The control states that follow the service (and the kilometres of a service that is not
 // conventional).
 void AplicaBloqueiosServicoND(TNotaDespacho& nota, bool travaRedespacho);
+// The question those states ask: the payer's redispatch lock, whether the service is
+// conventional and whether the user bills the payer, in one statement answering those three
+// columns; for the note with the tariff kind, emergency and locations of both ends given.
+struct PerguntaBloqueiosND {
+    QString sql;
+    QVariantList valores;
+};
+PerguntaBloqueiosND PerguntaBloqueiosServicoND(TNotaDespacho& nota, const QString& tipoTabela,
+                                               const QString& emergencia, const QString& remLocalizacao,
+                                               const QString& destLocalizacao);
 // Kilometres of the note's route for its service.
 int CalculaKmND(TNotaDespacho& nota);
 // Nulls the surcharge set and the group and model of the four tariff kinds.

@@ -2,6 +2,7 @@
 
 #include "FuncaoGlobal/UIniFiles.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UCubagemND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UProcedimentosCalculoND.h"
 #include "dispatch/UTarifaND.h"
@@ -266,7 +267,8 @@ PerguntaGeneralidadeND PerguntaConsultasGeneralidadeND(const ContextoFreteND& co
     const Variant codigoEntrega = nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value();
     return {QStringLiteral(
             "select (select d.desc_advalorem from dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
-            ":origem, :destino, cast(:vigencia as timestamp)) d) as desc_advalorem, k.aplica, "
+            ":origem, :destino, cast(:vigencia as timestamp), cast(:vigencia_tarifa as date)) d) as desc_advalorem, "
+            "k.aplica, "
             "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), "
             "case when cast(:ent_cod as integer) is null "
             "then coalesce(cast(:ent_nome as integer), dbo.getcidade(:ent_cid, :ent_uf)) "
@@ -277,7 +279,9 @@ PerguntaGeneralidadeND PerguntaConsultasGeneralidadeND(const ContextoFreteND& co
             "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica "
             "offset 0) k"),
             {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto, TextoCampoND(nd, "REM_SIGLAAEREA"),
-             TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao, TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega,
+             TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao,
+             VigenciaTarifaDoCalculoND(contexto, nd, emissao.date(), QStringLiteral("C")),
+             TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega,
              CodigoCidadeLembradoND(contexto, TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")),
              TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
              DadoPagadorND(contexto, nd, QStringLiteral("C"), false), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),

@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UTarifaLimiteND.h"
@@ -294,9 +295,16 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
     const PerguntaServicoND prefixo = perguntaServico(servico);
     const PerguntaServicoND duplicidade = perguntaDuplicidade(ValoresDuplicidadeServicoND(nota));
     const PerguntaServicoND documentos{ArgumentosConsisteInfoND(), ValoresConsisteInfoND(nd)};
+    // The locks as the note will ask them with the service's tariff kind: the call takes the
+    // locations from its route look-up and answers both emergencies.
+    const QVariantList bloqueios = PerguntaBloqueiosServicoND(nota, tarifa.letra, {}, {}, {}).valores;
+    const PerguntaServicoND travas{
+        QStringLiteral(":trav_cpf, :trav_tipo, cast(:trav_emerg_valor as numeric), cast(:trav_servico as integer), "
+                       "cast(:trav_fat_grupo as integer), :trav_fat_usuario, :trav_fat_cnpj"),
+        QVariantList{bloqueios.at(0), bloqueios.at(1), bloqueios.at(4), bloqueios.at(5)} + bloqueios.mid(8)};
 
     const QList<PerguntaServicoND> grupos{cidade, generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
-                                          bloqueio, prefixo, duplicidade, documentos};
+                                          bloqueio, prefixo, duplicidade, documentos, travas};
     QStringList argumentos;
     QVariantList valores;
     for (const PerguntaServicoND& grupo : grupos) {
@@ -325,6 +333,18 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
     LembraNoCalculoND(contexto, sqlExiste(kSqlExisteDuplicidade, duplicidade), duplicidade.valores,
                       respostas[QStringLiteral("dup")].value(QStringLiteral("existe")));
     LembraNoCalculoND(contexto, SqlConsisteInfoND(), documentos.valores, respostas.value(QStringLiteral("cons")));
+    const QVariantMap& rota = respostas[QStringLiteral("cidade")];
+    const QVariantMap& travado = respostas[QStringLiteral("trav")];
+    for (const bool emergencia : {true, false}) {
+        const PerguntaBloqueiosND pergunta = PerguntaBloqueiosServicoND(
+            nota, tarifa.letra, emergencia ? QStringLiteral("S") : QStringLiteral("N"),
+            TextoRespostaND(rota, "rem_localizacao"), TextoRespostaND(rota, "dest_localizacao"));
+        LembraNoCalculoND(contexto, pergunta.sql, pergunta.valores,
+                          Variant(QVariantList{travado.value(QStringLiteral("bloqueia")),
+                                               travado.value(emergencia ? QStringLiteral("convencional_s")
+                                                                        : QStringLiteral("convencional_n")),
+                                               travado.value(QStringLiteral("faturista"))}));
+    }
 }
 
 // The block of the service application proper (tariff, route, agreement, surcharge set).

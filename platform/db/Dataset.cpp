@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -36,6 +37,60 @@ struct UpdateTarget {
     throw DbError(DbError::Kind::InvalidState, message);
 }
 
+// A character of a field name as its lower-case form compares it.
+char16_t foldedNameChar(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return QChar(c).toLower().unicode();
+}
+
+template <class Text>
+std::size_t fieldNameHash(Text name)
+{
+    std::size_t hash = 14695981039346656037ull;
+    for (const auto c : name) {
+        hash ^= foldedNameChar(QChar(c).unicode());
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+template <class Text>
+bool sameFieldName(Text asked, const QString& name)
+{
+    if (asked.size() != name.size())
+        return false;
+    const QChar* own = name.constData();
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const char16_t a = QChar(asked[i]).unicode(), b = own[i].unicode();
+        if (a != b && foldedNameChar(a) != foldedNameChar(b))
+            return false;
+    }
+    return true;
+}
+
+// The name table of `fields`: a field of the same name as an earlier one takes its place.
+template <class Fields>
+void indexFieldNames(std::vector<int>& table, const Fields& fields)
+{
+    std::size_t size = 8;
+    while (size < fields.size() * 2)
+        size *= 2;
+    table.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString& name = fields[i]->name();
+        for (std::size_t slot = fieldNameHash(QStringView(name)) & mask;; slot = (slot + 1) & mask) {
+            int& entry = table[slot];
+            if (entry < 0 || sameFieldName(QStringView(name), fields[std::size_t(entry)]->name())) {
+                entry = int(i);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 struct Dataset::Impl {
@@ -49,12 +104,25 @@ struct Dataset::Impl {
 
     ResultPtr result;
     std::vector<std::unique_ptr<Field>> fields;
-    QHash<QString, int> fieldIndex;  // lower-case names
-    // The spellings callers asked for (most ask in upper case), so that a name asked again is
-    // found without lower-casing it anew.
-    QHash<QString, int> spellingIndex;
-    // The same for names asked as Latin-1 text.
-    QHash<QByteArray, int> latinIndex;
+    // The fields by name, letter case aside: an open-addressing table of field indexes (-1 free),
+    // a power of two above twice the fields, hashed on the lower-case name. A lookup neither
+    // allocates nor lower-cases the name it is given: a calculation asks thousands of names, most
+    // of them of results it has just opened.
+    std::vector<int> nameTable;
+    // Before that, the field last found for a name's text at a given address: most names are
+    // asked as literals, so the same address comes again. The address only points at a
+    // candidate, which the name must match.
+    struct AskedName {
+        const void* text = nullptr;
+        qsizetype size = 0;
+        int index = -1;
+        bool latin = false;
+    };
+    std::array<AskedName, 64> askedNames{};
+    static std::size_t askedSlot(const void* text, qsizetype size)
+    {
+        return ((reinterpret_cast<quintptr>(text) >> 3) ^ quintptr(size)) % 64;
+    }
 
     std::vector<Row> rows;
     std::vector<int> order;  // row ids in natural order (without deleted ones)
@@ -349,9 +417,7 @@ void Dataset::buildFields(const ResultPtr& result)
     const int count = r ? PQnfields(r) : 0;
     std::vector<std::unique_ptr<Field>> previous = std::move(d->fields);
     d->fields.clear();
-    d->fieldIndex.clear();
-    d->spellingIndex.clear();
-    d->latinIndex.clear();
+    d->askedNames.fill({});
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromUtf8(PQfname(r, i));
         const pg::ColumnType type = pg::columnType(PQftype(r, i), PQfmod(r, i));
@@ -368,9 +434,9 @@ void Dataset::buildFields(const ResultPtr& result)
                                             type.precision, type.scale);
         }
         field->setSource(PQftable(r, i), PQftablecol(r, i));
-        d->fieldIndex.insert(name.toLower(), i);
         d->fields.push_back(std::move(field));
     }
+    indexFieldNames(d->nameTable, d->fields);
 }
 
 void Dataset::close()
@@ -432,27 +498,48 @@ Field& Dataset::field(int index) const
     return *d->fields.at(std::size_t(index));
 }
 
+namespace {
+
+template <class Impl, class Text>
+Field* askedBefore(const Impl& d, Text name, bool latin)
+{
+    const auto& asked = d.askedNames[Impl::askedSlot(name.data(), name.size())];
+    if (asked.index < 0 || asked.text != name.data() || asked.size != name.size() || asked.latin != latin)
+        return nullptr;
+    Field* field = d.fields[std::size_t(asked.index)].get();
+    return sameFieldName(name, field->name()) ? field : nullptr;
+}
+
+template <class Impl, class Text>
+Field* findByName(Impl& d, Text name, bool latin)
+{
+    if (Field* field = askedBefore(d, name, latin))
+        return field;
+    if (d.nameTable.empty())
+        return nullptr;
+    const std::size_t mask = d.nameTable.size() - 1;
+    for (std::size_t slot = fieldNameHash(name) & mask;; slot = (slot + 1) & mask) {
+        const int index = d.nameTable[slot];
+        if (index < 0)
+            return nullptr;
+        Field* field = d.fields[std::size_t(index)].get();
+        if (sameFieldName(name, field->name())) {
+            d.askedNames[Impl::askedSlot(name.data(), name.size())] = {name.data(), name.size(), index, latin};
+            return field;
+        }
+    }
+}
+
+}  // namespace
+
 Field* Dataset::findField(const QString& name) const
 {
-    auto asked = d->spellingIndex.constFind(name);
-    if (asked != d->spellingIndex.constEnd())
-        return d->fields[std::size_t(*asked)].get();
-    auto it = d->fieldIndex.constFind(name.toLower());
-    if (it == d->fieldIndex.constEnd())
-        return nullptr;
-    d->spellingIndex.insert(name, *it);
-    return d->fields[std::size_t(*it)].get();
+    return findByName(*d, QStringView(name), false);
 }
 
 Field* Dataset::findField(QLatin1String name) const
 {
-    const auto asked = d->latinIndex.constFind(QByteArray::fromRawData(name.data(), name.size()));
-    if (asked != d->latinIndex.constEnd())
-        return d->fields[std::size_t(*asked)].get();
-    Field* field = findField(QString(name));
-    if (field)
-        d->latinIndex.insert(QByteArray(name.data(), name.size()), field->index());
-    return field;
+    return findByName(*d, name, true);
 }
 
 Field& Dataset::fieldByName(QLatin1String name) const

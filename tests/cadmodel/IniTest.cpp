@@ -75,6 +75,21 @@ TEST_F(IniTest, WritesKeepTheOtherLinesAndAreSeenAtOnce)
               "[IMPRESSAO]\nVALOR ND=False\n");
 }
 
+// Reads are served from what was read last while the file stays as it was; another program's
+// rewrite, or the file's removal, is seen by the next read.
+TEST_F(IniTest, ReadsSeeTheFileChangedByAnotherProgram)
+{
+    escreve(ArquivoIniEstacao(), "[CALCULO]\nGRUPO SEM SERVICO=105\n");
+    EXPECT_EQ(LeIni("CALCULO", "GRUPO SEM SERVICO"), "105");
+    EXPECT_EQ(LeIni("CALCULO", "GRUPO SEM SERVICO"), "105");
+    escreve(ArquivoIniEstacao(), "[CALCULO]\nGRUPO SEM SERVICO=1050\n");
+    EXPECT_EQ(LeIni("CALCULO", "GRUPO SEM SERVICO"), "1050");
+    QFile::remove(ArquivoIniEstacao());
+    EXPECT_EQ(LeIni("CALCULO", "GRUPO SEM SERVICO", "nenhum"), "nenhum");
+    escreve(ArquivoIniEstacao(), "[CALCULO]\n");
+    EXPECT_EQ(LeIni("CALCULO", "GRUPO SEM SERVICO", "nenhum"), "nenhum");
+}
+
 TEST_F(IniTest, ReadFailureAnswersEmptyAndWriteFailureRaises)
 {
     qputenv("KORVELTA_PASTA_CONFIG", QByteArray("/proc/nao/existe"));

@@ -1,6 +1,7 @@
 // Datasets: binding, fields, navigation, events, cached and direct editing, filter, locate,
 // sort and master-detail, on a small client table.
 #include <QSignalSpy>
+#include <cstring>
 
 #include "platform/db/Dataset.h"
 #include "tests/db/DbTestSupport.h"
@@ -61,6 +62,27 @@ TEST_F(DatasetTest, LatinNamesFollowTheColumnsOfEachOpen)
     EXPECT_EQ(ds.fieldByName(QLatin1String("B")).asInteger(), 3);
     EXPECT_EQ(ds.findField(QLatin1String("A")), nullptr);
     EXPECT_THROW(ds.fieldByName(QLatin1String("A")), DbError);
+}
+
+// A name is found by its text, whatever memory holds it: the same buffer holding another name
+// finds the other field; a column repeated in the statement is found as its last occurrence;
+// letters beyond ASCII compare in either case.
+TEST_F(DatasetTest, NamesAreFoundByTheirTextWhereverItLives)
+{
+    Dataset ds(connection.get(), QStringLiteral("select 1 as um, 2 as dois, 3 as um, 4 as \"Ação\""));
+    ds.open();
+    char buffer[8] = "DOIS";
+    EXPECT_EQ(ds.fieldByName(QLatin1String(buffer)).asInteger(), 2);
+    std::strcpy(buffer, "UM");
+    EXPECT_EQ(ds.fieldByName(QLatin1String(buffer)).asInteger(), 3);
+    std::strcpy(buffer, "TRES");
+    EXPECT_EQ(ds.findField(QLatin1String(buffer)), nullptr);
+    QString nome = QStringLiteral("dois");
+    EXPECT_EQ(ds.fieldByName(nome).asInteger(), 2);
+    nome[0] = QLatin1Char('x');
+    EXPECT_EQ(ds.findField(nome), nullptr);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("AÇÃO")).asInteger(), 4);
+    EXPECT_EQ(ds.findField(QStringLiteral("acao")), nullptr);
 }
 
 TEST_F(DatasetTest, ParametersAreBoundByPositionOfOccurrence)

@@ -295,7 +295,78 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 9u);
+    EXPECT_LE(segunda, 8u);
+}
+
+// The service's locks (the payer's redispatch lock, whether the service is conventional, which
+// turns the kilometres on) come with the service step's own request, answered for both
+// emergencies: each case shows what the locks' own functions answer for the note as the step
+// left it.
+TEST_F(CalculoNDTest, TravasDoServicoVemComOPedidoDoServico)
+{
+    struct Caso {
+        const char* nome;
+        bool convencionalEmergencial, txEmergencia, exigeKm, bloqueiaRedespacho;
+    };
+    const Caso casos[] = {
+        {"conventional", false, false, false, false},
+        {"emergency makes it not conventional", true, true, false, false},
+        {"without the emergency it stays conventional", true, false, false, false},
+        {"by the kilometre", false, false, true, false},
+        {"payer blocks redispatch", false, false, false, true},
+    };
+    const qint64 servico = idServico("DC-01");
+    const auto restaura = qScopeGuard([&] {
+        main().execute(QStringLiteral("update dbo.servico set convencional_emergencial = false, tx_emergencia = false, "
+                                      "exige_km_rodado = false where id_servico = cast(:s as integer)"),
+                       {servico});
+        main().execute(QStringLiteral("update dbo.cliente set bloqueia_redespacho = false where codigo_cnpj_cpf = :c"),
+                       {QLatin1String(kCampineira)});
+    });
+    for (const Caso& caso : casos) {
+        main().execute(QStringLiteral("update dbo.servico set convencional_emergencial = cast(:ce as boolean), "
+                                      "tx_emergencia = cast(:te as boolean), exige_km_rodado = cast(:km as boolean) "
+                                      "where id_servico = cast(:s as integer)"),
+                       {caso.convencionalEmergencial, caso.txEmergencia, caso.exigeKm, servico});
+        main().execute(QStringLiteral("update dbo.cliente set bloqueia_redespacho = cast(:b as boolean) "
+                                      "where codigo_cnpj_cpf = :c"),
+                       {caso.bloqueiaRedespacho, QLatin1String(kCampineira)});
+        TNotaDespacho outra(&main());
+        outra.NovaND();
+        preencheNota(outra, kCampineira, "CAMPINAS", "VCP");
+        outra.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(servico);
+        linhasExemplo(outra);
+        // The first showing follows the service's confirmation, which applies the payer's lock.
+        std::optional<std::pair<bool, bool>> mostrado;
+        QVariantList naNota;
+        outra.TelaServico.mostraBloqueiosServico = [&](bool redespacho, bool, bool km, bool) {
+            if (mostrado)
+                return;
+            mostrado = std::pair{redespacho, km};
+            const Dataset& nd = *outra.Qry_NotaDespacho;
+            for (const char* campo : {"TIPO_TABELA", "EMERGENCIA_CALC", "EMERGENCIA_VALOR", "REM_LOCALIZACAO",
+                                      "DEST_LOCALIZACAO"})
+                naNota << nd.fieldByName(QLatin1String(campo)).value();
+        };
+        outra.Calcular();
+        ASSERT_TRUE(mostrado) << caso.nome;
+        ASSERT_TRUE(outra.Calculada()) << caso.nome;
+        const QStringList proprias =
+            main()
+                .queryValue(QStringLiteral("select concat_ws(',', dbo.getbloqueiaredespacho(:p, :t), "
+                                           "dbo.getservicoverificaconvencionalext(:t2, :e, cast(:ev as numeric), "
+                                           "cast(:s as integer), :rl, :dl))"),
+                            {QLatin1String(kCampineira), naNota[0], naNota[0], naNota[1], naNota[2], servico, naNota[3],
+                             naNota[4]})
+                .toString()
+                .split(u',');
+        ASSERT_EQ(proprias.size(), 2) << caso.nome;
+        EXPECT_EQ(mostrado->first, proprias[0] != QLatin1String("t")) << caso.nome << ": redispatch";
+        EXPECT_EQ(mostrado->second, proprias[1] != QLatin1String("t")) << caso.nome << ": kilometres";
+        EXPECT_EQ(mostrado->first, !caso.bloqueiaRedespacho) << caso.nome;
+        EXPECT_EQ(mostrado->second, (caso.convencionalEmergencial && caso.txEmergencia) || caso.exigeKm) << caso.nome;
+        outra.CancelaND();
+    }
 }
 
 // The run's memory of look-ups: a second ask with the same values is not sent again, an ask with

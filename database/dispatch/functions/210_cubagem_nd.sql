@@ -3,53 +3,77 @@
 -- the tariffs that take the real weight as taxed weight. The rules are written out in
 -- database/dispatch/PRICING.md.
 
+-- The validity whose standard cubage factor a client tariff takes on a route and date: the one in
+-- force on `vigencia` (dbo.getvigencia; on the fractional tariff, for the delivery's locality).
+-- Null without route or date, for another kind of tariff, or when the route has none in force.
+-- SQL, so that the caller's statement takes it in as an expression.
+create function dbo.vigencia_padraocubagem(tipo varchar(1), sig_grupocliente varchar(3), modelo_tarifa integer,
+                                          sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp,
+                                          localizacao varchar(1))
+returns date
+language sql stable as $$
+  select case when coalesce(btrim(sig_origem), '') <> '' and coalesce(btrim(sig_destino), '') <> ''
+                   and vigencia is not null
+              then dbo.getvigencia(tipo, upper(btrim(sig_grupocliente)), modelo_tarifa, upper(btrim(sig_origem)),
+                                   upper(btrim(sig_destino)), vigencia::date,
+                                   upper(coalesce(nullif(btrim(localizacao), ''), 'C')))
+         end
+$$;
+
 -- The standard cubage factor (kilograms per cubic metre, as text) of a client tariff on a route
--- and date: the one of the validity in force on `vigencia` for the route (and, on the
--- fractional tariff, the delivery's locality) when that validity names one, else the model's.
--- Without a route or date it is the model's, as the three-argument form answers.
-create function dbo.stored_fk_padraocubagem(tipo varchar(1), sig_grupocliente varchar(3), modelo_tarifa integer,
-                                            sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp,
-                                            localizacao varchar(1), inout retpadraocubagem varchar(3) default null)
+-- from its validity `data_vigencia` (as dbo.vigencia_padraocubagem finds it) when that validity
+-- names one, else the model's.
+create function dbo.padraocubagem_da_vigencia(tipo varchar(1), sig_grupocliente varchar(3), modelo_tarifa integer,
+                                             sig_origem varchar(3), sig_destino varchar(3), data_vigencia date,
+                                             localizacao varchar(1))
+returns varchar(3)
 language plpgsql stable as $$
 declare
-  prefixo text := tarifario.prefixo_tarifa(coalesce(stored_fk_padraocubagem.tipo, ''));
-  grupo varchar(3) := upper(btrim(stored_fk_padraocubagem.sig_grupocliente));
-  origem varchar(3) := upper(btrim(stored_fk_padraocubagem.sig_origem));
-  destino varchar(3) := upper(btrim(stored_fk_padraocubagem.sig_destino));
-  local varchar(1) := upper(coalesce(nullif(btrim(stored_fk_padraocubagem.localizacao), ''), 'C'));
-  data_vigencia date;
+  grupo varchar(3) := upper(btrim(padraocubagem_da_vigencia.sig_grupocliente));
+  origem varchar(3) := upper(btrim(padraocubagem_da_vigencia.sig_origem));
+  destino varchar(3) := upper(btrim(padraocubagem_da_vigencia.sig_destino));
+  local varchar(1) := upper(coalesce(nullif(btrim(padraocubagem_da_vigencia.localizacao), ''), 'C'));
+  padrao varchar(3);
 begin
-  retpadraocubagem := null;
-  if prefixo is not null and coalesce(origem, '') <> '' and coalesce(destino, '') <> ''
-     and stored_fk_padraocubagem.vigencia is not null then
-    data_vigencia := dbo.getvigencia(stored_fk_padraocubagem.tipo, grupo, stored_fk_padraocubagem.modelo_tarifa,
-                                     origem, destino, stored_fk_padraocubagem.vigencia::date, local);
-  end if;
   if data_vigencia is not null then
-    case prefixo
+    case tarifario.prefixo_tarifa(coalesce(padraocubagem_da_vigencia.tipo, ''))
       when 'taraerea' then
-        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.taraereavigencia v
-         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+        select nullif(btrim(v.padrao_cubagem), '') into padrao from tarifario.taraereavigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = padraocubagem_da_vigencia.modelo_tarifa
            and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
       when 'tarrod' then
-        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.tarrodvigencia v
-         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+        select nullif(btrim(v.padrao_cubagem), '') into padrao from tarifario.tarrodvigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = padraocubagem_da_vigencia.modelo_tarifa
            and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
       when 'tarexpressa' then
-        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.tarexpressavigencia v
-         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+        select nullif(btrim(v.padrao_cubagem), '') into padrao from tarifario.tarexpressavigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = padraocubagem_da_vigencia.modelo_tarifa
            and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
       else
-        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.tarcorreiovigencia v
-         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+        select nullif(btrim(v.padrao_cubagem), '') into padrao from tarifario.tarcorreiovigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = padraocubagem_da_vigencia.modelo_tarifa
            and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia
            and v.localizacao = local;
     end case;
   end if;
-  if retpadraocubagem is null then
-    retpadraocubagem := dbo.stored_fk_padraocubagem(stored_fk_padraocubagem.tipo, grupo,
-                                                    stored_fk_padraocubagem.modelo_tarifa);
-  end if;
+  return coalesce(padrao, dbo.stored_fk_padraocubagem(padraocubagem_da_vigencia.tipo, grupo,
+                                                      padraocubagem_da_vigencia.modelo_tarifa));
+end;
+$$;
+
+-- The standard cubage factor of a client tariff on a route and date: the one of the validity in
+-- force on `vigencia` for the route (and, on the fractional tariff, the delivery's locality) when
+-- that validity names one, else the model's. Without a route or date it is the model's, as the
+-- three-argument form answers.
+create function dbo.stored_fk_padraocubagem(tipo varchar(1), sig_grupocliente varchar(3), modelo_tarifa integer,
+                                            sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp,
+                                            localizacao varchar(1), inout retpadraocubagem varchar(3) default null)
+language plpgsql stable as $$
+begin
+  retpadraocubagem := dbo.padraocubagem_da_vigencia(
+    tipo, sig_grupocliente, modelo_tarifa, sig_origem, sig_destino,
+    dbo.vigencia_padraocubagem(tipo, sig_grupocliente, modelo_tarifa, sig_origem, sig_destino, vigencia, localizacao),
+    localizacao);
 end;
 $$;
 
@@ -169,7 +193,8 @@ $$;
 -- Everything the cubage step of a note asks, in one call: the paying client's real-weight
 -- rounding of `peso_real` (as dbo.stored_arrendonda_peso_real), the cubed-weight rounding of the
 -- client and of the model `modelo_volume` (dbo.arredonda_volume_nd), the standard cubage factor
--- of the tariff on the route and date (dbo.stored_fk_padraocubagem), the client's weight decimals
+-- of the tariff on the route and date (as dbo.stored_fk_padraocubagem, with the validity it takes it
+-- from: `vigencia_tarifa`, which the note's later steps are given), the client's weight decimals
 -- (dbo.getclientedecimospesos) and express cubage switch, the service's cubage fraction (null
 -- when it does not round) and bands (dbo.faixas_cubagem_servico) and whether the tariff takes the real weight as taxed weight on the
 -- destination's state (dbo.aplicapesorealuf). The step uses each answer only where its rules ask.
@@ -181,15 +206,17 @@ create function dbo.stored_consultas_cubagem_nd(
   id_servico integer, uf_destino varchar(2),
   out peso numeric(19,4), out arred boolean, out arredonda_volume boolean, out padrao_cubagem varchar(3),
   out decimais integer, out fracao_kg numeric(19,4), out cubagem_expressa boolean, out peso_real_uf boolean,
-  out faixas_cubagem text)
+  out faixas_cubagem text, out vigencia_tarifa date)
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 begin
   select r.peso, r.arred into peso, arred
     from dbo.stored_arrendonda_peso_real(cnpj, tipo, sig_grupocliente, modelo, peso_real, null) r;
   arredonda_volume := dbo.arredonda_volume_nd(cnpj, tipo, sig_grupocliente, modelo_volume);
-  padrao_cubagem := dbo.stored_fk_padraocubagem(tipo, sig_grupocliente, modelo, sig_origem, sig_destino, vigencia,
-                                                localizacao, null);
+  vigencia_tarifa := dbo.vigencia_padraocubagem(tipo, sig_grupocliente, modelo, sig_origem, sig_destino, vigencia,
+                                                localizacao);
+  padrao_cubagem := dbo.padraocubagem_da_vigencia(tipo, sig_grupocliente, modelo, sig_origem, sig_destino,
+                                                  vigencia_tarifa, localizacao);
   decimais := dbo.getclientedecimospesos(cnpj);
   select c.aplica_cub_expressa into cubagem_expressa from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
   if id_servico is not null then

@@ -18,13 +18,16 @@ $$;
 -- fractional tariff, the capital's): the discount on the weight band (`desc_faixa`), on the
 -- ad-valorem charge (`desc_advalorem`, air, road and express tariffs) and on the total
 -- (`desc_total`); for the fractional tariff `total_advalorem` is the route's ad-valorem rate.
--- All null when the route has no validity in force.
+-- All null when the route has no validity in force. `vigencia_tarifa`, when given, is that
+-- validity as the note's cubage step found it (dbo.stored_consultas_cubagem_nd) for the same
+-- tariff, route and date: it is not searched again.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_descontos_tarifario(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
                                                sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp,
                                                out desc_faixa numeric(19,4), out desc_advalorem numeric(19,4),
-                                               out desc_total numeric(19,4), out total_advalorem numeric(19,4))
+                                               out desc_total numeric(19,4), out total_advalorem numeric(19,4),
+                                               vigencia_tarifa date default null)
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -37,8 +40,9 @@ begin
   if letra not in ('A', 'R', 'E', 'C') or stored_descontos_tarifario.vigencia is null then
     return;
   end if;
-  data_vigencia := dbo.getvigencia(letra, grupo, stored_descontos_tarifario.seq_modelo, origem, destino,
-                                   stored_descontos_tarifario.vigencia::date, 'C');
+  data_vigencia := coalesce(stored_descontos_tarifario.vigencia_tarifa,
+                            dbo.getvigencia(letra, grupo, stored_descontos_tarifario.seq_modelo, origem, destino,
+                                            stored_descontos_tarifario.vigencia::date, 'C'));
   if data_vigencia is null then
     return;
   end if;

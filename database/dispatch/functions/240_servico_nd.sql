@@ -367,7 +367,12 @@ $$;
 --   pref_*: whether the service has prefixes (dbo.stored_define_prefixo);
 --   dup_*: whether another note may duplicate this one (dbo.stored_verifica_duplicidade_nd);
 --   cons_*: the weights the note's documents give (dbo.stored_consiste_info), which the run asks
---     next and which nothing in the service step changes.
+--     next and which nothing in the service step changes;
+--   trav_*: the service's locks as the note asks them once the service is applied: the payer's
+--     redispatch lock for the tariff kind (dbo.getbloqueiaredespacho), whether the service is
+--     conventional (dbo.getservicoverificaconvencionalext, on the locations the route look-up
+--     answered, for an emergency "S" and for "N": the service step decides it after this call)
+--     and whether the user bills the payer (dbo.isfaturista).
 -- Each answer column is named after its look-up and the look-up's own column.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
@@ -406,7 +411,13 @@ create function dbo.stored_aplica_servico_nd(
     out cons__vl_kg_cubado_edi numeric(19,4), out cons__vl_frete_edi numeric(19,4), out cons__tp_aplicar_kg_nfe boolean,
     out cons__vl_kg_real_nfe numeric(19,4), out cons__vl_kg_cubado_nfe numeric(19,4), out cons__vl_frete_nfe numeric(19,4),
     out cons__tp_aplicar_kg_class boolean, out cons__vl_kg_real_class numeric(19,4),
-    out cons__vl_kg_cubado_class numeric(19,4), out cons__vl_fator_cub_class numeric(19,4))
+    out cons__vl_kg_cubado_class numeric(19,4), out cons__vl_fator_cub_class numeric(19,4),
+    out trav__bloqueia boolean, out trav__convencional_s boolean, out trav__convencional_n boolean,
+    out trav__faturista boolean,
+    trav_cod_cnpj_cpf varchar(14) default null, trav_tipo_tabela varchar(1) default null,
+    trav_emergencia_valor numeric default null, trav_id_servico integer default null,
+    trav_fat_grupo integer default null, trav_fat_usuario varchar(10) default null,
+    trav_fat_cnpj varchar(14) default null)
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -456,6 +467,15 @@ begin
   pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
   dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
                                                                           dup_id_servico, dup_dt_emissao));
+
+  trav__bloqueia := dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela);
+  trav__convencional_s := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'S', trav_emergencia_valor,
+                                                                trav_id_servico, rota.rem_localizacao,
+                                                                rota.dest_localizacao);
+  trav__convencional_n := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'N', trav_emergencia_valor,
+                                                                trav_id_servico, rota.rem_localizacao,
+                                                                rota.dest_localizacao);
+  trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
 
   if cons_nd is null then
     -- A note not stored yet has no imported weights: what dbo.stored_consiste_info answers for it,

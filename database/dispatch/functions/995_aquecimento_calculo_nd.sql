@@ -77,7 +77,8 @@ begin
         pagador,
         n.ext_id_servico,
         pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ext_id_servico, n.data_emissao,
-        0, null);
+        0, null,
+        pagador, tipo, coalesce(n.emergencia_valor, 0), n.ext_id_servico, 0, '', pagador);
       feitos := feitos + 1;
     exception when others then null;
     end;
