@@ -274,7 +274,7 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             terceiroNome = pagadorOpcoes.nome;
             terceiroInscricao = pagadorOpcoes.inscricao;
         }
-        TJsonTexto cabecalho;
+        TCabecalhoLote cabecalho;
         cabecalho.inteiro("cod_grupoempresa", m_contexto.grupo)
             .texto("tipo_nd_ctrc", QStringLiteral("N"))
             .texto("sigla_grupoempresa", m_sigla)
@@ -340,7 +340,7 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
                 .texto("observacao_coleta", observacaoColeta);
         }
         const int bloco = ++m_blocos;
-        lote.cabecalhos.push_back({bloco, cabecalho.fim()});
+        lote.cabecalhos.emplace_back(bloco, std::move(cabecalho));
         // What every NF row of the block shares, written once.
         const QString nd = TJsonTexto().inteiro("cod_grupoempresa", m_contexto.grupo).fim();
         const QString agrupamento =

@@ -1,9 +1,12 @@
 #include "edi/ULoteNotfis.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QVariant>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -16,6 +19,50 @@ namespace {
 QString Texto(Dataset& linha, const char* campo)
 {
     return linha.fieldByName(QLatin1String(campo)).asString();
+}
+
+// The batch's headers into their staging table, under the columns any of them gives (the others
+// null), one row each.
+void CopiaCabecalhos(Connection& c, const std::vector<std::pair<int, TCabecalhoLote>>& cabecalhos)
+{
+    if (cabecalhos.empty())
+        return;
+    std::vector<QByteArray> colunas;
+    QHash<QByteArray, int> posicao;
+    // The headers of an import give their columns in one order: a column found at its place is
+    // not looked up.
+    const auto posicaoDe = [&](size_t k, const QByteArray& coluna) {
+        if (k < colunas.size() && colunas[k] == coluna)
+            return int(k);
+        const auto achada = posicao.constFind(coluna);
+        if (achada != posicao.cend())
+            return achada.value();
+        colunas.push_back(coluna);
+        posicao.insert(coluna, int(colunas.size()) - 1);
+        return int(colunas.size()) - 1;
+    };
+    for (const auto& [numero, cabecalho] : cabecalhos)
+        for (size_t k = 0; k < cabecalho.colunas().size(); ++k)
+            posicaoDe(k, cabecalho.colunas()[k].first);
+    QString lista = QStringLiteral("cabecalho");
+    for (const QByteArray& coluna : colunas)
+        lista += QStringLiteral(", \"") + QString::fromLatin1(coluna) + QLatin1Char('"');
+    // The rows written as COPY's text directly: a value list per row would cost more than the
+    // server's work on them.
+    QByteArray linhas;
+    std::vector<const QString*> valores(colunas.size());
+    for (const auto& [numero, cabecalho] : cabecalhos) {
+        std::fill(valores.begin(), valores.end(), nullptr);
+        for (size_t k = 0; k < cabecalho.colunas().size(); ++k)
+            valores[size_t(posicaoDe(k, cabecalho.colunas()[k].first))] = &cabecalho.colunas()[k].second;
+        linhas += QByteArray::number(numero);
+        for (const QString* valor : valores) {
+            linhas += '\t';
+            Connection::appendCopyText(linhas, valor ? *valor : QString());
+        }
+        linhas += '\n';
+    }
+    c.copyInText(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (%1) from stdin").arg(lista), linhas);
 }
 
 }  // namespace
@@ -67,7 +114,7 @@ std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializa
                                              int grupo, const QString& sigla, const std::optional<TRolLoteNotfis>& rol)
 {
     c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-    c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"), serializado.cabecalhos);
+    CopiaCabecalhos(c, serializado.cabecalhos);
     c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), serializado.linhas);
     Dataset lote(&c, QStringLiteral(
         "select * from dbo.grava_lote_notfis(:numero, :grupo, :sigla, :sessao, :grupo_rol, :numero_rol)"));
@@ -121,7 +168,7 @@ void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& r
         cabecalho.insert(QLatin1String(coluna), valor);
 }
 
-void AcrescentaEnderecoRemetente(TJsonTexto& cabecalho, const TClienteNotfis& remetente)
+void AcrescentaEnderecoRemetente(TCabecalhoLote& cabecalho, const TClienteNotfis& remetente)
 {
     for (const auto& [coluna, valor] : EnderecoRemetente(remetente))
         cabecalho.texto(coluna, valor);
@@ -210,4 +257,52 @@ TJsonTexto& TJsonTexto::json(const char* nome, const QString& valor)
     chave(nome);
     m_texto += valor;
     return *this;
+}
+
+TCabecalhoLote& TCabecalhoLote::texto(const char* coluna, const QString& valor)
+{
+    // An empty text is a value, not a null.
+    static const QString vazio = QStringLiteral("");
+    m_colunas.emplace_back(QByteArray::fromRawData(coluna, qsizetype(qstrlen(coluna))), valor.isNull() ? vazio : valor);
+    return *this;
+}
+
+TCabecalhoLote& TCabecalhoLote::inteiro(const char* coluna, qint64 valor)
+{
+    m_colunas.emplace_back(QByteArray::fromRawData(coluna, qsizetype(qstrlen(coluna))), QString::number(valor));
+    return *this;
+}
+
+TCabecalhoLote TCabecalhoLote::DoObjeto(const QJsonObject& objeto)
+{
+    TCabecalhoLote cabecalho;
+    for (auto i = objeto.begin(); i != objeto.end(); ++i) {
+        const QJsonValue valor = i.value();
+        QString texto;
+        switch (valor.type()) {
+            case QJsonValue::Null:
+            case QJsonValue::Undefined:
+                continue;
+            case QJsonValue::Bool:
+                texto = valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                break;
+            case QJsonValue::Double: {
+                // Whole numbers as integers, the others in their shortest exact form, as JSON has them.
+                const QVariant numero = valor.toVariant();
+                texto = numero.typeId() == QMetaType::LongLong
+                            ? QString::number(numero.toLongLong())
+                            : QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            }
+            case QJsonValue::String:
+                texto = valor.toString();
+                break;
+            case QJsonValue::Array:
+            case QJsonValue::Object:
+                texto = JsonCompacto(valor);
+                break;
+        }
+        cabecalho.m_colunas.emplace_back(i.key().toLatin1(), texto.isNull() ? QStringLiteral("") : texto);
+    }
+    return cabecalho;
 }

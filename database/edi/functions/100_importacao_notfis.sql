@@ -7,7 +7,14 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
-  create temp table if not exists notfis_lote_cabecalho (cabecalho integer primary key, nd jsonb not null);
+  -- The shared headers staged by column: every column of the note as text, as the import writes
+  -- it (a header row of the record procedure without its JSON).
+  if to_regclass('pg_temp.notfis_lote_cabecalho') is null then
+    execute (select format('create temp table notfis_lote_cabecalho (cabecalho integer primary key, %s)',
+                           string_agg(quote_ident(a.attname) || ' text', ', ' order by a.attnum))
+               from pg_attribute a
+              where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped);
+  end if;
   create temp table if not exists notfis_lote (ordem integer primary key, cabecalho integer, dados jsonb not null,
     ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
     grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
@@ -16,8 +23,9 @@ begin
 end $$;
 --
 -- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
--- per NF line; `cabecalho` the number of a row of pg_temp.notfis_lote_cabecalho (cabecalho, nd)
--- holding the header keys the notes of a recipient group share, or null; `dados` a JSON object:
+-- per NF line; `cabecalho` the number of a row of pg_temp.notfis_lote_cabecalho (cabecalho and
+-- the note's columns, each as text; a column not given is null) holding the header the notes of a
+-- recipient group share, or null; `dados` a JSON object:
 --   nd         the header row by column name, as the note's record procedure takes it, over the
 --              group's keys (a key of its own wins)
 --   inf        the informed weights and document number (peso_real_inf, peso_cubado_inf,
@@ -51,22 +59,51 @@ end $$;
 -- when refused), the refusal, the error that stopped the batch, the DHL step's remark, and whether
 -- the NF joined a note made for an earlier NF of its group.
 --
--- A batch is first saved whole: numbers as above, every header in one insert (dbo.notfis_cabecalho),
+-- A batch is first saved whole: numbers as above, every header in one insert (dbo.sql_cabecalhos_lote_notfis),
 -- then the NFs, cubage rows, documents and manifest links of all its notes. Anything that does not
 -- go through (a refused header, a number another session took meanwhile, a failing row) undoes
 -- that attempt, and the batch is saved again note by note, which answers each note as it stands.
 
--- A staged note's own header keys, with the number it goes out with and what the note's record
--- procedure sets for a note made in file-import mode (its in-out columns); they go over the keys of
--- its group.
-create function dbo.notfis_cabecalho(dados jsonb, numero integer)
-returns jsonb
+-- The statement that makes the header of each staged note that makes a note, in their order,
+-- and tells whether a text is too long for its column. A header is its group's staged columns,
+-- the note's own keys over them (`chaves`: those any note of the batch gives), the number it
+-- goes out with and what the note's record procedure sets for a note made in file-import mode
+-- (its in-out columns). Each value is read as the record procedure reads its row's JSON, but
+-- that a longer text is cut where the procedure refuses it (unless the excess is blanks): the
+-- caller refuses the batch when the statement tells one.
+create function dbo.sql_cabecalhos_lote_notfis(chaves text[])
+returns text
 language sql stable as $$
-  select ($1->'nd') || jsonb_build_object(
-           'numero_nd', $2, 'id_prefixo', null, 'tp_produto_perigoso', false, 'embalagem_calc', 'N',
-           'embalagem_valor', 0, 'nr_docto_inf', $1->'inf'->'nr_docto_inf',
-           'peso_real_inf', $1->'inf'->'peso_real_inf', 'peso_cubado_inf', $1->'inf'->'peso_cubado_inf',
-           'qt_volumes_inf', null, 'total_frete_inf', null, 'acao_web', 'N')
+  with colunas as (
+    select a.attnum, format_type(a.atttypid, a.atttypmod) as tipo,
+           case when a.atttypid in ('varchar'::regtype, 'bpchar'::regtype) and a.atttypmod > 4 then a.atttypmod - 4
+           end as limite,
+           case a.attname
+             when 'numero_nd' then 'l.numero_nd::text'
+             when 'id_prefixo' then 'null'
+             when 'qt_volumes_inf' then 'null'
+             when 'total_frete_inf' then 'null'
+             when 'tp_produto_perigoso' then quote_literal('false')
+             when 'embalagem_calc' then quote_literal('N')
+             when 'embalagem_valor' then quote_literal('0')
+             when 'acao_web' then quote_literal('N')
+             when 'nr_docto_inf' then format('l.dados->%L->>%L', 'inf', a.attname)
+             when 'peso_real_inf' then format('l.dados->%L->>%L', 'inf', a.attname)
+             when 'peso_cubado_inf' then format('l.dados->%L->>%L', 'inf', a.attname)
+             else case when a.attname = any(chaves)
+                       then format('case when l.dados->%1$L ? %2$L then l.dados->%1$L->>%2$L else h.%3$I end',
+                                   'nd', a.attname, a.attname)
+                       else format('h.%I', a.attname) end
+           end as texto
+      from pg_attribute a
+     where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped)
+  select format('select coalesce(array_agg(row(%s)::dbo.nota_despacho order by l.ordem), %L), coalesce(bool_or(%s), false) '
+                'from pg_temp.notfis_lote l left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho '
+                'where not l.agrupada',
+                string_agg(format('(%s)::%s', c.texto, c.tipo), ', ' order by c.attnum), '{}',
+                coalesce(string_agg(format('length(rtrim(%s, %L)) > %s', c.texto, ' ', c.limite), ' or ' order by c.attnum)
+                           filter (where c.limite is not null), 'false'))
+    from colunas c
 $$;
 
 -- The NF row of a saved note, through the NF record procedure.
@@ -188,6 +225,7 @@ declare
   fim bigint;
   restantes integer;
   cabecalhos dbo.nota_despacho[];
+  longo boolean;
   recusa text;
   numero_da_ordem integer[] := '{}';
   grupo_da_ordem integer[] := '{}';
@@ -286,20 +324,18 @@ begin
   select l.grupo_importacao, l.chave_agrupamento, l.grupo_nd, l.numero_nd from pg_temp.notfis_lote l
    where l.chave_agrupamento is not null and not l.agrupada;
 
-  -- Each header over its group's keys (a group's keys read into a row once), checked and
-  -- completed as the record procedure checks and completes a new note, and marked complete: the
+  -- Each note's header (dbo.sql_cabecalhos_lote_notfis), checked and completed as the record procedure checks and completes a new note, and marked complete: the
   -- batch writes it together with its rows, so no one ever sees it without them. A header the
   -- procedure would refuse sends the batch note by note, where each note is answered as it stands.
-  cabecalhos := array(
-    with grupos as materialized (
-      select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
-        from pg_temp.notfis_lote_cabecalho h)
-    select jsonb_populate_record(g.registro, dbo.notfis_cabecalho(l.dados, l.numero_nd))
-      from pg_temp.notfis_lote l
-      left join grupos g on g.cabecalho = l.cabecalho
-     where not l.agrupada);
+  execute dbo.sql_cabecalhos_lote_notfis(array(select distinct k.chave from pg_temp.notfis_lote l
+                                                 cross join lateral jsonb_object_keys(l.dados->'nd') k(chave)
+                                                 where not l.agrupada))
+     into cabecalhos, longo;
   -- (Raised, so that the attempt leaves nothing behind: the numbers, the gathered notes and the
   -- marks of the staged rows.)
+  if longo then
+    raise exception 'Um texto de uma ND é maior que o seu campo.';
+  end if;
   recusa := (select r.recusa from dbo.recusas_notas_despacho('I', cabecalhos) r order by r.posicao limit 1);
   if recusa is not null then
     raise exception '%', recusa;
@@ -393,7 +429,7 @@ declare
   documento text;
   cabecalho jsonb;
 begin
-  for item in select l.ordem, l.dados, coalesce(h.nd, '{}') || (l.dados->'nd') as nd
+  for item in select l.ordem, l.dados, coalesce(jsonb_strip_nulls(to_jsonb(h)) - 'cabecalho', '{}') || (l.dados->'nd') as nd
                  from pg_temp.notfis_lote l
                  left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho
                 order by l.ordem loop
