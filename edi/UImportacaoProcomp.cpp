@@ -144,17 +144,19 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
     }
 
     // The NFs already on a note, asked once for the file.
-    QJsonArray consulta;
+    QStringList consulta;
     for (size_t i = 0; i < arquivo.linhas.size(); ++i)
         if (!arquivo.linhas[i].numeroNF.isEmpty())
-            consulta.append(QJsonObject{{"chave", QString::number(i)},
-                                        {"cnpj", expedidor},
-                                        {"nf", arquivo.linhas[i].numeroNF},
-                                        {"serie", arquivo.linhas[i].serieNF}});
+            consulta << TJsonTexto()
+                            .texto("chave", QString::number(i))
+                            .texto("cnpj", expedidor)
+                            .texto("nf", arquivo.linhas[i].numeroNF)
+                            .texto("serie", arquivo.linhas[i].serieNF)
+                            .fim();
     QHash<int, QString> jaImportadas;
     if (!consulta.isEmpty()) {
         Dataset notas(&m_conexao, QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"));
-        notas.setParamValues({JsonCompacto(consulta)});
+        notas.setParamValues({QLatin1Char('[') + consulta.join(QLatin1Char(',')) + QLatin1Char(']')});
         notas.open();
         for (; !notas.eof(); notas.next())
             jaImportadas.insert(notas.fieldByName(QStringLiteral("CHAVE")).asString().toInt(),

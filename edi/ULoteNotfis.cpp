@@ -16,11 +16,6 @@ using korv::db::Dataset;
 
 namespace {
 
-QString Texto(Dataset& linha, const char* campo)
-{
-    return linha.fieldByName(QLatin1String(campo)).asString();
-}
-
 // The batch's headers into their staging table, under the columns any of them gives (the others
 // null), one row each.
 void CopiaCabecalhos(Connection& c, const std::vector<std::pair<int, TCabecalhoLote>>& cabecalhos)
@@ -83,29 +78,41 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
                                  "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"));
     linha.setParamValues({JsonCompacto(chaves)});
     linha.open();
+    // One row per tax number: the fields are looked up once.
+    const auto campo = [&linha](const char* nome) -> korv::db::Field& {
+        return linha.fieldByName(QLatin1String(nome));
+    };
+    korv::db::Field& cnpj = campo("CNPJ");
+    korv::db::Field& retorna = campo("RETORNA");
+    korv::db::Field& calculaFrete = campo("IMP_CALC_ND");
+    korv::db::Field& agrupaSerie = campo("AGRUPA_SERIE");
+    korv::db::Field& agrupaCTe = campo("AGRUPA_CTE");
+    const std::pair<QString TClienteNotfis::*, korv::db::Field*> textos[] = {
+        {&TClienteNotfis::inscricao, &campo("RETINSC_ESTADUAL")},
+        {&TClienteNotfis::aerea, &campo("RETAEREA")},
+        {&TClienteNotfis::nome, &campo("RETNOME")},
+        {&TClienteNotfis::endLog, &campo("RETENDLOG")},
+        {&TClienteNotfis::endereco, &campo("RETENDERECO")},
+        {&TClienteNotfis::endNr, &campo("RETENDNR")},
+        {&TClienteNotfis::endCompl, &campo("RETENDCOMPL")},
+        {&TClienteNotfis::bairro, &campo("RETBAIRRO")},
+        {&TClienteNotfis::cep, &campo("RETCEP")},
+        {&TClienteNotfis::estado, &campo("RETESTADO")},
+        {&TClienteNotfis::cidade, &campo("RETCIDADE")},
+        {&TClienteNotfis::telefone, &campo("RETTELEFONE1")},
+        {&TClienteNotfis::grupoGeneralidade, &campo("RETSIG_GRUPOGENERALIDADE")},
+        {&TClienteNotfis::grupoAerea, &campo("RETSIG_GRUPOAEREA")},
+        {&TClienteNotfis::grupoRodoviario, &campo("RETSIG_GRUPORODOVIARIO")},
+    };
     for (; !linha.eof(); linha.next()) {
-        auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
         TClienteNotfis c;
-        c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
-        c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
-        c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
-        c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
-        c.inscricao = texto("RETINSC_ESTADUAL");
-        c.aerea = texto("RETAEREA");
-        c.nome = texto("RETNOME");
-        c.endLog = texto("RETENDLOG");
-        c.endereco = texto("RETENDERECO");
-        c.endNr = texto("RETENDNR");
-        c.endCompl = texto("RETENDCOMPL");
-        c.bairro = texto("RETBAIRRO");
-        c.cep = texto("RETCEP");
-        c.estado = texto("RETESTADO");
-        c.cidade = texto("RETCIDADE");
-        c.telefone = texto("RETTELEFONE1");
-        c.grupoGeneralidade = texto("RETSIG_GRUPOGENERALIDADE");
-        c.grupoAerea = texto("RETSIG_GRUPOAEREA");
-        c.grupoRodoviario = texto("RETSIG_GRUPORODOVIARIO");
-        clientes.insert(texto("CNPJ"), c);
+        c.cadastrado = retorna.asString().trimmed() != QStringLiteral("NÃO");
+        c.calculaFrete = calculaFrete.asBoolean();
+        c.agrupaSerie = agrupaSerie.asBoolean();
+        c.agrupaCTe = agrupaCTe.asBoolean();
+        for (const auto& [membro, field] : textos)
+            c.*membro = field->asString().trimmed();
+        clientes.insert(cnpj.asString().trimmed(), c);
     }
     return clientes;
 }
