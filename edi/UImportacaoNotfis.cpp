@@ -721,13 +721,11 @@ TLoteSerializado TArquivoImportado::SerializaLote(int inicio, int fim) const
     for (int i = inicio; i < fim; ++i) {
         const TNotaPreparada& nota = m_notas[size_t(i)];
         const TGrupoComposto& composto = m_compostos[size_t(nota.composto)];
-        // The group's header is written as JSON once per batch; the database puts each note's
-        // own keys over it.
-        if (i == inicio || nota.composto != m_notas[size_t(i - 1)].composto) {
-            const QJsonObject cabecalho = Cabecalho(*composto.grupo, composto.nd, composto.cidade);
-            lote.cabecalhos.push_back(
-                {composto.numero, JsonCompacto(cabecalho)});
-        }
+        // The group's header is staged once per batch; the database puts each note's own keys
+        // over it.
+        if (i == inicio || nota.composto != m_notas[size_t(i - 1)].composto)
+            lote.cabecalhos.emplace_back(
+                composto.numero, TCabecalhoLote::DoObjeto(Cabecalho(*composto.grupo, composto.nd, composto.cidade)));
         lote.linhas.push_back({i, composto.numero, QString::fromUtf8(SerializaNota(nota))});
     }
     return lote;

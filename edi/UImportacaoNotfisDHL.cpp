@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
+#include <future>
 #include <utility>
+#include <vector>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UListasNotfis.h"
@@ -27,6 +30,148 @@ namespace {
 QString Flag(bool ligada)
 {
     return ligada ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+// What every note of a DHL file shares, read before its notes are staged.
+struct TArquivoDHLPreparado {
+    const TArquivoDHL* lido = nullptr;
+    const TContextoImportacaoNotfis* contexto = nullptr;
+    const QHash<QString, TClienteNotfis>* clientes = nullptr;
+    const QHash<QString, QString>* siglas = nullptr;
+    QString sigla;
+    TClienteNotfis remetente;
+    TClienteNotfis pagadorOpcoes;
+    bool comColeta = false;
+    int grupoColeta = 0;
+    QString observacaoColeta;
+    QString agora;
+};
+
+// A block with an NF left as a header row and one row per NF, under the run's block number
+// `bloco`; the NFs share one gathering key, so the batch save puts them all on the block's note.
+// `pula`: the blocks before it that made no note.
+void AcrescentaBloco(TLoteSerializado& lote, const TOpcoesImportacaoNotfis& o, const TArquivoDHLPreparado& a,
+                     const TBlocoDHL& b, int bloco, int pula)
+{
+    const TNotaFiscalDHL& ultima = b.notas.back();
+    const TComplementoDHL& v = b.complemento;
+    const TClienteNotfis pagador = a.clientes->value(b.pagadorCnpj);
+    // A payer whose register imports the calculated freight keeps the file's values;
+    // every other note is priced by the system.
+    const QString calc = Flag(!(b.linhaPagador && pagador.calculaFrete));
+    int volumes = 0;
+    for (const TNotaFiscalDHL& nf : b.notas)
+        volumes += nf.volumes;
+    const QString siglaDestino = a.siglas->value(b.destCidade.toUpper());
+    const QString observacao = ObservacaoDHL(o.numeroColeta, v);
+    QString terceiro = b.linhaPagador ? b.pagadorCnpj : QString();
+    QString terceiroNome = b.linhaPagador ? b.pagadorNome : QString();
+    QString terceiroInscricao;
+    if (!o.pagador.trimmed().isEmpty() && a.pagadorOpcoes.cadastrado) {
+        terceiro = o.pagador.trimmed();
+        terceiroNome = a.pagadorOpcoes.nome;
+        terceiroInscricao = a.pagadorOpcoes.inscricao;
+    }
+    TCabecalhoLote cabecalho;
+    cabecalho.inteiro("cod_grupoempresa", a.contexto->grupo)
+        .texto("tipo_nd_ctrc", QStringLiteral("N"))
+        .texto("sigla_grupoempresa", a.sigla)
+        .texto("cif_fob", b.linhaPagador ? QStringLiteral("T") : ultima.cifFob)
+        .texto("avista", QStringLiteral("N"))
+        .texto("tipo_tabela", ultima.tipoTabela)
+        .texto("data_emissao", a.agora)
+        .texto("operador", a.contexto->usuario.left(10))
+        .texto("conteudo", (o.conteudo.trimmed().isEmpty() ? ultima.conteudo : o.conteudo.trimmed()).left(20))
+        .texto("embalagem", (o.embalagem.trimmed().isEmpty() ? ultima.embalagem : o.embalagem.trimmed()).left(20))
+        .texto("rem_cod_cnpj_cpf", a.lido->expedidor)
+        .texto("rem_siglaaerea", a.siglas->value(a.remetente.cidade.toUpper()))
+        .texto("dest_cod_cnpj_cpf", b.destCnpjCpf)
+        .texto("dest_nome", b.destNome.trimmed())
+        .texto("dest_endereco", b.destEndereco)
+        .texto("dest_bairro", b.destBairro)
+        .texto("dest_cidade", b.destCidade)
+        .texto("dest_cep", b.destCep)
+        .texto("dest_estado", b.destEstado)
+        .texto("dest_fone", b.destFone)
+        .texto("dest_siglaaerea", QString())
+        .texto("dest_localizacao", siglaDestino.isEmpty() || TImportacaoNotfisDHL::SiglaEhCapital(siglaDestino)
+                                       ? QStringLiteral("C")
+                                       : QStringLiteral("I"))
+        .texto("sig_grupogeneralidade",
+               a.remetente.grupoGeneralidade.isEmpty() ? QStringLiteral("DHL") : a.remetente.grupoGeneralidade)
+        .texto("sig_grupoaerea", QStringLiteral("DHL"))
+        .inteiro("mod_aerea", 1);
+    for (const char* flag : {"calc_txminima", "advalorem_calc", "entrega_calc", "coleta_calc", "despacho_calc",
+                             "tarifa_calc", "desconto_calc", "outros_calc", "emergencia_calc", "redespacho_calc",
+                             "hotsituation_calc", "suframa_calc"})
+        cabecalho.texto(flag, calc);
+    cabecalho.inteiro("quant_tot_volume", volumes)
+        .texto("quant_tot_pesoreal", v.pesoReal.toSqlText())
+        .texto("quant_tot_pesocubado", v.pesoCubado.toSqlText())
+        .texto("quant_tot_pesotaxado", PesoTaxadoDHL(v.pesoReal, v.pesoCubado).toSqlText())
+        .texto("valor_tot_nota_fiscal", v.valorNotas.toSqlText())
+        .texto("valor_tot_frete_nd", v.freteTotal.toSqlText())
+        .texto("tarifa_valor", v.tarifa.toSqlText())
+        .texto("advalorem_valor", v.adValorem.toSqlText())
+        .texto("entrega_valor", v.entrega.toSqlText())
+        .texto("outros_valor", v.outros.toSqlText())
+        .texto("suframa_valor", v.suframa.toSqlText())
+        .texto("ext_valor_icms", v.valorIcms.toSqlText())
+        .texto("ext_aliq_icms", v.aliquotaIcms.toSqlText());
+    for (const char* zero : {"coleta_valor", "despacho_valor", "hotsituation_valor", "redespacho_valor",
+                             "emergencia_valor", "desconto_valor", "quant_tot_pesofaixa", "quant_pecas"})
+        cabecalho.inteiro(zero, 0);
+    cabecalho.texto("observacao", observacao.left(100))
+        .texto("status", QStringLiteral("L"))
+        .texto("nota_impressa", QStringLiteral("N"))
+        .texto("status_carga", QStringLiteral("N"))
+        .texto("ter_cod_cnpj_cpf", terceiro)
+        .texto("ter_nome", terceiroNome.left(40))
+        .texto("ter_insest", terceiroInscricao)
+        .texto("acao_web", QStringLiteral("N"))
+        .texto("envio", QStringLiteral("N"))
+        .texto("web", QStringLiteral("N"))
+        .texto("inf_quant_pesofaixa", QStringLiteral("N"));
+    AcrescentaEnderecoRemetente(cabecalho, a.remetente);
+    if (a.comColeta) {
+        cabecalho.inteiro("cod_grupoempresa_coleta", a.grupoColeta)
+            .inteiro("cod_coleta", o.numeroColeta.toInt())
+            .texto("observacao_coleta", a.observacaoColeta);
+    }
+    lote.cabecalhos.emplace_back(bloco, std::move(cabecalho));
+    // What every NF row of the block shares, written once.
+    const QString nd = TJsonTexto().inteiro("cod_grupoempresa", a.contexto->grupo).fim();
+    const QString agrupamento =
+        TJsonTexto().texto("grupo", QStringLiteral("DHL%1").arg(bloco)).texto("cte", QStringLiteral("BLOCO")).fim();
+    for (size_t k = 0; k < b.notas.size(); ++k) {
+        const TNotaFiscalDHL& nf = b.notas[k];
+        TJsonTexto linha;
+        linha.json("nd", nd)
+            .json("inf", QStringLiteral("{}"))
+            .json("nf", TJsonTexto()
+                            .texto("numero", nf.numero)
+                            .texto("data", nf.data)
+                            .texto("valor", nf.valor.toSqlText())
+                            .texto("serie", nf.serie)
+                            .fim())
+            .json("dhl", TJsonTexto()
+                             .texto("modo", QStringLiteral("TMS"))
+                             .texto("cnpj_expedidor", b.linhaPagador ? b.pagadorCnpj : QString())
+                             .texto("rem_cod_cnpj_cpf", a.lido->expedidor)
+                             .texto("dest_cod_cnpj_cpf", b.destCnpjCpf)
+                             .texto("peso_real", v.pesoReal.toSqlText())
+                             .texto("peso_cubado", v.pesoCubado.toSqlText())
+                             .texto("observacao", observacao)
+                             .texto("nf", nf.numero)
+                             .texto("valor_nf", nf.valor.toSqlText())
+                             .texto("valor_frete", v.freteTotal.toSqlText())
+                             .logico("primeira", k == 0)
+                             .fim())
+            .json("agrupamento", agrupamento);
+        if (k == 0 && pula > 0)
+            linha.inteiro("pula", pula);
+        lote.linhas.push_back({int(lote.linhas.size()), bloco, linha.fim()});
+    }
 }
 
 }  // namespace
@@ -194,19 +339,23 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
         cidades.insert(b.destCidade.toUpper());
     const QHash<QString, QString> siglas = SiglasAereasDasCidades(m_conexao, cidades);
 
+    TArquivoDHLPreparado preparado;
+    preparado.lido = &lido;
+    preparado.contexto = &m_contexto;
+    preparado.clientes = &clientes;
+    preparado.siglas = &siglas;
+    preparado.sigla = m_sigla;
+    preparado.remetente = remetente;
     const TOpcoesImportacaoNotfis& o = m_opcoes;
-    const bool comColeta = !o.numeroColeta.trimmed().isEmpty();
-    const int grupoColeta = o.grupoColeta.trimmed().isEmpty() ? m_contexto.grupo : o.grupoColeta.toInt();
-    const QString observacaoColeta =
-        comColeta ? BuscaObservacaoColeta(m_conexao, grupoColeta, o.numeroColeta.toInt()) : QString();
-    const TClienteNotfis pagadorOpcoes = clientes.value(o.pagador.trimmed());
-    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    preparado.comColeta = !o.numeroColeta.trimmed().isEmpty();
+    preparado.grupoColeta = o.grupoColeta.trimmed().isEmpty() ? m_contexto.grupo : o.grupoColeta.toInt();
+    preparado.observacaoColeta = preparado.comColeta
+                                     ? BuscaObservacaoColeta(m_conexao, preparado.grupoColeta, o.numeroColeta.toInt())
+                                     : QString();
+    preparado.pagadorOpcoes = clientes.value(o.pagador.trimmed());
+    preparado.agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 
-    // Every block with an NF left becomes a header row and one row per NF; the NFs of a block
-    // share one gathering key, so the batch save puts them all on the block's note.
-    TLoteSerializado lote;
-    int blocosNoLote = 0;
-    const auto grava = [&]() -> bool {
+    const auto grava = [&](const TLoteSerializado& lote) -> bool {
         if (lote.linhas.empty())
             return true;
         try {
@@ -238,149 +387,58 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             return false;
         }
         m_saida.proximoNumeroND(m_numeroND);
-        lote = {};
-        blocosNoLote = 0;
         return true;
     };
 
-    // A block whose NFs are all on notes already makes no note but spends its number, as the
-    // customer's numbering expects; the next note passes over it.
+    // The blocks that make notes. A block whose NFs are all on notes already makes no note but
+    // spends its number, as the customer's numbering expects; the next note passes over it.
+    struct TBlocoNota {
+        const TBlocoDHL* bloco;
+        int pula;
+        int posicao;  // in the file, from 1
+    };
+    std::vector<TBlocoNota> notas;
     int pulados = 0;
-    int feitos = 0;
+    for (size_t i = 0; i < lido.blocos.size(); ++i) {
+        if (lido.blocos[i].notas.empty())
+            ++pulados;
+        else
+            notas.push_back({&lido.blocos[i], std::exchange(pulados, 0), int(i) + 1});
+    }
+    const int primeiroBloco = m_blocos;
+    m_blocos += int(notas.size());
+
+    // The notes saved in batches; while the database saves one, a worker thread stages the next
+    // (it reads only what was prepared above and never touches the connection).
+    const size_t porLote = size_t(TImportacaoNotfis::kNotasPorLote);
+    const auto serializa = [&](size_t inicio) {
+        return std::async(std::launch::async, [&, inicio] {
+            TLoteSerializado lote;
+            for (size_t k = inicio; k < std::min(notas.size(), inicio + porLote); ++k)
+                AcrescentaBloco(lote, o, preparado, *notas[k].bloco, primeiroBloco + int(k) + 1, notas[k].pula);
+            return lote;
+        });
+    };
     const int total = int(lido.blocos.size());
     m_saida.andamento(0, total);
-    for (const TBlocoDHL& b : lido.blocos) {
-        ++feitos;
-        if (b.notas.empty()) {
-            ++pulados;
-            continue;
+    std::future<TLoteSerializado> seguinte;
+    if (!notas.empty())
+        seguinte = serializa(0);
+    for (size_t inicio = 0; inicio < notas.size(); inicio += porLote) {
+        const TLoteSerializado lote = seguinte.get();
+        const size_t fim = std::min(notas.size(), inicio + porLote);
+        if (fim < notas.size())
+            seguinte = serializa(fim);
+        const bool completo = fim - inicio == porLote;
+        if (!grava(lote)) {
+            if (!completo)
+                m_saida.andamento(total, total);
+            return true;
         }
-        const TNotaFiscalDHL& ultima = b.notas.back();
-        const TComplementoDHL& v = b.complemento;
-        const TClienteNotfis pagador = clientes.value(b.pagadorCnpj);
-        // A payer whose register imports the calculated freight keeps the file's values;
-        // every other note is priced by the system.
-        const QString calc = Flag(!(b.linhaPagador && pagador.calculaFrete));
-        int volumes = 0;
-        for (const TNotaFiscalDHL& nf : b.notas)
-            volumes += nf.volumes;
-        const QString siglaDestino = siglas.value(b.destCidade.toUpper());
-        const QString observacao = ObservacaoDHL(o.numeroColeta, v);
-        QString terceiro = b.linhaPagador ? b.pagadorCnpj : QString();
-        QString terceiroNome = b.linhaPagador ? b.pagadorNome : QString();
-        QString terceiroInscricao;
-        if (!o.pagador.trimmed().isEmpty() && pagadorOpcoes.cadastrado) {
-            terceiro = o.pagador.trimmed();
-            terceiroNome = pagadorOpcoes.nome;
-            terceiroInscricao = pagadorOpcoes.inscricao;
-        }
-        TJsonTexto cabecalho;
-        cabecalho.inteiro("cod_grupoempresa", m_contexto.grupo)
-            .texto("tipo_nd_ctrc", QStringLiteral("N"))
-            .texto("sigla_grupoempresa", m_sigla)
-            .texto("cif_fob", b.linhaPagador ? QStringLiteral("T") : ultima.cifFob)
-            .texto("avista", QStringLiteral("N"))
-            .texto("tipo_tabela", ultima.tipoTabela)
-            .texto("data_emissao", agora)
-            .texto("operador", m_contexto.usuario.left(10))
-            .texto("conteudo", (o.conteudo.trimmed().isEmpty() ? ultima.conteudo : o.conteudo.trimmed()).left(20))
-            .texto("embalagem", (o.embalagem.trimmed().isEmpty() ? ultima.embalagem : o.embalagem.trimmed()).left(20))
-            .texto("rem_cod_cnpj_cpf", lido.expedidor)
-            .texto("rem_siglaaerea", siglas.value(remetente.cidade.toUpper()))
-            .texto("dest_cod_cnpj_cpf", b.destCnpjCpf)
-            .texto("dest_nome", b.destNome.trimmed())
-            .texto("dest_endereco", b.destEndereco)
-            .texto("dest_bairro", b.destBairro)
-            .texto("dest_cidade", b.destCidade)
-            .texto("dest_cep", b.destCep)
-            .texto("dest_estado", b.destEstado)
-            .texto("dest_fone", b.destFone)
-            .texto("dest_siglaaerea", QString())
-            .texto("dest_localizacao",
-                   siglaDestino.isEmpty() ? QStringLiteral("C") : QString(SiglaEhCapital(siglaDestino) ? "C" : "I"))
-            .texto("sig_grupogeneralidade",
-                   remetente.grupoGeneralidade.isEmpty() ? QStringLiteral("DHL") : remetente.grupoGeneralidade)
-            .texto("sig_grupoaerea", QStringLiteral("DHL"))
-            .inteiro("mod_aerea", 1);
-        for (const char* flag : {"calc_txminima", "advalorem_calc", "entrega_calc", "coleta_calc", "despacho_calc",
-                                 "tarifa_calc", "desconto_calc", "outros_calc", "emergencia_calc", "redespacho_calc",
-                                 "hotsituation_calc", "suframa_calc"})
-            cabecalho.texto(flag, calc);
-        cabecalho.inteiro("quant_tot_volume", volumes)
-            .texto("quant_tot_pesoreal", v.pesoReal.toSqlText())
-            .texto("quant_tot_pesocubado", v.pesoCubado.toSqlText())
-            .texto("quant_tot_pesotaxado", PesoTaxadoDHL(v.pesoReal, v.pesoCubado).toSqlText())
-            .texto("valor_tot_nota_fiscal", v.valorNotas.toSqlText())
-            .texto("valor_tot_frete_nd", v.freteTotal.toSqlText())
-            .texto("tarifa_valor", v.tarifa.toSqlText())
-            .texto("advalorem_valor", v.adValorem.toSqlText())
-            .texto("entrega_valor", v.entrega.toSqlText())
-            .texto("outros_valor", v.outros.toSqlText())
-            .texto("suframa_valor", v.suframa.toSqlText())
-            .texto("ext_valor_icms", v.valorIcms.toSqlText())
-            .texto("ext_aliq_icms", v.aliquotaIcms.toSqlText());
-        for (const char* zero : {"coleta_valor", "despacho_valor", "hotsituation_valor", "redespacho_valor",
-                                 "emergencia_valor", "desconto_valor", "quant_tot_pesofaixa", "quant_pecas"})
-            cabecalho.inteiro(zero, 0);
-        cabecalho.texto("observacao", observacao.left(100))
-            .texto("status", QStringLiteral("L"))
-            .texto("nota_impressa", QStringLiteral("N"))
-            .texto("status_carga", QStringLiteral("N"))
-            .texto("ter_cod_cnpj_cpf", terceiro)
-            .texto("ter_nome", terceiroNome.left(40))
-            .texto("ter_insest", terceiroInscricao)
-            .texto("acao_web", QStringLiteral("N"))
-            .texto("envio", QStringLiteral("N"))
-            .texto("web", QStringLiteral("N"))
-            .texto("inf_quant_pesofaixa", QStringLiteral("N"));
-        AcrescentaEnderecoRemetente(cabecalho, remetente);
-        if (comColeta) {
-            cabecalho.inteiro("cod_grupoempresa_coleta", grupoColeta)
-                .inteiro("cod_coleta", o.numeroColeta.toInt())
-                .texto("observacao_coleta", observacaoColeta);
-        }
-        const int bloco = ++m_blocos;
-        lote.cabecalhos.push_back({bloco, cabecalho.fim()});
-        // What every NF row of the block shares, written once.
-        const QString nd = TJsonTexto().inteiro("cod_grupoempresa", m_contexto.grupo).fim();
-        const QString agrupamento =
-            TJsonTexto().texto("grupo", QStringLiteral("DHL%1").arg(bloco)).texto("cte", QStringLiteral("BLOCO")).fim();
-        for (size_t k = 0; k < b.notas.size(); ++k) {
-            const TNotaFiscalDHL& nf = b.notas[k];
-            TJsonTexto linha;
-            linha.json("nd", nd)
-                .json("inf", QStringLiteral("{}"))
-                .json("nf", TJsonTexto()
-                                .texto("numero", nf.numero)
-                                .texto("data", nf.data)
-                                .texto("valor", nf.valor.toSqlText())
-                                .texto("serie", nf.serie)
-                                .fim())
-                .json("dhl", TJsonTexto()
-                                 .texto("modo", QStringLiteral("TMS"))
-                                 .texto("cnpj_expedidor", b.linhaPagador ? b.pagadorCnpj : QString())
-                                 .texto("rem_cod_cnpj_cpf", lido.expedidor)
-                                 .texto("dest_cod_cnpj_cpf", b.destCnpjCpf)
-                                 .texto("peso_real", v.pesoReal.toSqlText())
-                                 .texto("peso_cubado", v.pesoCubado.toSqlText())
-                                 .texto("observacao", observacao)
-                                 .texto("nf", nf.numero)
-                                 .texto("valor_nf", nf.valor.toSqlText())
-                                 .texto("valor_frete", v.freteTotal.toSqlText())
-                                 .logico("primeira", k == 0)
-                                 .fim())
-                .json("agrupamento", agrupamento);
-            if (k == 0 && pulados > 0)
-                linha.inteiro("pula", std::exchange(pulados, 0));
-            lote.linhas.push_back({int(lote.linhas.size()), bloco, linha.fim()});
-        }
-        if (++blocosNoLote >= TImportacaoNotfis::kNotasPorLote) {
-            if (!grava())
-                return true;
-            m_saida.andamento(feitos, total);
-        }
+        if (completo)
+            m_saida.andamento(notas[fim - 1].posicao, total);
     }
-    if (grava() && pulados > 0) {
+    if (pulados > 0) {
         m_numeroND = QString::number(m_numeroND.toInt() + pulados);
         m_saida.proximoNumeroND(m_numeroND);
     }

@@ -275,7 +275,7 @@ bool TImportacaoNotfisScopus::Importa(const QString& caminho)
         }
         AcrescentaEnderecoRemetente(cabecalho, remetente);
         const int bloco = ++blocos;
-        lote.cabecalhos.push_back({bloco, JsonCompacto(cabecalho)});
+        lote.cabecalhos.emplace_back(bloco, TCabecalhoLote::DoObjeto(cabecalho));
         const QJsonObject agrupamento{{"grupo", QStringLiteral("SCOPUS%1").arg(bloco)}, {"cte", "BLOCO"}};
         for (const TNotaFiscalDHL* nf : notas) {
             const QJsonObject linha{{"nd", QJsonObject{{"cod_grupoempresa", m_contexto.grupo}}},

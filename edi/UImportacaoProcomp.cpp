@@ -112,7 +112,7 @@ QJsonObject ClienteDoDestinatario(const TLinhaProcomp& l, const TCidadeDestino& 
 // A shipment ready to be staged: its header and one row per NF (one row without NF when none
 // of its lines has a number), the first carrying the orders.
 struct TRemessaProcomp {
-    QString cabecalho;               // its JSON
+    TCabecalhoLote cabecalho;
     std::vector<TJsonTexto> linhas;  // open: the batch adds the gathering key
     QStringList nfs;  // the NF number of each row
 };
@@ -144,17 +144,19 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
     }
 
     // The NFs already on a note, asked once for the file.
-    QJsonArray consulta;
+    QStringList consulta;
     for (size_t i = 0; i < arquivo.linhas.size(); ++i)
         if (!arquivo.linhas[i].numeroNF.isEmpty())
-            consulta.append(QJsonObject{{"chave", QString::number(i)},
-                                        {"cnpj", expedidor},
-                                        {"nf", arquivo.linhas[i].numeroNF},
-                                        {"serie", arquivo.linhas[i].serieNF}});
+            consulta << TJsonTexto()
+                            .texto("chave", QString::number(i))
+                            .texto("cnpj", expedidor)
+                            .texto("nf", arquivo.linhas[i].numeroNF)
+                            .texto("serie", arquivo.linhas[i].serieNF)
+                            .fim();
     QHash<int, QString> jaImportadas;
     if (!consulta.isEmpty()) {
         Dataset notas(&m_conexao, QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"));
-        notas.setParamValues({JsonCompacto(consulta)});
+        notas.setParamValues({QLatin1Char('[') + consulta.join(QLatin1Char(',')) + QLatin1Char(']')});
         notas.open();
         for (; !notas.eof(); notas.next())
             jaImportadas.insert(notas.fieldByName(QStringLiteral("CHAVE")).asString().toInt(),
@@ -239,7 +241,7 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
         const QString pesoTexto = (peso < Currency() ? Currency() : peso).toSqlText();
 
         TRemessaProcomp r;
-        TJsonTexto cabecalho;
+        TCabecalhoLote cabecalho;
         cabecalho.inteiro("cod_grupoempresa", m_contexto.grupo)
             .texto("tipo_nd_ctrc", QStringLiteral("N"))
             .texto("sigla_grupoempresa", sigla)
@@ -321,7 +323,7 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
             cabecalho.inteiro("cod_grupoempresa_coleta", m_contexto.grupo)
                 .inteiro("cod_coleta", m_opcoes.numeroColeta.trimmed().toInt());
         }
-        r.cabecalho = cabecalho.fim();
+        r.cabecalho = std::move(cabecalho);
         const QString nd = TJsonTexto().inteiro("cod_grupoempresa", m_contexto.grupo).fim();
         QStringList pedidos;
         for (const int i : mantidas) {
@@ -371,7 +373,7 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
         const size_t fim = std::min(remessas.size(), proxima + size_t(kNotasPorLote));
         for (size_t k = proxima; k < fim; ++k) {
             const int cabecalho = ++remessa;
-            lote.cabecalhos.push_back({cabecalho, remessas[k].cabecalho});
+            lote.cabecalhos.emplace_back(cabecalho, remessas[k].cabecalho);
             const QString agrupamento = TJsonTexto()
                                             .texto("grupo", QStringLiteral("PROCOMP%1").arg(cabecalho))
                                             .texto("cte", QStringLiteral("REMESSA"))

@@ -1,9 +1,12 @@
 #include "edi/ULoteNotfis.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QVariant>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -13,9 +16,48 @@ using korv::db::Dataset;
 
 namespace {
 
-QString Texto(Dataset& linha, const char* campo)
+// The batch's headers into their staging table, under the columns any of them gives (the others
+// null), one row each.
+void CopiaCabecalhos(Connection& c, const std::vector<std::pair<int, TCabecalhoLote>>& cabecalhos)
 {
-    return linha.fieldByName(QLatin1String(campo)).asString();
+    if (cabecalhos.empty())
+        return;
+    std::vector<QByteArray> colunas;
+    QHash<QByteArray, int> posicao;
+    // The headers of an import give their columns in one order: a column found at its place is
+    // not looked up.
+    const auto posicaoDe = [&](size_t k, const QByteArray& coluna) {
+        if (k < colunas.size() && colunas[k] == coluna)
+            return int(k);
+        const auto achada = posicao.constFind(coluna);
+        if (achada != posicao.cend())
+            return achada.value();
+        colunas.push_back(coluna);
+        posicao.insert(coluna, int(colunas.size()) - 1);
+        return int(colunas.size()) - 1;
+    };
+    for (const auto& [numero, cabecalho] : cabecalhos)
+        for (size_t k = 0; k < cabecalho.colunas().size(); ++k)
+            posicaoDe(k, cabecalho.colunas()[k].first);
+    QString lista = QStringLiteral("cabecalho");
+    for (const QByteArray& coluna : colunas)
+        lista += QStringLiteral(", \"") + QString::fromLatin1(coluna) + QLatin1Char('"');
+    // The rows written as COPY's text directly: a value list per row would cost more than the
+    // server's work on them.
+    QByteArray linhas;
+    std::vector<const QString*> valores(colunas.size());
+    for (const auto& [numero, cabecalho] : cabecalhos) {
+        std::fill(valores.begin(), valores.end(), nullptr);
+        for (size_t k = 0; k < cabecalho.colunas().size(); ++k)
+            valores[size_t(posicaoDe(k, cabecalho.colunas()[k].first))] = &cabecalho.colunas()[k].second;
+        linhas += QByteArray::number(numero);
+        for (const QString* valor : valores) {
+            linhas += '\t';
+            Connection::appendCopyText(linhas, valor ? *valor : QString());
+        }
+        linhas += '\n';
+    }
+    c.copyInText(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (%1) from stdin").arg(lista), linhas);
 }
 
 }  // namespace
@@ -36,29 +78,41 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
                                  "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"));
     linha.setParamValues({JsonCompacto(chaves)});
     linha.open();
+    // One row per tax number: the fields are looked up once.
+    const auto campo = [&linha](const char* nome) -> korv::db::Field& {
+        return linha.fieldByName(QLatin1String(nome));
+    };
+    korv::db::Field& cnpj = campo("CNPJ");
+    korv::db::Field& retorna = campo("RETORNA");
+    korv::db::Field& calculaFrete = campo("IMP_CALC_ND");
+    korv::db::Field& agrupaSerie = campo("AGRUPA_SERIE");
+    korv::db::Field& agrupaCTe = campo("AGRUPA_CTE");
+    const std::pair<QString TClienteNotfis::*, korv::db::Field*> textos[] = {
+        {&TClienteNotfis::inscricao, &campo("RETINSC_ESTADUAL")},
+        {&TClienteNotfis::aerea, &campo("RETAEREA")},
+        {&TClienteNotfis::nome, &campo("RETNOME")},
+        {&TClienteNotfis::endLog, &campo("RETENDLOG")},
+        {&TClienteNotfis::endereco, &campo("RETENDERECO")},
+        {&TClienteNotfis::endNr, &campo("RETENDNR")},
+        {&TClienteNotfis::endCompl, &campo("RETENDCOMPL")},
+        {&TClienteNotfis::bairro, &campo("RETBAIRRO")},
+        {&TClienteNotfis::cep, &campo("RETCEP")},
+        {&TClienteNotfis::estado, &campo("RETESTADO")},
+        {&TClienteNotfis::cidade, &campo("RETCIDADE")},
+        {&TClienteNotfis::telefone, &campo("RETTELEFONE1")},
+        {&TClienteNotfis::grupoGeneralidade, &campo("RETSIG_GRUPOGENERALIDADE")},
+        {&TClienteNotfis::grupoAerea, &campo("RETSIG_GRUPOAEREA")},
+        {&TClienteNotfis::grupoRodoviario, &campo("RETSIG_GRUPORODOVIARIO")},
+    };
     for (; !linha.eof(); linha.next()) {
-        auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
         TClienteNotfis c;
-        c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
-        c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
-        c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
-        c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
-        c.inscricao = texto("RETINSC_ESTADUAL");
-        c.aerea = texto("RETAEREA");
-        c.nome = texto("RETNOME");
-        c.endLog = texto("RETENDLOG");
-        c.endereco = texto("RETENDERECO");
-        c.endNr = texto("RETENDNR");
-        c.endCompl = texto("RETENDCOMPL");
-        c.bairro = texto("RETBAIRRO");
-        c.cep = texto("RETCEP");
-        c.estado = texto("RETESTADO");
-        c.cidade = texto("RETCIDADE");
-        c.telefone = texto("RETTELEFONE1");
-        c.grupoGeneralidade = texto("RETSIG_GRUPOGENERALIDADE");
-        c.grupoAerea = texto("RETSIG_GRUPOAEREA");
-        c.grupoRodoviario = texto("RETSIG_GRUPORODOVIARIO");
-        clientes.insert(texto("CNPJ"), c);
+        c.cadastrado = retorna.asString().trimmed() != QStringLiteral("NÃO");
+        c.calculaFrete = calculaFrete.asBoolean();
+        c.agrupaSerie = agrupaSerie.asBoolean();
+        c.agrupaCTe = agrupaCTe.asBoolean();
+        for (const auto& [membro, field] : textos)
+            c.*membro = field->asString().trimmed();
+        clientes.insert(cnpj.asString().trimmed(), c);
     }
     return clientes;
 }
@@ -67,7 +121,7 @@ std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializa
                                              int grupo, const QString& sigla, const std::optional<TRolLoteNotfis>& rol)
 {
     c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-    c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"), serializado.cabecalhos);
+    CopiaCabecalhos(c, serializado.cabecalhos);
     c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), serializado.linhas);
     Dataset lote(&c, QStringLiteral(
         "select * from dbo.grava_lote_notfis(:numero, :grupo, :sigla, :sessao, :grupo_rol, :numero_rol)"));
@@ -121,7 +175,7 @@ void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& r
         cabecalho.insert(QLatin1String(coluna), valor);
 }
 
-void AcrescentaEnderecoRemetente(TJsonTexto& cabecalho, const TClienteNotfis& remetente)
+void AcrescentaEnderecoRemetente(TCabecalhoLote& cabecalho, const TClienteNotfis& remetente)
 {
     for (const auto& [coluna, valor] : EnderecoRemetente(remetente))
         cabecalho.texto(coluna, valor);
@@ -210,4 +264,52 @@ TJsonTexto& TJsonTexto::json(const char* nome, const QString& valor)
     chave(nome);
     m_texto += valor;
     return *this;
+}
+
+TCabecalhoLote& TCabecalhoLote::texto(const char* coluna, const QString& valor)
+{
+    // An empty text is a value, not a null.
+    static const QString vazio = QStringLiteral("");
+    m_colunas.emplace_back(QByteArray::fromRawData(coluna, qsizetype(qstrlen(coluna))), valor.isNull() ? vazio : valor);
+    return *this;
+}
+
+TCabecalhoLote& TCabecalhoLote::inteiro(const char* coluna, qint64 valor)
+{
+    m_colunas.emplace_back(QByteArray::fromRawData(coluna, qsizetype(qstrlen(coluna))), QString::number(valor));
+    return *this;
+}
+
+TCabecalhoLote TCabecalhoLote::DoObjeto(const QJsonObject& objeto)
+{
+    TCabecalhoLote cabecalho;
+    for (auto i = objeto.begin(); i != objeto.end(); ++i) {
+        const QJsonValue valor = i.value();
+        QString texto;
+        switch (valor.type()) {
+            case QJsonValue::Null:
+            case QJsonValue::Undefined:
+                continue;
+            case QJsonValue::Bool:
+                texto = valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                break;
+            case QJsonValue::Double: {
+                // Whole numbers as integers, the others in their shortest exact form, as JSON has them.
+                const QVariant numero = valor.toVariant();
+                texto = numero.typeId() == QMetaType::LongLong
+                            ? QString::number(numero.toLongLong())
+                            : QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            }
+            case QJsonValue::String:
+                texto = valor.toString();
+                break;
+            case QJsonValue::Array:
+            case QJsonValue::Object:
+                texto = JsonCompacto(valor);
+                break;
+        }
+        cabecalho.m_colunas.emplace_back(i.key().toLatin1(), texto.isNull() ? QStringLiteral("") : texto);
+    }
+    return cabecalho;
 }

@@ -4,6 +4,7 @@
 // shippers and payers (asked once for all of a file's tax numbers) and the batch save of staged
 // notes (dbo.grava_lote_notfis, database/edi/functions/100_importacao_notfis.sql).
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace korv::db {
@@ -52,18 +54,34 @@ private:
     bool m_primeiro = true;
 };
 
+// A note header staged for the batch save: its values by column name, each written as the
+// column's type reads it (a header object of the record procedure, without its JSON). A column
+// not given is null; a column given twice keeps the later value.
+class TCabecalhoLote {
+public:
+    TCabecalhoLote() { m_colunas.reserve(96); }
+    TCabecalhoLote& texto(const char* coluna, const QString& valor);
+    TCabecalhoLote& inteiro(const char* coluna, qint64 valor);
+    // The keys of a header object, their texts, numbers and flags as JSON writes them.
+    static TCabecalhoLote DoObjeto(const QJsonObject& objeto);
+    const std::vector<std::pair<QByteArray, QString>>& colunas() const { return m_colunas; }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> m_colunas;
+};
+
 // The airport code of each city name (upper case): the first code, in code order, whose name is
 // the city's (letter case ignored).
 QHash<QString, QString> SiglasAereasDasCidades(korv::db::Connection& conexao, const QSet<QString>& cidades);
 
 // The sender's name and address of a note's header, as its register holds them.
 void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente);
-void AcrescentaEnderecoRemetente(TJsonTexto& cabecalho, const TClienteNotfis& remetente);
+void AcrescentaEnderecoRemetente(TCabecalhoLote& cabecalho, const TClienteNotfis& remetente);
 
-// The staging rows of one batch: each header the notes share once (number, JSON) and each
-// note's row (order, header number, JSON), as the batch save documents them.
+// The staging rows of one batch: each header the notes share once (its number and columns) and
+// each note's row (order, header number, JSON), as the batch save documents them.
 struct TLoteSerializado {
-    std::vector<QVariantList> cabecalhos;
+    std::vector<std::pair<int, TCabecalhoLote>> cabecalhos;
     std::vector<QVariantList> linhas;
 };
 

@@ -147,7 +147,7 @@ void ContaCpu(benchmark::State& state, const Cpu& importacao, const Cpu& copia)
     state.counters["vezes_copy_cpu"] = (importacao.cliente + importacao.servidor) / (copia.cliente + copia.servidor);
 }
 
-// The rows the run wrote (notes, NFs, cubage), each table's columns as the server writes them as
+// The rows the run wrote (notes, NFs, cubage, DHL data, orders), each table's columns as the server writes them as
 // text, so that COPY reads them back unchanged.
 struct LinhasEscritas {
     const char* tabela;
@@ -168,6 +168,8 @@ std::vector<LinhasEscritas> LeLinhasEscritas(Connection& c)
                                   "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
         {"nd_dhl_dados_adicionais", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
                                     "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
+        {"nota_despacho_pedido", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
+                                 "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
     };
     std::vector<LinhasEscritas> escritas;
     for (const Tabela& tabela : tabelas) {

@@ -505,13 +505,9 @@ void Connection::deliverNotice(const QString& message)
 
 namespace {
 
-void appendCopyValue(QByteArray& line, const Variant& value)
+// COPY's text form of a value's bytes: backslash, tab and line ends escaped.
+void appendCopyEscaped(QByteArray& line, const QByteArray& text)
 {
-    if (isNullValue(value)) {
-        line += "\\N";
-        return;
-    }
-    const QByteArray text = pg::paramText(value, FieldType::Unknown, 0);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char* escape = nullptr;
@@ -538,7 +534,45 @@ void appendCopyValue(QByteArray& line, const Variant& value)
     line.append(text.constData() + start, text.size() - start);
 }
 
+void appendCopyValue(QByteArray& line, const Variant& value)
+{
+    if (isNullValue(value)) {
+        line += "\\N";
+        return;
+    }
+    appendCopyEscaped(line, pg::paramText(value, FieldType::Unknown, 0));
+}
+
 }  // namespace
+
+void Connection::appendCopyText(QByteArray& line, const QString& value)
+{
+    if (value.isNull()) {
+        line += "\\N";
+        return;
+    }
+    appendCopyEscaped(line, pg::textBytes(value));
+}
+
+qint64 Connection::endCopy(pg_conn* conn, bool failed, const QByteArray& sql)
+{
+    PQputCopyEnd(conn, failed ? "client failed to send the rows" : nullptr);
+    ResultPtr result(PQgetResult(conn), PQclear);
+    while (PGresult* extra = PQgetResult(conn))
+        PQclear(extra);
+    check(result, sql);
+    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+}
+
+qint64 Connection::copyInText(const QString& copyStatement, const QByteArray& lines)
+{
+    const QByteArray sql = copyStatement.toUtf8();
+    PGconn* conn = freeHandle();
+    ++m_roundTrips;
+    check(ResultPtr(PQexec(conn, sql.constData()), PQclear), sql);
+    const bool failed = PQputCopyData(conn, lines.constData(), int(lines.size())) != 1;
+    return endCopy(conn, failed, sql);
+}
 
 qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows)
 {
@@ -561,12 +595,7 @@ qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVaria
             break;
         }
     }
-    PQputCopyEnd(conn, failed ? "client failed to send the rows" : nullptr);
-    ResultPtr result(PQgetResult(conn), PQclear);
-    while (PGresult* extra = PQgetResult(conn))
-        PQclear(extra);
-    check(result, sql);
-    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+    return endCopy(conn, failed, sql);
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

@@ -106,6 +106,11 @@ public:
 
     // COPY ... FROM STDIN in text format: one row per list, null values as \N.
     qint64 copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows);
+    // The same for rows already written as COPY's text lines, each ended by a newline (values
+    // separated by tabs, written by appendCopyText), for many rows of many values.
+    qint64 copyInText(const QString& copyStatement, const QByteArray& lines);
+    // Appends a value to a COPY text line, escaped; a null text is a null value.
+    static void appendCopyText(QByteArray& line, const QString& value);
 
     // Low level, for Dataset and StoredProc: statements prepared once per session and text.
     const PreparedStatement& prepare(const QByteArray& sql);
@@ -157,6 +162,8 @@ private:
     // fed from an event loop) refuses it: libpq would end that COPY with an error and abort its
     // transaction.
     pg_conn* freeHandle();
+    // Ends a COPY whose rows were sent (or not, when `failed`) and answers its row count.
+    qint64 endCopy(pg_conn* conn, bool failed, const QByteArray& sql);
     friend void noticeReceiver(void* self, const pg_result* result);
 
     ConnectionSettings m_settings;

@@ -257,18 +257,23 @@ QByteArray paramText(const Variant& value, FieldType type, int maxLength)
             return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
         case QMetaType::QString: {
             const QString text = v.toString();
-            // The server ends a text at its first NUL: what follows would be lost unseen.
-            if (text.contains(QChar(0)))
-                throw DbError(DbError::Kind::InvalidValue,
-                              QStringLiteral("O texto contém um caractere nulo, que o banco de dados não aceita."),
-                              QStringLiteral("22021"));
-            return (maxLength > 0 && text.size() > maxLength ? text.left(maxLength) : text).toUtf8();
+            return textBytes(maxLength > 0 && text.size() > maxLength ? text.left(maxLength) : text);
         }
         default:
             if (v.metaType() == QMetaType::fromType<Currency>())
                 return v.value<Currency>().toSqlBytes();
             return v.toString().toUtf8();
     }
+}
+
+QByteArray textBytes(const QString& text)
+{
+    // The server ends a text at its first NUL: what follows would be lost unseen.
+    if (text.contains(QChar(0)))
+        throw DbError(DbError::Kind::InvalidValue,
+                      QStringLiteral("O texto contém um caractere nulo, que o banco de dados não aceita."),
+                      QStringLiteral("22021"));
+    return text.toUtf8();
 }
 
 QByteArray paramText(const Param& param, FieldType type)

@@ -28,6 +28,9 @@ QDateTime parseTimestampText(const char* text, int length);
 // The text to send for a parameter of the given type; texts longer than `maxLength` (when
 // positive) are cut to it.
 QByteArray paramText(const Variant& value, FieldType type, int maxLength);
+// A text as the server takes it (UTF-8); one holding a NUL is refused (DbError), as the server
+// would end it there.
+QByteArray textBytes(const QString& text);
 // The same for a parameter: a value it cannot hold (a number out of range) is refused naming it.
 QByteArray paramText(const Param& param, FieldType type);
 QString quoteIdentifier(const QString& name);

@@ -194,6 +194,30 @@ TEST_F(ImportacaoNotfisDHLTest, ReimportComparesEachNfWithItsNoteAndWritesNothin
                 "0000032|-|100.00|-|64222333000100|10.00|-|99.90"));
 }
 
+// A file of more notes than a batch holds: each batch's notes go on in the series, a block that
+// makes no note right before a batch spends its number there, and NFs gather only with those of
+// their own block, never with a block of another batch.
+TEST_F(ImportacaoNotfisDHLTest, BlocksAcrossBatchesKeepTheirNumbersAndNfs)
+{
+    ASSERT_TRUE(importa({arquivo({S("000"), Expedidor(), Destinatario(S("INTERIOR DHL")), Nota(S("0000041")),
+                                  Complemento()})},
+                        S("801000")));
+    QStringList linhas{S("000"), Expedidor()};
+    for (int b = 0; b < TImportacaoNotfis::kNotasPorLote; ++b)
+        linhas << Destinatario(S("INTERIOR DHL")) << Nota(QStringLiteral("%1").arg(420000 + b, 7, 10, QLatin1Char('0')))
+               << Complemento();
+    linhas << Destinatario(S("INTERIOR DHL")) << Nota(S("0000041")) << Complemento();
+    linhas << Destinatario(S("INTERIOR DHL")) << Nota(S("0000042")) << Nota(S("0000043")) << Complemento();
+    ASSERT_TRUE(importa({arquivo(linhas)}, S("802000")));
+    EXPECT_EQ(texto(S("select count(*) || '|' || min(numero_nd) || '|' || max(numero_nd) || '|' || count(distinct numero_nd) "
+                      "from dbo.nota_despacho_notafiscal where numero_notafiscal between '0420000' and '0420499'")),
+              S("500|802000|802499|500"));
+    EXPECT_EQ(texto(S("select string_agg(numero_nd || ':' || numero_notafiscal, ',' order by numero_notafiscal) "
+                      "from dbo.nota_despacho_notafiscal where numero_notafiscal in ('0000042', '0000043')")),
+              S("802501:0000042,802501:0000043"));
+    EXPECT_EQ(proximo, S("802502"));
+}
+
 TEST_F(ImportacaoNotfisDHLTest, NoteByNoteSaveGathersTheBlockToo)
 {
     connection->execute(S("select set_config('korvelta.notfis_por_nota', 'on', false)"));

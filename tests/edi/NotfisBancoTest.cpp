@@ -199,6 +199,36 @@ TEST_F(NotfisBancoTest, WholeBatchWritesEveryNoteWithItsRowsOrNothing)
               QStringLiteral("{%1,%2}>%3 {}>%4").arg(primeiro).arg(primeiro + 1).arg(primeiro + 2).arg(primeiro + 3));
 }
 
+// A shared header's text longer than its column refuses the notes of that header as the note's
+// record procedure refuses it, in the whole-batch save as note by note; blanks past the column
+// are cut.
+TEST_F(NotfisBancoTest, HeaderTextLongerThanItsColumnRefusesItsNote)
+{
+    for (const char* porNota : {"", "on"}) {
+        SCOPED_TRACE(porNota);
+        connection->execute(S("select set_config('korvelta.notfis_por_nota', :m, false)"), {S(porNota)});
+        connection->execute(S("select dbo.prepara_lote_notfis(), dbo.inicia_agrupamento_notfis()"));
+        connection->execute(S("insert into pg_temp.notfis_lote_cabecalho (cabecalho, cod_grupoempresa, rem_cod_cnpj_cpf, "
+                              "dest_estado) values (1, '1', '31222333000100', 'SPX'), (2, '1', '31222333000100', 'SP   ')"));
+        connection->execute(S("insert into pg_temp.notfis_lote (ordem, cabecalho, dados) select o, o + 1, "
+                              "jsonb_build_object('nd', jsonb_build_object('cod_grupoempresa', 1), "
+                              "'inf', jsonb_build_object('nr_docto_inf', 'LONGO'), 'nf', jsonb_build_object('numero', "
+                              "'00' || (79000 + o), 'data', '2026-03-10', 'valor', '1', 'serie', '1')) "
+                              "from generate_series(0, 1) o"));
+        EXPECT_EQ(valor("select string_agg(case when g.recusa like '%varying(2)%' then 'recusada' "
+                        "else coalesce(g.recusa, '') || 'gravada' end, ',' order by g.ordem) "
+                        "from dbo.grava_lote_notfis(0, 1, 'SAO', null, null, null) g")
+                      .toString(),
+                  S("recusada,gravada"));
+        EXPECT_EQ(valor("select string_agg(dest_estado || '|' || length(dest_estado), ',') from dbo.nota_despacho "
+                        "where nr_docto_inf = 'LONGO'")
+                      .toString(),
+                  S("SP|2"));
+        runAsAdmin(S("delete from dbo.nota_despacho where nr_docto_inf = 'LONGO'"));
+    }
+    connection->execute(S("select set_config('korvelta.notfis_por_nota', '', false)"));
+}
+
 // The header check of a batch answers every refused row at its place, with the text the single
 // save raises; a deletion asks only for the group.
 TEST_F(NotfisBancoTest, HeaderCheckAnswersEachRefusedRowOfABatch)

@@ -7,7 +7,14 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
-  create temp table if not exists notfis_lote_cabecalho (cabecalho integer primary key, nd jsonb not null);
+  -- The shared headers staged by column: every column of the note as text, as the import writes
+  -- it (a header row of the record procedure without its JSON).
+  if to_regclass('pg_temp.notfis_lote_cabecalho') is null then
+    execute (select format('create temp table notfis_lote_cabecalho (cabecalho integer primary key, %s)',
+                           string_agg(quote_ident(a.attname) || ' text', ', ' order by a.attnum))
+               from pg_attribute a
+              where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped);
+  end if;
   create temp table if not exists notfis_lote (ordem integer primary key, cabecalho integer, dados jsonb not null,
     ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
     grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
@@ -16,8 +23,9 @@ begin
 end $$;
 --
 -- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
--- per NF line; `cabecalho` the number of a row of pg_temp.notfis_lote_cabecalho (cabecalho, nd)
--- holding the header keys the notes of a recipient group share, or null; `dados` a JSON object:
+-- per NF line; `cabecalho` the number of a row of pg_temp.notfis_lote_cabecalho (cabecalho and
+-- the note's columns, each as text; a column not given is null) holding the header the notes of a
+-- recipient group share, or null; `dados` a JSON object:
 --   nd         the header row by column name, as the note's record procedure takes it, over the
 --              group's keys (a key of its own wins)
 --   inf        the informed weights and document number (peso_real_inf, peso_cubado_inf,
@@ -51,22 +59,51 @@ end $$;
 -- when refused), the refusal, the error that stopped the batch, the DHL step's remark, and whether
 -- the NF joined a note made for an earlier NF of its group.
 --
--- A batch is first saved whole: numbers as above, every header in one insert (dbo.notfis_cabecalho),
+-- A batch is first saved whole: numbers as above, every header in one insert (dbo.sql_cabecalhos_lote_notfis),
 -- then the NFs, cubage rows, documents and manifest links of all its notes. Anything that does not
 -- go through (a refused header, a number another session took meanwhile, a failing row) undoes
 -- that attempt, and the batch is saved again note by note, which answers each note as it stands.
 
--- A staged note's own header keys, with the number it goes out with and what the note's record
--- procedure sets for a note made in file-import mode (its in-out columns); they go over the keys of
--- its group.
-create function dbo.notfis_cabecalho(dados jsonb, numero integer)
-returns jsonb
+-- The statement that makes the header of each staged note that makes a note, in their order,
+-- and tells whether a text is too long for its column. A header is its group's staged columns,
+-- the note's own keys over them (`chaves`: those any note of the batch gives), the number it
+-- goes out with and what the note's record procedure sets for a note made in file-import mode
+-- (its in-out columns). Each value is read as the record procedure reads its row's JSON, but
+-- that a longer text is cut where the procedure refuses it (unless the excess is blanks): the
+-- caller refuses the batch when the statement tells one.
+create function dbo.sql_cabecalhos_lote_notfis(chaves text[])
+returns text
 language sql stable as $$
-  select ($1->'nd') || jsonb_build_object(
-           'numero_nd', $2, 'id_prefixo', null, 'tp_produto_perigoso', false, 'embalagem_calc', 'N',
-           'embalagem_valor', 0, 'nr_docto_inf', $1->'inf'->'nr_docto_inf',
-           'peso_real_inf', $1->'inf'->'peso_real_inf', 'peso_cubado_inf', $1->'inf'->'peso_cubado_inf',
-           'qt_volumes_inf', null, 'total_frete_inf', null, 'acao_web', 'N')
+  with colunas as (
+    select a.attnum, format_type(a.atttypid, a.atttypmod) as tipo,
+           case when a.atttypid in ('varchar'::regtype, 'bpchar'::regtype) and a.atttypmod > 4 then a.atttypmod - 4
+           end as limite,
+           case a.attname
+             when 'numero_nd' then 'l.numero_nd::text'
+             when 'id_prefixo' then 'null'
+             when 'qt_volumes_inf' then 'null'
+             when 'total_frete_inf' then 'null'
+             when 'tp_produto_perigoso' then quote_literal('false')
+             when 'embalagem_calc' then quote_literal('N')
+             when 'embalagem_valor' then quote_literal('0')
+             when 'acao_web' then quote_literal('N')
+             when 'nr_docto_inf' then format('l.dados->%L->>%L', 'inf', a.attname)
+             when 'peso_real_inf' then format('l.dados->%L->>%L', 'inf', a.attname)
+             when 'peso_cubado_inf' then format('l.dados->%L->>%L', 'inf', a.attname)
+             else case when a.attname = any(chaves)
+                       then format('case when l.dados->%1$L ? %2$L then l.dados->%1$L->>%2$L else h.%3$I end',
+                                   'nd', a.attname, a.attname)
+                       else format('h.%I', a.attname) end
+           end as texto
+      from pg_attribute a
+     where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped)
+  select format('select coalesce(array_agg(row(%s)::dbo.nota_despacho order by l.ordem), %L), coalesce(bool_or(%s), false) '
+                'from pg_temp.notfis_lote l left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho '
+                'where not l.agrupada',
+                string_agg(format('(%s)::%s', c.texto, c.tipo), ', ' order by c.attnum), '{}',
+                coalesce(string_agg(format('length(rtrim(%s, %L)) > %s', c.texto, ' ', c.limite), ' or ' order by c.attnum)
+                           filter (where c.limite is not null), 'false'))
+    from colunas c
 $$;
 
 -- The NF row of a saved note, through the NF record procedure.
@@ -82,22 +119,15 @@ $$;
 -- The NF row of a note of the batch, as the batch's NF insert takes it (the same values as above).
 create function dbo.notfis_nf(grupo_nd integer, numero_nd integer, nf jsonb)
 returns dbo.nota_despacho_notafiscal
-language plpgsql immutable as $$
-declare
-  linha dbo.nota_despacho_notafiscal;
-begin
-  linha.cod_grupoempresa := grupo_nd;
-  linha.numero_nd := numero_nd;
-  linha.sequencia_notafiscal := null;  -- the next of its note
-  linha.numero_notafiscal := (nf->>'numero')::varchar(9);
-  linha.data_notafiscal := (nf->>'data')::date;
-  linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
-  linha.serie_nf := (nf->>'serie')::varchar(3);
-  linha.cd_danfe := nullif(nf->>'cd_danfe', '')::varchar(44);
-  linha.qt_volumes := (nf->>'qt_volumes')::integer;
-  linha.nr_doctovol := nullif(nf->>'nr_doctovol', '')::varchar(25);
-  return linha;
-end $$;
+-- (A single expression, so that a statement over many NFs takes it in place of a call per NF;
+-- stable as the date's reading is.)
+language sql stable as $$
+  select row($1, $2,
+             null,  -- sequencia_notafiscal: the next of its note
+             ($3->>'numero')::varchar(9), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+             ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
+             ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))::dbo.nota_despacho_notafiscal
+$$;
 
 -- A staged order's value; a negative one stops the note as the order's record procedure does.
 create function dbo.valor_pedido_notfis(pedido jsonb)
@@ -175,12 +205,30 @@ language plpgsql
 -- Statements over a batch are small; compiling them would cost more than it saves.
 set jit = off as $$
 declare
-  item record;
   numero integer := coalesce(numero_inicial, 0);
+  serie boolean := coalesce(numero_inicial, 0) = 0;
   taken integer[];
-  ordens integer[] := '{}';
+  n integer;
+  atual integer;
+  -- The staged rows in their order, what their gathering found and what the numbering gives
+  -- them (written into the rows together, in one statement).
+  ordens integer[];
+  grupos_importacao text[];
+  chaves_agrupamento text[];
+  agrupadas boolean[];
+  origens integer[];
+  grupos_lembrados integer[];
+  numeros_lembrados integer[];
+  pulas integer[];
+  grupos_cabecalho integer[];
+  numeros_serie integer[] := '{}';
+  numeros_grupo integer[];
   enviados integer[] := '{}';
   ocupados_texto text[] := '{}';
+  grupos_nd integer[] := '{}';
+  numeros_nd integer[] := '{}';
+  numero_da_ordem integer[] := '{}';
+  grupo_da_ordem integer[] := '{}';
   lote record;
   novas boolean;
   ocupadas integer[];
@@ -188,15 +236,11 @@ declare
   fim bigint;
   restantes integer;
   cabecalhos dbo.nota_despacho[];
+  longo boolean;
   recusa text;
-  numero_da_ordem integer[] := '{}';
-  grupo_da_ordem integer[] := '{}';
-  grupos_nd integer[] := '{}';
-  numeros_nd integer[] := '{}';
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
-  -- (One statement: every rewrite of the staged rows costs as much as the rows are long.)
   with chaves as (
     select l.ordem, l.dados->'agrupamento'->>'grupo' as grupo,
            dbo.chave_agrupamento_notfis((l.dados->'agrupamento'->>'serie')::boolean, l.dados->'nf'->>'serie',
@@ -208,50 +252,57 @@ begin
            case when c.chave is not null then min(c.ordem) over (partition by c.grupo, c.chave) end as primeira
       from chaves c
       left join pg_temp.importaedi_nd_agrupada a on a.grupo = c.grupo and a.chave = c.chave)
-  update pg_temp.notfis_lote l
-     set grupo_importacao = j.grupo, chave_agrupamento = j.chave,
-         agrupada = coalesce(j.numero_nd is not null or j.ordem > j.primeira, false),
-         grupo_nd = case when j.numero_nd is not null then j.grupo_nd else l.grupo_nd end,
-         numero_nd = coalesce(j.numero_nd, l.numero_nd),
-         origem = case when j.numero_nd is null and j.ordem > j.primeira then j.primeira end
-    from juntas j
-   where l.ordem = j.ordem;
+  -- (The rows aggregated in the order they are read: one sort for every array.)
+  select coalesce(array_agg(x.ordem), '{}'), array_agg(x.grupo), array_agg(x.chave), array_agg(x.agrupada),
+         array_agg(x.origem), array_agg(x.grupo_nd), array_agg(x.numero_nd), array_agg(x.pula), array_agg(x.grupo_cabecalho)
+    into ordens, grupos_importacao, chaves_agrupamento, agrupadas, origens, grupos_lembrados, numeros_lembrados, pulas,
+         grupos_cabecalho
+    from (select l.ordem, j.grupo, j.chave, coalesce(j.numero_nd is not null or j.ordem > j.primeira, false) as agrupada,
+                 case when j.numero_nd is null and j.ordem > j.primeira then j.primeira end as origem,
+                 j.grupo_nd, j.numero_nd, coalesce((l.dados->>'pula')::integer, 0) as pula,
+                 (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_cabecalho
+            from pg_temp.notfis_lote l
+            left join juntas j on j.ordem = l.ordem
+           order by l.ordem) x;
+  n := cardinality(ordens);
 
-  if numero = 0 then
-    -- The series of each group, one block for all its notes.
-    update pg_temp.notfis_lote l set ocupados = '{}', numero_enviado = 0 where l.agrupada;
-    for lote in select (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd, count(*)::integer as quantos
-                  from pg_temp.notfis_lote l where not l.agrupada group by 1 loop
-      update pg_temp.notfis_lote l
-         set ocupados = '{}', numero_enviado = 0, grupo_nd = lote.grupo_nd, numero_nd = n.numero
-        from (select x.ordem, row_number() over (order by x.ordem) as posicao from pg_temp.notfis_lote x
-               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd and not x.agrupada) o
-        join (select p.numero, row_number() over (order by p.numero) as posicao
-                from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)) n using (posicao)
-       where l.ordem = o.ordem;
+  if serie then
+    -- The series of each group, one block for all its notes, in their order.
+    for lote in select u.grupo_nd, count(*)::integer as quantos
+                  from unnest(grupos_cabecalho, agrupadas) u(grupo_nd, agrupada)
+                 where not u.agrupada group by 1 loop
+      numeros_grupo := array(select p.numero from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)
+                              order by p.numero);
+      k := 1;
+      for i in 1 .. n loop
+        if not agrupadas[i] and grupos_cabecalho[i] = lote.grupo_nd then
+          numeros_serie[i] := numeros_grupo[k];
+          k := k + 1;
+        end if;
+      end loop;
     end loop;
-    update pg_temp.notfis_lote l set grupo_nd = o.grupo_nd, numero_nd = o.numero_nd
-      from pg_temp.notfis_lote o where l.origem = o.ordem;
   else
     -- From the typed number on, each note on the next number not taken. The group's numbers
     -- taken ahead are read a window at a time (one for the whole batch unless it meets a run of
     -- taken numbers longer than the window's margin).
-    -- An NF that joins the note an earlier NF of this batch makes takes that note's key on the way
-    -- (the earlier one is numbered first).
-    restantes := (select count(*) from pg_temp.notfis_lote l where not l.agrupada);
+    restantes := (select count(*) from unnest(agrupadas) a where not a);
     fim := numero::bigint - 1;
-    for item in select l.ordem, l.agrupada, l.origem, coalesce((l.dados->>'pula')::integer, 0) as pula,
-                       (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd
-                  from pg_temp.notfis_lote l order by l.ordem loop
-      taken := '{}';
-      if not item.agrupada then
-        numero := numero + item.pula;
+  end if;
+  -- An NF that joins the note an earlier NF of this batch makes takes that note's key on the way
+  -- (the earlier one is numbered first); one that joins a remembered note takes that note's key.
+  for i in 1 .. n loop
+    taken := '{}';
+    if not agrupadas[i] then
+      if serie then
+        atual := numeros_serie[i];
+      else
+        numero := numero + pulas[i];
         loop
           if numero > fim then
             fim := numero::bigint + restantes + 1000;
-            ocupadas := array(select n.numero_nd from dbo.nota_despacho n
-                               where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo
-                                 and n.numero_nd between numero and least(fim, 2147483647) order by n.numero_nd);
+            ocupadas := array(select d.numero_nd from dbo.nota_despacho d
+                               where d.cod_grupoempresa = grava_lote_notfis_inteiro.grupo
+                                 and d.numero_nd between numero and least(fim, 2147483647) order by d.numero_nd);
             k := 1;
           end if;
           while k <= cardinality(ocupadas) and ocupadas[k] < numero loop
@@ -262,44 +313,47 @@ begin
           numero := numero + 1;
         end loop;
         restantes := restantes - 1;
-        numero_da_ordem[item.ordem] := numero;
-        grupo_da_ordem[item.ordem] := item.grupo_nd;
+        atual := numero;
       end if;
-      ordens := ordens || item.ordem;
-      enviados := enviados || numero;
-      ocupados_texto := ocupados_texto || taken::text;
-      grupos_nd := grupos_nd || case when item.origem is not null then grupo_da_ordem[item.origem]
-                                     when not item.agrupada then item.grupo_nd end;
-      numeros_nd := numeros_nd || case when item.origem is not null then numero_da_ordem[item.origem]
-                                       when not item.agrupada then numero end;
-      if not item.agrupada then
-        numero := numero + 1;
-      end if;
-    end loop;
-    update pg_temp.notfis_lote l
-       set ocupados = u.ocupados::integer[], numero_enviado = u.numero,
-           grupo_nd = coalesce(u.grupo_nd, l.grupo_nd), numero_nd = coalesce(u.numero_nd, l.numero_nd)
-      from unnest(ordens, enviados, ocupados_texto, grupos_nd, numeros_nd) u(ordem, numero, ocupados, grupo_nd, numero_nd)
-     where l.ordem = u.ordem;
-  end if;
+      numero_da_ordem[ordens[i]] := atual;
+      grupo_da_ordem[ordens[i]] := grupos_cabecalho[i];
+    end if;
+    enviados := enviados || numero;
+    ocupados_texto := ocupados_texto || taken::text;
+    grupos_nd := grupos_nd || case when origens[i] is not null then grupo_da_ordem[origens[i]]
+                                   when not agrupadas[i] then grupos_cabecalho[i]
+                                   else grupos_lembrados[i] end;
+    numeros_nd := numeros_nd || case when origens[i] is not null then numero_da_ordem[origens[i]]
+                                     when not agrupadas[i] then atual
+                                     else numeros_lembrados[i] end;
+    if not agrupadas[i] and not serie then
+      numero := numero + 1;
+    end if;
+  end loop;
+  -- (One statement: every rewrite of the staged rows costs as much as the rows are long.)
+  update pg_temp.notfis_lote l
+     set grupo_importacao = u.grupo_importacao, chave_agrupamento = u.chave, agrupada = u.agrupada,
+         origem = u.origem, ocupados = u.ocupados::integer[], numero_enviado = u.enviado, grupo_nd = u.grupo_nd,
+         numero_nd = u.numero_nd
+    from unnest(ordens, grupos_importacao, chaves_agrupamento, agrupadas, origens, ocupados_texto, enviados, grupos_nd, numeros_nd)
+         u(ordem, grupo_importacao, chave, agrupada, origem, ocupados, enviado, grupo_nd, numero_nd)
+   where l.ordem = u.ordem;
   insert into pg_temp.importaedi_nd_agrupada
   select l.grupo_importacao, l.chave_agrupamento, l.grupo_nd, l.numero_nd from pg_temp.notfis_lote l
    where l.chave_agrupamento is not null and not l.agrupada;
 
-  -- Each header over its group's keys (a group's keys read into a row once), checked and
-  -- completed as the record procedure checks and completes a new note, and marked complete: the
+  -- Each note's header (dbo.sql_cabecalhos_lote_notfis), checked and completed as the record procedure checks and completes a new note, and marked complete: the
   -- batch writes it together with its rows, so no one ever sees it without them. A header the
   -- procedure would refuse sends the batch note by note, where each note is answered as it stands.
-  cabecalhos := array(
-    with grupos as materialized (
-      select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
-        from pg_temp.notfis_lote_cabecalho h)
-    select jsonb_populate_record(g.registro, dbo.notfis_cabecalho(l.dados, l.numero_nd))
-      from pg_temp.notfis_lote l
-      left join grupos g on g.cabecalho = l.cabecalho
-     where not l.agrupada);
+  execute dbo.sql_cabecalhos_lote_notfis(array(select distinct k.chave from pg_temp.notfis_lote l
+                                                 cross join lateral jsonb_object_keys(l.dados->'nd') k(chave)
+                                                 where not l.agrupada))
+     into cabecalhos, longo;
   -- (Raised, so that the attempt leaves nothing behind: the numbers, the gathered notes and the
   -- marks of the staged rows.)
+  if longo then
+    raise exception 'Um texto de uma ND é maior que o seu campo.';
+  end if;
   recusa := (select r.recusa from dbo.recusas_notas_despacho('I', cabecalhos) r order by r.posicao limit 1);
   if recusa is not null then
     raise exception '%', recusa;
@@ -393,7 +447,7 @@ declare
   documento text;
   cabecalho jsonb;
 begin
-  for item in select l.ordem, l.dados, coalesce(h.nd, '{}') || (l.dados->'nd') as nd
+  for item in select l.ordem, l.dados, coalesce(jsonb_strip_nulls(to_jsonb(h)) - 'cabecalho', '{}') || (l.dados->'nd') as nd
                  from pg_temp.notfis_lote l
                  left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho
                 order by l.ordem loop
