@@ -106,3 +106,14 @@ update dbo.nota_despacho n set cod_grupoempresa_coleta = 1, cod_coleta = 990001,
 insert into dbo.coleta_danfe (cod_grupoempresa, numero_coleta, cd_chaveacesso, nr_nf, qt_vol, cod_grupoempresa_nd, numero_nd)
 select 1, 990001, '3526035000000000000155001' || lpad(k.ordem::text, 19, '0'), k.ordem::text, 2, 1, k.numero_nd
   from korv_notas_coleta k;
+
+-- @part earlier parties
+-- @done select count(*) >= 100000 from dbo.remetente_anterior_nd
+-- The generated notes were written without their triggers: their senders join the addresses the
+-- party lookups list, each distinct address once.
+insert into dbo.remetente_anterior_nd (rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, rem_endereco, rem_fone, rem_bairro,
+                                       rem_cidade, rem_estado, rem_cep)
+select distinct rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, rem_endereco, rem_fone, rem_bairro, rem_cidade, rem_estado,
+       rem_cep
+  from dbo.nota_despacho where rem_nome is not null
+on conflict do nothing;
