@@ -18,12 +18,9 @@ QString SqlCabecalhoColetaND(bool contem)
 
 QString SqlNotasColetaND()
 {
-    return QStringLiteral("select * from dbo.stored_view_pesquisa_coleta_nd_comp(:grupo, :coleta)");
-}
-
-int QuantidadeDocumentosColeta(korv::db::Connection& conexao, int grupo, int coleta)
-{
-    return conexao.queryValue(QStringLiteral("select qtde from dbo.getqtdedoc_coleta(:g, :c)"), {grupo, coleta}).toInt();
+    // The pick-up's document count rides on every row: one request lists the notes and counts.
+    return QStringLiteral("select n.*, (select d.qtde from dbo.getqtdedoc_coleta(:grupo2, :coleta2) d) as \"QTDE\" "
+                          "from dbo.stored_view_pesquisa_coleta_nd_comp(:grupo, :coleta) n");
 }
 
 void CalculaNDPreemitida(korv::db::Connection& conexao, int grupo, int nd, const QString& usuario, int grupoUsuario)

@@ -13,10 +13,9 @@ class Dataset;
 // The SQL of the pick-up header for a group typed in part (or whole, without `contem`) and an
 // optional pick-up number; a blank group lists nothing. Parameters :grupo, :coleta.
 QString SqlCabecalhoColetaND(bool contem);
-// The notes of the pick-up. Parameters :grupo, :coleta.
+// The notes of the pick-up, each with the count of the NF documents of the pick-up's notes
+// ("QTDE"; no row, no document). Parameters :grupo, :coleta, :grupo2, :coleta2 (the same two).
 QString SqlNotasColetaND();
-// The NF documents of the pick-up's notes.
-int QuantidadeDocumentosColeta(korv::db::Connection& conexao, int grupo, int coleta);
 // Prices a pre-issued note before it is printed (others untouched).
 void CalculaNDPreemitida(korv::db::Connection& conexao, int grupo, int nd, const QString& usuario, int grupoUsuario);
 

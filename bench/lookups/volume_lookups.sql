@@ -87,3 +87,33 @@ select 1000 + n / 3, 1 + n % 3, '1', (array['GRU', 'VCP', 'CNF', 'CWB', 'POA'])[
        timestamp '2016-03-01 07:00' + (n::double precision / 10000000 * 3650) * interval '1 day', 'ADMIN',
        case when n % 200 = 0 then 'S' else 'N' end
   from generate_series(0, 9999999) n;
+
+-- @part pick-up notes
+-- @done select count(*) >= 200 from dbo.nota_despacho where cod_grupoempresa_coleta = 1 and cod_coleta = 990001
+-- A large pick-up of group 1: two hundred of the generated notes came from it, each counted whole
+-- at the check-in (one NF-e per note).
+insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, cod_cnpj_cpf_remetente,
+                        data_hora_emissao, data_hora_para_coleta, status_transacao)
+select 1, 990001, g.sigla, 'L', '50000000000001', localtimestamp, localtimestamp, 'OK'
+  from dbo.grupoempresa g where g.codigo = 1
+on conflict do nothing;
+create temp table korv_notas_coleta on commit drop as
+select numero_nd, row_number() over (order by numero_nd) as ordem
+  from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd > 1000000 order by numero_nd limit 200;
+update dbo.nota_despacho n set cod_grupoempresa_coleta = 1, cod_coleta = 990001, quant_tot_volume = 2,
+       quant_tot_pesotaxado = 10
+  from korv_notas_coleta k where n.cod_grupoempresa = 1 and n.numero_nd = k.numero_nd;
+insert into dbo.coleta_danfe (cod_grupoempresa, numero_coleta, cd_chaveacesso, nr_nf, qt_vol, cod_grupoempresa_nd, numero_nd)
+select 1, 990001, '3526035000000000000155001' || lpad(k.ordem::text, 19, '0'), k.ordem::text, 2, 1, k.numero_nd
+  from korv_notas_coleta k;
+
+-- @part earlier parties
+-- @done select count(*) >= 100000 from dbo.remetente_anterior_nd
+-- The generated notes were written without their triggers: their senders join the addresses the
+-- party lookups list, each distinct address once.
+insert into dbo.remetente_anterior_nd (rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, rem_endereco, rem_fone, rem_bairro,
+                                       rem_cidade, rem_estado, rem_cep)
+select distinct rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, rem_endereco, rem_fone, rem_bairro, rem_cidade, rem_estado,
+       rem_cep
+  from dbo.nota_despacho where rem_nome is not null
+on conflict do nothing;

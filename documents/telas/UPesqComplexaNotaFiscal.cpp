@@ -211,6 +211,16 @@ void TFPesqComplexaNotaFiscal::montaTela()
     edtCTe = rotulado(QStringLiteral("CT-e"), QStringLiteral("edtCTe"));
     edtStatusCTe = rotulado(QStringLiteral("Situação CT-e"), QStringLiteral("edtStatusCTe"));
     edtQtConf = rotulado(QStringLiteral("Qt.Conf."), QStringLiteral("edtQtConf"));
+    // The status is read whole; the CT-e number has nine digits; the CT-e's state takes the rest.
+    const auto cabe = [](QLineEdit* caixa, const QString& texto) {
+        caixa->setMinimumWidth(caixa->fontMetrics().horizontalAdvance(texto) + 2 * caixa->fontMetrics().averageCharWidth());
+    };
+    cabe(edtStatus, QStringLiteral("ROMANEIO EM TRANSITO"));
+    cabe(edtCTe, QStringLiteral("000000000"));
+    cabe(edtStatusCTe, QStringLiteral("AUTORIZADO"));
+    cabe(edtQtConf, QStringLiteral("00000"));
+    edtQtConf->setMaximumWidth(edtQtConf->minimumWidth());
+    situacao->setStretchFactor(edtStatusCTe, 1);
     layout->addLayout(situacao);
     lblServico = new QLabel(this);
     lblServico->setObjectName(QStringLiteral("lblServico"));

@@ -259,9 +259,9 @@ void TFPesqComplexa_Coleta_ND::LOCALIZARClick()
         MensagemSistema(this, QStringLiteral("Informe o grupo e o número da coleta em algarismos."), MB_ICONWARNING);
         return;
     }
-    QrySelecao2->setParamValues({g, c});
+    QrySelecao2->setParamValues({g, c, g, c});
     QrySelecao2->open();
-    lblQtdeDocs->setText(QString::number(QuantidadeDocumentosColeta(conexao(), g, c)));
+    lblQtdeDocs->setText(QrySelecao2->isEmpty() ? QStringLiteral("0") : texto(*QrySelecao2, "QTDE"));
 }
 
 void TFPesqComplexa_Coleta_ND::mostraCabecalho()

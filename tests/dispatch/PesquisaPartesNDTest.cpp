@@ -63,6 +63,26 @@ TEST_F(PesquisaPartesNDTest, SenderIsFoundByPartOfItsNameAndReturnsItsWholeAddre
     EXPECT_EQ(LeIni("Pesquisa de Remetente", "Edit01"), "peç");
 }
 
+// A note whose sender moves keeps the old address listed beside the new one; a new note of an
+// address already listed adds nothing.
+TEST_F(PesquisaPartesNDTest, AChangedSenderAddressIsListedBesideTheOldOne)
+{
+    main().execute(QStringLiteral(
+        "update dbo.nota_despacho set rem_endereco = 'RUA NOVA' where numero_nd = 870003;"
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, rem_endereco, "
+        " rem_cidade, rem_estado, rem_cep) values (1, 870004, '77888999000155', 'BETA LTDA', 'REC', 'RUA C', 'RECIFE', 'PE', "
+        " '50000000') on conflict do nothing"));
+    auto rem = mostra(new TFPesqSimplesRemetente);
+    rem->Edt(1)->setText(QStringLiteral("beta"));
+    user::click(rem, "btnPesquisar");
+    EXPECT_EQ(linhas(rem), 2);
+    user::click(rem->btnFechar);
+    libera();
+    main().execute(QStringLiteral("delete from dbo.nota_despacho where numero_nd = 870004;"
+                                  "update dbo.nota_despacho set rem_endereco = 'RUA C' where numero_nd = 870003;"
+                                  "delete from dbo.remetente_anterior_nd where rem_endereco = 'RUA NOVA'"));
+}
+
 TEST_F(PesquisaPartesNDTest, RecipientFillsTenRegistersOneLineEachAddress)
 {
     RetornoPesquisa10 = QStringLiteral("ANTES");

@@ -209,6 +209,24 @@ TEST_F(PesquisaNotaFiscalTest, AClientRequiringDocumentsGetsItsPageOnAConfigured
     EXPECT_TRUE(hook.messages()[0].startsWith(QStringLiteral("Endereço fora dos servidores configurados: http://outro.exemplo.com/")));
 }
 
+// A note whose document is a CT-e (its group under the electronic regime, a road tariff) prints
+// its DACTE with "Imprime DACTE" unticked; this one has no CT-e yet, which the DACTE print says.
+TEST_F(PesquisaNotaFiscalTest, ARequiredCTePrintsTheDacteWithoutTheBox)
+{
+    runScript("update dbo.nota_despacho set status_transacao = 'OK', valor_tot_frete_nd = 80, tipo_tabela = 'R' "
+              "where cod_grupoempresa = 1 and numero_nd = 547101;"
+              "insert into dbo.grupo_impressao_nd (papel, cod_grupoempresa) values ('EMITE_CTE', 1) on conflict do nothing");
+    procura(QStringLiteral("4711"));
+    user::pickGridRow(tela->DBGrid_Nivel1, 1);
+    ASSERT_EQ(tela->QrySelecao->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 547101);
+    tela->ckDacte->setChecked(false);
+    hook.clear();
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(),
+              QStringList{QStringLiteral("Não foi possível gerar o CT-e. Por favor tente novamente em alguns segundos.")});
+    runScript("delete from dbo.grupo_impressao_nd where papel = 'EMITE_CTE' and cod_grupoempresa = 1");
+}
+
 TEST_F(PesquisaNotaFiscalTest, OnlyViewGroupAndGroup18PrintsValuesAndSairKeepsTheFilters)
 {
     procura(QStringLiteral("4788"));

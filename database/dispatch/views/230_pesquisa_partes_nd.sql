@@ -1,17 +1,15 @@
 -- The senders and recipients of earlier notes, each distinct address once, as the party lookups
--- of the note screens list them to copy a party already used. The filter columns stay plain
--- columns of the note so that the searches reach the name and address indexes.
+-- of the note screens list them to copy a party already used (kept apart from the notes, so the
+-- searches reach the name and address indexes of the addresses alone).
 create view dbo.view_pesquisanotadespacho_remetente as
-select distinct n.rem_cod_cnpj_cpf, n.rem_nome, n.rem_siglaaerea, n.rem_endereco, n.rem_fone,
-       n.rem_bairro, n.rem_cidade, n.rem_estado, n.rem_cep
-  from dbo.nota_despacho n
- where n.rem_nome is not null;
+select r.rem_cod_cnpj_cpf, r.rem_nome, r.rem_siglaaerea, r.rem_endereco, r.rem_fone, r.rem_bairro, r.rem_cidade,
+       r.rem_estado, r.rem_cep
+  from dbo.remetente_anterior_nd r;
 
 create view dbo.view_pesquisanotadespacho_destinatario as
-select distinct n.dest_cod_cnpj_cpf, n.dest_nome, n.dest_siglaaerea, n.dest_endereco, n.dest_fone,
-       n.dest_bairro, n.dest_cidade, n.dest_estado, n.dest_cep, n.dest_localizacao
-  from dbo.nota_despacho n
- where n.dest_nome is not null;
+select d.dest_cod_cnpj_cpf, d.dest_nome, d.dest_siglaaerea, d.dest_endereco, d.dest_fone, d.dest_bairro, d.dest_cidade,
+       d.dest_estado, d.dest_cep, d.dest_localizacao
+  from dbo.destinatario_anterior_nd d;
 
 -- The standard boxes of every client group, as the box-code lookup lists them.
 create view dbo.view_pesquisacubagem as

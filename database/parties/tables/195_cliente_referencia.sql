@@ -18,6 +18,8 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (2, 'cliente_pagador_excecao', '{codigo_cnpj_cpf_excecao}', 'pagador exceção de outros clientes', 'codigo_cnpj_cpf'),
   (3, 'nota_despacho', '{rem_cod_cnpj_cpf,dest_cod_cnpj_cpf,ter_cod_cnpj_cpf,local_coleta_cod_cnpj_cpf,local_entrega_cod_cnpj_cpf}',
    'notas de despacho', null),
+  (3, 'remetente_anterior_nd', '{rem_cod_cnpj_cpf}', 'endereços de notas anteriores', null),
+  (3, 'destinatario_anterior_nd', '{dest_cod_cnpj_cpf}', 'endereços de notas anteriores', null),
   (4, 'nota_despacho_analise_nd', '{cnpj_pagador}', 'notas de despacho', null),
   (4, 'nota_despacho_cel', '{rem_cod_cnpj_cpf,local_coleta_cod_cnpj_cpf}', 'notas de despacho', null),
   (4, 'nota_despacho_liberacao_cliente', '{cod_cnpj_cpf}', 'notas de despacho', null),
