@@ -14,7 +14,7 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "manifests/tela/UCadOrdemAbastecimentoPosto.h"
-#include "manifests/tela/UPeriodoMascara.h"
+#include "manifests/tela/UFiltrosRelatorioFrota.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Relatorio.h"
@@ -25,16 +25,6 @@ namespace {
 
 // The spreadsheet of the catalogue's fuel report, named by its command text.
 const QString kComandoPlanilha = QStringLiteral("EXEC korvelta.dbo.STORED_PLANILHA_ABASTECIMENTO");
-
-QLineEdit* edit(QWidget* pai, const QString& nome, bool leitura = false)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(leitura);
-    if (leitura)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
 
 QVariant dataOuNula(const QDate& data)
 {
@@ -77,32 +67,24 @@ TFRelOrdemAbastecimento::TFRelOrdemAbastecimento(QWidget* parent)
     grade->addWidget(new QLabel(QStringLiteral("Filial:"), this), 0, 2);
     grade->addWidget(CMbBoxFilial, 0, 3);
 
-    EdtPlaca = edit(this, QStringLiteral("EdtPlaca"));
-    EdtPlaca->setMaxLength(7);
+    const FiltroChaveNome placa = CriaFiltroPesquisa(this, grade, 1, QStringLiteral("&Placa"), QStringLiteral("EdtPlaca"),
+                                                    QStringLiteral("SB_PesqVeiculo"), QStringLiteral("Edt_Veiculo"),
+                                                    QStringLiteral("TFPesqSimplesVeiculo"), 7);
+    EdtPlaca = placa.chave;
+    SB_PesqVeiculo = placa.botao;
+    Edt_Veiculo = placa.nome;
     MaiusculasAoDigitar(EdtPlaca);
-    SB_PesqVeiculo = static_cast<QToolButton*>(CriaBotaoPesquisa(this, QStringLiteral("SB_PesqVeiculo"), QStringLiteral("Pesquisa de Veículo")));
-    Edt_Veiculo = edit(this, QStringLiteral("Edt_Veiculo"), true);
-    grade->addWidget(new QLabel(QStringLiteral("&Placa"), this), 1, 0);
-    auto* linhaPlaca = new QHBoxLayout;
-    linhaPlaca->addWidget(EdtPlaca);
-    linhaPlaca->addWidget(SB_PesqVeiculo);
-    linhaPlaca->addWidget(Edt_Veiculo, 1);
-    grade->addLayout(linhaPlaca, 1, 1, 1, 3);
-
-    Edt_motorista = edit(this, QStringLiteral("Edt_motorista"));
-    Edt_motorista->setMaxLength(11);
-    SB_PesqMotorista = static_cast<QToolButton*>(CriaBotaoPesquisa(this, QStringLiteral("SB_PesqMotorista"), QStringLiteral("Pesquisa de Motorista")));
-    Edt_MotoristaNome = edit(this, QStringLiteral("Edt_MotoristaNome"), true);
-    grade->addWidget(new QLabel(QStringLiteral("&Motorista"), this), 2, 0);
-    auto* linhaMotorista = new QHBoxLayout;
-    linhaMotorista->addWidget(Edt_motorista);
-    linhaMotorista->addWidget(SB_PesqMotorista);
-    linhaMotorista->addWidget(Edt_MotoristaNome, 1);
-    grade->addLayout(linhaMotorista, 2, 1, 1, 3);
+    const FiltroChaveNome motorista = CriaFiltroPesquisa(this, grade, 2, QStringLiteral("&Motorista"),
+                                                        QStringLiteral("Edt_motorista"), QStringLiteral("SB_PesqMotorista"),
+                                                        QStringLiteral("Edt_MotoristaNome"),
+                                                        QStringLiteral("TFPesqSimplesMotorista"), 11);
+    Edt_motorista = motorista.chave;
+    SB_PesqMotorista = motorista.botao;
+    Edt_MotoristaNome = motorista.nome;
 
     BitBtn1 = static_cast<QToolButton*>(CriaBotaoPesquisa(this, QStringLiteral("BitBtn1"), QStringLiteral("Pesquisa de Posto")));
-    EdtPostoDs = edit(this, QStringLiteral("EdtPostoDs"), true);
-    EdtPostoID = edit(this, QStringLiteral("EdtPostoID"), true);
+    EdtPostoDs = CriaMostrador(this, QStringLiteral("EdtPostoDs"));
+    EdtPostoID = CriaMostrador(this, QStringLiteral("EdtPostoID"));
     EdtPostoID->setVisible(false);
     grade->addWidget(new QLabel(QStringLiteral("Posto"), this), 3, 0);
     auto* linhaPosto = new QHBoxLayout;
@@ -131,8 +113,6 @@ TFRelOrdemAbastecimento::TFRelOrdemAbastecimento(QWidget* parent)
 
     CriaBotoesRelatorio(this, layout, Imprimir, Sair);
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(SB_PesqVeiculo, this, [this] { SB_PesqVeiculoClick(); });
-    AoClicar(SB_PesqMotorista, this, [this] { SB_PesqMotoristaClick(); });
     AoClicar(BitBtn1, this, [this] { BitBtn1Click(); });
     AoSair(EdtPlaca, this, [this] {
         if (EdtPlaca->text().trimmed().isEmpty())
@@ -142,20 +122,6 @@ TFRelOrdemAbastecimento::TFRelOrdemAbastecimento(QWidget* parent)
         if (Edt_motorista->text().trimmed().isEmpty())
             Edt_MotoristaNome->clear();
     });
-}
-
-void TFRelOrdemAbastecimento::SB_PesqVeiculoClick()
-{
-    AbrePesquisa(QStringLiteral("TFPesqSimplesVeiculo"));
-    EdtPlaca->setText(RetornoPesquisa1);
-    Edt_Veiculo->setText(RetornoPesquisa2);
-}
-
-void TFRelOrdemAbastecimento::SB_PesqMotoristaClick()
-{
-    AbrePesquisa(QStringLiteral("TFPesqSimplesMotorista"));
-    Edt_motorista->setText(RetornoPesquisa1);
-    Edt_MotoristaNome->setText(RetornoPesquisa2);
 }
 
 void TFRelOrdemAbastecimento::BitBtn1Click()

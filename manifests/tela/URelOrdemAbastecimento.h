@@ -26,8 +26,6 @@ public:
     explicit TFRelOrdemAbastecimento(QWidget* parent = nullptr);
 
     void ImprimirClick();
-    void SB_PesqVeiculoClick();
-    void SB_PesqMotoristaClick();
     void BitBtn1Click();
     // The report of the order chosen with the screen's filters (for the preview).
     korv::report::Relatorio MontaRelatorio() const;
