@@ -3,6 +3,9 @@
 #include "manifests/tela/UAtualizaRomaneio.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadEscolta.h"
+#include "manifests/tela/URelRastreamento.h"
+#include "manifests/tela/URelResumoRol.h"
+#include "manifests/tela/URelOrdemAbastecimento.h"
 #include "manifests/tela/UCadSacos.h"
 #include "manifests/tela/UCadSacosLote.h"
 #include "manifests/tela/UCadEscoltaEmpresa.h"
@@ -43,6 +46,9 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadFornecedorEquipamentoRastreio>();
     korv::ui::FormRegistry::add<TFCadOrdemAbastecimentoPosto>();
     korv::ui::FormRegistry::add<TFCadEscolta>();
+    korv::ui::FormRegistry::add<TFRelResumoRol>();
+    korv::ui::FormRegistry::add<TFRelRastreamento>();
+    korv::ui::FormRegistry::add<TFRelOrdemAbastecimento>();
     korv::ui::FormRegistry::add<TFCadSacos>();
     korv::ui::FormRegistry::add<TFCadSacosLote>();
     korv::ui::FormRegistry::add<TFCadEscoltaEmpresa>();

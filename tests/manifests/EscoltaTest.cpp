@@ -29,6 +29,7 @@
 #include "tests/airwaybills/FixturaImpressaoAWB.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/report/PdfTexto.h"
+#include "tests/report/PreviewPdf.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -281,12 +282,7 @@ TEST_F(EscoltaTest, AClerkRecordsAnExpenseEscortWithAnAwbsNotesSettlesAndPrintsI
 
     const QString pdf = pasta.filePath(QStringLiteral("escolta.pdf"));
     bool mostrado = false;
-    hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), [&](QWidget& janela) {
-        mostrado = true;
-        hook.answerNextFileName(pdf);
-        janela.findChild<QToolButton*>(QStringLiteral("Btn_Exportar"))->click();
-        return 0;
-    });
+    reporttest::exportaPreviewPara(hook, pdf, mostrado);
     user::click(tela->Imprimir);
     ASSERT_TRUE(mostrado) << mensagens().toStdString();
     const QString texto = reporttest::linhasDoPdf(pdf).join(QLatin1Char('\n'));
