@@ -53,7 +53,7 @@ bool linhaTotal(const korv::office::Planilha& p, int linha)
 
 }  // namespace
 
-PlanilhaComissaoAgente LePlanilhaComissaoAgente(const korv::office::Planilha& p)
+PlanilhaComissaoAgente LePlanilhaComissaoAgente(const korv::office::Planilha& p, const AndamentoImportacaoComissao& andamento)
 {
     PlanilhaComissaoAgente planilha;
     planilha.agente = p.celula(5, 1).comoTexto().trimmed().toUpper();
@@ -71,6 +71,9 @@ PlanilhaComissaoAgente LePlanilhaComissaoAgente(const korv::office::Planilha& p)
     for (int l = kPrimeiraLinha; l < linha; ++l) {
         if (p.celula(l, 1).vazia())
             continue;
+        if (andamento)
+            andamento(0, QStringLiteral("Aguarde... Verificando dados : %1 - ND : %2 ...")
+                             .arg(planilha.agente, p.celula(l, 1).comoTexto()));
         LinhaPlanilhaComissao r;
         r.grupo = inteiro(p, l, 0);
         r.nd = inteiro(p, l, 1);

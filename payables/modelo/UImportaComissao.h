@@ -41,11 +41,11 @@ struct PlanilhaComissaoAgente {
     std::vector<LinhaPlanilhaComissao> linhas;
 };
 
-// Reads and converts the whole workbook before anything is stored; throws ErroPlanilhaComissao.
-PlanilhaComissaoAgente LePlanilhaComissaoAgente(const korv::office::Planilha& planilha);
-
-// How far a storing run is: the percentage done and the status text.
+// How far a reading or storing run is: the percentage done and the status text.
 using AndamentoImportacaoComissao = std::function<void(int percentual, const QString& status)>;
+// Reads and converts the whole workbook before anything is stored; throws ErroPlanilhaComissao.
+PlanilhaComissaoAgente LePlanilhaComissaoAgente(const korv::office::Planilha& planilha,
+                                                const AndamentoImportacaoComissao& andamento = {});
 // Stores every row as a claim of the agent and verifies the agent's pending entries, in one
 // transaction: a refusal of any row stores nothing.
 void GravaPlanilhaComissaoAgente(korv::db::Connection& principal, const PlanilhaComissaoAgente& planilha, const QString& usuario,

@@ -64,11 +64,13 @@ QString FiltroPlanilhaComissao(const OpcoesPlanilhaComissao& o)
             peca(QStringLiteral(")"));
     };
     std::vector<QString> status;
-    const std::pair<bool, const char*> estados[] = {
-        {o.banidas, "X"}, {o.duplicidades, "D"}, {o.pendentes, "P"}, {o.pagas, "B"}};
-    for (const auto& [marcado, letra] : estados)
+    const std::pair<bool, QString> estados[] = {{o.banidas, QStringLiteral("mc.STATUS='X'")},
+                                                {o.duplicidades, QStringLiteral("mc.STATUS='D'")},
+                                                {o.pendentes, QStringLiteral("mc.STATUS='P'")},
+                                                {o.pagas, QStringLiteral("mc.STATUS='B'")}};
+    for (const auto& [marcado, condicao] : estados)
         if (marcado)
-            status.push_back(QStringLiteral("mc.STATUS='%1'").arg(QLatin1String(letra)));
+            status.push_back(condicao);
     grupo(status);
     std::vector<QString> situacoes;
     for (size_t i = 0; i < SituacoesPlanilhaComissao.size(); ++i)

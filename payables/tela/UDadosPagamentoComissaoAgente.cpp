@@ -77,8 +77,18 @@ void TFDadosPagamentoComissaoAgente::montaTela()
     EdtMotivoDesconto->setObjectName(QStringLiteral("EdtMotivoDesconto"));
     CkPendencia = new QCheckBox(QStringLiteral("Pendência"), this);
     CkPendencia->setObjectName(QStringLiteral("CkPendencia"));
-    for (QWidget* oculto : std::initializer_list<QWidget*>{EdtSubstituirValor, EdtDesconto, EdtMotivoDesconto, CkPendencia})
-        oculto->hide();
+    auto* ocultos = new QWidget(this);
+    ocultos->setObjectName(QStringLiteral("PnlOcultos"));
+    auto* grade2 = new QGridLayout(ocultos);
+    grade2->addWidget(new QLabel(QStringLiteral("Substituir Valor"), ocultos), 0, 0);
+    grade2->addWidget(EdtSubstituirValor, 0, 1);
+    grade2->addWidget(new QLabel(QStringLiteral("Desconto"), ocultos), 1, 0);
+    grade2->addWidget(EdtDesconto, 1, 1);
+    grade2->addWidget(new QLabel(QStringLiteral("Motivo do Desconto "), ocultos), 2, 0);
+    grade2->addWidget(EdtMotivoDesconto, 2, 1);
+    grade2->addWidget(CkPendencia, 3, 1);
+    layout->addWidget(ocultos);
+    ocultos->hide();
 
     auto* botoes = new QHBoxLayout;
     Gravar = new QPushButton(QStringLiteral("&Gravar"), this);

@@ -94,12 +94,12 @@ void TFMovimentoComissao_Imp_Planilha::ImportarClick()
     ProgressBar->setValue(0);
     try {
         status(QStringLiteral("Abrindo planilha..."));
-        const PlanilhaComissaoAgente planilha = LePlanilhaComissaoAgente(korv::office::LePlanilha(EdtArquivo->text()));
-        GravaPlanilhaComissaoAgente(*FDMDataBase->ADODatabase, planilha, UsuarioLogadoCurto,
-                                    [this](int percentual, const QString& texto) {
-                                        ProgressBar->setValue(percentual);
-                                        status(texto);
-                                    });
+        const auto andamento = [this](int percentual, const QString& texto) {
+            ProgressBar->setValue(percentual);
+            status(texto);
+        };
+        const PlanilhaComissaoAgente planilha = LePlanilhaComissaoAgente(korv::office::LePlanilha(EdtArquivo->text()), andamento);
+        GravaPlanilhaComissaoAgente(*FDMDataBase->ADODatabase, planilha, UsuarioLogadoCurto, andamento);
     } catch (const ErroPlanilhaComissao& e) {
         if (e.periodoInvalido)
             erro(QString::fromUtf8(e.what()));

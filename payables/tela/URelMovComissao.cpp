@@ -160,6 +160,10 @@ void TFRelMovComissao::ImprimirClick()
         MensagemSistema(this, QStringLiteral("Informe ao menos um Status ou uma Situação!"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    PedidoRelatorioWebLinhas(LinhasPlanilhaPagamentoComissao(Agente, FiltroPlanilhaComissao(opcoes), SessaoWebUsuario()),
-                             QStringLiteral("relGeral"), true);
+    GeraPlanilhaPagamentoComissao(FiltroPlanilhaComissao(opcoes));
+}
+
+void TFRelMovComissao::GeraPlanilhaPagamentoComissao(const QString& filtro)
+{
+    PedidoRelatorioWebLinhas(LinhasPlanilhaPagamentoComissao(Agente, filtro, SessaoWebUsuario()), QStringLiteral("relGeral"), true);
 }

@@ -27,6 +27,8 @@ public:
     // The choices as the boxes hold them.
     OpcoesPlanilhaComissao Opcoes() const;
     void ImprimirClick();
+    // The payment sheet of the agent's entries the filter chooses.
+    void GeraPlanilhaPagamentoComissao(const QString& filtro);
     void SB_PesqClienteClick();
 
     QCheckBox *CkPendentes, *CkBanidas, *CkDuplicidades, *CkPagas, *CkTodosPeriodos, *CkTodosCnpjs;
