@@ -275,11 +275,8 @@ QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const Co
         return QStringLiteral("o valor \"%1\" da coluna %2 não é um número").arg(celula.texto, coluna.nome);
     }
     if (coluna.categoria == u'D') {
-        const QDate data = numero  // a date cell holds the day count since 30/12/1899
-                               ? QDate(1899, 12, 30).addDays(qint64(celula.numero))
-                               : QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-        if (data.isValid()) {
-            destino.append(data.toString(Qt::ISODate).toLatin1());
+        if (const std::optional<QDate> data = korv::office::DataDaCelula(celula)) {
+            destino.append(data->toString(Qt::ISODate).toLatin1());
             return {};
         }
     }

@@ -489,6 +489,18 @@ QString PedidoRelatorioWebPostado(const QStringList& linhas, const QString& pref
     return pedidoRelatorio(linhas, prefixo, false);
 }
 
+QString PedidoRelatorioWebLinhas(const QStringList& linhas, const QString& prefixo, bool progresso, bool silencioso)
+{
+    CursorEspera espera;
+    const QString arquivo = arquivoRelatorioGeral(prefixo);
+    QString erro;
+    const bool ok = progresso ? BaixaArquivoProgresso(enderecoRelatorioGeral(), &linhas, arquivo, &erro)
+                              : BaixaArquivoHTTP(enderecoRelatorioGeral(), arquivo, &linhas, &erro);
+    if (!ok && silencioso)
+        return {};
+    return concluiPedidoRelatorio(ok, arquivo, erro);
+}
+
 QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao)
 {
     return CaminhoPastaSistema(prefixo + carimboTempo() + QLatin1Char('.') + (ModoDebug ? QStringLiteral("txt") : extensao));

@@ -94,6 +94,11 @@ bool BaixaRelatorio(const QString& relatorio);
 QString PedidoRelatorioWeb(const QStringList& linhas, const QString& prefixo = QStringLiteral("relGeral"));
 // The same request with the lines posted in the body (the session line added here).
 QString PedidoRelatorioWebPostado(const QStringList& linhas, const QString& prefixo = QStringLiteral("relGeral"));
+// The lines as given, their own "session=" line included, posted to the report service; the zip
+// received (named `prefixo` + time stamp) is opened and its name answered. With `progresso` the
+// main window's progress bar follows the transfer. When nothing came back: "Ocorreu um erro!",
+// unless `silencioso`; empty.
+QString PedidoRelatorioWebLinhas(const QStringList& linhas, const QString& prefixo, bool progresso, bool silencioso = false);
 // The request of a screen that keeps its own web session: the lines are stored under it and the
 // session posted (fetched, with the proxy switch); the answer goes to `arquivo`, which is opened.
 // "Ocorreu um erro!" with the reason when nothing came back.

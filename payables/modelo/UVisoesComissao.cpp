@@ -100,6 +100,9 @@ TVisoesComissao::TVisoesComissao(korv::db::Connection* comissao, QObject* parent
     Passivo = visao(QStringLiteral("STORED_VIEW_COMISSAO_PASSIVO"));
     PerdaAgente = visao(QStringLiteral("STORED_VIEW_COMISSAO_PERDA_AGENTE"));
     TotalGeral = visao(QStringLiteral("STORED_VIEW_COMISSAO_TOTAL_GERAL"));
+    // The component names the payment dialog and the report options know them by.
+    Liberado->setObjectName(QStringLiteral("STORED_VIEW_Liberado"));
+    TotalGeral->setObjectName(QStringLiteral("STORED_VIEW_Total_Geral"));
     Pagos = visao(QStringLiteral("STORED_VIEW_COMISSAO_PAGOS"));
     OutrosPagos = visao(QStringLiteral("STORED_VIEW_COMISSAO_OUTROS_LANCAMENTOS_PAGOS"));
     LancamentosDocumentoK = visao(QStringLiteral("STORED_VIEW_COMISSAO_HistoricoLancamentosItem"));

@@ -91,6 +91,25 @@ public:
     void ExtornarPagamentoClick();
     void PostergarPagamento1Click();
     void LocalizarDataPagamento1Click();
+    // --- Reports and sheets ----------------------------------------------------------------------
+    // The status sheets ("P", "L", "D", "T") or the other entries' sheet, after the period dialog.
+    void GeraRelatorioStatus(const QString& titulo, const QString& status, bool outrosLancamentos);
+    void btnPlanAlteracoesClick();
+    // "Planilha de Pagamento" of the current payment document ("Por Pagamento": by its payment date).
+    void btnPlanilhaPagamentoClick();
+    void GeraPlanilhaPagamentoAgente(const QString& inicio, const QString& fim, bool porDataPagamento,
+                                     const QString& dataPagamento);
+    void btnHistoricoPagamentoClick();
+    void btnRelatorioFinanceiroClick();
+    void BtnImprimirClick();  // "Impressão": the report options
+    // The check of the period's open entries, in a preview of its own.
+    Q_INVOKABLE void ImprimeConferencia();
+    // A check preview closed: when none is left the screen is shown normally again.
+    void CrpeWindowClose();
+    int ContadorRelatorios = 0;  // check previews open
+    QPushButton *btnHistoricoPagamento, *btnRelatorioFinanceiro, *BtnImprimir;
+    QCheckBox *CkPorPagamento, *CkPlanilha;
+
     // After a payment: every view but the agent closed, the current tab reloaded.
     void FechaVisoesAposPagamento();
     QString PrevisaoPagamento;  // the payment forecast text of the last payment of commissions

@@ -115,16 +115,6 @@ QString PesquisaNdPagina::referencia() const
 
 // --- Building -------------------------------------------------------------------------------------
 
-void TFCadMovimentoComissao::ligaRelatorios()
-{
-    // PROVISIONAL: the reports of the movement are not built yet.
-    for (QPushButton* b : {btnPlanilhaPagamento, btnRelPendencias, btnRelLiberadas, btnRelDuplicidades, btnRelLancamentos,
-                           btnRelGeral, btnPlanAlteracoes})
-        AoClicar(b, this, [this, b] {
-            MensagemSistema(this, b->text() + QStringLiteral(": não está disponível nesta versão."), MB_OK | MB_ICONINFORMATION);
-        });
-}
-
 DBGrid* TFCadMovimentoComissao::grade(QWidget* pai, const QString& nome, Dataset* dados, const Colunas& colunas, QMenu* popup)
 {
     auto* fonte = new korv::ui::DataSource(dados, this);
@@ -346,7 +336,6 @@ QWidget* TFCadMovimentoComissao::montaAbaExtrato()
     btnPagarComissao = botaoAcao(nds, botoesNds, QStringLiteral("btnPagarComissao"), QStringLiteral("Pagar Comissão"));
     btnRecalcularLiberadas = botaoAcao(nds, botoesNds, QStringLiteral("btnRecalcularLiberadas"), QStringLiteral("Recalcular"));
     btnRelLiberadas = botaoAcao(nds, botoesNds, QStringLiteral("btnRelLiberadas"), QStringLiteral("Relatório de Liberadas"));
-    btnPlanilhaPagamento = botaoAcao(nds, botoesNds, QStringLiteral("btnPlanilhaPagamento"), QStringLiteral("Planilha de Pagamento"));
     botoesNds->addStretch(1);
     static_cast<QVBoxLayout*>(nds->layout())->addLayout(botoesNds);
     pgLiberadas->addTab(nds, QStringLiteral("ND's"));
@@ -461,6 +450,7 @@ QWidget* TFCadMovimentoComissao::montaAbaTotal()
     btnExcPendentes = botaoAcao(aba, botoes, QStringLiteral("btnExcPendentes"), QStringLiteral("Excluir Pendentes"));
     btnExcDuplicidades = botaoAcao(aba, botoes, QStringLiteral("btnExcDuplicidades"), QStringLiteral("Excluir Duplicidades"));
     btnAtualizaPendentes = botaoAcao(aba, botoes, QStringLiteral("BitBtn2"), QStringLiteral("Atualizar Pendentes"));
+    BtnImprimir = botaoAcao(aba, botoes, QStringLiteral("BtnImprimir"), QStringLiteral("Impressão"));
     botoes->addStretch(1);
     static_cast<QVBoxLayout*>(aba->layout())->addLayout(botoes);
     return aba;
@@ -491,6 +481,17 @@ QWidget* TFCadMovimentoComissao::montaAbaHistorico()
     aba->layout()->addWidget(GridDocumentos);
     auto* botoes = new QHBoxLayout;
     ExtornarPagamento = botaoAcao(aba, botoes, QStringLiteral("ExtornarPagamento"), QStringLiteral("Estornar Pagamento"));
+    btnPlanilhaPagamento = botaoAcao(aba, botoes, QStringLiteral("btnPlanilhaPagamento"), QStringLiteral("Planilha de Pagamento"));
+    CkPorPagamento = new QCheckBox(QStringLiteral("Por Pagamento"), aba);
+    CkPorPagamento->setObjectName(QStringLiteral("CkPorPagamento"));
+    CkPlanilha = new QCheckBox(QStringLiteral("Planilha"), aba);
+    CkPlanilha->setObjectName(QStringLiteral("CkPlanilha"));
+    CkPlanilha->setChecked(true);
+    CkPlanilha->setEnabled(false);
+    botoes->addWidget(CkPorPagamento);
+    botoes->addWidget(CkPlanilha);
+    btnHistoricoPagamento = botaoAcao(aba, botoes, QStringLiteral("btnHistoricoPagamento"), QStringLiteral("Histórico de Pagamento"));
+    btnRelatorioFinanceiro = botaoAcao(aba, botoes, QStringLiteral("btnRelatorioFinanceiro"), QStringLiteral("Relatório Financeiro"));
     botoes->addStretch(1);
     static_cast<QVBoxLayout*>(aba->layout())->addLayout(botoes);
     pgHistorico = new QTabWidget(aba);

@@ -15,19 +15,14 @@
 
 namespace {
 
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
-
-bool periodoEmBranco(const korv::ui::MaskEdit* caixa)
-{
-    return caixa->isBlank() || caixa->text() == QLatin1String("  /  /    ");
-}
+const QString kFormatoDataPagamento = QStringLiteral("dd/MM/yyyy");
 
 QString dataDaLinha(const korv::db::Dataset* visao, const char* campo)
 {
     if (!visao->isActive() || visao->isEmpty())
         return {};
     const korv::db::Field* f = visao->findField(QLatin1String(campo));
-    return f && !f->isNull() ? f->asDateTime().toString(kFormatoData) : QString();
+    return f && !f->isNull() ? f->asDateTime().toString(kFormatoDataPagamento) : QString();
 }
 
 }  // namespace
@@ -82,8 +77,18 @@ void TFDadosPagamentoComissaoAgente::montaTela()
     EdtMotivoDesconto->setObjectName(QStringLiteral("EdtMotivoDesconto"));
     CkPendencia = new QCheckBox(QStringLiteral("Pendência"), this);
     CkPendencia->setObjectName(QStringLiteral("CkPendencia"));
-    for (QWidget* oculto : std::initializer_list<QWidget*>{EdtSubstituirValor, EdtDesconto, EdtMotivoDesconto, CkPendencia})
-        oculto->hide();
+    auto* ocultos = new QWidget(this);
+    ocultos->setObjectName(QStringLiteral("PnlOcultos"));
+    auto* grade2 = new QGridLayout(ocultos);
+    grade2->addWidget(new QLabel(QStringLiteral("Substituir Valor"), ocultos), 0, 0);
+    grade2->addWidget(EdtSubstituirValor, 0, 1);
+    grade2->addWidget(new QLabel(QStringLiteral("Desconto"), ocultos), 1, 0);
+    grade2->addWidget(EdtDesconto, 1, 1);
+    grade2->addWidget(new QLabel(QStringLiteral("Motivo do Desconto "), ocultos), 2, 0);
+    grade2->addWidget(EdtMotivoDesconto, 2, 1);
+    grade2->addWidget(CkPendencia, 3, 1);
+    layout->addWidget(ocultos);
+    ocultos->hide();
 
     auto* botoes = new QHBoxLayout;
     Gravar = new QPushButton(QStringLiteral("&Gravar"), this);
@@ -109,7 +114,7 @@ void TFDadosPagamentoComissaoAgente::GravarClick()
     TMovimentoComissao& movimento = m_movimento->Movimento();
     const QString inicio = MaskPeriodoInicio->text();
     const QString fim = MaskPeriodoFinal->text();
-    if (periodoEmBranco(MaskPeriodoInicio) || periodoEmBranco(MaskPeriodoFinal)) {
+    if (DataEmBrancoMascara(MaskPeriodoInicio) || DataEmBrancoMascara(MaskPeriodoFinal)) {
         MensagemSistema(this, QStringLiteral("Informe o Período."), MB_ICONINFORMATION);
         reject();
         return;
@@ -119,8 +124,8 @@ void TFDadosPagamentoComissaoAgente::GravarClick()
                         MB_ICONINFORMATION);
         return;
     }
-    const QDate de = QDate::fromString(inicio, kFormatoData);
-    const QDate ate = QDate::fromString(fim, kFormatoData);
+    const QDate de = QDate::fromString(inicio, kFormatoDataPagamento);
+    const QDate ate = QDate::fromString(fim, kFormatoDataPagamento);
     if (!m_outrosLancamentos) {
         korv::db::Dataset* liberado = m_movimento->Visoes().Liberado;
         if (!liberado->isActive() ||
@@ -142,7 +147,7 @@ void TFDadosPagamentoComissaoAgente::GravarClick()
     }
     if (EdtDesconto->text().trimmed().isEmpty())
         EdtDesconto->setText(QStringLiteral("0"));
-    const QDate pagarEm = QDate::fromString(MaskPagarEm->text(), kFormatoData);
+    const QDate pagarEm = QDate::fromString(MaskPagarEm->text(), kFormatoDataPagamento);
     if (!pagarEm.isValid())
         throw std::runtime_error(QStringLiteral("'%1' não é uma data válida.").arg(MaskPagarEm->text()).toStdString());
     TMovimentoComissao::Pagamento pagamento;

@@ -3,6 +3,8 @@
 #include "payables/tela/UCadConferencia_FaturaCia.h"
 #include "payables/tela/UCadMovimentoComissao.h"
 #include "payables/tela/UCadMovimentoComissaoTipo.h"
+#include "payables/tela/UMovimentoComissao_Imp_Planilha.h"
+#include "payables/tela/UMovimentoComissao_ImportarNds.h"
 #include "payables/tela/UPesqComplexa_AWB_Financeiro.h"
 #include "payables/tela/UPesqSimplesFaturaCia.h"
 #include "payables/tela/UTelaImportaFaturaCia.h"
@@ -13,6 +15,8 @@ void RegistraFormsPagar()
     korv::ui::FormRegistry::add<TFCadMovimentoComissao>();
     korv::ui::FormRegistry::add<TFCadMovimentoComissaoTipo>();
     korv::ui::FormRegistry::add<TFCadConferencia_FaturaCia>();
+    korv::ui::FormRegistry::add<TFMovimentoComissao_ImportarNds>(QStringLiteral("TFMovimentoComissao_ImportarNds"));
+    korv::ui::FormRegistry::add<TFMovimentoComissao_Imp_Planilha>(QStringLiteral("TFMovimentoComissao_Imp_Planilha"));
     korv::ui::FormRegistry::add<TFImportaFaturaCia>(QStringLiteral("TFImportaFaturaCia"));
     korv::ui::FormRegistry::add<TFPesqSimplesFaturaCia>(QStringLiteral("TFPesqSimplesFaturaCia"));
     korv::ui::FormRegistry::add<TFPesqComplexa_AWB_Financeiro>(QStringLiteral("TFPesqComplexa_AWB_Financeiro"));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "platform/ui/MaskEdit.h"
 
 int IconeMensagemPagar(int icone)
 {
@@ -26,4 +27,14 @@ QWidget* AbaVaziaPagar(const QString& nome)
     aba->setObjectName(nome);
     aba->setLayout(new QVBoxLayout);
     return aba;
+}
+
+QString TextoDataPagar(const korv::ui::MaskEdit* caixa)
+{
+    return DataEmBrancoMascara(caixa) ? DataEmBrancoPagar : caixa->text();
+}
+
+bool DataEmBrancoMascara(const korv::ui::MaskEdit* caixa)
+{
+    return caixa->isBlank() || caixa->text() == DataEmBrancoPagar;
 }

@@ -304,6 +304,16 @@ std::optional<QString> NumeroPtBrTexto(const QString& texto)
     return std::nullopt;
 }
 
+std::optional<QDate> DataDaCelula(const Celula& celula)
+{
+    QDate data;
+    if (celula.tipo == Celula::Tipo::Numero)
+        data = QDate(1899, 12, 30).addDays(qint64(celula.numero));
+    else if (celula.tipo == Celula::Tipo::Texto)
+        data = QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+}
+
 std::optional<double> NumeroPtBr(const QString& texto)
 {
     const auto normal = NumeroPtBrTexto(texto);

@@ -6,6 +6,7 @@
 // programs save them).
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -103,6 +104,9 @@ Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento = {
 // A number typed the pt-BR way ("1.234,56", "12,5", "-3") or with a decimal point and no
 // thousands separator ("12.5"); nothing for any other text.
 std::optional<double> NumeroPtBr(const QString& texto);
+// The date a cell holds: a date cell (the day count since 30/12/1899) or a "dd/mm/yyyy" text;
+// nothing for anything else.
+std::optional<QDate> DataDaCelula(const Celula& celula);
 // A whole number written the pt-BR way, with thousands separators ("1.048.576").
 QString InteiroPtBr(qint64 numero);
 // The same number as exact text for the database ("1.234,56" gives "1234.56").

@@ -89,7 +89,7 @@ begin
      cod_cnpj_cpf_agente)
   values (agente, num_historico, data_pagamento, periodo_de, periodo_ate, total - coalesce(vl_desconto, 0),
           pg_catalog.left(descricao, 20), coalesce(vl_desconto, 0), obs_desconto, coalesce(pendencia, false),
-          (select a.cod_cnpj_cpf_correntista from dbo.agente a where a.sigla = agente));
+          (select nullif(a.cgc, '') from dbo.agente_vigente a where a.sigla = agente));
 end;
 $$;
 
