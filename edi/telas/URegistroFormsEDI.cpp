@@ -8,6 +8,8 @@
 #include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UNotfisScopus.h"
+#include "edi/telas/UTXTGeraArquivoSimpress.h"
+#include "edi/telas/UTXTGeraNOTFIS.h"
 #include "edi/telas/UTXTGerarAnfavea.h"
 #include "edi/telas/UTxtGeraProcedaProcomp.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
@@ -20,6 +22,8 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TfrmGeraFatToyota>();
     korv::ui::FormRegistry::add<TFTxtGeraProcedaProcomp>();
     korv::ui::FormRegistry::add<TFTXTGerarAnfavea>();
+    korv::ui::FormRegistry::add<TFTXTGeraNOTFIS>();
+    korv::ui::FormRegistry::add<TFTXTGeraArquivoSimpress>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();

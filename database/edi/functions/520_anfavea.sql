@@ -43,20 +43,9 @@ language sql stable as $$
      where 'DESTINATARIO' = any($1) and n.dest_cod_cnpj_cpf between $7 and $7 || '999999'
        and left(n.dest_cod_cnpj_cpf, 8) = $7 and n.data_emissao >= p.inicio and n.data_emissao < p.fim
     union all
-    select n.cod_grupoempresa, n.numero_nd, 'PAGADOR', 3
-      from dbo.nota_despacho n, periodo p
-     where 'PAGADOR' = any($1) and n.cif_fob = 'C' and n.rem_cod_cnpj_cpf between $8 and $8 || '999999'
-       and left(n.rem_cod_cnpj_cpf, 8) = $8 and n.data_emissao >= p.inicio and n.data_emissao < p.fim
-    union all
-    select n.cod_grupoempresa, n.numero_nd, 'PAGADOR', 3
-      from dbo.nota_despacho n, periodo p
-     where 'PAGADOR' = any($1) and n.cif_fob = 'F' and n.dest_cod_cnpj_cpf between $8 and $8 || '999999'
-       and left(n.dest_cod_cnpj_cpf, 8) = $8 and n.data_emissao >= p.inicio and n.data_emissao < p.fim
-    union all
-    select n.cod_grupoempresa, n.numero_nd, 'PAGADOR', 3
-      from dbo.nota_despacho n, periodo p
-     where 'PAGADOR' = any($1) and n.cif_fob = 'T' and n.ter_cod_cnpj_cpf between $8 and $8 || '999999'
-       and left(n.ter_cod_cnpj_cpf, 8) = $8 and n.data_emissao >= p.inicio and n.data_emissao < p.fim
+    select p.cod_grupoempresa, p.numero_nd, 'PAGADOR', 3
+      from dbo.notas_pagador_periodo($8, true, $4, $5) p
+     where 'PAGADOR' = any($1)
     union all
     select n.cod_grupoempresa, n.numero_nd, 'AMBOS', 4
       from dbo.nota_despacho n, periodo p
