@@ -2,3 +2,7 @@
 update dbo.edi_parametro set valor = 'KORVELTA CARGAS LTDA' where chave in ('EDI_RAZAO_SOCIAL', 'PROCEDA_FAT_RAZAO_SOCIAL');
 update dbo.edi_parametro set valor = '01234567000101' where chave = 'EDI_CNPJ';
 update dbo.edi_parametro set valor = 'KORVELTA' where chave = 'PROCEDA_FAT_NOME_CURTO';
+-- The customers of the occurrence export's own patterns, among the demo clients.
+update dbo.edi_parametro set valor = '60123456' where chave = 'OCOREN_RAIZ_SCOPUS';
+update dbo.edi_parametro set valor = '33987654' where chave = 'OCOREN_RAIZ_DUPONT';
+update dbo.edi_parametro set valor = '11222333000262' where chave = 'OCOREN_CNPJ_TOYOTA';
