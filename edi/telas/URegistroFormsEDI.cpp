@@ -7,6 +7,7 @@
 #include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UNotfisScopus.h"
+#include "edi/telas/UCadOEN.h"
 #include "edi/telas/UTXTOEN.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
@@ -15,6 +16,8 @@ void RegistraFormsEDI()
 {
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
     korv::ui::FormRegistry::add<TFTXTOEN>();
+    korv::ui::FormRegistry::add<TFCadOEN>();
+    korv::ui::FormRegistry::add<TFPesqOEN>();
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
