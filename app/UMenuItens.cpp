@@ -369,7 +369,7 @@ constexpr ItemMenu kItens[] = {
     {"EDI > Exportação > Fiscal > Registro de Entradas", "RegistroDeEntradas1", Acao::AbreTela, "TFExpFaturaCia", 0},
     {"EDI > Exportação > Fiscal > Folha de Pagto Tac", "FolhaDePagtoTac2", Acao::AbreTela, "TFExpFolhaPagtoTAC", 0},
     {"EDI > Exportação > Operacional", "Operacional2", Acao::Submenu, "", 0},
-    {"EDI > Exportação > Operacional > OCOREN", "OCOREN1", Acao::AbreTela, "TFTXTOEN", SemRegistro},
+    {"EDI > Exportação > Operacional > OCOREN", "OCOREN1", Acao::AbreTela, "TFTXTOEN", 0},
     {"EDI > Exportação > Operacional > SUFRAMA", "SUFRAMA1", Acao::AbreTela, "TFTxtSuframa", SemRegistro},
     {"EDI > Exportação > Operacional > CONEMB", "CONEMB1", Acao::AbreTela, "TFTxtGerarCONEMB", SemRegistro},
     {"EDI > Exportação > Operacional > ANFAVEA", "ANFAVEA1", Acao::AbreTela, "TFTXTGerarAnfavea", SemRegistro},

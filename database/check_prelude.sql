@@ -28,6 +28,9 @@ $$;
 create temp table auxplanprazo (grupo integer, nd integer);
 select dbo.prepara_recalculo_prazo_nds();
 create temp table aplicarvigencia (vigencia varchar(10), sig_grupocliente varchar(3));
+-- The lists of the occurrence export (notes and services the file is narrowed to).
+create temp table auxnd (cod_grupoempresa integer, numero_nd integer);
+create temp table auxservico (id_servico integer);
 -- The NOTFIS import's grouping hints, which the import writes while it runs.
 create temp table importaediserienf (serie varchar(3));
 create temp table imp_agrupa_nf_serie (serie_nf char(3));

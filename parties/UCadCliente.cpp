@@ -165,6 +165,11 @@ void TFCadCliente::montaTela()
     pgCtrlOutros->addTab(tsConfiguracaoND, QStringLiteral("Configuração / Parametrização de ND's"));
     auto* layoutConfiguracao = new QVBoxLayout(tsConfiguracaoND);
     layoutConfiguracao->addWidget(montaImportacao(tsConfiguracaoND));
+    CBOEN = CriaDBCheck(tsConfiguracaoND, ds, QStringLiteral("CBOEN"), QStringLiteral("Arquivo de Retorno"),
+                        QStringLiteral("OEN"));
+    CBOEN->setValues(QStringLiteral("S"), QStringLiteral("N"));
+    layoutConfiguracao->addWidget(CBOEN);
+    connect(CBOEN, &QCheckBox::clicked, this, [this] { ExecutaAcao(this, [this] { CBOENClick(); }); });
     layoutConfiguracao->addStretch(1);
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
@@ -220,6 +225,14 @@ void TFCadCliente::montaTela()
         pesquisaCobranca();
         Faturamento->CobrancaMudou();
     });
+}
+
+void TFCadCliente::CBOENClick()
+{
+    if (!CBOEN->isChecked() || !CBOEN->isEnabled())
+        return;
+    RetornoPesquisa1 = Qry->fieldByName(QStringLiteral("CODIGO_CNPJ_CPF")).asString();
+    AbreFormularioPorNome(QStringLiteral("TFCadOEN"), true);
 }
 
 QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)

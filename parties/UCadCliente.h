@@ -24,6 +24,7 @@ class QTabWidget;
 class QAbstractButton;
 struct EnderecoCEP;
 namespace korv::ui {
+class DBCheckBox;
 class DBGrid;
 class DBRadioGroup;
 }
@@ -67,6 +68,10 @@ public:
     korv::ui::DBGrid* Grade_Alteracoes;
     QMenu* PopupAlteracoes;
     QCheckBox* ckOperRod;
+    // "Arquivo de Retorno" (OEN "S"/"N"): ticked while the client is edited it opens the
+    // return-file designer for the client.
+    korv::ui::DBCheckBox* CBOEN;
+    void CBOENClick();
     QLineEdit* Edt_Vendedor;
     QLineEdit* Edt_Classificacao;
     korv::ui::DBRadioGroup* RG_AcordoComercial;

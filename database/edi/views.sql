@@ -82,3 +82,7 @@ select n.cod_grupoempresa,
   from dbo.nota_despacho n
  where (n.ext_cod_ctrc is not null or coalesce(n.ext_cod_house, '') <> '')
    and coalesce(n.status, '') <> 'C';
+
+-- The return-file models as their lookup lists them (never the FTP password).
+create view dbo.view_pesquisa_oen_config as
+select c.codigo, c.datasource, c.email, c.host, c.dir, c.narq from dbo.oen_config c;

@@ -11,3 +11,7 @@ select c.codigo, v.emp
   from (values ('SÃO PAULO', 'SP', 'SPO'), ('BELO HORIZONTE', 'MG', 'BHZ')) as v (cidade, uf, emp)
   join dbo.cidade c on c.descricao = v.cidade and c.sig_estado = v.uf
 on conflict do nothing;
+-- The customers of the occurrence export's own patterns, among the demo clients.
+update dbo.edi_parametro set valor = '60123456' where chave = 'OCOREN_RAIZ_SCOPUS';
+update dbo.edi_parametro set valor = '33987654' where chave = 'OCOREN_RAIZ_DUPONT';
+update dbo.edi_parametro set valor = '11222333000262' where chave = 'OCOREN_CNPJ_TOYOTA';

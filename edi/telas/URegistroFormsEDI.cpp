@@ -12,12 +12,17 @@
 #include "edi/telas/UTXTGeraNOTFIS.h"
 #include "edi/telas/UTXTGerarAnfavea.h"
 #include "edi/telas/UTxtGeraProcedaProcomp.h"
+#include "edi/telas/UCadOEN.h"
+#include "edi/telas/UTXTOEN.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsEDI()
 {
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
+    korv::ui::FormRegistry::add<TFTXTOEN>();
+    korv::ui::FormRegistry::add<TFCadOEN>();
+    korv::ui::FormRegistry::add<TFPesqOEN>();
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
     korv::ui::FormRegistry::add<TfrmGeraFatToyota>();
     korv::ui::FormRegistry::add<TFTxtGeraProcedaProcomp>();

@@ -245,11 +245,12 @@ language sql stable as $$
 $$;
 
 -- What an OCOREN tells, one row per NF of each dispatch note of the invoice or, without an invoice
--- (numero_fat null), of the shipper's notes of the company group: the note's delivery (PROCEDA
+-- (numero_fat null), of the shipper's notes of the company group (with `raiz`, every shipper of
+-- the tax-number root, the first eight digits): the note's delivery (PROCEDA
 -- code 01, its date, the receiver) and its cargo-history incidents; without an invoice only those
 -- that happened in the period. In note and NF order, each NF's events as they happened.
 create function dbo.ocoren_ocorrencias(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
-                                       numero_fat integer)
+                                       numero_fat integer, raiz boolean)
 returns table (cnpj_emissor varchar(14), numero_nf varchar(9), codigo varchar(2), momento timestamp, texto text,
                grupo_nd integer, numero_nd integer, entrega boolean)
 language sql stable as $$
@@ -262,8 +263,13 @@ language sql stable as $$
     union all
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
       from dbo.nota_despacho n
-     where $5 is null and n.cod_grupoempresa = $1 and n.rem_cod_cnpj_cpf = btrim($2)
+     where $5 is null and not coalesce($6, false) and n.cod_grupoempresa = $1 and n.rem_cod_cnpj_cpf = btrim($2)
        and coalesce(n.status, '') <> 'C'
+    union all
+    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
+      from dbo.nota_despacho n
+     where $5 is null and coalesce($6, false) and left(n.rem_cod_cnpj_cpf, 8) = left(btrim($2), 8)
+       and n.cod_grupoempresa = $1 and coalesce(n.status, '') <> 'C'
   ), eventos as (
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, '01'::varchar(2) as codigo,
            n.ext_data_entrega_realizada as momento, 'RECEBEDOR: ' || btrim(coalesce(n.ext_recebedor, '')) as texto,
@@ -324,15 +330,17 @@ begin
 end $$;
 
 -- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per occurrence above (its
--- code, date and time, and its text: an incident's cut to the 70 columns of the record, a
--- delivery's blank-filled and never cut). An occurrence whose NF number is not a number the record
--- holds is not written: it goes to the session's lob_conemb log. The header carries the file's
--- name without folder and extension, and the document record its next-to-last character: the
--- caller gives the name in the session setting korvelta.arquivo_edi ("{seq}" in it standing for
--- the run's sequence in three digits); without it the name is "OCO", the date and the sequence's
--- last digit. The run is recorded in oen_historico when grava_historico is 1 and there are lines.
+-- code, date and time, and its text cut to the 70 columns of the record). With `codigos_dhl` the
+-- code is the customer's own for it (codocorrencia.dp_dhl) where the register gives one. The
+-- notes may be narrowed by the session's lists of the occurrence export: auxnd (group and number)
+-- and auxservico (service ids), each when it exists. An occurrence whose NF number is not a number
+-- the record holds is not written: it goes to the session's lob_conemb log. The header carries the
+-- file's name without folder and extension, and the document record its next-to-last character:
+-- the caller gives the name in the session setting korvelta.arquivo_edi ("{seq}" in it standing
+-- for the run's sequence in three digits); without it the name is "OCO", the date and the
+-- sequence's last digit. A run with lines is recorded in oen_historico, which numbers it.
 create function dbo.ocoren_linhas(cod_grupoempresa integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
-                                  usuario varchar, grava_historico integer, numero_fat integer)
+                                  usuario varchar, raiz boolean, numero_fat integer, codigos_dhl boolean)
 returns table (linha text)
 language plpgsql as $$
 declare
@@ -345,7 +353,22 @@ begin
   perform dbo.prepara_ocoren_lote();
   insert into pg_temp.ocoren_lote
   select row_number() over (), o.*
-    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
+    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat,
+                                ocoren_linhas.raiz) o;
+  if to_regclass('pg_temp.auxnd') is not null then
+    delete from pg_temp.ocoren_lote o
+     where not exists (select 1 from pg_temp.auxnd a where a.cod_grupoempresa = o.grupo_nd and a.numero_nd = o.numero_nd);
+  end if;
+  if to_regclass('pg_temp.auxservico') is not null then
+    delete from pg_temp.ocoren_lote o
+     where not exists (select 1 from dbo.nota_despacho n join pg_temp.auxservico s on s.id_servico = n.ext_id_servico
+                        where n.cod_grupoempresa = o.grupo_nd and n.numero_nd = o.numero_nd);
+  end if;
+  if codigos_dhl then
+    update pg_temp.ocoren_lote o set codigo = lpad(c.dp_dhl::text, 2, '0')
+      from dbo.codocorrencia c
+     where c.codigo = o.codigo and c.dp_dhl is not null;
+  end if;
   if exists (select 1 from pg_temp.ocoren_lote o where dbo.ocoren_numero_nf(o.numero_nf) is null) then
     perform dbo.prepara_log_conemb();
     insert into pg_temp.lob_conemb (cod_grupoempresa, numero_nd, comentarios)
@@ -357,10 +380,8 @@ begin
   if not exists (select 1 from pg_temp.ocoren_lote) then
     return;
   end if;
-  if grava_historico = 1 then
-    sequencia := dbo.registra_oen_historico(cliente, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat,
-                                            ocoren_linhas.usuario);
-  end if;
+  sequencia := dbo.registra_oen_historico(cliente, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat,
+                                          ocoren_linhas.usuario);
   select c.nome into nome from dbo.cliente c where c.codigo_cnpj_cpf = cliente;
   arquivo := coalesce(nullif(current_setting('korvelta.arquivo_edi', true), ''),
                       'OCO' || to_char(agora, 'DDMMYY') || (sequencia % 10)::text);
@@ -379,25 +400,28 @@ begin
   return query
   select '342' || dbo.edi_texto(o.cnpj_emissor, 14) || repeat(' ', 3) || dbo.ocoren_numero_nf(o.numero_nf)
          || o.codigo || to_char(o.momento, 'DDMMYYYY') || to_char(o.momento, 'HH24MI') || '00'
-         || case when o.entrega then coalesce(o.texto, '') || repeat(' ', greatest(0, 70 - length(coalesce(o.texto, ''))))
-                 else dbo.edi_texto(left(o.texto, 70), 70) end
+         || dbo.edi_texto(left(o.texto, 70), 70)
          || repeat(' ', 6)
     from pg_temp.ocoren_lote o
    order by o.ordem;
 end $$;
 
+-- The standard OCOREN of a shipper (the sixth argument 1: every shipper of its tax-number root)
+-- for the period, or of the invoice numero_fat.
 create function dbo.stored_oen(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
-                               dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                               dt_fim timestamp, usuario varchar(10), ativar_radical integer,
                                dateformat varchar(10), reservado1 integer, numero_fat integer)
 returns table (linha text)
 language sql as $$
-  select o.linha from dbo.ocoren_linhas($1, $2, $3, $4, $5, $6, $9) o
+  select o.linha from dbo.ocoren_linhas($1, $2, $3, $4, $5, coalesce($6, 0) = 1, $9, false) o
 $$;
 
+-- The same with the customer's own occurrence codes, as the invoice files of the DHL OTM/FFM
+-- customers take it.
 create function dbo.stored_oen_dhl(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
-                                   dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                                   dt_fim timestamp, usuario varchar(10), ativar_radical integer,
                                    dateformat varchar(10), reservado1 integer, numero_fat integer)
 returns table (linha text)
 language sql as $$
-  select o.linha from dbo.ocoren_linhas($1, $2, $3, $4, $5, $6, $9) o
+  select o.linha from dbo.ocoren_linhas($1, $2, $3, $4, $5, coalesce($6, 0) = 1, $9, true) o
 $$;
