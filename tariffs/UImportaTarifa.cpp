@@ -40,14 +40,14 @@ struct TipoTarifa {
     const char* letra;
     const char* prefixo;
 };
-const TipoTarifa kTipos[] = {{"Aérea", "A", "taraerea"},
+const TipoTarifa kTiposEstaticos[] = {{"Aérea", "A", "taraerea"},
                              {"Expressa", "E", "tarexpressa"},
                              {"Fracionada", "C", "tarcorreio"},
                              {"Rodoviária", "R", "tarrod"}};
 
 const TipoTarifa* tipoDoTexto(const QString& texto)
 {
-    for (const TipoTarifa& tipo : kTipos)
+    for (const TipoTarifa& tipo : kTiposEstaticos)
         if (texto == QString::fromUtf8(tipo.nome))
             return &tipo;
     return nullptr;
@@ -83,7 +83,7 @@ void TFImportaTarifa::montaTela()
 {
     cbTipo = new QComboBox(this);
     cbTipo->setObjectName(QStringLiteral("cbTipo"));
-    for (const TipoTarifa& tipo : kTipos)
+    for (const TipoTarifa& tipo : kTiposEstaticos)
         cbTipo->addItem(QString::fromUtf8(tipo.nome));
     cbTipo->addItem(QString());
     cbTipo->setCurrentIndex(-1);
