@@ -221,6 +221,7 @@ TPainelTarifaCliente::TPainelTarifaCliente(int indice, QWidget* parent) : QWidge
     L_Exced = criaRotulo(caixa, nome(LExced), Config.rotuloExcedente);
     L_Peso = criaRotulo(caixa, nome(LPeso), QStringLiteral("% Vl.Faixa Peso"));
     RB_Dest->setItemIndex(Todos);
+    habilita({CB_Dest, L_Dest}, false);
 
     auto* grade = new QGridLayout(caixa);
     int linha = 0;

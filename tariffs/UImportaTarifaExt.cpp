@@ -164,6 +164,9 @@ void TFImportaTarifaDinamica::montaTela()
     Image = new QLabel(PanelMapeamento);
     Image->setObjectName(QStringLiteral("Image"));
     Image->setMinimumWidth(120);
+    // The picture follows the room it is given, not the other way round.
+    Image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     BitBtn2 = new QPushButton(QStringLiteral("Remover"), PanelMapeamento);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     auto caixa = [this](const QString& titulo, QWidget* conteudo, QWidget* extra = nullptr) {
@@ -492,12 +495,14 @@ void TFImportaTarifaDinamica::Btn_EnviarClick()
         }
     habilitaImportacao(false);
     PanelProgress->show();
+    DesenhaLigacoes();
     struct Reabilita {
         TFImportaTarifaDinamica* tela;
         ~Reabilita()
         {
             tela->PanelProgress->hide();
             tela->habilitaImportacao(true);
+            tela->DesenhaLigacoes();
         }
     } reabilita{this};
 
