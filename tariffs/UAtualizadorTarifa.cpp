@@ -133,8 +133,6 @@ QString campo(korv::db::Dataset& consulta, const char* nome)
     return consulta.fieldByName(QLatin1String(nome)).asString().trimmed();
 }
 
-const QString kAtualizador = QStringLiteral("Atualização da ");
-
 }  // namespace atualizador_tarifa
 using namespace atualizador_tarifa;
 
@@ -143,71 +141,87 @@ using namespace atualizador_tarifa;
 const TPainelTarifaCliente::Tipo& TPainelTarifaCliente::tipo(int indice)
 {
     static const Tipo tipos[4] = {
-        {QStringLiteral("Ae"), QStringLiteral("Aérea"), QStringLiteral("taraerea"),
-         QStringLiteral("STORED_ATUALIZA_TARIFA_AEREA"), QStringLiteral("Tarifa Aérea"), QStringLiteral("% Exced.Kg"),
-         QStringLiteral("Preenchimento obrigatório do campo Excedente kilo."), QStringLiteral("Lb_Ae_Orig"),
-         QStringLiteral("Lb_Ae_Dest"), QStringLiteral("Rb_Ae_Dest"), QStringLiteral("Cb_Ae_Dest")},
-        {QStringLiteral("Ro"), QStringLiteral("Rodoviário"), QStringLiteral("tarrod"),
-         QStringLiteral("STORED_ATUALIZA_TARIFA_RODOVIARIA"), QStringLiteral("Tarifa Rodoviária"),
-         QStringLiteral("Excedente Kg"), QStringLiteral("Preenchimento obrigatório do campo Excedente kilo."),
-         QStringLiteral("lB_Ro_Orig"), QStringLiteral("lB_Ro_Dest"), QStringLiteral("RB_Ro_Dest"),
-         QStringLiteral("CB_Ro_Dest")},
-        {QStringLiteral("Co"), QStringLiteral("Correio"), QStringLiteral("tarcorreio"),
-         QStringLiteral("STORED_ATUALIZA_TARIFA_CORREIO"), QStringLiteral("Tarifa Correio"), QStringLiteral("% Exced.Kg"),
-         QStringLiteral("Preenchimento obrigatório do campo Cocedente kilo."), QStringLiteral("lb_Co_Orig"),
-         QStringLiteral("lB_Co_Dest"), QStringLiteral("RB_Co_Dest"), QStringLiteral("CB_Co_Dest")},
-        {QStringLiteral("Ex"), QStringLiteral("Carga Expressa"), QStringLiteral("tarexpressa"),
-         QStringLiteral("STORED_ATUALIZA_TARIFA_CARGAEXPRESSA"), QStringLiteral("Tarifa Carga Expressa"),
+        {QStringLiteral("Aérea"), QStringLiteral("taraerea"), QStringLiteral("STORED_ATUALIZA_TARIFA_AEREA"),
+         QStringLiteral("Atualização da Tarifa Aérea. [ Concluída ]"), QStringLiteral("Atualização da Tarifa Aérea. [ Cancelada ]"),
          QStringLiteral("% Exced.Kg"), QStringLiteral("Preenchimento obrigatório do campo Excedente kilo."),
-         QStringLiteral("lB_Ex_Orig"), QStringLiteral("lB_Ex_Dest"), QStringLiteral("RB_Ex_Dest"),
-         QStringLiteral("CB_Ex_Dest")},
+         {
+          "GB_Ae", "RB_Ae_Grp", "CB_Ae_Grp", "L_Ae_Grp", "L_Ae_Grupo", "RB_Ae_Mod", "CB_Ae_Mod", "L_Ae_Mod",
+          "L_Ae_Modelo", "RB_Ae_Orig", "CB_Ae_Orig", "L_Ae_Orig", "L_Ae_Origem", "Rb_Ae_Dest", "Cb_Ae_Dest",
+          "L_Ae_Dest", "L_Ae_Destino", "Lb_Ae_Orig", "Lb_Ae_Dest", "Edt_Ae_TxMin", "Edt_Ae_Exced",
+          "Edt_Ae_Peso", "L_Ae_TxMin", "L_Ae_Exced", "L_Ae_Peso", "Qry_Ae_Grp", "Qry_Ae_Mod", "Qry_Ae_Orig",
+          "Qry_Ae_Dest"}},
+        {QStringLiteral("Rodoviário"), QStringLiteral("tarrod"), QStringLiteral("STORED_ATUALIZA_TARIFA_RODOVIARIA"),
+         QStringLiteral("Atualização da Tarifa Rodoviária. [ Concluída ]"), QStringLiteral("Atualização da Tarifa Rodoviária. [ Cancelada ]"),
+         QStringLiteral("Excedente Kg"), QStringLiteral("Preenchimento obrigatório do campo Excedente kilo."),
+         {
+          "GB_Ro", "RB_Ro_Grp", "CB_Ro_Grp", "L_Ro_Grp", "L_Ro_Grupo", "RB_Ro_Mod", "CB_Ro_Mod", "L_Ro_Mod",
+          "L_Ro_Modelo", "RB_Ro_Orig", "CB_Ro_Orig", "L_Ro_Orig", "L_Ro_Origem", "RB_Ro_Dest", "CB_Ro_Dest",
+          "L_Ro_Dest", "L_Ro_Destino", "lB_Ro_Orig", "lB_Ro_Dest", "Edt_Ro_TxMin", "Edt_Ro_Exced",
+          "Edt_Ro_Peso", "L_Ro_TxMin", "L_Ro_Exced", "L_Ro_Peso", "Qry_Ro_Grp", "Qry_Ro_Mod", "Qry_Ro_Orig",
+          "Qry_Ro_Dest"}},
+        {QStringLiteral("Correio"), QStringLiteral("tarcorreio"), QStringLiteral("STORED_ATUALIZA_TARIFA_CORREIO"),
+         QStringLiteral("Atualização da Tarifa Correio. [ Concluída ]"), QStringLiteral("Atualização da Tarifa Correio. [ Cancelada ]"),
+         QStringLiteral("% Exced.Kg"), QStringLiteral("Preenchimento obrigatório do campo Cocedente kilo."),
+         {
+          "GB_Co", "RB_Co_Grp", "CB_Co_Grp", "L_Co_Grp", "L_Co_Grupo", "RB_Co_Mod", "CB_Co_Mod", "L_Co_Mod",
+          "L_Co_Modelo", "RB_Co_Orig", "CB_Co_Orig", "L_Co_Orig", "L_Co_Origem", "RB_Co_Dest", "CB_Co_Dest",
+          "L_Co_Dest", "L_Co_Destino", "lb_Co_Orig", "lB_Co_Dest", "Edt_Co_TxMin", "Edt_Co_Exced",
+          "Edt_Co_Peso", "L_Co_TxMin", "L_Co_Exced", "L_Co_Peso", "Qry_Co_Grp", "Qry_Co_Mod", "Qry_Co_Orig",
+          "Qry_Co_Dest"}},
+        {QStringLiteral("Carga Expressa"), QStringLiteral("tarexpressa"), QStringLiteral("STORED_ATUALIZA_TARIFA_CARGAEXPRESSA"),
+         QStringLiteral("Atualização da Tarifa Carga Expressa. [ Concluída ]"), QStringLiteral("Atualização da Tarifa Carga Expressa. [ Cancelada ]"),
+         QStringLiteral("% Exced.Kg"), QStringLiteral("Preenchimento obrigatório do campo Excedente kilo."),
+         {
+          "GB_Ex", "RB_Ex_Grp", "CB_Ex_Grp", "L_Ex_Grp", "L_Ex_Grupo", "RB_Ex_Mod", "CB_Ex_Mod", "L_Ex_Mod",
+          "L_Ex_Modelo", "RB_Ex_Orig", "CB_Ex_Orig", "L_Ex_Orig", "L_Ex_Origem", "RB_Ex_Dest", "CB_Ex_Dest",
+          "L_Ex_Dest", "L_Ex_Destino", "lB_Ex_Orig", "lB_Ex_Dest", "Edt_Ex_TxMin", "Edt_Ex_Exced",
+          "Edt_Ex_Peso", "L_Ex_TxMin", "L_Ex_Exced", "L_Ex_Peso", "Qry_Ex_Grp", "Qry_Ex_Mod", "Qry_Ex_Orig",
+          "Qry_Ex_Dest"}},
     };
     return tipos[indice];
 }
 
 TPainelTarifaCliente::TPainelTarifaCliente(int indice, QWidget* parent) : QWidget(parent), Config(tipo(indice))
 {
-    const QString& x = Config.infixo;
-    auto nome = [&x](const char* antes, const char* depois) {
-        return QLatin1String(antes) + x + QLatin1String(depois);
-    };
+    auto nome = [this](NomeControle controle) { return QString::fromLatin1(Config.nomes[controle]); };
     setObjectName(QStringLiteral("P%1").arg(indice));
     auto* caixa = new QGroupBox(Config.titulo, this);
-    caixa->setObjectName(nome("GB_", ""));
+    caixa->setObjectName(nome(GB));
 
-    RB_Grp = criaRadio(caixa, nome("RB_", "_Grp"), {});
-    CB_Grp = criaCombo(caixa, nome("CB_", "_Grp"));
-    L_Grp = criaRotulo(caixa, nome("L_", "_Grp"), QStringLiteral("Grupo"));
-    L_Grupo = criaRotulo(caixa, nome("L_", "_Grupo"), QStringLiteral("Grupo Cliente"));
-    RB_Mod = criaRadio(caixa, nome("RB_", "_Mod"), {});
-    CB_Mod = criaCombo(caixa, nome("CB_", "_Mod"));
-    L_Mod = criaRotulo(caixa, nome("L_", "_Mod"), QStringLiteral("Modelo"));
-    L_Modelo = criaRotulo(caixa, nome("L_", "_Modelo"), QStringLiteral("Modelo"));
-    RB_Orig = criaRadio(caixa, nome("RB_", "_Orig"), {});
-    CB_Orig = criaCombo(caixa, nome("CB_", "_Orig"), true);
-    L_Orig = criaRotulo(caixa, nome("L_", "_Orig"), QStringLiteral("Origem"));
-    L_Origem = criaRotulo(caixa, nome("L_", "_Origem"), QStringLiteral("Origem"));
-    RB_Dest = criaRadio(caixa, Config.nomeRadioDestino, {});
-    CB_Dest = criaCombo(caixa, Config.nomeComboDestino, true);
-    L_Dest = criaRotulo(caixa, nome("L_", "_Dest"), QStringLiteral("Destino"));
-    auto* L_Destino = criaRotulo(caixa, nome("L_", "_Destino"), QStringLiteral("Destino"));
+    RB_Grp = criaRadio(caixa, nome(RBGrp), {});
+    CB_Grp = criaCombo(caixa, nome(CBGrp));
+    L_Grp = criaRotulo(caixa, nome(LGrp), QStringLiteral("Grupo"));
+    L_Grupo = criaRotulo(caixa, nome(LGrupo), QStringLiteral("Grupo Cliente"));
+    RB_Mod = criaRadio(caixa, nome(RBMod), {});
+    CB_Mod = criaCombo(caixa, nome(CBMod));
+    L_Mod = criaRotulo(caixa, nome(LMod), QStringLiteral("Modelo"));
+    L_Modelo = criaRotulo(caixa, nome(LModelo), QStringLiteral("Modelo"));
+    RB_Orig = criaRadio(caixa, nome(RBOrig), {});
+    CB_Orig = criaCombo(caixa, nome(CBOrig), true);
+    L_Orig = criaRotulo(caixa, nome(LOrig), QStringLiteral("Origem"));
+    L_Origem = criaRotulo(caixa, nome(LOrigem), QStringLiteral("Origem"));
+    RB_Dest = criaRadio(caixa, nome(RBDest), {});
+    CB_Dest = criaCombo(caixa, nome(CBDest), true);
+    L_Dest = criaRotulo(caixa, nome(LDest), QStringLiteral("Destino"));
+    auto* L_Destino = criaRotulo(caixa, nome(LDestino), QStringLiteral("Destino"));
     Lb_Orig = new QListWidget(caixa);
-    Lb_Orig->setObjectName(Config.nomeListaOrigem);
+    Lb_Orig->setObjectName(nome(LbOrig));
     Lb_Dest = new QListWidget(caixa);
-    Lb_Dest->setObjectName(Config.nomeListaDestino);
+    Lb_Dest->setObjectName(nome(LbDest));
     for (QListWidget* lista : {Lb_Orig, Lb_Dest}) {
         lista->setFlow(QListView::TopToBottom);
         lista->setWrapping(true);
         lista->setMaximumHeight(70);
         lista->installEventFilter(this);
     }
-    Edt_TxMin = criaEdit(caixa, nome("Edt_", "_TxMin"));
-    Edt_Exced = criaEdit(caixa, nome("Edt_", "_Exced"));
-    Edt_Peso = criaEdit(caixa, nome("Edt_", "_Peso"));
-    L_TxMin = criaRotulo(caixa, nome("L_", "_TxMin"), QStringLiteral("% Tx.Minima"));
-    L_Exced = criaRotulo(caixa, nome("L_", "_Exced"), Config.rotuloExcedente);
-    L_Peso = criaRotulo(caixa, nome("L_", "_Peso"), QStringLiteral("% Vl.Faixa Peso"));
+    Edt_TxMin = criaEdit(caixa, nome(EdtTxMin));
+    Edt_Exced = criaEdit(caixa, nome(EdtExced));
+    Edt_Peso = criaEdit(caixa, nome(EdtPeso));
+    L_TxMin = criaRotulo(caixa, nome(LTxMin), QStringLiteral("% Tx.Minima"));
+    L_Exced = criaRotulo(caixa, nome(LExced), Config.rotuloExcedente);
+    L_Peso = criaRotulo(caixa, nome(LPeso), QStringLiteral("% Vl.Faixa Peso"));
     RB_Dest->setItemIndex(Todos);
+    habilita({CB_Dest, L_Dest}, false);
 
     auto* grade = new QGridLayout(caixa);
     int linha = 0;
@@ -258,11 +272,10 @@ TPainelTarifaCliente::TPainelTarifaCliente(int indice, QWidget* parent) : QWidge
     Qry_Dest = new korv::db::Dataset(
         conexao, modelos.arg(destino, modelo, QStringLiteral(" and o.seq_modelo = :seq_modelo"), QStringLiteral(", o.sig_destino")),
         this);
-    for (auto* consulta : {Qry_Grp, Qry_Mod, Qry_Orig, Qry_Dest})
-        consulta->setObjectName(QStringLiteral("Qry_%1_%2").arg(x, consulta == Qry_Grp   ? QStringLiteral("Grp")
-                                                                   : consulta == Qry_Mod ? QStringLiteral("Mod")
-                                                                   : consulta == Qry_Orig ? QStringLiteral("Orig")
-                                                                                          : QStringLiteral("Dest")));
+    Qry_Grp->setObjectName(nome(QryGrp));
+    Qry_Mod->setObjectName(nome(QryMod));
+    Qry_Orig->setObjectName(nome(QryOrig));
+    Qry_Dest->setObjectName(nome(QryDest));
 
     connect(RB_Grp->grupo(), &QButtonGroup::idClicked, this, [this] { ExecutaAcao(this, [this] { RB_GrpClick(); }); });
     connect(RB_Mod->grupo(), &QButtonGroup::idClicked, this, [this] { ExecutaAcao(this, [this] { RB_ModClick(); }); });
@@ -866,29 +879,35 @@ void TFAtualizadorTarifa::BitBtn1Click()
     if (tipo < 4) {
         TPainelTarifaCliente* painel = Cliente[tipo];
         const QDateTime data = Edt_Data->isBlank() ? QDateTime() : dataVigencia();
-        executa(painel->Config.procedimento, painel->Execucoes(data), painel->Config.nomeStatus);
+        executa(painel->Config.procedimento, painel->Execucoes(data), painel->Config.concluida, painel->Config.cancelada);
         painel->Prepara();
     } else if (tipo == 4) {
-        executa(QStringLiteral("STORED_ATUALIZA_TARIFA_AWB_GERAL"), execucoesGeralAWB(), QStringLiteral("Tarifa Geral AWB"));
+        executa(QStringLiteral("STORED_ATUALIZA_TARIFA_AWB_GERAL"), execucoesGeralAWB(),
+                QStringLiteral("Atualização da Tarifa Geral AWB. [ Concluída ]"),
+                QStringLiteral("Atualização da Tarifa Geral AWB. [ Cancelada ]"));
         preparaGeralAWB();
     } else if (tipo == 5) {
         executa(QStringLiteral("STORED_ATUALIZA_TARIFA_AWB_EXPRESSA"), execucoesExpressoTAM(),
-                QStringLiteral("Tarifa Expressa AWB TAM"));
+                QStringLiteral("Atualização da Tarifa Expressa AWB TAM. [ Concluída ]"),
+                QStringLiteral("Atualização da Tarifa Expressa AWB TAM. [ Cancelada ]"));
         preparaExpresso(RB_ExpAWB, CB_ExpAWB_Transp, Edt_ExpAWB_Porc, L_ExpAWB_Transp, Qry_Transportadora_Expressa);
     } else if (tipo == 6) {
         executa(QStringLiteral("STORED_ATUALIZA_TARIFA_AWB_EXPRESSA_VRG"), execucoesExpressoVARIG(),
-                QStringLiteral("Tarifa Expressa AWB VARIG"));
+                QStringLiteral("Atualização da Tarifa Expressa AWB VARIG. [ Concluída ]"),
+                QStringLiteral("Atualização da Tarifa Expressa AWB VARIG. [ Cancelada ]"));
         preparaExpresso(RB_ExpAWBVRG, CB_ExpAWB_TranspVRG, Edt_ExpAWB_PorcVRG, L_ExpAWB_TranspVRG,
                         Qry_Transportadora_ExpressaVRG);
     } else {
-        executa(QStringLiteral("STORED_ATUALIZA_GENERALIDADE"), execucoesGeneralidade(), QStringLiteral("Generalidade"));
+        executa(QStringLiteral("STORED_ATUALIZA_GENERALIDADE"), execucoesGeneralidade(),
+                QStringLiteral("Atualização da Generalidade. [ Concluída ]"),
+                QStringLiteral("Atualização da Generalidade. [ Cancelada ]"));
         preparaGeneralidade();
     }
     Edt_Data->setValue(QString());
 }
 
 void TFAtualizadorTarifa::executa(const QString& procedimento, const std::vector<ParametrosAtualizacao>& execucoes,
-                                  const QString& nome)
+                                  const QString& concluida, const QString& cancelada)
 {
     if (execucoes.empty())
         return;
@@ -914,9 +933,9 @@ void TFAtualizadorTarifa::executa(const QString& procedimento, const std::vector
     else
         transacao.rollback();
     if (resposta == QLatin1String("OK"))
-        StatusBar1->showMessage(kAtualizador + nome + QStringLiteral(". [ Concluída ]"));
+        StatusBar1->showMessage(concluida);
     else if (resposta == QLatin1String("ERRO"))
-        StatusBar1->showMessage(kAtualizador + nome + QStringLiteral(". [ Cancelada ]"));
+        StatusBar1->showMessage(cancelada);
 }
 
 std::vector<ParametrosAtualizacao> TFAtualizadorTarifa::execucoesGeneralidade()

@@ -39,15 +39,20 @@ using ParametrosAtualizacao = std::vector<std::pair<QString, korv::db::Variant>>
 class TPainelTarifaCliente : public QWidget {
     Q_OBJECT
 public:
+    // The controls' names of a panel, in this order in Tipo::nomes.
+    enum NomeControle {
+        GB, RBGrp, CBGrp, LGrp, LGrupo, RBMod, CBMod, LMod, LModelo, RBOrig, CBOrig, LOrig, LOrigem, RBDest, CBDest,
+        LDest, LDestino, LbOrig, LbDest, EdtTxMin, EdtExced, EdtPeso, LTxMin, LExced, LPeso, QryGrp, QryMod, QryOrig,
+        QryDest, QuantosNomes
+    };
     struct Tipo {
-        QString infixo;          // "Ae", "Ro", "Co", "Ex"
-        QString titulo;          // the panel's title
-        QString prefixo;         // tables tarifario.<prefixo>origem, dbo.<prefixo>mod ...
-        QString procedimento;    // the update function
-        QString nomeStatus;      // "Tarifa Aérea" in "Atualização da Tarifa Aérea. [ Concluída ]"
-        QString rotuloExcedente; // "% Exced.Kg" or "Excedente Kg"
-        QString avisoExcedente;  // the message of an empty excess-kilo edit
-        QString nomeListaOrigem, nomeListaDestino, nomeRadioDestino, nomeComboDestino;
+        QString titulo;           // the panel's title
+        QString prefixo;          // tables tarifario.<prefixo>origem, dbo.<prefixo>mod ...
+        QString procedimento;     // the update function
+        QString concluida, cancelada;  // the status texts
+        QString rotuloExcedente;  // "% Exced.Kg" or "Excedente Kg"
+        QString avisoExcedente;   // the message of an empty excess-kilo edit
+        const char* nomes[QuantosNomes];
     };
     static const Tipo& tipo(int indice);  // 0 air .. 3 express
 
@@ -146,9 +151,9 @@ private:
     std::vector<ParametrosAtualizacao> execucoesGeralAWB();
     std::vector<ParametrosAtualizacao> execucoesExpressoTAM();
     std::vector<ParametrosAtualizacao> execucoesExpressoVARIG();
-    // Runs the executions in one transaction and shows the verdict "<nome>. [ Concluída ]".
+    // Runs the executions in one transaction and shows the verdict.
     void executa(const QString& procedimento, const std::vector<ParametrosAtualizacao>& execucoes,
-                 const QString& nome);
+                 const QString& concluida, const QString& cancelada);
     QDateTime dataVigencia();
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

@@ -10,10 +10,18 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
+#include "platform/db/Dataset.h"
 
 TFrmAtualizaTarifaTaxas::TFrmAtualizaTarifaTaxas(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmAtualizaTarifaTaxas"));
+    QryColunas = new korv::db::Dataset(FDMDataBase->ADODatabase,
+                                       QStringLiteral("select nomeobjeto, comentario, coluna, tipo, true as sel, "
+                                                      "true as aplica_quando_zerado "
+                                                      "from dbo.view_objetos_colunas_comentarios "
+                                                      "where nomeobjeto = upper(:tbl) and tipo like '%money' order by ordem"),
+                                       this);
+    QryColunas->setObjectName(QStringLiteral("QryColunas"));
     auto* rolagem = new QScrollArea(this);
     rolagem->setObjectName(QStringLiteral("DBCtrlGrid1"));
     rolagem->setWidgetResizable(true);
@@ -32,24 +40,24 @@ const std::vector<TFrmAtualizaTarifaTaxas::Taxa>& TFrmAtualizaTarifaTaxas::Carre
     for (const Taxa& taxa : m_taxas)
         delete taxa.sel->parentWidget();
     m_taxas.clear();
-    const auto colunas = ExecutaSql(QStringLiteral("select coluna, coalesce(comentario, coluna) as comentario "
-                                                   "from dbo.view_objetos_colunas_comentarios "
-                                                   "where nomeobjeto = upper(:tbl) and tipo like '%money' "
-                                                   "order by ordem"),
-                                    {tabela});
+    // A local buffer of the columns, never written back: the ticks live in the panels below.
+    QryColunas->close();
+    QryColunas->setParamValues({tabela});
+    QryColunas->open();
+    auto* colunas = QryColunas;
     for (colunas->first(); !colunas->eof(); colunas->next()) {
         const int linha = int(m_taxas.size());
         auto* painel = new QFrame(m_linhas->parentWidget());
         painel->setFrameShape(QFrame::StyledPanel);
-        auto* comentario = new QLineEdit(colunas->fieldByName(QStringLiteral("COMENTARIO")).asString(), painel);
+        auto* comentario = new QLineEdit((colunas->fieldByName(QStringLiteral("COMENTARIO")).asString().isEmpty() ? colunas->fieldByName(QStringLiteral("COLUNA")).asString() : colunas->fieldByName(QStringLiteral("COMENTARIO")).asString()), painel);
         comentario->setObjectName(QStringLiteral("DBEdit1_%1").arg(linha));
         comentario->setReadOnly(true);
         auto* sel = new QCheckBox(QStringLiteral("Aplicar Reajuste"), painel);
         sel->setObjectName(QStringLiteral("DBCheckBox1_%1").arg(linha));
-        sel->setChecked(true);
+        sel->setChecked(colunas->fieldByName(QStringLiteral("SEL")).asBoolean());
         auto* zero = new QCheckBox(QStringLiteral("Aplicar Quando Zero"), painel);
         zero->setObjectName(QStringLiteral("DBCheckBox2_%1").arg(linha));
-        zero->setChecked(true);
+        zero->setChecked(colunas->fieldByName(QStringLiteral("APLICA_QUANDO_ZERADO")).asBoolean());
         auto* linhaLayout = new QHBoxLayout(painel);
         linhaLayout->setContentsMargins(4, 2, 4, 2);
         linhaLayout->addWidget(new QLabel(QStringLiteral("Taxa"), painel));
@@ -59,5 +67,6 @@ const std::vector<TFrmAtualizaTarifaTaxas::Taxa>& TFrmAtualizaTarifaTaxas::Carre
         m_linhas->insertWidget(m_linhas->count() - 1, painel);
         m_taxas.push_back({colunas->fieldByName(QStringLiteral("COLUNA")).asString(), comentario->text(), sel, zero});
     }
+    QryColunas->close();
     return m_taxas;
 }

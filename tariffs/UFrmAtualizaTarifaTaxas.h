@@ -11,6 +11,9 @@
 
 class QCheckBox;
 class QVBoxLayout;
+namespace korv::db {
+class Dataset;
+}
 
 class TFrmAtualizaTarifaTaxas : public QWidget {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     // Loads the money columns of `tabela` afresh, every tick set.
     const std::vector<Taxa>& CarregaTaxas(const QString& tabela);
     const std::vector<Taxa>& taxas() const { return m_taxas; }
+
+    // The money columns of the table with the two ticks (`sel`, `aplica_quando_zerado`) they start with.
+    korv::db::Dataset* QryColunas;
 
 private:
     QVBoxLayout* m_linhas;

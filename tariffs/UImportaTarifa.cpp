@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -40,14 +42,14 @@ struct TipoTarifa {
     const char* letra;
     const char* prefixo;
 };
-const TipoTarifa kTipos[] = {{"Aérea", "A", "taraerea"},
+const TipoTarifa kTiposEstaticos[] = {{"Aérea", "A", "taraerea"},
                              {"Expressa", "E", "tarexpressa"},
                              {"Fracionada", "C", "tarcorreio"},
                              {"Rodoviária", "R", "tarrod"}};
 
 const TipoTarifa* tipoDoTexto(const QString& texto)
 {
-    for (const TipoTarifa& tipo : kTipos)
+    for (const TipoTarifa& tipo : kTiposEstaticos)
         if (texto == QString::fromUtf8(tipo.nome))
             return &tipo;
     return nullptr;
@@ -83,7 +85,7 @@ void TFImportaTarifa::montaTela()
 {
     cbTipo = new QComboBox(this);
     cbTipo->setObjectName(QStringLiteral("cbTipo"));
-    for (const TipoTarifa& tipo : kTipos)
+    for (const TipoTarifa& tipo : kTiposEstaticos)
         cbTipo->addItem(QString::fromUtf8(tipo.nome));
     cbTipo->addItem(QString());
     cbTipo->setCurrentIndex(-1);
@@ -179,8 +181,14 @@ bool TFImportaTarifa::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusOut && (objeto == cbTipo || objeto == CbModelo)) {
         const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+        // Opening the combo's own list is no leaving: the check waits for the focus to settle.
+        auto* combo = static_cast<QComboBox*>(objeto);
         if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
-            ExecutaAcao(this, [this, objeto] { objeto == cbTipo ? cbTipoExit() : CbModeloExit(); });
+            QTimer::singleShot(0, this, [this, combo] {
+                if (combo->hasFocus() || combo->view()->isVisible())
+                    return;
+                ExecutaAcao(this, [this, combo] { combo == cbTipo ? cbTipoExit() : CbModeloExit(); });
+            });
     }
     return korv::ui::Form::eventFilter(objeto, evento);
 }

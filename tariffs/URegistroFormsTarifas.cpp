@@ -3,6 +3,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UAtualizadorTarifa.h"
 #include "tariffs/UImportaTarifa.h"
+#include "tariffs/UImportaTarifaExt.h"
 #include "tariffs/UCadConfreteServico.h"
 #include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
@@ -55,6 +56,7 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaAerea>(QStringLiteral("TFCadTarifaAerea"));
     FormRegistry::add<TFAtualizadorTarifa>(QStringLiteral("TFAtualizadorTarifa"));
     FormRegistry::add<TFImportaTarifa>(QStringLiteral("TFImportaTarifa"));
+    FormRegistry::add<TFImportaTarifaDinamica>(QStringLiteral("TFImportaTarifaDinamica"));
     FormRegistry::add<TFCadTarifaRodoviaria>(QStringLiteral("TFCadTarifaRodoviaria"));
     FormRegistry::add<TFCadTarifaExpressa>(QStringLiteral("TFCadTarifaExpressa"));
     FormRegistry::add<TFCadTarifaCorreio>(QStringLiteral("TFCadTarifaCorreio"));
