@@ -201,9 +201,10 @@ begin
 end $$;
 
 -- The OCOREN of a client's notes of a period in a customer model: "SIMPRESS" is the standard
--- OCOREN of the client's shipments (dbo.ocoren_linhas), the run recorded.
--- PROVISIONAL: nothing in the register says what a "Messenger" operation or the tax-id root
--- change in these lines; both are accepted and the lines are those of the client's own notes.
+-- OCOREN of the client's shipments (dbo.ocoren_linhas), the run recorded; with the root active the
+-- notes of every client sharing the tax id's root are included.
+-- PROVISIONAL: nothing in the register says what a "Messenger" operation changes in these lines;
+-- it is accepted and changes nothing.
 create function dbo.stored_oen_job(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini date,
                                    dt_fim date, usuario varchar(10), ativar_radical boolean,
                                    dateformat varchar(6), modelo varchar(50), operacao_messenger boolean)
@@ -215,5 +216,6 @@ begin
   end if;
   return query
   select o.linha from dbo.ocoren_linhas(cod_grupoempresa, codigo_cnpj_cpf, dt_ini::timestamp,
-                                        (dt_fim + 1)::timestamp - interval '1 second', usuario, 1, null) o;
+                                        (dt_fim + 1)::timestamp - interval '1 second', usuario,
+                                        coalesce(ativar_radical, false), null, false) o;
 end $$;
