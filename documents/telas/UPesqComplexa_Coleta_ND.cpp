@@ -204,6 +204,10 @@ void TFPesqComplexa_Coleta_ND::showEvent(QShowEvent* evento)
     korv::ui::Form::showEvent(evento);
     if (std::exchange(m_mostrado, true))
         return;
+    // On its own (from the menu) the screen opens wide enough for the list's main columns; in the
+    // pick-up screen's tab the tab sizes it.
+    if (isWindow())
+        resize(size().expandedTo(QSize(1000, 560)));
     ExecutaAcao(this, [this] { FormShow(); });
 }
 
