@@ -321,7 +321,7 @@ void TFPesqComplexa_Coleta_ND::DBGrid_Nivel1DblClick()
 {
     if (!QrySelecao2->isActive() || QrySelecao2->isEmpty())
         return;
-    if (edtFiltro1->text().trimmed().toInt() == kGrupoSoConsultaND) {
+    if (GrupoSoConsultaND(edtFiltro1->text().trimmed().toInt())) {
         MensagemTitulo(this, QStringLiteral("Opção válida apenas para consulta de Nota de despacho"), QStringLiteral("ATENÇÃO"),
                        MB_ICONINFORMATION);
         return;
