@@ -14,6 +14,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UHubTelas.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
@@ -125,10 +126,10 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
     FormCreate();
     // Files are attached or removed, their content never changed; the screen lives inside its
     // record's screen.
-    for (QAction* acao : ToolBar->actions())
-        if (QWidget* botao = ToolBar->widgetForAction(acao);
-            (botao == Alterar && !config.permiteAlterar) || botao == Pesquisar || botao == Sair)
-            acao->setVisible(false);
+    for (QPushButton* botao : {Pesquisar, Sair})
+        EscondeBotaoDaBarra(botao);
+    if (!config.permiteAlterar)
+        EscondeBotaoDaBarra(Alterar);
 }
 
 void TFCadArquivosVinculados::CarregaArquivos(const QVariantList& chave)

@@ -94,6 +94,21 @@ void EscondeBotaoDaBarra(QAbstractButton* botao)
         for (QAction* acao : barra->actions())
             if (barra->widgetForAction(acao) == botao)
                 acao->setVisible(false);
+        // A separator stays only between two groups that still show a button.
+        QAction* separador = nullptr;
+        bool antes = false;
+        for (QAction* acao : barra->actions()) {
+            if (acao->isSeparator()) {
+                acao->setVisible(false);
+                if (antes && !separador)
+                    separador = acao;
+            } else if (acao->isVisible()) {
+                if (separador)
+                    separador->setVisible(true);
+                separador = nullptr;
+                antes = true;
+            }
+        }
     }
     botao->hide();
 }

@@ -13,18 +13,20 @@
 --   LOCAL_EMISSAO_CLIENTE the groups that print the paying client's place of issue
 --   FORA_DO_LOTE     the groups left out of the batch print and recalculation of NDs
 --   SEM_PROTOCOLO_CTE the groups whose CT-e protocols the batch screen never queries
+--   SO_CONSULTA_ND   the groups whose notes the NF and pick-up lookups only show (none is opened)
 create table dbo.grupo_impressao_nd (
   papel             varchar(25) not null check (papel in ('LINHAS_SERVIDOR', 'CRYSTAL_ICB', 'CRYSTAL_MINUTA',
                                                           'MINUTA_VIEW', 'ISENTO_DOCTOS', 'VALOR_SEMPRE', 'EMITE_CTE',
                                                           'LOCAL_EMISSAO_CLIENTE', 'FORA_DO_LOTE',
-                                                          'SEM_PROTOCOLO_CTE')),
+                                                          'SEM_PROTOCOLO_CTE', 'SO_CONSULTA_ND')),
   cod_grupoempresa  integer not null,
   primary key (papel, cod_grupoempresa)
 );
 insert into dbo.grupo_impressao_nd (papel, cod_grupoempresa) values
   ('LINHAS_SERVIDOR', 3), ('CRYSTAL_ICB', 99), ('CRYSTAL_MINUTA', 86), ('CRYSTAL_MINUTA', 87),
   ('CRYSTAL_MINUTA', 88), ('MINUTA_VIEW', 88), ('ISENTO_DOCTOS', 88), ('VALOR_SEMPRE', 18),
-  ('FORA_DO_LOTE', 88), ('SEM_PROTOCOLO_CTE', 16), ('SEM_PROTOCOLO_CTE', 17), ('SEM_PROTOCOLO_CTE', 88);
+  ('FORA_DO_LOTE', 88), ('SEM_PROTOCOLO_CTE', 16), ('SEM_PROTOCOLO_CTE', 17), ('SEM_PROTOCOLO_CTE', 88),
+  ('SO_CONSULTA_ND', 88);
 
 -- The delivery route of a range of destination postcodes (8 digits, both ends included).
 create table dbo.rota_cep (

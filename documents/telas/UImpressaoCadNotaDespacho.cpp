@@ -9,6 +9,7 @@
 #include "documents/UTextosND.h"
 #include "documents/telas/UEtiquetasImpressaoND.h"
 #include "documents/telas/UImpressaoND.h"
+#include "documents/telas/UPesquisaNotaFiscal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -68,8 +69,7 @@ void TImpressaoCadNotaDespacho::ImprimeNotaDespacho(QWidget* widget)
     const bool comValores = Marcado(*tela, "ckbImprimeValor", true);
     // The choice is remembered for the next screens; the configured groups remember it on, while
     // this print goes as the box stands.
-    const bool valorSempre =
-        FDMDataBase->ADODatabase->queryValue(QStringLiteral("select dbo.grupo_impressao_configurado('VALOR_SEMPRE', :grp)"), {grupo}).toBool();
+    const bool valorSempre = GrupoSempreComValores(grupo);
     const auto lembraValor = qScopeGuard([comValores, valorSempre] {
         GravaIni(QStringLiteral("IMPRESSAO"), QStringLiteral("VALOR ND"),
                  comValores || valorSempre ? QStringLiteral("True") : QStringLiteral("False"));

@@ -454,7 +454,7 @@ void TFPesqComplexaNotaFiscal::DBGrid_Nivel1DblClick()
 {
     if (!QrySelecao->isActive() || QrySelecao->isEmpty())
         return;
-    if (grupoAtual() == kGrupoSoConsultaND) {
+    if (GrupoSoConsultaND(grupoAtual())) {
         MensagemTitulo(this, QStringLiteral("Opção válida apenas para consulta de Nota de despacho"), QStringLiteral("ATENÇÃO"),
                        MB_ICONINFORMATION);
         return;
@@ -488,7 +488,7 @@ void TFPesqComplexaNotaFiscal::ImprimirClick()
         q->setParamValues(chave);
         q->open();
     }
-    ImprimeValorND = ckbImprimeValor->isChecked() || grupo == kGrupoSempreComValores;
+    ImprimeValorND = ckbImprimeValor->isChecked() || GrupoSempreComValores(grupo);
     // The print reads the note as a dispatch note; the change stays in memory.
     nota.edit();
     nota.fieldByName(QStringLiteral("TIPO_ND_CTRC")).setValue(QStringLiteral("N"));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -204,6 +205,13 @@ void TFPesqComplexa_Coleta_ND::showEvent(QShowEvent* evento)
     korv::ui::Form::showEvent(evento);
     if (std::exchange(m_mostrado, true))
         return;
+    // On its own (from the menu) the screen opens in the middle of the desktop, wide enough for
+    // the list's main columns; in the pick-up screen's tab the tab sizes it.
+    if (isWindow()) {
+        resize(size().expandedTo(QSize(1000, 560)));
+        if (const QScreen* tela = screen())
+            move(tela->availableGeometry().center() - rect().center());
+    }
     ExecutaAcao(this, [this] { FormShow(); });
 }
 
@@ -313,7 +321,7 @@ void TFPesqComplexa_Coleta_ND::DBGrid_Nivel1DblClick()
 {
     if (!QrySelecao2->isActive() || QrySelecao2->isEmpty())
         return;
-    if (edtFiltro1->text().trimmed().toInt() == kGrupoSoConsultaND) {
+    if (GrupoSoConsultaND(edtFiltro1->text().trimmed().toInt())) {
         MensagemTitulo(this, QStringLiteral("Opção válida apenas para consulta de Nota de despacho"), QStringLiteral("ATENÇÃO"),
                        MB_ICONINFORMATION);
         return;

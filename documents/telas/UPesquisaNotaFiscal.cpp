@@ -1,6 +1,19 @@
 #include "documents/telas/UPesquisaNotaFiscal.h"
 
+#include "FuncaoGlobal/UDMDatabase.h"
 #include "dispatch/UNotaDespacho.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+bool grupoConfigurado(const char* papel, int grupo)
+{
+    return FDMDataBase->ADODatabase
+        ->queryValue(QStringLiteral("select dbo.grupo_impressao_configurado(:papel, :grupo)"), {QString::fromLatin1(papel), grupo})
+        .toBool();
+}
+
+}  // namespace
 
 QString SqlPesquisaNotaFiscal()
 {
@@ -27,4 +40,14 @@ QString NumeroCTeDaChave(const QString& chave)
 QString TextoStatusNotaFiscalND(const QString& status)
 {
     return status.trimmed().isEmpty() ? QString() : TNotaDespacho::TextoStatusND(status.trimmed());
+}
+
+bool GrupoSempreComValores(int grupo)
+{
+    return grupoConfigurado("VALOR_SEMPRE", grupo);
+}
+
+bool GrupoSoConsultaND(int grupo)
+{
+    return grupoConfigurado("SO_CONSULTA_ND", grupo);
 }

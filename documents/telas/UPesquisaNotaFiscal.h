@@ -1,6 +1,8 @@
 #pragma once
 
-// What the lookup by invoice of goods (NF) asks of the database and decides itself.
+// What the lookup by invoice of goods (NF) asks of the database and decides itself, and the
+// company-group settings its print and its opening of notes follow (the note screen's print
+// and the pick-up's notes lookup follow them too).
 
 #include <QString>
 #include <QVariant>
@@ -13,7 +15,9 @@ QVariant ValorNotaFiscalDigitado(const QString& texto);
 QString NumeroCTeDaChave(const QString& chave);
 // The text of an ND status letter (empty for none).
 QString TextoStatusNotaFiscalND(const QString& status);
-// The group whose notes always print their values.
-constexpr int kGrupoSempreComValores = 18;
-// The group whose notes and pick-ups the lookups only show: no note is opened from them.
-constexpr int kGrupoSoConsultaND = 88;
+// Whether the group's notes always print their values (setting VALOR_SEMPRE of the groups'
+// printing).
+bool GrupoSempreComValores(int grupo);
+// Whether the group's notes and pick-ups the lookups only show, no note being opened from them
+// (setting SO_CONSULTA_ND).
+bool GrupoSoConsultaND(int grupo);
