@@ -2,6 +2,7 @@
 // entries, the changes in commissioned notes, the payment sheet and history, the financial
 // report, the report options, and the check of a period's open entries with its previews.
 #include <QCheckBox>
+#include <QApplication>
 #include <QDateTime>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -168,7 +169,10 @@ void TFCadMovimentoComissao::ImprimeConferencia()
         delete relatorio;
         throw;
     }
-    auto* previa = new korv::report::TFPreviewRelatorio(*relatorio, relatorio->definicao().tituloOuNome(), this);
+    // Asked from the report options, the preview belongs to that dialog, so that it can be used
+    // while the options stay open.
+    QWidget* dono = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    auto* previa = new korv::report::TFPreviewRelatorio(*relatorio, relatorio->definicao().tituloOuNome(), dono);
     previa->setObjectName(QStringLiteral("PreviaConferencia"));
     previa->setWindowFlag(Qt::Window);
     previa->setAttribute(Qt::WA_DeleteOnClose);

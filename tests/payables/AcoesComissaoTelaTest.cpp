@@ -248,6 +248,11 @@ TEST_F(AcoesComissaoTelaTest, CaminhoDoPagamentoEEstorno)
 
     tela.pgExtrato->setCurrentWidget(tela.TabLiberadas);
     ASSERT_TRUE(tela.Visoes().Liberado->locate(QStringLiteral("SEQUENCIA"), 1));
+    hook.answerMessageContaining(QStringLiteral("Confirma Pagamento"), QMessageBox::No);
+    pagaCom(QStringLiteral("10032026"));
+    user::click(tela.btnPagarComissao);
+    EXPECT_EQ(situacao(1), QStringLiteral("P L ")) << "No pays nothing";
+    ASSERT_TRUE(tela.Visoes().Liberado->locate(QStringLiteral("SEQUENCIA"), 1));
     hook.answerMessageContaining(QStringLiteral("Confirma Pagamento"), QMessageBox::Yes);
     pagaCom(QStringLiteral("10032026"));
     user::click(tela.btnPagarComissao);

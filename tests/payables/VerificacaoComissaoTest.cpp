@@ -80,7 +80,8 @@ TEST_F(VerificacaoComissaoTest, CadaMotivoDePendenciaNumaSoChamada)
         {14, 5004, "E", 8, 1, 0, 1, "SIM", "P - [COL/ENT]  JÁ FOI PAGA AO AGENTE."},
         {15, 5001, "E", 8, 35, 5, 52, "SIM", "D - DUPLICIDADE COM O LANÇAMENTO 1."},
         {16, 5011, "E", 99, 0, 0, 0, "NÃO", "P L LIBERADO MANUALMENTE"},
-        {17, 5002, "A", 30, 0, 0, 0, "SIM", "P - SEM VALORES."},
+        {17, 5002, "A", 30, 36, 0, 36, "SIM", "D - DUPLICIDADE COM O LANÇAMENTO 9."},  // both sides of 5002 already pending
+        {18, 5005, "C", 20, 0, 0, 0, "SIM", "P - SEM VALORES."},
     };
     for (const auto& c : casos)
         entrada(c.sequencia, c.nd, c.ref, c.peso, c.comissao, c.redespacho, c.total, "P", c.verifica);

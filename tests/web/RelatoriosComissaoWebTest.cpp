@@ -309,6 +309,21 @@ TEST_F(RelatoriosComissaoWebTest, ConferenciaEmPreviasProprias)
     user::processEvents();
     EXPECT_EQ(tela.ContadorRelatorios, 0);
 
+    // The report options print the check as their second report.
+    hook.answerDialog(QStringLiteral("TFRelMovComissao"), [&tela](QWidget& w) {
+        auto& opcoes = dynamic_cast<TFRelMovComissao&>(w);
+        opcoes.RbConferencia->setChecked(true);
+        user::click(opcoes.Imprimir);
+        EXPECT_EQ(tela.ContadorRelatorios, 1);
+        return int(QDialog::Rejected);
+    });
+    user::click(tela.BtnImprimir);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("PreviaConferencia") && w->isVisible())
+            w->close();
+    user::processEvents();
+    EXPECT_EQ(tela.ContadorRelatorios, 0);
+
     const auto linhas = [this](const char* agente, const char* inicio, const char* fim) {
         return main()
             .queryValue(QStringLiteral("select string_agg(num_nd || ':' || observacao, ',') "

@@ -234,8 +234,9 @@ $$;
 -- Verifies, in one statement, the agent's entries of a status ("P" pending, released ones
 -- included, or "D" duplicates), or the one entry `sequencia` names. Paid and banned entries are
 -- left alone. An entry with an earlier one of the same agent, ND and reference (neither banned
--- nor a duplicate; when duplicates are verified together, an earlier one of them counts too)
--- becomes "D", "DUPLICIDADE COM O LANÇAMENTO n.", not released. An entry the desk chose not to
+-- nor a duplicate; when duplicates are verified together, an earlier one of them counts too),
+-- or with an earlier unpaid one that covers the same side ("A" against "C" or "E"), becomes
+-- "D", "DUPLICIDADE COM O LANÇAMENTO n.", not released: a side is never paid twice. An entry the desk chose not to
 -- verify is released as it stands ("LIBERADO MANUALMENTE"). Any other is released ("LIBERADO")
 -- when comissao_agentes.falhas_verificacao finds nothing, else it stays pending with those
 -- reasons. Answers how many entries were verified.
@@ -258,7 +259,9 @@ language sql as $$
       left join lateral (select min(o.sequencia) as anterior
                            from comissao_agentes.movimentocomissao o
                           where o.sig_agente = a.sig_agente and o.cod_grupoempresa = a.cod_grupoempresa
-                            and o.num_nd = a.num_nd and o.comissao_ref = a.comissao_ref and o.sequencia < a.sequencia
+                            and o.num_nd = a.num_nd and o.sequencia < a.sequencia
+                            and (o.comissao_ref = a.comissao_ref
+                                 or (o.status = 'P' and 'A' in (o.comissao_ref, a.comissao_ref)))
                             and (o.status not in ('X', 'D') or (coalesce($3, 0) = 0 and $2 = 'D' and o.status = 'D'))) d
         on true
       left join lateral comissao_agentes.total_calculado_nd(a.sig_agente, a.cod_grupoempresa, a.num_nd, a.comissao_ref) k
