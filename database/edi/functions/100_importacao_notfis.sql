@@ -15,9 +15,12 @@ begin
                from pg_attribute a
               where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped);
   end if;
+  -- (Half of each page left free: the batch writes the numbers and the gathering into every row
+  -- once, beside the row.)
   create temp table if not exists notfis_lote (ordem integer primary key, cabecalho integer, dados jsonb not null,
     ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
-    grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
+    grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer)
+    with (fillfactor = 50);
   truncate pg_temp.notfis_lote, pg_temp.notfis_lote_cabecalho;
   perform dbo.prepara_agrupamento_notfis();
 end $$;
