@@ -71,11 +71,10 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
     for (const QString& cnpj : cnpjs)
         chaves.append(cnpj);
     Dataset linha(&conexao,
-                  QStringLiteral("select k.cnpj, r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
+                  QStringLiteral("select r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
                                  "coalesce(c.imp_agrupa_cte_contratante, false) as agrupa_cte "
-                                 "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
-                                 "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
-                                 "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"));
+                                 "from dbo.clientes_comp_aux(array(select jsonb_array_elements_text(cast(:chaves as jsonb)))) r "
+                                 "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(r.cnpj)"));
     linha.setParamValues({JsonCompacto(chaves)});
     linha.open();
     // One row per tax number: the fields are looked up once.

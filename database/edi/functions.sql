@@ -539,10 +539,28 @@ begin
   return sql;
 end $$;
 
--- The client register as the NOTFIS import reads it for a shipper or payer: "NÃO" in retorna
--- when the tax number is not a client; else its name, address (the city and state of its city
--- code, the airport code serving that city), the tariff groups and whether the customer's own
--- freight is imported into its notes (imp_calc_nd).
+-- The client register as the NOTFIS import reads it for shippers, payers and recipients, one row
+-- per tax number given (a file's numbers asked at once): "NÃO" in retorna when the number is not
+-- a client; else its name, address (the city and state of its city code, the airport code
+-- serving that city), the tariff groups and whether the customer's own freight is imported into
+-- its notes (imp_calc_nd).
+create function dbo.clientes_comp_aux(cnpjs text[])
+returns table (cnpj text, retorna varchar(3), retinsc_estadual varchar(18), retaerea varchar(3), retnome varchar(100),
+  retendlog varchar(10), retendereco varchar(40), retendnr varchar(6), retendcompl varchar(20),
+  retbairro varchar(20), retcep varchar(8), retestado varchar(2), retcidade varchar(50),
+  rettelefone1 varchar(20), retsig_grupogeneralidade varchar(3), retsig_grupoaerea varchar(3),
+  retsig_gruporodoviario varchar(3), imp_calc_nd boolean)
+language sql stable as $$
+  select k.cnpj, case when c.codigo_cnpj_cpf is null then 'NÃO' else 'SIM' end, c.insc_est, d.sig_siglaaerea,
+         c.nome, c.endereco_log, c.endereco, c.endereco_nr, c.endereco_compl, c.bairro, c.cep, d.sig_estado,
+         d.descricao, c.fone1, c.sig_grupogeneralidade, c.sig_grupoaerea, c.sig_gruporodoviario,
+         coalesce(c.imp_calc_nd, false)
+    from unnest($1) k(cnpj)
+    left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)
+    left join dbo.cidade d on d.codigo = c.cod_cidade
+$$;
+
+-- The same for one tax number.
 create function dbo.stored_fk_cliente_comp_aux(cnpj_cpf varchar(14),
   out retorna varchar(3), out retinsc_estadual varchar(18), out retaerea varchar(3), out retnome varchar(100),
   out retendlog varchar(10), out retendereco varchar(40), out retendnr varchar(6), out retendcompl varchar(20),
@@ -550,13 +568,10 @@ create function dbo.stored_fk_cliente_comp_aux(cnpj_cpf varchar(14),
   out rettelefone1 varchar(20), out retsig_grupogeneralidade varchar(3), out retsig_grupoaerea varchar(3),
   out retsig_gruporodoviario varchar(3), out imp_calc_nd boolean)
 language sql stable as $$
-  select coalesce(max('SIM'), 'NÃO'), max(c.insc_est), max(d.sig_siglaaerea), max(c.nome), max(c.endereco_log),
-         max(c.endereco), max(c.endereco_nr), max(c.endereco_compl), max(c.bairro), max(c.cep),
-         max(d.sig_estado), max(d.descricao), max(c.fone1), max(c.sig_grupogeneralidade),
-         max(c.sig_grupoaerea), max(c.sig_gruporodoviario), coalesce(bool_or(c.imp_calc_nd), false)
-    from dbo.cliente c
-    left join dbo.cidade d on d.codigo = c.cod_cidade
-   where c.codigo_cnpj_cpf = btrim(stored_fk_cliente_comp_aux.cnpj_cpf)
+  select r.retorna, r.retinsc_estadual, r.retaerea, r.retnome, r.retendlog, r.retendereco, r.retendnr,
+         r.retendcompl, r.retbairro, r.retcep, r.retestado, r.retcidade, r.rettelefone1,
+         r.retsig_grupogeneralidade, r.retsig_grupoaerea, r.retsig_gruporodoviario, r.imp_calc_nd
+    from dbo.clientes_comp_aux(array[$1::text]) r
 $$;
 
 -- The most recent note not cancelled that holds a shipper's NF: same NF number, series (blanks

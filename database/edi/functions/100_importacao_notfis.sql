@@ -15,9 +15,12 @@ begin
                from pg_attribute a
               where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped);
   end if;
+  -- (Half of each page left free: the batch writes the numbers and the gathering into every row
+  -- once, beside the row.)
   create temp table if not exists notfis_lote (ordem integer primary key, cabecalho integer, dados jsonb not null,
     ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
-    grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
+    grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer)
+    with (fillfactor = 50);
   truncate pg_temp.notfis_lote, pg_temp.notfis_lote_cabecalho;
   perform dbo.prepara_agrupamento_notfis();
 end $$;
@@ -241,29 +244,25 @@ declare
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
-  with chaves as (
-    select l.ordem, l.dados->'agrupamento'->>'grupo' as grupo,
-           dbo.chave_agrupamento_notfis((l.dados->'agrupamento'->>'serie')::boolean, l.dados->'nf'->>'serie',
-                                        l.dados->'agrupamento'->>'cte') as chave
-      from pg_temp.notfis_lote l
-     where jsonb_typeof(l.dados->'agrupamento') = 'object'),
-  juntas as (
-    select c.ordem, c.grupo, c.chave, a.cod_grupoempresa as grupo_nd, a.numero_nd,
-           case when c.chave is not null then min(c.ordem) over (partition by c.grupo, c.chave) end as primeira
-      from chaves c
-      left join pg_temp.importaedi_nd_agrupada a on a.grupo = c.grupo and a.chave = c.chave)
-  -- (The rows aggregated in the order they are read: one sort for every array.)
+  -- (One reading of the staged rows; the arrays aggregated in the order the rows are read.)
   select coalesce(array_agg(x.ordem), '{}'), array_agg(x.grupo), array_agg(x.chave), array_agg(x.agrupada),
          array_agg(x.origem), array_agg(x.grupo_nd), array_agg(x.numero_nd), array_agg(x.pula), array_agg(x.grupo_cabecalho)
     into ordens, grupos_importacao, chaves_agrupamento, agrupadas, origens, grupos_lembrados, numeros_lembrados, pulas,
          grupos_cabecalho
-    from (select l.ordem, j.grupo, j.chave, coalesce(j.numero_nd is not null or j.ordem > j.primeira, false) as agrupada,
-                 case when j.numero_nd is null and j.ordem > j.primeira then j.primeira end as origem,
-                 j.grupo_nd, j.numero_nd, coalesce((l.dados->>'pula')::integer, 0) as pula,
-                 (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_cabecalho
-            from pg_temp.notfis_lote l
-            left join juntas j on j.ordem = l.ordem
-           order by l.ordem) x;
+    from (select j.ordem, j.grupo, j.chave, coalesce(a.numero_nd is not null or j.ordem > j.primeira, false) as agrupada,
+                 case when a.numero_nd is null and j.ordem > j.primeira then j.primeira end as origem,
+                 a.cod_grupoempresa as grupo_nd, a.numero_nd, j.pula, j.grupo_cabecalho
+            from (select c.*, case when c.chave is not null then min(c.ordem) over (partition by c.grupo, c.chave) end as primeira
+                    from (select l.ordem, g.agrupamento->>'grupo' as grupo,
+                                 dbo.chave_agrupamento_notfis((g.agrupamento->>'serie')::boolean, l.dados->'nf'->>'serie',
+                                                              g.agrupamento->>'cte') as chave,
+                                 coalesce((l.dados->>'pula')::integer, 0) as pula,
+                                 (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_cabecalho
+                            from pg_temp.notfis_lote l
+                           cross join lateral (select case when jsonb_typeof(l.dados->'agrupamento') = 'object'
+                                                           then l.dados->'agrupamento' end as agrupamento) g) c) j
+            left join pg_temp.importaedi_nd_agrupada a on a.grupo = j.grupo and a.chave = j.chave
+           order by j.ordem) x;
   n := cardinality(ordens);
 
   if serie then
