@@ -7,6 +7,7 @@
 
 #include "edi/UArquivoEDI.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TextArray.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TResultadoAnfavea TExportacaoAnfavea::Gera(const TFiltroAnfavea& filtro, bool en
         {filtro.cnpjRemetente.trimmed(), filtro.grupo, filtro.nd, filtro.cnpjDestinatario.trimmed(), usuario.left(15),
          filtro.cnpjPagador.trimmed(), filtro.inicio.isValid() ? QVariant(filtro.inicio) : QVariant(),
          filtro.fim.isValid() ? QVariant(filtro.fim) : QVariant(),
-         QStringLiteral("{") + selecoes.join(QLatin1Char(',')) + QStringLiteral("}")});
+         korv::db::textArray(selecoes)});
     PGresult* res = linhas.get();
     QList<TArquivoAnfavea> arquivos;
     QString notaAnterior;

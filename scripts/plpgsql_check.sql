@@ -10,7 +10,7 @@ select p.oid::regprocedure::text, c.level, c.message, coalesce(c.detail, '')
                       order by (t.tgoldtable is not null)::int + (t.tgnewtable is not null)::int desc limit 1) trg on true
   cross join lateral plpgsql_check_function_tb(p.oid, coalesce(trg.tgrelid, 0), fatal_errors => false,
                                                oldtable => trg.tgoldtable, newtable => trg.tgnewtable) c
- where n.nspname in ('dbo', 'tarifario', 'tempdb', 'comissao_agentes')
+ where n.nspname in ('dbo', 'tarifario', 'tempdb', 'comissao_agentes', 'fiscalcont')
    and (p.prorettype <> 'trigger'::regtype or trg.tgrelid is not null)
    and c.level in ('error', 'warning')
  order by 1;

@@ -15,3 +15,23 @@ on conflict do nothing;
 update dbo.edi_parametro set valor = '60123456' where chave = 'OCOREN_RAIZ_SCOPUS';
 update dbo.edi_parametro set valor = '33987654' where chave = 'OCOREN_RAIZ_DUPONT';
 update dbo.edi_parametro set valor = '11222333000262' where chave = 'OCOREN_CNPJ_TOYOTA';
+
+-- The fiscal branches of the demo: one per company group.
+insert into fiscalcont.exportacao_fiscal_fatura_cia_filial (filial, cod_grupoempresa)
+select lpad(g.codigo::text, 2, '0'), g.codigo from dbo.grupoempresa g where g.codigo < 100
+on conflict do nothing;
+
+-- The fiscal spreadsheets of the entries and of the carriers' payroll.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values
+  (2301, 'Planilha de Exportação Fiscal Fatura CIA', 'FISCAL', 'dbo.stored_exporta_fiscalcont_awb_fatura_new_relgeral',
+   'SIGLA_CIA:varchar,FATURA:varchar,DT_ESCRITA:varchar', 'PlanExpFiscalFaturaCIA.xlsx', 'A1', 'A3'),
+  (2302, 'Planilha de Exportação Fiscal Carta', 'FISCAL', 'dbo.stored_exporta_fiscalcont_awb_envio_new_relgeral',
+   'Envio:integer,DT_ESCRITA:varchar', 'PlanExpFiscalCarta.xlsx', 'A1', 'A3'),
+  (2303, 'Planilha de Exportação Fiscal Fatura Caixa', 'FISCAL', 'dbo.stored_exporta_fiscalcont_awb_caixa_new_relgeral',
+   'CAIXA:integer,saco:integer,DT_ESCRITA:varchar', 'PlanExpFiscalCaixa.xlsx', 'A1', 'A3'),
+  (2304, 'Retorno de Importação de Folha de Pagto TAC', 'FISCAL',
+   'dbo.stored_importa_arquivo_folha_pagto_tac_relatorio', 'ID_ARQUIVO:integer', 'PlanImportacaoFolhaPagtoTAC.xlsx',
+   'A1', 'A3'),
+  (2305, 'Planilha de Exportação Folha de Pagto TAC', 'FISCAL', 'dbo.stored_exporta_fiscalcont_tac_new_relatorio',
+   'DIF_REL:varchar', 'PlanExpFolhaPagtoTAC.xlsx', 'A1', 'A3');

@@ -1,5 +1,7 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
+#include "edi/telas/UExpFaturaCia.h"
+#include "edi/telas/UFolhaPagtoTAC.h"
 #include "edi/telas/UGeraFatScopus.h"
 #include "edi/telas/UGeraFatToyota.h"
 #include "edi/telas/UImpPlanilhaCliente.h"
@@ -29,6 +31,9 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFTXTGerarAnfavea>();
     korv::ui::FormRegistry::add<TFTXTGeraNOTFIS>();
     korv::ui::FormRegistry::add<TFTXTGeraArquivoSimpress>();
+    korv::ui::FormRegistry::add<TFExpFaturaCia>();
+    korv::ui::FormRegistry::add<TFImpFolhaPagtoTAC>();
+    korv::ui::FormRegistry::add<TFExpFolhaPagtoTAC>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
