@@ -1,3 +1,4 @@
+#include "edi/UCamposEDI.h"
 #include "edi/UImportacaoProcomp.h"
 
 #include <QDateTime>
@@ -55,11 +56,6 @@ QHash<QString, TCidadeDestino> CidadesDestino(Connection& conexao, const QSet<st
                        c);
     }
     return cidades;
-}
-
-QString ChaveCidade(const QString& cidade, const QString& estado)
-{
-    return cidade + QLatin1Char('|') + estado;
 }
 
 // The client row of a recipient who pays the freight and is not registered yet.
