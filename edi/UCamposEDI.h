@@ -22,6 +22,12 @@ public:
     QString mensagem() const { return QString::fromStdString(what()); }
 };
 
+// The key a city is looked up by in the imports' city lists: its name and state.
+inline QString ChaveCidade(const QString& cidade, const QString& estado)
+{
+    return cidade + QLatin1Char('|') + estado;
+}
+
 // Appends `preenchimento` while the text is shorter than `largura`; never cuts.
 QString CompletaDireita(const QString& texto, int largura, QChar preenchimento = QLatin1Char(' '));
 // The decimal text of `numero` (a minus sign first for negatives) with `preenchimento` in front

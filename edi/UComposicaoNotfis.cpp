@@ -49,6 +49,14 @@ QString Observacao(const TGrupoNotfis& grupo)
 
 }  // namespace
 
+double PesoCubadoNotaFiscalNotfis(const TGrupoNotfis& grupo, const TNotaFiscalNotfis& nf, bool valorDeslocado)
+{
+    const qint64 cubo = Inteiro(nf, NF::Cubo, "Cubagem");
+    if (valorDeslocado)
+        return double(cubo);
+    return cubo > 0 ? cubo / 1000.0 * (EhRodoviario(grupo) ? 300.0 : 167.0) : 0.0;
+}
+
 TNotaComposta CompoeNotaNotfis(const TGrupoNotfis& grupo, const TParametrosComposicaoNotfis& p)
 {
     if (grupo.notas.empty())
@@ -67,16 +75,15 @@ TNotaComposta CompoeNotaNotfis(const TGrupoNotfis& grupo, const TParametrosCompo
     nd.calculaEncargos = !p.calculaFreteCliente;
 
     // A road note cubes by the road standard, as its cubage rows do.
-    const double padrao = rodoviario ? 300.0 : 167.0;
     for (const TNotaFiscalNotfis& nf : grupo.notas) {
         nd.volumes += int(Inteiro(nf, NF::Volumes, "Quantidade de volumes"));
         const qint64 cubo = Inteiro(nf, NF::Cubo, "Cubagem");
         if (p.listaValorDeslocado) {
             nd.pesoReal += Inteiro(nf, NF::Peso, "Peso") / 100.0;
-            nd.pesoCubado += double(cubo);
+            nd.pesoCubado += PesoCubadoNotaFiscalNotfis(grupo, nf, true);
         } else if (cubo > 0) {
             nd.pesoReal += Inteiro(nf, NF::Peso, "Peso") / 100.0;
-            nd.pesoCubado += cubo / 1000.0 * padrao;
+            nd.pesoCubado += PesoCubadoNotaFiscalNotfis(grupo, nf, false);
             nd.fatorCubagem += cubo / 1000.0;
         } else {
             // Without a cube the NF's gross weight still is the note's weight (a note of 0 kg

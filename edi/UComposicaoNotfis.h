@@ -44,6 +44,11 @@ struct TNotaComposta {
 // The note of a group (every note of the group carries the same totals). A volume, weight or
 // cube that is not a whole number is an EErroNotfis naming its line.
 TNotaComposta CompoeNotaNotfis(const TGrupoNotfis& grupo, const TParametrosComposicaoNotfis& parametros);
+// The cubed weight one NF line gives its note, in kg as the note takes it: the cube field as it
+// stands for the shippers of shifted values, else its cubic metres (three implied decimals) at the
+// group's cubing standard (road 300, air 167); 0 without a cube. Throws EErroNotfis for a cube
+// that is not a whole number.
+double PesoCubadoNotaFiscalNotfis(const TGrupoNotfis& grupo, const TNotaFiscalNotfis& nf, bool valorDeslocado);
 
 struct TCubagemComposta {
     double pesoReal = 0;

@@ -1,3 +1,4 @@
+#include "edi/UCamposEDI.h"
 #include "edi/UImportacaoNotfis.h"
 
 #include <QDate>
@@ -109,12 +110,7 @@ struct TCidadeNotfis {
 
 QString ChaveCidade(const TDestinatarioNotfis& d)
 {
-    return d.cidade + QLatin1Char('|') + d.estado;
-}
-
-QString ChaveCidade(const QString& cidade, const QString& estado)
-{
-    return cidade + QLatin1Char('|') + estado;
+    return ChaveCidade(d.cidade, d.estado);
 }
 
 // The recipients' cities of the groups and the shippers' own (`origens`: city and state), each
@@ -207,6 +203,7 @@ struct TRunNotfis {
     int& notasGravadas;
     int& gruposGravados;  // numbers the run's recipient groups for the database's grouping
     const std::atomic<bool>& cancelada;
+    QSet<QString>& comparadas;  // the NF numbers a re-import has compared so far in the run
 };
 
 // One file: read and checked whole, its notes composed, then saved in batches.
@@ -237,6 +234,9 @@ private:
     std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
     void RegistraResultado(const TNotaLoteNotfis& resultado);
+    Fim Reimporta();
+    QJsonObject LinhaReimportacao(const TGrupoNotfis& g, const TNotaFiscalNotfis& nf, const TNotaComposta& nd,
+                                  bool valorDeslocado) const;
 
     TRunNotfis m_run;
     QString m_caminho;
@@ -266,7 +266,9 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
     // First pass: everything is read and checked before anything is written.
     if (const auto fim = Le())
         return *fim;
-    if (!ConfereClientes() || !ConfereColeta())
+    // A re-import checks no pick-up order and keeps the NFs already on notes: those are what it
+    // compares.
+    if (!ConfereClientes() || (!m_run.opcoes.reimportar && !ConfereColeta()))
         return Fim::Continua;
     m_run.saida.log(QStringLiteral("Importando arquivo ") + m_nome + QStringLiteral("..."));
     const QString filtro = m_run.opcoes.filtroRemetente.trimmed();
@@ -274,10 +276,13 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
         if (!filtro.isEmpty() && filtro != m_lido.expedidores[i].cnpj)
             m_run.saida.log(QStringLiteral("Não serão importadas as NFs do expedidor: ") + m_lido.expedidores[i].cnpj);
     }
-    RetiraNFsJaEmNotas();
+    if (!m_run.opcoes.reimportar)
+        RetiraNFsJaEmNotas();
     for (auto& [e, g] : m_todos)
         if (!g->notas.empty() && (filtro.isEmpty() || filtro == e->cnpj))
             m_grupos.push_back(g);
+    if (m_run.opcoes.reimportar)
+        return Reimporta();
     ConsultaServicosCubagem();
     QList<std::pair<QString, QString>> origens;
     for (const TGrupoNotfis* g : m_grupos) {
@@ -319,6 +324,8 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
     for (const auto& [texto, chave] : m_repetidas)
         if (m_notaDaNF.contains(chave))
             m_run.saida.log(texto + m_notaDaNF.value(chave));
+    if (m_run.contexto.arquivamento)
+        ArquivaArquivoEDI(m_caminho, *m_run.contexto.arquivamento, m_run.saida.log);
     if (const std::optional<QString> erro = IncluiNotasNoRol())
         return Falha(*erro);
     m_run.saida.log(QStringLiteral("Arquivo ") + m_nome + QStringLiteral(" importado."));
@@ -523,6 +530,129 @@ bool TImportacaoNotfis::ColetaLiberada()
     return !anterior;
 }
 
+// The values of one NF line as the file states them, for its comparison: weights in kg (the
+// group's informed ones when it has them; the NF's cube on the import's own scale), freight,
+// volumes, the NF-e key when it is whole, the DHL data the import would record.
+QJsonObject TArquivoImportado::LinhaReimportacao(const TGrupoNotfis& g, const TNotaFiscalNotfis& nf,
+                                                 const TNotaComposta& nd, bool valorDeslocado) const
+{
+    const auto& c = nf.campo;
+    // A decimal with a point or a comma, in hundredths.
+    const auto decimal = [&nf](const QString& texto, bool obrigatorio, const char* campo) {
+        bool ok = false;
+        const double valor = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+        if (!ok && obrigatorio)
+            RecusaLinhaNotfis(nf.linha, QStringLiteral("%1 inválido: \"%2\"").arg(QLatin1String(campo), texto));
+        return ok ? valor / 100.0 : 0.0;
+    };
+    const TComplementoNotfis& comp = g.complemento;
+    const double pesoReal = comp.pesoRealInformado ? *comp.pesoRealInformado : decimal(c[NF::Peso], true, "Peso");
+    double pesoCubado = 0;
+    if (comp.pesoRealInformado)
+        pesoCubado = comp.pesoCubadoInformado.value_or(0);
+    else {
+        try {
+            pesoCubado = PesoCubadoNotaFiscalNotfis(g, nf, valorDeslocado);
+        } catch (const EErroNotfis&) {
+            pesoCubado = 0;
+        }
+    }
+    const qint64 valorCentavos = c[NF::Valor].toLongLong();
+    const Currency valor = valorCentavos > 0 ? Currency::fromRaw(valorCentavos * (Currency::Scale / 100))
+                                             : Currency::fromRaw(Currency::Scale / 100);
+    bool volumesOk = false;
+    const int volumes = c[NF::Volumes].trimmed().toInt(&volumesOk);
+    const QString pagador = g.pagador.trimmed().isEmpty() ? g.expedidor : g.pagador.trimmed();
+    QJsonObject linha{{"nf", c[NF::Numero]},
+                      {"data", DataIso(c[NF::Data])},
+                      {"valor", valor.toSqlText()},
+                      {"rem", g.expedidor},
+                      {"dest", g.destinatario.cnpjCpf},
+                      {"cidade", g.destinatario.cidade},
+                      {"uf", g.destinatario.estado.left(2)},
+                      {"peso", pesoReal},
+                      {"pagador", pagador},
+                      {"frete", decimal(c[NF::FreteTotal], false, "Frete")},
+                      {"peso_cubado", pesoCubado},
+                      {"chave", c[NF::ChaveNFe].trimmed().size() == 44 ? c[NF::ChaveNFe].trimmed() : QString()},
+                      {"volumes", volumesOk ? volumes : 0}};
+    if (m_run.opcoes.dhlOtm) {
+        linha.insert("order_release_id", c[NF::OrderRelease]);
+        linha.insert("buy_shipment", c[NF::BuyShipment]);
+        linha.insert("dhl", QJsonObject{{"modo", "OTM"},
+                                        {"nf", c[NF::Numero]},
+                                        {"order_release_id", c[NF::OrderRelease]},
+                                        {"buy_shipment", c[NF::BuyShipment]},
+                                        {"chave_acesso", c[NF::ChaveNFe]},
+                                        {"protocolo_nfe", c[NF::ProtocoloNFe]},
+                                        {"chave_acesso_cte", c[NF::ChaveCTe]}});
+    } else if (!nd.observacao.trimmed().isEmpty()) {
+        linha.insert("dhl", QJsonObject{{"modo", "TMS"},
+                                        {"cnpj_expedidor", g.expedidor},
+                                        {"rem_cod_cnpj_cpf", g.expedidor},
+                                        {"dest_cod_cnpj_cpf", g.destinatario.cnpjCpf},
+                                        {"peso_real", nd.pesoReal},
+                                        {"peso_cubado", nd.pesoCubado},
+                                        {"observacao", nd.observacao},
+                                        {"nf", c[NF::Numero]},
+                                        {"valor_nf", valor.toSqlText()},
+                                        {"valor_frete", nd.freteTotal.toSqlText()}});
+    }
+    return linha;
+}
+
+// A re-import makes no note: every NF line runs the number check and its DHL step once, and an NF
+// number is compared once in the run, all of the file's lines in one call.
+TArquivoImportado::Fim TArquivoImportado::Reimporta()
+{
+    const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+    QJsonArray linhas;
+    try {
+        for (const TGrupoNotfis* g : m_grupos) {
+            TParametrosComposicaoNotfis parametros;
+            parametros.conteudo = o.conteudo;
+            parametros.embalagem = o.embalagem;
+            parametros.pagador = o.pagador;
+            parametros.calculaFreteCliente = m_clientes.value(g->clienteConsultado).calculaFrete;
+            parametros.listaValorDeslocado =
+                m_run.listas.valorDeslocado.contains(RaizCnpj(g->expedidor)) ||
+                (!o.pagador.isEmpty() && m_run.listas.valorDeslocado.contains(RaizCnpj(o.pagador)));
+            const TNotaComposta nd = CompoeNotaNotfis(*g, parametros);
+            for (const TNotaFiscalNotfis& nf : g->notas) {
+                QJsonObject linha = LinhaReimportacao(*g, nf, nd, parametros.listaValorDeslocado);
+                const QString numero = nf.campo[NF::Numero];
+                const bool comparar = !m_run.comparadas.contains(numero);
+                if (comparar) {
+                    m_run.comparadas.insert(numero);
+                    m_run.saida.log(QStringLiteral("Importando Dados de NF-e ") + numero + QStringLiteral("..."));
+                }
+                linha.insert("comparar", comparar);
+                linhas.append(linha);
+            }
+        }
+    } catch (const EErroNotfis& erro) {
+        return Falha(erro.mensagem());
+    }
+    if (linhas.isEmpty())
+        return Fim::Continua;
+    try {
+        Dataset resultado(&m_run.conexao,
+                          QStringLiteral("select nf, ret_nd, msg_dhl from dbo.reimporta_notfis(cast(:linhas as jsonb), "
+                                         ":grupo, :nd)"));
+        resultado.setParamValues({JsonCompacto(linhas), m_run.contexto.grupo, m_run.numeroND.toInt()});
+        resultado.open();
+        for (; !resultado.eof(); resultado.next())
+            if (const QString msg = resultado.fieldByName(QStringLiteral("MSG_DHL")).asString(); !msg.isEmpty())
+                m_run.saida.log(msg);
+    } catch (const korv::db::DbError& erro) {
+        return Falha(erro.userMessage());
+    }
+    if (m_run.contexto.arquivamento)
+        ArquivaArquivoEDI(m_caminho, *m_run.contexto.arquivamento, m_run.saida.log);
+    m_run.saida.log(QStringLiteral("Arquivo ") + m_nome + QStringLiteral(" reimportado."));
+    return Fim::Continua;
+}
+
 void TImportacaoNotfis::PreparaSessao()
 {
     if (m_sessaoPronta)
@@ -538,11 +668,14 @@ void TImportacaoNotfis::PreparaSessao()
 
 void TImportacaoNotfis::Importa(const QStringList& arquivos)
 {
-    if (m_numeroND.isEmpty()) {
+    if (m_numeroND.isEmpty() && !m_opcoes.reimportar) {
         m_saida.mensagem(QStringLiteral("Operação cancelada."), kTituloSistema, MB_ICONINFORMATION);
         return;
     }
     PreparaSessao();
+    m_comparadas.clear();
+    if (m_opcoes.reimportar)
+        m_conexao.execute(QStringLiteral("select dbo.prepara_reimportacao_edi()"));
     for (const QString& caminho : arquivos) {
         if (m_cancelada)
             break;
@@ -551,6 +684,9 @@ void TImportacaoNotfis::Importa(const QStringList& arquivos)
         if (ImportaArquivo(caminho) == Seguimento::Encerra)
             break;
     }
+    if (m_opcoes.reimportar && !m_contexto.sessaoReimportacao.isEmpty())
+        m_conexao.queryValue(QStringLiteral("select dbo.guarda_reimportacao_edi(:sessao)"),
+                             {m_contexto.sessaoReimportacao});
     if (m_cancelada)
         m_saida.log(QStringLiteral("Importação interrompida pelo usuário."));
     m_saida.log(QStringLiteral("Processo concluído."));
@@ -934,7 +1070,7 @@ void TArquivoImportado::RegistraResultado(const TNotaLoteNotfis& resultado)
 TImportacaoNotfis::Seguimento TImportacaoNotfis::ImportaArquivo(const QString& caminho)
 {
     TArquivoImportado arquivo({m_conexao, m_opcoes, m_contexto, m_saida, m_listas, m_sigla, m_numeroND,
-                               m_notasGravadas, m_gruposGravados, m_cancelada},
+                               m_notasGravadas, m_gruposGravados, m_cancelada, m_comparadas},
                               caminho);
     return arquivo.Importa() == TArquivoImportado::Fim::Encerra ? Seguimento::Encerra : Seguimento::Continua;
 }

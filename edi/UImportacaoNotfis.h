@@ -15,12 +15,14 @@
 // speaks only through TSaidaImportacaoNotfis, whose functions are called from the thread that
 // runs it.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
 #include <optional>
 
+#include "edi/UArquivaEDI.h"
 #include "edi/ULeitorNotfis.h"
 
 namespace korv::db {
@@ -60,6 +62,8 @@ struct TContextoImportacaoNotfis {
     QString usuario;
     QString sessaoRol;  // the web-session id under which manifest links are staged (one per run)
     QString sessaoReimportacao;  // the web-session id the re-import comparison is kept under
+    // Where each file read to its end is archived; none: files are not archived.
+    std::optional<TConfigArquivoEDI> arquivamento;
 };
 
 class TImportacaoNotfis {
@@ -98,6 +102,7 @@ private:
     int m_gruposGravados = 0;
     bool m_sessaoPronta = false;
     std::atomic<bool> m_cancelada{false};
+    QSet<QString> m_comparadas;  // the NF numbers a re-import has compared in this run
 };
 
 // The texts the run shows.

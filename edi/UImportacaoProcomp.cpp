@@ -1,3 +1,4 @@
+#include "edi/UCamposEDI.h"
 #include "edi/UImportacaoProcomp.h"
 
 #include <QDateTime>
@@ -55,11 +56,6 @@ QHash<QString, TCidadeDestino> CidadesDestino(Connection& conexao, const QSet<st
                        c);
     }
     return cidades;
-}
-
-QString ChaveCidadeProcomp(const QString& cidade, const QString& estado)
-{
-    return cidade + QLatin1Char('|') + estado;
 }
 
 // The client row of a recipient who pays the freight and is not registered yet.
@@ -199,7 +195,7 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
         // The recipient: a client, a payer registered now, or a party of this note only.
         TCidadeDestino destino;
         const auto [cidade, estado] = cidadeDoGrupo(l);
-        const auto achada = cidades.constFind(ChaveCidadeProcomp(cidade, estado));
+        const auto achada = cidades.constFind(ChaveCidade(cidade, estado));
         if (achada != cidades.constEnd())
             destino = *achada;
         if (l.destCnpjCpf.isEmpty() && l.pagador == QLatin1String("F")) {

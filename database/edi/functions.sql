@@ -702,13 +702,15 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists tbl_stored_reimporta_edi_procomp (
-    id_seq integer generated always as identity, "Nota Fiscal" varchar(7), "Emissão" timestamp,
+    id_seq integer generated always as identity, "Nota Fiscal" varchar(9), "Emissão" timestamp,
     "Número ND" integer, "Emissão ND" timestamp, "Vlr NF EDI" numeric(19,4), "Vlr NF ND" numeric(19,4),
     "CNPJ/CPF remetente EDI" varchar(14), "CNPJ/CPF remetente ND" varchar(14), "CNPJ/CPF Destino EDI" varchar(14),
     "CNPJ/CPF Destino ND" varchar(14), "Cidade Destino EDI" varchar(60), "Cidade Destino ND" varchar(60),
     "UF Destino EDI" varchar(2), "UF Destino ND" varchar(2), "Kg EDI" numeric(19,4), "Kg Real ND" numeric(19,4),
     "Kg Cubado ND" numeric(19,4), "Grp ND" integer, "Vlr NF Frete" numeric(19,4), "Vlr ND Frete" numeric(19,4),
-    "Grp Fatura" integer, "Nr Fatura" integer, "Dt Fatura" timestamp, "Kg Cubado EDI" numeric(19,4));
+    "Grp Fatura" integer, "Nr Fatura" integer, "Dt Fatura" timestamp, "Kg Cubado EDI" numeric(19,4),
+    "Chave Acesso" varchar(44), "Vol EDI" integer, "Vol ND" integer, "ORDER_RELEASE_ID" varchar(100),
+    "BUY_SHIPMENT" varchar(100));
   truncate pg_temp.tbl_stored_reimporta_edi_procomp restart identity;
 end $$;
 
@@ -750,13 +752,8 @@ begin
            n.cod_grupoempresa, stored_importa_dados_adicionais_dhl.valor_frete, n.valor_tot_frete_nd, fat.cod_grupoempresa, fat.numero_fat,
            fat.data_emissao, stored_importa_dados_adicionais_dhl.quant_tot_pesocubado
       from (select 1) um
-      left join lateral (select y.cod_grupoempresa, y.numero_nd, x.data_notafiscal, x.valor_notafiscal
-                           from dbo.nota_despacho_notafiscal x
-                           join dbo.nota_despacho y on y.cod_grupoempresa = x.cod_grupoempresa and y.numero_nd = x.numero_nd
-                          where y.rem_cod_cnpj_cpf = btrim(stored_importa_dados_adicionais_dhl.rem_cod_cnpj_cpf)
-                            and x.numero_notafiscal = btrim(stored_importa_dados_adicionais_dhl.numero_notafiscal)
-                            and coalesce(y.status, '') <> 'C'
-                          order by y.data_emissao desc nulls last, y.numero_nd desc limit 1) a on true
+      left join lateral dbo.nota_da_nf_remetente(stored_importa_dados_adicionais_dhl.rem_cod_cnpj_cpf,
+                                                 stored_importa_dados_adicionais_dhl.numero_notafiscal) a on true
       left join dbo.nota_despacho n on n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd
       left join dbo.fatura fat on fat.cod_grupoempresa = coalesce(n.cod_grupoempresa_fat, n.cod_grupoempresa)
                               and fat.numero_fat = n.ext_cod_fatura;

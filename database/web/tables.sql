@@ -64,7 +64,7 @@ create table dbo.config_relatorio (
 create table tempdb.tbl_stored_reimporta_edi_procomp (
   id_sessao                 varchar(64) not null,
   id_seq                    integer,
-  "Nota Fiscal"             varchar(7),
+  "Nota Fiscal"             varchar(9),
   "Emissão"                 timestamp,
   "Número ND"               integer,
   "Emissão ND"              timestamp,
@@ -87,7 +87,12 @@ create table tempdb.tbl_stored_reimporta_edi_procomp (
   "Grp Fatura"              integer,
   "Nr Fatura"               integer,
   "Dt Fatura"               timestamp,
-  "Kg Cubado EDI"           numeric(19,4)
+  "Kg Cubado EDI"           numeric(19,4),
+  "Chave Acesso"            varchar(44),
+  "Vol EDI"                 integer,
+  "Vol ND"                  integer,
+  "ORDER_RELEASE_ID"        varchar(100),
+  "BUY_SHIPMENT"            varchar(100)
 );
 create index tbl_stored_reimporta_edi_procomp_sessao on tempdb.tbl_stored_reimporta_edi_procomp (id_sessao);
 

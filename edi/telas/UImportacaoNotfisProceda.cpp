@@ -83,8 +83,7 @@ void TFImportacaoNotfisProceda::Inicia()
     TOpcoesImportacaoNotfis opcoes;
     {
         TFInputProceda dialogo(this);
-        // PROVISIONAL: this run has no re-import comparison yet, so "Reimportar EDI" stays hidden
-        // here (the DHL import offers it).
+        dialogo.ExibeReimportar();
         dialogo.ExibeDHLOTM();
         if (dialogo.execModal() != QDialog::Accepted) {
             emit terminou();
@@ -126,6 +125,10 @@ bool TFImportacaoNotfisProceda::Prepara(const TOpcoesImportacaoNotfis& opcoes)
     // One identifier for every manifest link the run stages.
     if (!opcoes.numeroRol.isEmpty())
         contexto.sessaoRol = SessaoWebUsuario();
+    // The comparison of a re-import is kept under the web session its spreadsheet is asked with.
+    m_sessaoReimportacao = opcoes.reimportar ? SessaoWebUsuario() : QString();
+    contexto.sessaoReimportacao = m_sessaoReimportacao;
+    contexto.arquivamento = ConfigArquivoEDI();
 
     // The run calls these on its thread: what the clerk sees is done on the interface thread.
     TSaidaImportacaoNotfis saida;
@@ -203,5 +206,7 @@ void TFImportacaoNotfisProceda::Termina()
     m_notasGravadas = m_run->NotasGravadas();
     m_run.reset();
     m_conexao.reset();
+    if (!m_sessaoReimportacao.isEmpty())
+        GeraPlanilhaReimportacaoEDI(std::exchange(m_sessaoReimportacao, QString()));
     emit terminou();
 }

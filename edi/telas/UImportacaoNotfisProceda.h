@@ -58,4 +58,5 @@ private:
     QTimer* m_cancelamento = nullptr;
     bool m_iniciada = false;
     int m_notasGravadas = 0;
+    QString m_sessaoReimportacao;  // a re-import's comparison, handed to the spreadsheet at the end
 };

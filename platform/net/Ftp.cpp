@@ -1,6 +1,7 @@
 #include "platform/net/Ftp.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -28,6 +29,15 @@ QByteArray Caminho(const QStringList& pastas, const QString& nome)
             caminho += QUrl::toPercentEncoding(limpa) + "/";
     }
     return caminho + QUrl::toPercentEncoding(nome);
+}
+
+// The server's answer to SYST ("215 UNIX Type: L8"), among the control connection's lines.
+std::size_t guardaSistema(char* dados, std::size_t tamanho, std::size_t quantidade, void* destino)
+{
+    const QByteArray linha = QByteArray(dados, qsizetype(tamanho * quantidade)).trimmed();
+    if (linha.startsWith("215 "))
+        *static_cast<QString*>(destino) = QString::fromUtf8(linha.mid(4));
+    return tamanho * quantidade;
 }
 
 }  // namespace
@@ -91,7 +101,18 @@ ResultadoFtp EnviaArquivoFtp(const ConfigFtp& config, const QStringList& pastas,
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(config.tempoParadaSegundos));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    ListaCurl antes;
+    antes.adiciona("*SYST");  // "*": a server that does not answer it still takes the file
+    curl_easy_setopt(c, CURLOPT_PREQUOTE, antes.lista);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, guardaSistema);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &resultado.sistema);
+    QElapsedTimer relogio;
+    relogio.start();
     const CURLcode codigo = curl_easy_perform(c);
+    resultado.milissegundos = relogio.elapsed();
+    curl_off_t enviados = 0;
+    if (curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados) == CURLE_OK)
+        resultado.bytes = qint64(enviados);
     if (codigo != CURLE_OK) {
         // The error buffer names the server's answer or the network failure; the password is
         // never part of it (it is not in the address).

@@ -27,6 +27,9 @@ struct ConfigFtp {
 struct ResultadoFtp {
     bool ok = false;
     QString erro;  // why it failed, in Portuguese (empty on success)
+    QString sistema;    // the server's own description (its answer to SYST), when it gave one
+    qint64 bytes = 0;   // bytes sent
+    qint64 milissegundos = 0;  // time of the transfer
 };
 
 // Stores `arquivoLocal` as its bare file name in the folder reached by changing into each of

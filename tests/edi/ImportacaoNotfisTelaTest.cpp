@@ -3,6 +3,8 @@
 // a note it made opened in the dispatch-note screen.
 #include <gtest/gtest.h>
 
+#include "FuncaoGlobal/UIniFiles.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -94,11 +96,14 @@ public:
 TEST_F(ImportacaoNotfisTelaTest, MenuOptionsFileLogAndTheNoteOpened)
 {
     TFMenuOperacional menu;
+    // The office's EDI inbox is reachable: the file read is archived there.
+    QTemporaryDir caixa;
+    GravaIni(S("EDI_ARQUIVO"), S("CAIXA"), caixa.path());
     korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), S(kPagador));
     hook.answerDialog(S("TFInputProceda"), [](QWidget& janela) {
         auto& dialogo = dynamic_cast<TFInputProceda&>(janela);
         EXPECT_TRUE(dialogo.ckDHLOTM->isVisibleTo(&dialogo));
-        EXPECT_FALSE(dialogo.ckReimportar->isVisibleTo(&dialogo));
+        EXPECT_TRUE(dialogo.ckReimportar->isVisibleTo(&dialogo));
         user::typeText(dialogo.EdtND, S("0"));
         user::click(dialogo.btnPagador);
         EXPECT_EQ(dialogo.edtPagador->text(), S(kPagador));
@@ -134,6 +139,7 @@ TEST_F(ImportacaoNotfisTelaTest, MenuOptionsFileLogAndTheNoteOpened)
     EXPECT_EQ(janela->Linhas(), (QStringList{S("Importando arquivo NOTFIS_CAMINHO.TXT..."),
                                              S("ND ") + numero + S(" gerada com sucesso."),
                                              S("Arquivo NOTFIS_CAMINHO.TXT importado."), S("Processo concluído.")}));
+    EXPECT_TRUE(QFile::exists(QDir(caixa.path()).filePath(S("NOTFIS_CAMINHO.TXT"))));
     janela->close();
     user::processEvents();
     EXPECT_TRUE(item->isEnabled());

@@ -13,6 +13,7 @@
 #include "edi/UImportacaoNotfis.h"
 #include "tests/db/DbTestSupport.h"
 #include "tests/edi/LinhaFixa.h"
+#include "tests/edi/ServidorFtpTeste.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -128,6 +129,7 @@ protected:
         contexto.grupo = 1;
         contexto.usuario = S("TESTE");
         contexto.sessaoRol = sessaoRol;
+        contexto.arquivamento = arquivamento;
         TImportacaoNotfis run(*connection, opcoes, contexto, saida);
         if (run.ColetaLiberada())
             run.Importa(arquivos);
@@ -145,6 +147,7 @@ protected:
     QStringList mensagens;
     QString proximo;
     QString sessaoRol;
+    std::optional<TConfigArquivoEDI> arquivamento;
     QTemporaryDir m_pasta;
     int m_arquivos = 0;
 };
@@ -640,6 +643,77 @@ TEST_F(ImportacaoNotfisTest, GroupingHintsGatherNfsInOneNote)
     importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(e), Nota(g), Nota(f), Nota(h)})},
             opcoes);
     EXPECT_EQ(notasDe(kExpedidor), S("401,402 403 404")) << log.join(QLatin1Char('\n')).toStdString();
+}
+
+// A re-import writes no note and compares an NF once in the run, even when a later file holds it
+// again: the file's side in kg (weight 0001250 is 12.50; a cube of 0.250 m³ is 41.75 kg by the air
+// standard, as the import cubes it), the note's side beside it; an NF on no note has the file's
+// side only. The shipper is of the cube list, whose NF cubes the import reads.
+TEST_F(ImportacaoNotfisTest, ReimportComparesEachNfOnceAndWritesNothing)
+{
+    NF a{S("0000301")};
+    a.peso = S("0001250");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota(a)})});
+    const int antes = notas();
+    ASSERT_EQ(antes, 1) << mensagens.join('\n').toStdString();
+    log.clear();
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.reimportar = true;
+    opcoes.numeroND.clear();
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota(a)}),
+             arquivo({Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota(a), Nota(NF{S("0000302")})})},
+            opcoes);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(notas(), antes);
+    EXPECT_EQ(log.count(S("Importando Dados de NF-e 0000301...")), 1);
+    EXPECT_EQ(log.count(S("Importando Dados de NF-e 0000302...")), 1);
+    EXPECT_EQ(valor(S("select string_agg(concat_ws('|', \"Nota Fiscal\", coalesce(\"Número ND\"::text, '-'), "
+                      "\"Vlr NF EDI\"::numeric(10,2), \"Kg EDI\"::numeric(10,2), \"Kg Cubado EDI\"::numeric(10,2), "
+                      "coalesce(\"Kg Real ND\"::numeric(10,2)::text, '-'), \"Vol EDI\", coalesce(\"Vol ND\"::text, '-')), "
+                      "',' order by id_seq) from pg_temp.tbl_stored_reimporta_edi_procomp"))
+                  .toString(),
+              S("0000301|%1|150.00|12.50|41.75|12.50|3|3,0000302|-|150.00|40.00|41.75|-|3|-")
+                  .arg(valor(S("select max(numero_nd) from dbo.nota_despacho where rem_cod_cnpj_cpf like '6%'")).toString()));
+}
+
+// Every file read to its end is archived: copied into the inbox when it is reachable, replacing
+// the earlier copy; otherwise uploaded into "EDI" with the nine lines of the transfer and never
+// the password; a failed upload is told for the file and the run goes on.
+TEST_F(ImportacaoNotfisTest, FilesAreArchivedInTheInboxOrByFtp)
+{
+    QTemporaryDir caixa, raiz;
+    ASSERT_TRUE(QDir(raiz.path()).mkpath("EDI"));
+    ftptest::ServidorFtpTeste servidor(raiz.path(), "korvso", "segredo-ftp");
+    TConfigArquivoEDI config;
+    config.caixa = caixa.path();
+    config.ftp = {.servidor = "127.0.0.1", .porta = servidor.porta(), .usuario = "korvso", .senha = "segredo-ftp"};
+    arquivamento = config;
+    const QString primeiro = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(NF{S("0000311")})});
+    importa({primeiro});
+    EXPECT_TRUE(QFile::exists(QDir(caixa.path()).filePath(QFileInfo(primeiro).fileName())));
+
+    arquivamento->caixa = caixa.path() + "/nao-montada/";
+    log.clear();
+    const QString segundo = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(NF{S("0000312")})});
+    importa({segundo});
+    const QString nome = QFileInfo(segundo).fileName();
+    const qsizetype inicio = log.indexOf(S("Conectado ao endereço: 127.0.0.1"));
+    ASSERT_GE(inicio, 0) << log.join('\n').toStdString();
+    const QStringList linhas = log.mid(inicio, 9);
+    EXPECT_EQ(linhas.at(1), S("Servidor remoto: UNIX Type: L8"));
+    EXPECT_EQ(linhas.mid(2, 3), (QStringList{S("Operação: Upload"), S("Arquivo local: ") + QDir::toNativeSeparators(segundo),
+                                             S("Gravado como: ") + nome}));
+    EXPECT_TRUE(linhas.at(5).startsWith(S("tempo ")) && linhas.at(5).endsWith(S(" milesegundos")));
+    EXPECT_EQ(linhas.at(6), S("Tamanho %1 bytes").arg(QFileInfo(segundo).size()));
+    EXPECT_EQ(linhas.mid(7), (QStringList{S("Finalizado Arquivo!"), S("Desconectado")}));
+    EXPECT_TRUE(QFile::exists(raiz.filePath("EDI/" + nome)));
+
+    arquivamento->ftp.senha = S("errada");
+    log.clear();
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(NF{S("0000313")})})});
+    EXPECT_EQ(log.filter(S("Não foi possível arquivar")).size(), 1);
+    EXPECT_TRUE(log.contains(S("Processo concluído.")));
+    EXPECT_FALSE(log.join('\n').contains(S("errada")) || log.join('\n').contains(S("segredo-ftp")));
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ private:
                 envia(c, "530 entre primeiro");
             } else if (comando == "PWD") {
                 envia(c, "257 \"/\"");
+            } else if (comando == "SYST") {
+                envia(c, "215 UNIX Type: L8");
             } else if (comando == "CWD") {
                 const QString destino = argumento == "/" ? m_raiz : pasta + "/" + QString::fromStdString(argumento);
                 if (QDir(destino).exists()) {

@@ -32,13 +32,15 @@ returns table ("Nota Fiscal" varchar, "Emissão" timestamp, "Número ND" integer
                "Cidade Destino EDI" varchar, "Cidade Destino ND" varchar, "UF Destino EDI" varchar,
                "UF Destino ND" varchar, "Kg EDI" numeric, "Kg Real ND" numeric, "Kg Cubado ND" numeric,
                "Grp ND" integer, "Vlr NF Frete" numeric, "Vlr ND Frete" numeric, "Grp Fatura" integer,
-               "Nr Fatura" integer, "Dt Fatura" timestamp, "Kg Cubado EDI" numeric)
+               "Nr Fatura" integer, "Dt Fatura" timestamp, "Kg Cubado EDI" numeric, "Chave Acesso" varchar,
+               "Vol EDI" integer, "Vol ND" integer, "ORDER_RELEASE_ID" varchar, "BUY_SHIPMENT" varchar)
 language sql stable as $$
   select t."Nota Fiscal", t."Emissão", t."Número ND", t."Emissão ND", t."Vlr NF EDI", t."Vlr NF ND",
          t."CNPJ/CPF remetente EDI", t."CNPJ/CPF remetente ND", t."CNPJ/CPF Destino EDI", t."CNPJ/CPF Destino ND",
          t."Cidade Destino EDI", t."Cidade Destino ND", t."UF Destino EDI", t."UF Destino ND", t."Kg EDI",
          t."Kg Real ND", t."Kg Cubado ND", t."Grp ND", t."Vlr NF Frete", t."Vlr ND Frete", t."Grp Fatura",
-         t."Nr Fatura", t."Dt Fatura", t."Kg Cubado EDI"
+         t."Nr Fatura", t."Dt Fatura", t."Kg Cubado EDI", t."Chave Acesso", t."Vol EDI", t."Vol ND",
+         t."ORDER_RELEASE_ID", t."BUY_SHIPMENT"
     from tempdb.tbl_stored_reimporta_edi_procomp t
    where t.id_sessao = $1
    order by t.id_seq
