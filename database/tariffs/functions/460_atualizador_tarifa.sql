@@ -10,17 +10,35 @@ language sql immutable as $$
   select round($1 * (1 + coalesce($2, 0) / 100), 2)
 $$;
 
--- The comma-separated, quoted column list of a table for copying its rows: without the named
--- columns and without the row numbers the table gives itself (identity and serial columns).
-create function tarifario.colunas_tabela(tabela regclass, exceto text[])
-returns text
+-- The columns of a table that a copy of its rows writes: without the named columns and without
+-- the row numbers the table gives itself (identity and serial columns), in table order.
+create function tarifario.colunas_copiaveis(tabela regclass, exceto text[])
+returns table (coluna name, ordem smallint)
 language sql stable as $$
-  select string_agg(quote_ident(a.attname), ', ' order by a.attnum)
+  select a.attname, a.attnum
     from pg_catalog.pg_attribute a
     left join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
    where a.attrelid = $1 and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
      and a.attidentity = '' and a.attname <> all ($2)
      and coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid), '') not like 'nextval(%'
+$$;
+
+-- Those columns as a comma-separated, quoted list.
+create function tarifario.colunas_tabela(tabela regclass, exceto text[])
+returns text
+language sql stable as $$
+  select string_agg(quote_ident(c.coluna), ', ' order by c.ordem) from tarifario.colunas_copiaveis($1, $2) c
+$$;
+
+-- The select list that copies them from the rows `v`, the named columns raised: the first by the
+-- percentage $2 of the statement, the second by $3.
+create function tarifario.selecao_reajustada(tabela regclass, exceto text[], reajustadas text[])
+returns text
+language sql stable as $$
+  select string_agg(case c.coluna::text when $3[1] then format('tarifario.reajusta(v.%I, $2)', c.coluna)
+                                        when $3[2] then format('tarifario.reajusta(v.%I, $3)', c.coluna)
+                                        else 'v.' || quote_ident(c.coluna) end, ', ' order by c.ordem)
+    from tarifario.colunas_copiaveis($1, $2) c
 $$;
 
 -- The session's work lists of the updater functions (the routes or sets one call changes),
@@ -101,25 +119,28 @@ begin
     return 'ERRO';
   end if;
 
-  -- The validity in force copied to the new date, with its bands.
+  analyze atualizador_rota;
+
+  -- The validity in force copied to the new date, with its bands, raised as it is copied; one
+  -- dated `data` already is raised in place.
   execute format('insert into %1$s (vigencia, %2$s) select $1, %3$s from %1$s v join atualizador_rota r on %4$s
                    and v.vigencia = r.fonte where r.fonte < $1',
                  vigencias, tarifario.colunas_tabela(vigencias, array['vigencia']),
-                 'v.' || replace(tarifario.colunas_tabela(vigencias, array['vigencia']), ', ', ', v.'), chave)
-  using data;
+                 tarifario.selecao_reajustada(vigencias, array['vigencia'], array['exced_kilo', 'taxa_min_faixa']),
+                 chave)
+  using data, excedente, txminima;
   execute format('insert into %1$s (vigencia, %2$s) select $1, %3$s from %1$s v join atualizador_rota r on %4$s
                    and v.vigencia = r.fonte where r.fonte < $1',
                  pesos, tarifario.colunas_tabela(pesos, array['vigencia']),
-                 'v.' || replace(tarifario.colunas_tabela(pesos, array['vigencia']), ', ', ', v.'), chave)
-  using data;
-
+                 tarifario.selecao_reajustada(pesos, array['vigencia'], array['valor', 'taxa_minima']), chave)
+  using data, peso, txminima;
   execute format('update %s v set exced_kilo = tarifario.reajusta(v.exced_kilo, $2),
                                    taxa_min_faixa = tarifario.reajusta(v.taxa_min_faixa, $3)
-                    from atualizador_rota r where %s and v.vigencia = $1', vigencias, chave)
+                    from atualizador_rota r where %s and v.vigencia = $1 and r.fonte = $1', vigencias, chave)
   using data, excedente, txminima;
   execute format('update %s v set valor = tarifario.reajusta(v.valor, $2),
                                    taxa_minima = tarifario.reajusta(v.taxa_minima, $3)
-                    from atualizador_rota r where %s and v.vigencia = $1', pesos, chave)
+                    from atualizador_rota r where %s and v.vigencia = $1 and r.fonte = $1', pesos, chave)
   using data, peso, txminima;
 
   perform tarifario.registra_alteracoes_tarifario(tarifario.codigo_tarifa(prefixo),
