@@ -102,6 +102,7 @@ TFCadEscolta::TFCadEscolta(QWidget* parent) : TFCadModel(parent)
     FormCreate();
     Planilha->setVisible(VerificaAcessoMenu(QStringLiteral("Operacional"), QStringLiteral("Relatório"),
                                             QStringLiteral("Relatórios Gerais"), kPlanilha));
+    Imprimir->setEnabled(false);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { PageControl1Change(); }); });
     PageControl1->setCurrentWidget(TabEscolta);
 }
@@ -193,7 +194,7 @@ void TFCadEscolta::HabilitaCampos(bool habilitado)
         controle->setEnabled(!habilitado);
     for (QLabel* rotulo : TabEscoltaXND->findChildren<QLabel*>())
         rotulo->setEnabled(!habilitado);
-    Imprimir->setEnabled(!habilitado);
+    Imprimir->setEnabled(!habilitado && escoltaMostrada());
     Planilha->setEnabled(!habilitado);
 }
 
@@ -227,6 +228,7 @@ void TFCadEscolta::mostraEscolta(int id)
     HabilitaCampos(false);
     Botoes();
     m_abaNotasPermitida = escoltaMostrada();
+    Imprimir->setEnabled(m_abaNotasPermitida);
     if (!m_abaNotasPermitida) {
         m_escolta->fechaNotas();
         PageControl1->setCurrentWidget(TabEscolta);
