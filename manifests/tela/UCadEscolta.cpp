@@ -88,6 +88,8 @@ TFCadEscolta::TFCadEscolta(QWidget* parent) : TFCadModel(parent)
             botao->setObjectName(QLatin1String(b.nome));
     if (QAbstractButton* tipo = campos->botaoPesquisa(QStringLiteral("ID_TP_ESCOLTA")))
         AoClicar(tipo, this, [this] { BitBtn1Click(); });
+    if (QAbstractButton* empresa = campos->botaoPesquisa(QStringLiteral("SIG_EMPRESA")))
+        AoClicar(empresa, this, [this] { BitBtn2Click(); });
     montaAbaNotas();
 
     Imprimir = BotaoNaBarra(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"), QStringLiteral("Imprimir a escolta"));
@@ -100,6 +102,7 @@ TFCadEscolta::TFCadEscolta(QWidget* parent) : TFCadModel(parent)
     FormCreate();
     Planilha->setVisible(VerificaAcessoMenu(QStringLiteral("Operacional"), QStringLiteral("Relatório"),
                                             QStringLiteral("Relatórios Gerais"), kPlanilha));
+    Imprimir->setEnabled(false);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { PageControl1Change(); }); });
     PageControl1->setCurrentWidget(TabEscolta);
 }
@@ -121,12 +124,16 @@ void TFCadEscolta::montaAbaNotas()
     ExcluirItem = botao(QStringLiteral("ExcluirItem"), QStringLiteral("&Excluir"));
     Liquidar = botao(QStringLiteral("Liquidar"), QStringLiteral("&Liquidar Escolta"));
     barra->addSpacing(16);
-    barra->addWidget(new QLabel(QStringLiteral("Grupo"), TabEscoltaXND));
+    auto* rotuloGrupo = new QLabel(QStringLiteral("Grupo"), TabEscoltaXND);
+    rotuloGrupo->setObjectName(QStringLiteral("LblGrupo"));
+    barra->addWidget(rotuloGrupo);
     EdtGrupo = new QLineEdit(TabEscoltaXND);
     EdtGrupo->setObjectName(QStringLiteral("EdtGrupo"));
     EdtGrupo->setMaximumWidth(50);
     barra->addWidget(EdtGrupo);
-    barra->addWidget(new QLabel(QStringLiteral("ND"), TabEscoltaXND));
+    auto* rotuloNd = new QLabel(QStringLiteral("ND"), TabEscoltaXND);
+    rotuloNd->setObjectName(QStringLiteral("LblND"));
+    barra->addWidget(rotuloNd);
     EdtND = new QLineEdit(TabEscoltaXND);
     EdtND->setObjectName(QStringLiteral("EdtND"));
     EdtND->setMaximumWidth(90);
@@ -185,7 +192,9 @@ void TFCadEscolta::HabilitaCampos(bool habilitado)
     for (QWidget* controle : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, Liquidar, BitBtn4, EdtGrupo, EdtND,
                                                               SB_PesqSiglaAerea})
         controle->setEnabled(!habilitado);
-    Imprimir->setEnabled(!habilitado);
+    for (QLabel* rotulo : TabEscoltaXND->findChildren<QLabel*>())
+        rotulo->setEnabled(!habilitado);
+    Imprimir->setEnabled(!habilitado && escoltaMostrada());
     Planilha->setEnabled(!habilitado);
 }
 
@@ -219,6 +228,7 @@ void TFCadEscolta::mostraEscolta(int id)
     HabilitaCampos(false);
     Botoes();
     m_abaNotasPermitida = escoltaMostrada();
+    Imprimir->setEnabled(m_abaNotasPermitida);
     if (!m_abaNotasPermitida) {
         m_escolta->fechaNotas();
         PageControl1->setCurrentWidget(TabEscolta);
@@ -336,6 +346,18 @@ void TFCadEscolta::BitBtn1Click()
     else
         descricao.setValue(Qry->connection()->queryValue(
             QStringLiteral("select ds_tp_escolta from dbo.escolta_tipo where id_tp_escolta = :id"), {tipo.asInteger()}).toString());
+}
+
+void TFCadEscolta::BitBtn2Click()
+{
+    // The company's lookup gave its sigla; its name shows beside it.
+    korv::db::Field& sigla = Qry->fieldByName(QStringLiteral("SIG_EMPRESA"));
+    korv::db::Field& nome = Qry->fieldByName(QStringLiteral("DS_EMPRESA"));
+    if (sigla.isNull())
+        nome.clear();
+    else
+        nome.setValue(Qry->connection()->queryValue(
+            QStringLiteral("select ds_empresa from dbo.escolta_empresa where sig_empresa = :s"), {sigla.asString()}).toString());
 }
 
 void TFCadEscolta::PageControl1Change()

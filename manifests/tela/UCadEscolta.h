@@ -44,6 +44,7 @@ public:
     void ImprimirClick();
     void PlanilhaClick();
     void BitBtn1Click();
+    void BitBtn2Click();
 
     TEscolta& Escolta() { return *m_escolta; }
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kAlturaFechada = 225;
-constexpr int kAlturaPesquisa = 399;
+// The search panel adds its 174 pixels under the bag (225 and 399 on the original layout).
+constexpr int kAlturaPainelPesquisa = 174;
 
 }  // namespace
 
@@ -88,7 +88,9 @@ TFCadSacos::TFCadSacos(QWidget* parent) : TFCadModel(parent)
     auto* layoutPesquisa = new QVBoxLayout(pesquisa);
     auto* linha = new QHBoxLayout;
     layoutPesquisa->addLayout(linha);
-    linha->addWidget(new QLabel(QStringLiteral("Nº Saco Coletor"), pesquisa));
+    auto* rotulo = new QLabel(QStringLiteral("Nº Saco Coletor"), pesquisa);
+    rotulo->setObjectName(QStringLiteral("LblPesquisa"));
+    linha->addWidget(rotulo);
     Edt_Pesquisa = new QLineEdit(pesquisa);
     Edt_Pesquisa->setObjectName(QStringLiteral("Edt_Pesquisa"));
     linha->addWidget(Edt_Pesquisa);
@@ -118,7 +120,6 @@ TFCadSacos::TFCadSacos(QWidget* parent) : TFCadModel(parent)
     SetVar({.nivel2 = "Cadastro", .nivel3 = "Saco Coletor", .nivel4 = "Cadastro de Saco Coletor",
             .paramRetorno1 = "@RETORNASACO"});
     FormCreate();
-    resize(width(), kAlturaFechada);
 }
 
 bool TFCadSacos::inativo() const
@@ -138,7 +139,8 @@ void TFCadSacos::HabilitaCampos(bool habilitado)
     TFCadModel::HabilitaCampos(habilitado);
     mostraDataInativacao();
     Edt_SacoFinal->setEnabled(habilitado && CBox_Lote->isChecked());
-    for (QWidget* controle : std::initializer_list<QWidget*>{Edt_Pesquisa, Localizar})
+    for (QWidget* controle : std::initializer_list<QWidget*>{Edt_Pesquisa, Localizar,
+                                                              findChild<QWidget*>(QStringLiteral("LblPesquisa"))})
         controle->setEnabled(true);
 }
 
@@ -299,8 +301,11 @@ void TFCadSacos::GravarClick()
 
 void TFCadSacos::PesquisarClick()
 {
-    resize(width(), kAlturaPesquisa);
-    findChild<QWidget*>(QStringLiteral("PnlPesquisa"))->setVisible(true);
+    auto* painel = findChild<QWidget*>(QStringLiteral("PnlPesquisa"));
+    if (!painel->isVisible()) {
+        painel->setVisible(true);
+        resize(width(), height() + kAlturaPainelPesquisa);
+    }
     Qry->close();
     Edt_Pesquisa->clear();
     Edt_Pesquisa->setFocus();
@@ -321,5 +326,5 @@ void TFCadSacos::FechaPesquisa()
         return;
     painel->setVisible(false);
     Edt_Pesquisa->clear();
-    resize(width(), kAlturaFechada);
+    resize(width(), height() - kAlturaPainelPesquisa);
 }

@@ -50,6 +50,7 @@ korv::ui::MaskEdit* CriaEditPeriodo(QWidget* pai, const QString& nome)
 {
     auto* edit = new korv::ui::MaskEdit(QStringLiteral("!99/99/9999 à 99/99/9999;0; "), pai);
     edit->setObjectName(nome);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 à 00/00/0000")) + 16);
     edit->installEventFilter(new ApagaPeriodo(edit));
     return edit;
 }
@@ -86,7 +87,9 @@ FiltroChaveNome CriaFiltroPesquisa(QWidget* tela, QGridLayout* grade, int linha,
     fila->addWidget(filtro.chave);
     fila->addWidget(filtro.botao);
     fila->addWidget(filtro.nome, 1);
-    grade->addWidget(new QLabel(rotulo, tela), linha, 0);
+    auto* legenda = new QLabel(rotulo, tela);
+    legenda->setBuddy(filtro.chave);
+    grade->addWidget(legenda, linha, 0);
     grade->addLayout(fila, linha, 1, 1, 3);
     AoClicar(filtro.botao, tela, [filtro, classe] {
         AbrePesquisa(classe);

@@ -49,7 +49,9 @@ TFRelOrdemAbastecimento::TFRelOrdemAbastecimento(QWidget* parent)
     layout->addLayout(grade);
 
     EdtPeriodo = CriaEditPeriodo(this, QStringLiteral("EdtPeriodo"));
-    grade->addWidget(new QLabel(QStringLiteral("&Período"), this), 0, 0);
+    auto* rotuloPeriodo = new QLabel(QStringLiteral("&Período"), this);
+    rotuloPeriodo->setBuddy(EdtPeriodo);
+    grade->addWidget(rotuloPeriodo, 0, 0);
     grade->addWidget(EdtPeriodo, 0, 1);
 
     CMbBoxFilial = new QComboBox(this);

@@ -43,7 +43,9 @@ TFRelResumoRol::TFRelResumoRol(QWidget* parent) : korv::ui::Form(parent)
     EdtPeriodo = CriaEditPeriodo(this, QStringLiteral("EdtPeriodo"));
     const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     EdtPeriodo->setValue(hoje + hoje);
-    grade->addWidget(new QLabel(QStringLiteral("&Período"), this), 0, 0);
+    auto* rotuloPeriodo = new QLabel(QStringLiteral("&Período"), this);
+    rotuloPeriodo->setBuddy(EdtPeriodo);
+    grade->addWidget(rotuloPeriodo, 0, 0);
     grade->addWidget(EdtPeriodo, 0, 1);
 
     const FiltroChaveNome motorista = CriaFiltroPesquisa(this, grade, 1, QStringLiteral("&Motorista"),
@@ -77,7 +79,9 @@ TFRelResumoRol::TFRelResumoRol(QWidget* parent) : korv::ui::Form(parent)
     CmbTipo->addItems({QStringLiteral("A - Aproveitamento"), QStringLiteral("E - Específico"), QStringLiteral("C - Comum"),
                        QStringLiteral("D - Dedicado"), QStringLiteral("Todos")});
     CmbTipo->setCurrentIndex(-1);
-    grade->addWidget(new QLabel(QStringLiteral("&Tipo"), this), 3, 2);
+    auto* rotuloTipo = new QLabel(QStringLiteral("&Tipo"), this);
+    rotuloTipo->setBuddy(CmbTipo);
+    grade->addWidget(rotuloTipo, 3, 2);
     grade->addWidget(CmbTipo, 3, 3);
 
     auto* saida = new QGroupBox(this);

@@ -247,6 +247,7 @@ TEST_F(EscoltaTest, AClerkRecordsAnExpenseEscortWithAnAwbsNotesSettlesAndPrintsI
     user::typeText(tela->Edit(QStringLiteral("COD_ESCOLTA")), QStringLiteral("os7788"));
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaEscoltaEmpresa"), QStringLiteral("PRT"));
     user::click(tela->findChild<QAbstractButton*>(QStringLiteral("BitBtn2")));
+    EXPECT_EQ(tela->Edit(QStringLiteral("DS_EMPRESA"))->text(), QStringLiteral("PROTECAO CARGAS ESCOLTA"));
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaEscoltaTipo"), QStringLiteral("2"));
     user::click(tela->findChild<QAbstractButton*>(QStringLiteral("BitBtn1")));
     EXPECT_EQ(tela->Edit(QStringLiteral("DS_TP_ESCOLTA"))->text(), QStringLiteral("ESCOLTA VELADA"));
