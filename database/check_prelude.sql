@@ -53,3 +53,5 @@ select dbo.prepara_reimportacao_edi();
 -- The occurrence sheet of the loss cases, staged in its layout, and the import's working table.
 create temp table auxnota_despacho_prejuizo as select * from dbo.planilha_nota_despacho_prejuizo where false;
 select dbo.prepara_importacao_nota_despacho_prejuizo();
+-- The notes an ANFAVEA run chose, with the reasons each gets no file.
+create temp table anfavea_escolhidas (ordem integer, grupo integer, nd integer, motivos text[], seq integer);

@@ -260,6 +260,6 @@ void TFTXTGeraNOTFIS::Exporta(bool daSelecao)
     m_ultimoArquivo = caminho;
     MensagemSistema(this, QString::fromUtf8("Arquivo(s) Gerado(s) com Sucesso no diretório ") +
                               QDir::toNativeSeparators(QFileInfo(caminho).path()) +
-                              QString::fromUtf8(" com sucesso!!!\rCaso tenha ocorrido algum erro, verifique na aba Log "
-                                                "os Arquivos que não foram gerados."));
+                              QStringLiteral(" com sucesso!!!\r") +
+                              QString::fromUtf8("Caso tenha ocorrido algum erro, verifique na aba Log os Arquivos que não foram gerados."));
 }
