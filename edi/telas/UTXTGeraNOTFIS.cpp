@@ -195,8 +195,8 @@ void TFTXTGeraNOTFIS::btnAddClick()
         return;
     const std::optional<QString> resposta = korv::ui::DialogHost::inputText(
         this, QStringLiteral("Quantidade de Volumes"),
-        QString::fromUtf8("Se a quantidade de volumes embarcados é diferente da soma das quantidades de volumes das "
-                          "NDs, por favor informe agora."));
+        QString::fromUtf8(
+            "Se a quantidade de volumes embarcados é diferente da soma das quantidades de volumes das NDs, por favor informe agora."));
     if (!resposta)
         return;
     int volumes = -1;
