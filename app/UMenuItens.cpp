@@ -372,7 +372,7 @@ constexpr ItemMenu kItens[] = {
     {"EDI > Exportação > Operacional > OCOREN", "OCOREN1", Acao::AbreTela, "TFTXTOEN", 0},
     {"EDI > Exportação > Operacional > SUFRAMA", "SUFRAMA1", Acao::AbreTela, "TFTxtSuframa", SemRegistro},
     {"EDI > Exportação > Operacional > CONEMB", "CONEMB1", Acao::AbreTela, "TFTxtGerarCONEMB", SemRegistro},
-    {"EDI > Exportação > Operacional > ANFAVEA", "ANFAVEA1", Acao::AbreTela, "TFTXTGerarAnfavea", SemRegistro},
+    {"EDI > Exportação > Operacional > ANFAVEA", "ANFAVEA1", Acao::AbreTela, "TFTXTGerarAnfavea", 0},
     {"EDI > Exportação > Operacional > NOTFIS", "NOTFIS1", Acao::AbreTela, "TFTXTGeraNOTFIS", SemRegistro},
     {"EDI > Exportação > Operacional > SIMPRESS / TECBAN", "SIMPRESSTECBAN1", Acao::AbreTela, "TFTXTGeraArquivoSimpress", 0},
     {"Manutenção", "Manutencao1", Acao::Submenu, "", 0},

@@ -60,3 +60,5 @@ select dbo.prepara_importacao_nota_despacho_prejuizo();
 select tarifario.prepara_atualizador();
 -- The static tariff import's staging tables.
 select dbo.stored_importa_tarifas_prepara_tabelas(0);
+-- The notes an ANFAVEA run chose, with the reasons each gets no file.
+create temp table anfavea_escolhidas (ordem integer, grupo integer, nd integer, motivos text[], seq integer);

@@ -57,8 +57,8 @@ bool TArquivoFaturaProcomp::GeraFatura(TResultadoFaturaProcomp& r, int grupo, co
         m_conexao.queryValue(QStringLiteral("select dbo.arq_procomp_emp(:g, :f)"), {grupo, fatura});
     if (korv::db::isNullValue(emp)) {
         MensagemTitulo(nullptr,
-                       QStringLiteral("A fatura selecionada para envio de arquivo não possui nds, portanto não é possível gerar "
-                         "arquivo. Por favor verifique!!!"),
+                       QStringLiteral(
+                           "A fatura selecionada para envio de arquivo não possui nds, portanto não é possível gerar arquivo. Por favor verifique!!!"),
                        QStringLiteral("Aviso"));
         return false;
     }

@@ -64,20 +64,20 @@ QStringList NomesArquivosEntrada(const TSelecaoEntradaFiscal& s, const QString& 
     QString sufixo;
     switch (s.meio) {
     case MeioEntradaFiscal::FaturaCia:
-        sufixo = s.transportadora.trimmed() + QLatin1Char('-') + SemBarras(s.fatura.trimmed());
+        sufixo = QLatin1Char('-') + s.transportadora.trimmed() + QLatin1Char('-') + SemBarras(s.fatura.trimmed());
         break;
     case MeioEntradaFiscal::Envio:
-        sufixo = QStringLiteral("Carta-") + QString::number(s.carta.trimmed().toInt());
+        sufixo = QStringLiteral("-Carta-") + QString::number(s.carta.trimmed().toInt());
         break;
     case MeioEntradaFiscal::Caixa:
-        sufixo = QStringLiteral("Caixa-") + QString::number(s.caixa.trimmed().toInt()) + QLatin1Char('-') +
+        sufixo = QStringLiteral("-Caixa-") + QString::number(s.caixa.trimmed().toInt()) + QLatin1Char('-') +
                  QString::number(s.saco.trimmed().toInt());
         break;
     }
     // A name is made of the branch, the carrier and the invoice: never a path of its own.
     sufixo.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'));
-    return {QStringLiteral("Entrada-") + filial + QLatin1Char('-') + sufixo + QStringLiteral(".txt"),
-            QStringLiteral("Item_ent-") + filial + QLatin1Char('-') + sufixo + QStringLiteral(".txt")};
+    return {QStringLiteral("Entrada-") + filial + sufixo + QStringLiteral(".txt"),
+            QStringLiteral("Item_ent-") + filial + sufixo + QStringLiteral(".txt")};
 }
 
 QStringList PedidoPlanilhaEntradas(const TSelecaoEntradaFiscal& s)

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "bench/common/CopiaBench.h"
 #include "edi/UArquivoRetornoOEN.h"
 #include "edi/UConemb.h"
 #include "platform/db/Connection.h"
@@ -105,23 +106,6 @@ Connection& preparada()
     return c;
 }
 
-// COPY ... TO STDOUT of a select, reading every row: the floor of a streamed export.
-qint64 Copia(Connection& c, const QByteArray& select)
-{
-    PGresult* r = PQexec(c.handle(), "COPY (" + select + ") TO STDOUT");
-    PQclear(r);
-    qint64 bytes = 0;
-    char* linha = nullptr;
-    int n = 0;
-    while ((n = PQgetCopyData(c.handle(), &linha, 0)) > 0) {
-        bytes += n;
-        PQfreemem(linha);
-    }
-    while ((r = PQgetResult(c.handle())))
-        PQclear(r);
-    return bytes;
-}
-
 QString Mes(int dia)
 {
     const QDate hoje = QDate::currentDate();
@@ -141,7 +125,7 @@ void BM_CopiaOcorrencias(benchmark::State& state)
 {
     Connection& c = preparada();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Copia(
+        benchmark::DoNotOptimize(CopiaParaSaida(
             c, "select numero_nd, dest_nome, data_hora, valor_tot_frete_nd, dest_cidade from oen.ocorrencias_nd "
                "where left(cod_cnpj_cpf, 8) = '77888999' and data_hora >= date_trunc('month', localtimestamp) "
                "and data_hora < date_trunc('month', localtimestamp) + interval '1 month' and cod_historico in (9901) "
@@ -168,7 +152,7 @@ void BM_CopiaConemb(benchmark::State& state)
     Connection& c = preparada();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Copia(c, "select linha from dbo.stored_conemb(1, '77888999000105', date_trunc('month', localtimestamp), "
+            CopiaParaSaida(c, "select linha from dbo.stored_conemb(1, '77888999000105', date_trunc('month', localtimestamp), "
                      "localtimestamp + interval '40 days', 'BENCH', 0, 'ddmmyy', 0, 0)"));
 }
 BENCHMARK(BM_CopiaConemb)->Unit(benchmark::kMillisecond);

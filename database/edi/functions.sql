@@ -5,27 +5,29 @@ language sql immutable as $$
   select rpad(coalesce(valor, ''), largura, ' ')
 $$;
 
--- A whole number right-aligned in `largura` zeros; one that does not fit is refused, naming the
--- field, rather than cut.
-create function dbo.edi_numero(valor bigint, largura integer, campo text) returns text
-language plpgsql immutable as $$
-declare
-  texto text := coalesce(valor, 0)::text;
+-- The refusal of a number that does not fit its field (see dbo.edi_numero). Not immutable, so
+-- that the planner never runs it ahead of the test that calls it.
+create function dbo.edi_recusa_numero(valor bigint, largura integer, campo text) returns text
+language plpgsql stable as $$
 begin
-  if coalesce(valor, 0) < 0 or length(texto) > largura then
-    raise exception 'O campo % (%) não cabe em % dígitos.', campo, texto, largura;
-  end if;
-  return lpad(texto, largura, '0');
+  raise exception 'O campo % (%) não cabe em % dígitos.', campo, coalesce(valor, 0), largura;
 end $$;
+
+-- A whole number right-aligned in `largura` zeros; one that does not fit is refused, naming the
+-- field, rather than cut. Plain SQL, so that the files' queries inline it for every field.
+create function dbo.edi_numero(valor bigint, largura integer, campo text) returns text
+language sql stable as $$
+  select case when coalesce($1, 0) < 0 or length(coalesce($1, 0)::text) > $2 then dbo.edi_recusa_numero($1, $2, $3)
+              else lpad(coalesce($1, 0)::text, $2, '0') end
+$$;
 
 -- An amount with `decimais` implied decimals, right-aligned in `largura` zeros: rounded half up
 -- to the field's decimals (a weight of 12,345 kg in a field of two decimals is 12,35). A negative
 -- or too large value is refused, naming the field.
 create function dbo.edi_valor(valor numeric, largura integer, decimais integer, campo text) returns text
-language plpgsql immutable as $$
-begin
-  return dbo.edi_numero(round(coalesce(valor, 0) * (10::numeric ^ decimais))::bigint, largura, campo);
-end $$;
+language sql stable as $$
+  select dbo.edi_numero(round(coalesce($1, 0) * (10::numeric ^ $3))::bigint, $2, $4)
+$$;
 
 -- Whether an amount fits a field of `largura` digits with `decimais` implied decimals once rounded.
 create function dbo.edi_valor_cabe(valor numeric, largura integer, decimais integer) returns boolean

@@ -93,6 +93,7 @@ void TFTXTGeraArquivoSimpress::Btn_EnviarClick()
         MensagemSistema(this, QStringLiteral("Os campos de CNPJ e Período devem estar preenchidos!"));
         return;
     }
+    MensagemSistema(this, QStringLiteral("Arquivo sendo gerado. Por favor aguarde!"), MB_ICONINFORMATION);
     CursorEspera espera;
     m_ultimo = GeraArquivoSimpress(*FDMDataBase->ADODatabase,
                                    RGTipoOcoren->isChecked() ? TipoArquivoSimpress::Ocoren : TipoArquivoSimpress::Notfis,

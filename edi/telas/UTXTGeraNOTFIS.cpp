@@ -195,8 +195,8 @@ void TFTXTGeraNOTFIS::btnAddClick()
         return;
     const std::optional<QString> resposta = korv::ui::DialogHost::inputText(
         this, QStringLiteral("Quantidade de Volumes"),
-        QString::fromUtf8("Se a quantidade de volumes embarcados é diferente da soma das quantidades de volumes das "
-                          "NDs, por favor informe agora."));
+        QString::fromUtf8(
+            "Se a quantidade de volumes embarcados é diferente da soma das quantidades de volumes das NDs, por favor informe agora."));
     if (!resposta)
         return;
     int volumes = -1;
@@ -260,6 +260,6 @@ void TFTXTGeraNOTFIS::Exporta(bool daSelecao)
     m_ultimoArquivo = caminho;
     MensagemSistema(this, QString::fromUtf8("Arquivo(s) Gerado(s) com Sucesso no diretório ") +
                               QDir::toNativeSeparators(QFileInfo(caminho).path()) +
-                              QString::fromUtf8(" com sucesso!!!\rCaso tenha ocorrido algum erro, verifique na aba Log "
-                                                "os Arquivos que não foram gerados."));
+                              QStringLiteral(" com sucesso!!!\r") +
+                              QString::fromUtf8("Caso tenha ocorrido algum erro, verifique na aba Log os Arquivos que não foram gerados."));
 }

@@ -364,19 +364,18 @@ void TFTXTGerarAnfavea::Btn_EnviarClick()
         mmLog->appendPlainText(linha);
     if (!m_resultado.arquivos.isEmpty()) {
         QString texto = QString::fromUtf8("Arquivo(s) Gerado(s) com Sucesso no diretório ") +
-                        QDir::toNativeSeparators(m_resultado.pasta);
+                        QDir::toNativeSeparators(QDir::cleanPath(m_resultado.pasta));
         texto += enviar && m_resultado.enviados.size() == m_resultado.arquivos.size()
                      ? QStringLiteral("\re enviado(s) para o ftp da Toyota com sucesso!!!")
                      : QStringLiteral(" com sucesso!!!");
-        texto += QString::fromUtf8("\rCaso tenha ocorrido algum erro, verifique na aba Log os Arquivos que não foram "
-                                   "gerados.");
+        texto += QStringLiteral("\r") +
+                 QString::fromUtf8("Caso tenha ocorrido algum erro, verifique na aba Log os Arquivos que não foram gerados.");
         MensagemSistema(this, texto);
     } else if (m_resultado.notas > 0) {
         MensagemSistema(this, QString::fromUtf8("Nenhum arquivo foi gerado. Verifique na aba Log os motivos."),
                         MB_ICONWARNING);
     } else {
-        MensagemSistema(this, QString::fromUtf8("A pesquisa não retornou nenhum resultado!!! Nenhum arquivo foi "
-                                                "gerado..."));
+        MensagemSistema(this, QString::fromUtf8("A pesquisa não retornou nenhum resultado!!! Nenhum arquivo foi gerado..."));
     }
     if (mmLog->toPlainText().isEmpty())
         mmLog->appendPlainText(QStringLiteral("Todos os arquivos foram gerados com sucesso!!!"));

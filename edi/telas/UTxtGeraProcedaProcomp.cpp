@@ -25,7 +25,7 @@ TFTxtGeraProcedaProcomp::TFTxtGeraProcedaProcomp(QWidget* parent) : korv::ui::Di
     AoClicar(SB_PesqGrupoEmp, this, [this] { SB_PesqGrupoEmpClick(); });
     AoClicar(addFatura, this, [this] { addFaturaClick(); });
     AoClicar(RemoveFatura, this, [this] { RemoveFaturaClick(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { addFaturaClick(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1KeyPress(); });
 }
 
 void TFTxtGeraProcedaProcomp::montaTela()
@@ -96,6 +96,12 @@ void TFTxtGeraProcedaProcomp::addFaturaClick()
         return;
     lstFaturas->addItem(fatura);
     Edit1->clear();
+}
+
+// Enter in the invoice field adds it, as the add button does.
+void TFTxtGeraProcedaProcomp::Edit1KeyPress()
+{
+    addFaturaClick();
 }
 
 void TFTxtGeraProcedaProcomp::RemoveFaturaClick()

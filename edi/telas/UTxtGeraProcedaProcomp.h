@@ -30,6 +30,7 @@ public:
     void SB_PesqGrupoEmpClick();
     void addFaturaClick();
     void RemoveFaturaClick();
+    void Edit1KeyPress();
     const TResultadoFaturaProcomp& UltimoResultado() const { return m_resultado; }
 
 protected:

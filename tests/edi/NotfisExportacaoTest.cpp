@@ -264,7 +264,7 @@ TEST_F(NotfisExportacaoTest, SimpressFilesOfAClientAndPeriod)
     tela->EdtPeriodoFinal->setText("02/01/2020");
     hook.clear();
     user::click(tela->Btn_Enviar);
-    EXPECT_EQ(hook.messages(), QStringList{"Nenhum registro encontrado!"});
+    EXPECT_EQ(hook.messages(), (QStringList{"Arquivo sendo gerado. Por favor aguarde!", "Nenhum registro encontrado!"}));
     EXPECT_EQ(QDir(CaminhoPastaSistema("NOTFIS")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), pastas);
 
     // The OCOREN of the client's delivered notes, with or without the Messenger box.

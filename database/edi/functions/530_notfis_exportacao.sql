@@ -15,107 +15,118 @@ end $$;
 
 -- The lines of a NOTFIS file of the notes given (in that order, grouped by shipper), each with
 -- its volumes rule: null tells every NF's own count, a number tells it on the note's first NF
--- and 0 on its other NFs. `destinatario` names the file's recipient in 000.
+-- and 0 on its other NFs. `destinatario` names the file's recipient in 000. One query for all
+-- the notes; an NF number the record cannot hold refuses the file, naming note and NF.
 create function dbo.notfis_linhas(grupos integer[], nds integer[], volumes integer[], destinatario text,
                                   agora timestamp)
 returns table (linha text)
 language plpgsql stable as $$
 declare
   marca text := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || '0';
-  n record;
-  nf record;
-  remetente text;
-  primeira boolean;
-  volumes_nf integer;
+  ruim record;
 begin
   if coalesce(array_length(nds, 1), 0) = 0 then
     return;
   end if;
-  linha := '000' || dbo.edi_texto(upper(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL')), 35)
-           || dbo.edi_texto(upper(destinatario), 35) || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI')
-           || 'NOT' || marca || repeat(' ', 145);
-  return next;
-  linha := '310' || 'NOTFI' || marca || repeat(' ', 223);
-  return next;
-  for n in
-    select d.*, e.ordem, e.volumes as volumes_informados,
-           (select count(*) from dbo.nota_despacho_notafiscal f
-             where f.cod_grupoempresa = d.cod_grupoempresa and f.numero_nd = d.numero_nd and f.qt_volumes is not null)
-             as nfs_com_volumes
+  select f.cod_grupoempresa, f.numero_nd, f.numero_notafiscal into ruim
+    from unnest(grupos, nds) e(grupo, nd)
+    join dbo.nota_despacho_notafiscal f on f.cod_grupoempresa = e.grupo and f.numero_nd = e.nd
+   where coalesce(btrim(f.numero_notafiscal), '') !~ '^[0-9]{1,8}$'
+   limit 1;
+  if found then
+    raise exception 'A NF % da ND %-% não cabe no número do NOTFIS (até 8 dígitos).',
+      coalesce(ruim.numero_notafiscal, '(vazia)'), ruim.cod_grupoempresa, ruim.numero_nd;
+  end if;
+  return query
+  with notas as (
+    select e.ordem, e.volumes as volumes_informados, d.*,
+           not exists (select 1 from dbo.nota_despacho_notafiscal f
+                        where f.cod_grupoempresa = d.cod_grupoempresa and f.numero_nd = d.numero_nd
+                          and f.qt_volumes is not null) as sem_volumes_nf
       from unnest(grupos, nds, volumes) with ordinality e(grupo, nd, volumes, ordem)
       join dbo.nota_despacho d on d.cod_grupoempresa = e.grupo and d.numero_nd = e.nd
-     order by d.rem_cod_cnpj_cpf, e.ordem
-  loop
-    if remetente is distinct from coalesce(n.rem_cod_cnpj_cpf, '') then
-      remetente := coalesce(n.rem_cod_cnpj_cpf, '');
-      linha := '311' || dbo.edi_texto(n.rem_cod_cnpj_cpf, 14) || dbo.edi_texto(upper(n.rem_insest), 15)
-               || dbo.edi_texto(upper(btrim(concat_ws(' ', n.rem_endereco_log, n.rem_endereco, n.rem_endereco_nr))), 40)
-               || dbo.edi_texto(upper(n.rem_cidade), 35) || dbo.edi_texto(n.rem_cep, 9)
-               || dbo.edi_texto(upper(n.rem_estado), 9) || to_char(agora, 'DDMMYYYY')
-               || dbo.edi_texto(upper(n.rem_nome), 40) || repeat(' ', 67);
-      return next;
-    end if;
-    linha := '312' || dbo.edi_texto(upper(n.dest_nome), 40) || dbo.edi_texto(n.dest_cod_cnpj_cpf, 14)
-             || dbo.edi_texto(upper(n.dest_insest), 15)
-             || dbo.edi_texto(upper(btrim(concat_ws(' ', n.dest_endereco_log, n.dest_endereco, n.dest_endereco_nr))), 40)
-             || dbo.edi_texto(upper(n.dest_bairro), 20) || dbo.edi_texto(upper(n.dest_cidade), 35)
-             || dbo.edi_texto(n.dest_cep, 9) || repeat(' ', 9) || dbo.edi_texto(upper(n.dest_estado), 9)
-             || repeat(' ', 4) || dbo.edi_texto(n.dest_fone, 35)
-             || case when length(coalesce(n.dest_cod_cnpj_cpf, '')) = 14 then '1' else '2' end || repeat(' ', 6);
-    return next;
-    primeira := true;
-    for nf in select f.* from dbo.nota_despacho_notafiscal f
-               where f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd
-               order by f.sequencia_notafiscal loop
-      if coalesce(btrim(nf.numero_notafiscal), '') !~ '^[0-9]{1,8}$' then
-        raise exception 'A NF % da ND %-% não cabe no número do NOTFIS (até 8 dígitos).',
-          coalesce(nf.numero_notafiscal, '(vazia)'), n.cod_grupoempresa, n.numero_nd;
-      end if;
-      volumes_nf := case when n.volumes_informados is not null
-                           then case when primeira then n.volumes_informados else 0 end
-                         when n.nfs_com_volumes = 0
-                           then case when primeira then coalesce(n.quant_tot_volume, 0) else 0 end
-                         else coalesce(nf.qt_volumes, 0) end;
-      linha := '313' || dbo.edi_texto(n.numero_nd::text, 15) || repeat(' ', 7)
-               || case when n.tipo_tabela = 'R' then '1' else '2' end || '1' || '1'
-               || case when n.cif_fob = 'C' then 'C' else 'F' end
-               || dbo.edi_texto(btrim(nf.serie_nf), 3) || dbo.edi_numero(btrim(nf.numero_notafiscal)::bigint, 8, 'NF')
-               || coalesce(to_char(nf.data_notafiscal, 'DDMMYYYY'), repeat(' ', 8))
-               || dbo.edi_texto(upper(n.conteudo), 15) || dbo.edi_texto(upper(n.embalagem), 15)
-               || dbo.edi_valor(volumes_nf, 7, 2, 'volumes')
-               || dbo.edi_valor(nf.valor_notafiscal, 15, 2, 'valor da NF')
-               || dbo.edi_valor(case when primeira then n.quant_tot_pesoreal else 0 end, 7, 2, 'peso')
-               || repeat('0', 5) || case when coalesce(n.ext_valor_icms, 0) > 0 then 'S' else 'N' end || 'N'
-               || repeat('0', 15) || repeat('0', 15) || repeat(' ', 7) || 'N'
-               || dbo.edi_valor(case when primeira then n.tarifa_valor else 0 end, 15, 2, 'frete peso')
-               || dbo.edi_valor(case when primeira then n.advalorem_valor else 0 end, 15, 2, 'ad valorem')
-               || repeat('0', 15)
-               || dbo.edi_valor(case when primeira then n.valor_tot_frete_nd else 0 end, 15, 2, 'frete total')
-               || 'I' || dbo.edi_valor(case when primeira then n.ext_valor_icms else 0 end, 12, 2, 'ICMS')
-               || repeat('0', 12) || 'N' || dbo.edi_texto(nf.cd_danfe, 44);
-      primeira := false;
-      return next;
-    end loop;
-    linha := '317' || dbo.edi_texto(upper(case n.cif_fob when 'C' then n.rem_nome when 'F' then n.dest_nome
-                                                      else n.ter_nome end), 40)
-             || dbo.edi_texto(case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
-                                   else n.ter_cod_cnpj_cpf end, 14) || repeat(' ', 183);
-    return next;
-    linha := '319' || dbo.edi_valor(n.quant_tot_pesoreal, 15, 2, 'peso real')
-             || dbo.edi_valor(n.quant_tot_pesocubado, 15, 2, 'peso cubado')
-             || dbo.edi_valor(n.valor_tot_nota_fiscal, 15, 2, 'valor das NFs')
-             || dbo.edi_valor(n.tarifa_valor, 15, 2, 'tarifa') || dbo.edi_valor(n.advalorem_valor, 15, 2, 'ad valorem')
-             || dbo.edi_valor(n.entrega_valor, 15, 2, 'entrega') || dbo.edi_valor(n.outros_valor, 15, 2, 'outros')
-             || dbo.edi_valor(n.suframa_valor, 15, 2, 'suframa') || repeat('0', 15)
-             || dbo.edi_valor(n.ext_valor_icms, 15, 2, 'ICMS') || dbo.edi_valor(n.ext_aliq_icms, 15, 2, 'alíquota')
-             || dbo.edi_valor(n.valor_tot_frete_nd, 15, 2, 'frete total') || repeat(' ', 32)
-             || dbo.edi_texto(n.serie_doc_fiscal, 3)
-             || dbo.edi_numero(coalesce(n.ext_cod_ctrc::bigint,
-                                        nullif(regexp_replace(coalesce(n.ext_cod_house, ''), '[^0-9]', '', 'g'), '')::bigint,
-                                        0), 9, 'conhecimento')
-             || repeat(' ', 13);
-    return next;
-  end loop;
+  ), remetentes as (
+    select distinct on (coalesce(n.rem_cod_cnpj_cpf, '')) coalesce(n.rem_cod_cnpj_cpf, '') as chave, n.*
+      from notas n order by coalesce(n.rem_cod_cnpj_cpf, ''), n.ordem
+  ), nfs as (
+    select coalesce(n.rem_cod_cnpj_cpf, '') as chave, n.*, f.sequencia_notafiscal, f.serie_nf,
+           f.numero_notafiscal, f.data_notafiscal, f.valor_notafiscal, f.qt_volumes, f.cd_danfe,
+           row_number() over (partition by n.cod_grupoempresa, n.numero_nd order by f.sequencia_notafiscal) = 1
+             as primeira
+      from notas n
+      join dbo.nota_despacho_notafiscal f on f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd
+  ), linhas as (
+    select ''::text as chave, 0::bigint as ordem, 0 as parte, 0 as item,
+           '000' || dbo.edi_texto(upper(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL')), 35)
+           || dbo.edi_texto(upper(destinatario), 35) || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI')
+           || 'NOT' || marca || repeat(' ', 145) as linha, 0 as bloco
+    union all
+    select '', 0, 1, 0, '310' || 'NOTFI' || marca || repeat(' ', 223), 0
+    union all
+    select r.chave, 0, 0, 0,
+           '311' || dbo.edi_texto(r.rem_cod_cnpj_cpf, 14) || dbo.edi_texto(upper(r.rem_insest), 15)
+           || dbo.edi_texto(upper(btrim(concat_ws(' ', r.rem_endereco_log, r.rem_endereco, r.rem_endereco_nr))), 40)
+           || dbo.edi_texto(upper(r.rem_cidade), 35) || dbo.edi_texto(r.rem_cep, 9) || dbo.edi_texto(upper(r.rem_estado), 9)
+           || to_char(agora, 'DDMMYYYY') || dbo.edi_texto(upper(r.rem_nome), 40) || repeat(' ', 67), 1
+      from remetentes r
+    union all
+    select coalesce(n.rem_cod_cnpj_cpf, ''), n.ordem, 1, 0,
+           '312' || dbo.edi_texto(upper(n.dest_nome), 40) || dbo.edi_texto(n.dest_cod_cnpj_cpf, 14)
+           || dbo.edi_texto(upper(n.dest_insest), 15)
+           || dbo.edi_texto(upper(btrim(concat_ws(' ', n.dest_endereco_log, n.dest_endereco, n.dest_endereco_nr))), 40)
+           || dbo.edi_texto(upper(n.dest_bairro), 20) || dbo.edi_texto(upper(n.dest_cidade), 35)
+           || dbo.edi_texto(n.dest_cep, 9) || repeat(' ', 9) || dbo.edi_texto(upper(n.dest_estado), 9)
+           || repeat(' ', 4) || dbo.edi_texto(n.dest_fone, 35)
+           || case when length(coalesce(n.dest_cod_cnpj_cpf, '')) = 14 then '1' else '2' end || repeat(' ', 6), 1
+      from notas n
+    union all
+    select f.chave, f.ordem, 2, f.sequencia_notafiscal,
+           '313' || dbo.edi_texto(f.numero_nd::text, 15) || repeat(' ', 7)
+           || case when f.tipo_tabela = 'R' then '1' else '2' end || '1' || '1'
+           || case when f.cif_fob = 'C' then 'C' else 'F' end
+           || dbo.edi_texto(btrim(f.serie_nf), 3) || lpad(btrim(f.numero_notafiscal), 8, '0')
+           || coalesce(to_char(f.data_notafiscal, 'DDMMYYYY'), repeat(' ', 8))
+           || dbo.edi_texto(upper(f.conteudo), 15) || dbo.edi_texto(upper(f.embalagem), 15)
+           || dbo.edi_valor(case when f.volumes_informados is not null
+                                   then case when f.primeira then f.volumes_informados else 0 end
+                                 when f.sem_volumes_nf then case when f.primeira then coalesce(f.quant_tot_volume, 0) else 0 end
+                                 else coalesce(f.qt_volumes, 0) end, 7, 2, 'volumes')
+           || dbo.edi_valor(f.valor_notafiscal, 15, 2, 'valor da NF')
+           || dbo.edi_valor(case when f.primeira then f.quant_tot_pesoreal else 0 end, 7, 2, 'peso')
+           || repeat('0', 5) || case when coalesce(f.ext_valor_icms, 0) > 0 then 'S' else 'N' end || 'N'
+           || repeat('0', 15) || repeat('0', 15) || repeat(' ', 7) || 'N'
+           || dbo.edi_valor(case when f.primeira then f.tarifa_valor else 0 end, 15, 2, 'frete peso')
+           || dbo.edi_valor(case when f.primeira then f.advalorem_valor else 0 end, 15, 2, 'ad valorem')
+           || repeat('0', 15)
+           || dbo.edi_valor(case when f.primeira then f.valor_tot_frete_nd else 0 end, 15, 2, 'frete total')
+           || 'I' || dbo.edi_valor(case when f.primeira then f.ext_valor_icms else 0 end, 12, 2, 'ICMS')
+           || repeat('0', 12) || 'N' || dbo.edi_texto(f.cd_danfe, 44), 1
+      from nfs f
+    union all
+    select coalesce(n.rem_cod_cnpj_cpf, ''), n.ordem, 3, 0,
+           '317' || dbo.edi_texto(upper(case n.cif_fob when 'C' then n.rem_nome when 'F' then n.dest_nome
+                                                  else n.ter_nome end), 40)
+           || dbo.edi_texto(case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
+                                 else n.ter_cod_cnpj_cpf end, 14) || repeat(' ', 183), 1
+      from notas n
+    union all
+    select coalesce(n.rem_cod_cnpj_cpf, ''), n.ordem, 4, 0,
+           '319' || dbo.edi_valor(n.quant_tot_pesoreal, 15, 2, 'peso real')
+           || dbo.edi_valor(n.quant_tot_pesocubado, 15, 2, 'peso cubado')
+           || dbo.edi_valor(n.valor_tot_nota_fiscal, 15, 2, 'valor das NFs')
+           || dbo.edi_valor(n.tarifa_valor, 15, 2, 'tarifa') || dbo.edi_valor(n.advalorem_valor, 15, 2, 'ad valorem')
+           || dbo.edi_valor(n.entrega_valor, 15, 2, 'entrega') || dbo.edi_valor(n.outros_valor, 15, 2, 'outros')
+           || dbo.edi_valor(n.suframa_valor, 15, 2, 'suframa') || repeat('0', 15)
+           || dbo.edi_valor(n.ext_valor_icms, 15, 2, 'ICMS') || dbo.edi_valor(n.ext_aliq_icms, 15, 2, 'alíquota')
+           || dbo.edi_valor(n.valor_tot_frete_nd, 15, 2, 'frete total') || repeat(' ', 32)
+           || dbo.edi_texto(n.serie_doc_fiscal, 3)
+           || dbo.edi_numero(coalesce(n.ext_cod_ctrc::bigint,
+                                      nullif(regexp_replace(coalesce(n.ext_cod_house, ''), '[^0-9]', '', 'g'), '')::bigint,
+                                      0), 9, 'conhecimento')
+           || repeat(' ', 13), 1
+      from notas n
+  )
+  select l.linha from linhas l order by l.bloco, l.chave, l.ordem, l.parte, l.item;
 end $$;
 
 -- The NOTFIS of a carrier's air waybills: those picked on the screen (`selecao`, with the
