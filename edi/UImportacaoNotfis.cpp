@@ -229,7 +229,7 @@ private:
     QByteArray SerializaNota(const TNotaPreparada& nota) const;
     bool MarcaAgrupamentoSerieNF(const QString& expedidor) const;
     QString MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const;
-    QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
+    TCabecalhoLote Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
     QString LocalizacaoOrigem(const TClienteNotfis& remetente) const;
     std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
@@ -712,7 +712,7 @@ QString TArquivoImportado::LocalizacaoOrigem(const TClienteNotfis& remetente) co
 }
 
 // The header every note of a group carries, by column name.
-QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaComposta& nd,
+TCabecalhoLote TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaComposta& nd,
                                          const TCidadeNotfis& cidade) const
 {
     const TOpcoesImportacaoNotfis& o = m_run.opcoes;
@@ -724,89 +724,95 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
     const TClienteNotfis pagador = m_clientes.value(terceiro);
     const auto calc = nd.calculaEncargos ? QStringLiteral("S") : QStringLiteral("N");
     const QString agora = m_agora;
-    QJsonObject cabecalho{
-        {"cod_grupoempresa", m_run.contexto.grupo},
-        {"tipo_nd_ctrc", "N"},
-        {"sigla_grupoempresa", m_run.sigla},
-        {"cif_fob", nd.cifFob},
-        {"avista", "N"},
-        {"obs_destinario", ""},
-        {"tipo_tabela", nd.tipoTabela},
-        {"data_emissao", agora},
-        {"operador", m_run.contexto.usuario.left(10)},
-        {"conteudo", nd.conteudo},
-        {"embalagem", nd.embalagem},
-        {"data_prevista_entrega", agora},
-        {"rem_cod_cnpj_cpf", g->expedidor},
-        {"rem_insest", remetente.inscricao},
-        {"rem_siglaaerea", remetente.aerea},
-        {"rem_localizacao", LocalizacaoOrigem(remetente)},
-        {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
-        {"dest_insest", g->destinatario.inscricaoEstadual},
-        {"dest_nome", g->destinatario.nome},
-        {"dest_endereco_log", ""},
-        {"dest_endereco", g->destinatario.endereco},
-        {"dest_endereco_nr", ""},
-        {"dest_endereco_compl", ""},
-        {"dest_estado", g->destinatario.estado.left(2)},
-        {"dest_bairro", g->destinatario.bairro},
-        {"dest_cep", g->destinatario.cep},
-        {"dest_cidade", g->destinatario.cidade},
-        {"dest_fone", g->destinatario.telefone},
-        {"dest_siglaaerea", cidade.encontrada ? cidade.siglaAerea : m_run.sigla},
-        {"dest_localizacao", cidade.encontrada ? cidade.localizacao : QStringLiteral("C")},
-        {"sig_grupogeneralidade", consultado.grupoGeneralidade},
-        {"sig_grupoaerea", rodoviario ? QString() : consultado.grupoAerea},
-        {"sig_gruporodoviario", rodoviario ? consultado.grupoRodoviario : QString()},
-        {"sig_grupocorreio", ""},
-        {"sig_grupoexpressa", ""},
-        {"calc_txminima", calc},
-        {"advalorem_calc", calc},
-        {"coleta_calc", calc},
-        {"entrega_calc", calc},
-        {"despacho_calc", calc},
-        {"outros_calc", calc},
-        {"desconto_calc", calc},
-        {"tarifa_calc", calc},
-        {"redespacho_calc", calc},
-        {"emergencia_calc", "N"},
-        {"hotsituation_calc", "N"},
-        {"suframa_calc", "N"},
-        {"quant_tot_volume", nd.volumes},
-        {"quant_tot_pesoreal", nd.pesoReal},
-        {"quant_tot_pesocubado", nd.pesoCubado},
-        {"quant_tot_pesotaxado", nd.pesoTaxado},
-        {"vl_fatorcubagem", nd.fatorCubagem},
-        {"advalorem_valor", nd.adValorem.toSqlText()},
-        {"entrega_valor", nd.entrega.toSqlText()},
-        {"tarifa_valor", nd.tarifa.toSqlText()},
-        {"emergencia_valor", nd.emergencia.toSqlText()},
-        {"redespacho_valor", nd.redespacho.toSqlText()},
-        {"valor_tot_frete_nd", nd.freteTotal.toSqlText()},
-        {"valor_tot_nota_fiscal", nd.valorNotas.toSqlText()},
-        {"coleta_valor", 0}, {"despacho_valor", 0}, {"desconto_valor", 0}, {"outros_valor", 0},
-        {"hotsituation_valor", 0}, {"suframa_valor", 0}, {"kmrodado_valor", 0}, {"acrescimo_valor", 0},
-        {"observacao", nd.observacao},
-        {"status", "L"},
-        {"declaracao", ""},
-        {"nota_impressa", "S"},
-        {"status_carga", "N"},
-        {"ter_cod_cnpj_cpf", terceiro},
-        {"ter_nome", terceiro.isEmpty() ? QString() : pagador.nome},
-        {"ter_insest", terceiro.isEmpty() ? QString() : pagador.inscricao},
-        {"ext_recebedor", ""},
-        {"acao_web", "N"},
-        {"web", "N"},
-        {"preemissao", nd.preEmissao ? "S" : "N"},
-        {"quant_tot_pesofaixa", 0},
-        {"quant_pecas", 0},
-        {"inf_quant_pesofaixa", "N"},
-    };
+    TCabecalhoLote cabecalho;
+    cabecalho
+        .inteiro("cod_grupoempresa", m_run.contexto.grupo)
+        .texto("tipo_nd_ctrc", QStringLiteral("N"))
+        .texto("sigla_grupoempresa", m_run.sigla)
+        .texto("cif_fob", nd.cifFob)
+        .texto("avista", QStringLiteral("N"))
+        .texto("obs_destinario", QStringLiteral(""))
+        .texto("tipo_tabela", nd.tipoTabela)
+        .texto("data_emissao", agora)
+        .texto("operador", m_run.contexto.usuario.left(10))
+        .texto("conteudo", nd.conteudo)
+        .texto("embalagem", nd.embalagem)
+        .texto("data_prevista_entrega", agora)
+        .texto("rem_cod_cnpj_cpf", g->expedidor)
+        .texto("rem_insest", remetente.inscricao)
+        .texto("rem_siglaaerea", remetente.aerea)
+        .texto("rem_localizacao", LocalizacaoOrigem(remetente))
+        .texto("dest_cod_cnpj_cpf", g->destinatario.cnpjCpf)
+        .texto("dest_insest", g->destinatario.inscricaoEstadual)
+        .texto("dest_nome", g->destinatario.nome)
+        .texto("dest_endereco_log", QStringLiteral(""))
+        .texto("dest_endereco", g->destinatario.endereco)
+        .texto("dest_endereco_nr", QStringLiteral(""))
+        .texto("dest_endereco_compl", QStringLiteral(""))
+        .texto("dest_estado", g->destinatario.estado.left(2))
+        .texto("dest_bairro", g->destinatario.bairro)
+        .texto("dest_cep", g->destinatario.cep)
+        .texto("dest_cidade", g->destinatario.cidade)
+        .texto("dest_fone", g->destinatario.telefone)
+        .texto("dest_siglaaerea", cidade.encontrada ? cidade.siglaAerea : m_run.sigla)
+        .texto("dest_localizacao", cidade.encontrada ? cidade.localizacao : QStringLiteral("C"))
+        .texto("sig_grupogeneralidade", consultado.grupoGeneralidade)
+        .texto("sig_grupoaerea", rodoviario ? QString() : consultado.grupoAerea)
+        .texto("sig_gruporodoviario", rodoviario ? consultado.grupoRodoviario : QString())
+        .texto("sig_grupocorreio", QStringLiteral(""))
+        .texto("sig_grupoexpressa", QStringLiteral(""))
+        .texto("calc_txminima", calc)
+        .texto("advalorem_calc", calc)
+        .texto("coleta_calc", calc)
+        .texto("entrega_calc", calc)
+        .texto("despacho_calc", calc)
+        .texto("outros_calc", calc)
+        .texto("desconto_calc", calc)
+        .texto("tarifa_calc", calc)
+        .texto("redespacho_calc", calc)
+        .texto("emergencia_calc", QStringLiteral("N"))
+        .texto("hotsituation_calc", QStringLiteral("N"))
+        .texto("suframa_calc", QStringLiteral("N"))
+        .inteiro("quant_tot_volume", nd.volumes)
+        .numero("quant_tot_pesoreal", nd.pesoReal)
+        .numero("quant_tot_pesocubado", nd.pesoCubado)
+        .numero("quant_tot_pesotaxado", nd.pesoTaxado)
+        .numero("vl_fatorcubagem", nd.fatorCubagem)
+        .texto("advalorem_valor", nd.adValorem.toSqlText())
+        .texto("entrega_valor", nd.entrega.toSqlText())
+        .texto("tarifa_valor", nd.tarifa.toSqlText())
+        .texto("emergencia_valor", nd.emergencia.toSqlText())
+        .texto("redespacho_valor", nd.redespacho.toSqlText())
+        .texto("valor_tot_frete_nd", nd.freteTotal.toSqlText())
+        .texto("valor_tot_nota_fiscal", nd.valorNotas.toSqlText())
+        .inteiro("coleta_valor", 0)
+        .inteiro("despacho_valor", 0)
+        .inteiro("desconto_valor", 0)
+        .inteiro("outros_valor", 0)
+        .inteiro("hotsituation_valor", 0)
+        .inteiro("suframa_valor", 0)
+        .inteiro("kmrodado_valor", 0)
+        .inteiro("acrescimo_valor", 0)
+        .texto("observacao", nd.observacao)
+        .texto("status", QStringLiteral("L"))
+        .texto("declaracao", QStringLiteral(""))
+        .texto("nota_impressa", QStringLiteral("S"))
+        .texto("status_carga", QStringLiteral("N"))
+        .texto("ter_cod_cnpj_cpf", terceiro)
+        .texto("ter_nome", terceiro.isEmpty() ? QString() : pagador.nome)
+        .texto("ter_insest", terceiro.isEmpty() ? QString() : pagador.inscricao)
+        .texto("ext_recebedor", QStringLiteral(""))
+        .texto("acao_web", QStringLiteral("N"))
+        .texto("web", QStringLiteral("N"))
+        .texto("preemissao", nd.preEmissao ? QStringLiteral("S") : QStringLiteral("N"))
+        .inteiro("quant_tot_pesofaixa", 0)
+        .inteiro("quant_pecas", 0)
+        .texto("inf_quant_pesofaixa", QStringLiteral("N"));
     AcrescentaEnderecoRemetente(cabecalho, remetente);
     if (!o.numeroColeta.trimmed().isEmpty()) {
-        cabecalho.insert("cod_grupoempresa_coleta", o.grupoColeta.toInt());
-        cabecalho.insert("cod_coleta", o.numeroColeta.toInt());
-        cabecalho.insert("observacao_coleta", m_observacaoColeta);
+        cabecalho.inteiro("cod_grupoempresa_coleta", o.grupoColeta.toInt())
+            .inteiro("cod_coleta", o.numeroColeta.toInt())
+            .texto("observacao_coleta", m_observacaoColeta);
     }
     return cabecalho;
 }
@@ -860,8 +866,7 @@ TLoteSerializado TArquivoImportado::SerializaLote(int inicio, int fim) const
         // The group's header is staged once per batch; the database puts each note's own keys
         // over it.
         if (i == inicio || nota.composto != m_notas[size_t(i - 1)].composto)
-            lote.cabecalhos.emplace_back(
-                composto.numero, TCabecalhoLote::DoObjeto(Cabecalho(*composto.grupo, composto.nd, composto.cidade)));
+            lote.cabecalhos.emplace_back(composto.numero, Cabecalho(*composto.grupo, composto.nd, composto.cidade));
         lote.linhas.push_back({i, composto.numero, QString::fromUtf8(SerializaNota(nota))});
     }
     return lote;

@@ -279,6 +279,13 @@ TCabecalhoLote& TCabecalhoLote::inteiro(const char* coluna, qint64 valor)
     return *this;
 }
 
+TCabecalhoLote& TCabecalhoLote::numero(const char* coluna, double valor)
+{
+    m_colunas.emplace_back(QByteArray::fromRawData(coluna, qsizetype(qstrlen(coluna))),
+                           QString::number(valor, 'g', QLocale::FloatingPointShortest));
+    return *this;
+}
+
 TCabecalhoLote TCabecalhoLote::DoObjeto(const QJsonObject& objeto)
 {
     TCabecalhoLote cabecalho;

@@ -62,6 +62,8 @@ public:
     TCabecalhoLote() { m_colunas.reserve(96); }
     TCabecalhoLote& texto(const char* coluna, const QString& valor);
     TCabecalhoLote& inteiro(const char* coluna, qint64 valor);
+    // A measure in its shortest exact form.
+    TCabecalhoLote& numero(const char* coluna, double valor);
     // The keys of a header object, their texts, numbers and flags as JSON writes them.
     static TCabecalhoLote DoObjeto(const QJsonObject& objeto);
     const std::vector<std::pair<QByteArray, QString>>& colunas() const { return m_colunas; }
