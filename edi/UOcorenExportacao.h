@@ -73,7 +73,7 @@ private:
                  TResultadoOcoren& r);
     void geraScopus(const TOpcoesOcoren& opcoes, const QDateTime& inicio, const QDateTime& fim, const QDateTime& agora,
                     TResultadoOcoren& r);
-    void geraProceda(const TOpcoesOcoren& opcoes, const QString& inicio, const QString& fim, bool ftp,
+    void GeraOcorenProceda(const TOpcoesOcoren& opcoes, const QString& inicio, const QString& fim, bool ftp,
                      bool clienteFtp, const QDateTime& agora, TResultadoOcoren& r);
     QString pasta() const;
 

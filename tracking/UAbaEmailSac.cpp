@@ -72,6 +72,22 @@ QString pastaAnexos()
     return pasta;
 }
 
+// The NF numbers of the record's NF list and their summed value.
+QString ListaNotasFiscaisND(const korv::db::Dataset& nfs, double& valor)
+{
+    valor = 0;
+    if (!nfs.isActive())
+        return {};
+    QStringList notas;
+    const int numeroNF = nfs.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).index();
+    const int valorNF = nfs.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).index();
+    for (int i = 0; i < nfs.recordCount(); ++i) {
+        notas << korv::db::valueToString(nfs.valueAt(i, numeroNF)).trimmed();
+        valor += korv::db::valueToString(nfs.valueAt(i, valorNF)).toDouble();
+    }
+    return notas.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 TAbaEmailSac::TAbaEmailSac(TFCadRegistroOcorrencia& tela, QWidget* pai)
@@ -145,7 +161,7 @@ void TAbaEmailSac::montaTela()
     DBGrid1->onKeyDown = [this](QKeyEvent& tecla) {
         if (tecla.key() != Qt::Key_Delete)
             return false;
-        ExcluiEmailAtual();
+        DBGrid1KeyDown();
         return true;
     };
     connect(QryEmail, &korv::db::Dataset::scrolled, this, [this] { DsEmailDataChange(); });
@@ -220,6 +236,11 @@ void TAbaEmailSac::EnviarEmail1Click()
 
 void TAbaEmailSac::btnResponderClick()
 {
+    ResponderEmailSac();
+}
+
+void TAbaEmailSac::ResponderEmailSac()
+{
     if (!temListaComEmails())
         return;
     EmailSacLinha original;
@@ -260,16 +281,7 @@ void TAbaEmailSac::ComporEmailSac(const QString& corpo, const QString& para, con
         n.numeroDoc = m_tela.EdtNum_Doc->text();
         n.ocorrencia = m_tela.cbOcorrencia->currentText();
         n.solucao = m_tela.CbSolucao->currentText();
-        QStringList notas;
-        if (r->QryNF->isActive()) {
-            const int numeroNF = r->QryNF->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).index();
-            const int valorNF = r->QryNF->fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).index();
-            for (int i = 0; i < r->QryNF->recordCount(); ++i) {
-                notas << korv::db::valueToString(r->QryNF->valueAt(i, numeroNF)).trimmed();
-                n.valorNotas += korv::db::valueToString(r->QryNF->valueAt(i, valorNF)).toDouble();
-            }
-        }
-        n.notasFiscais = notas.join(QStringLiteral(", "));
+        n.notasFiscais = ListaNotasFiscaisND(*r->QryNF, n.valorNotas);
         n.assinatura = LeArquivoTexto(PastaSistema() + QStringLiteral("/email_assinatura.txt"));
         n.hora = QTime::currentTime();
         n.pagadorNome = pagador;
@@ -365,7 +377,7 @@ void TAbaEmailSac::DBGrid1DblClick()
         btnResponderClick();
 }
 
-void TAbaEmailSac::ExcluiEmailAtual()
+void TAbaEmailSac::DBGrid1KeyDown()
 {
     if (!QryEmail->isActive() || QryEmail->recordCount() == 0)
         return;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -112,7 +113,9 @@ void TFTXTOEN::montaTela()
     linhaCnpj->addWidget(EdtCNPJ);
     linhaCnpj->addWidget(SB_PesqClienteRem);
     linhaCnpj->addWidget(Edt_Nome, 1);
-    campos->addRow(QStringLiteral("CNPJ / CPF &Expedidor"), linhaCnpj);
+    auto* rotuloCnpj = CriaRotulo(TabOEN, QStringLiteral("LblCNPJ"), QStringLiteral("CNPJ / CPF &Expedidor"));
+    rotuloCnpj->setBuddy(EdtCNPJ);
+    campos->addRow(rotuloCnpj, linhaCnpj);
     EdtPeriodo = new korv::ui::MaskEdit(QStringLiteral("!99/99/9999 à !99/99/9999;0; "), TabOEN);
     EdtPeriodo->setObjectName(QStringLiteral("EdtPeriodo"));
     campos->addRow(QStringLiteral("Período"), EdtPeriodo);
