@@ -265,6 +265,16 @@ void TAbaEmailSac::ComporEmailSac(const QString& corpo, const QString& para, con
     if (!temItemAberto(QStringLiteral("Não existem ocorrências abertas.")))
         return;
     TRegistroOcorrencia* r = m_tela.Registro();
+    // A record kept without the document's parties is completed first: altered (which fills the
+    // item again from its dispatch note or pick-up) and saved, so that the mail names them.
+    const QString tipoDoc = r->Item.value(QLatin1String("tipo_doc")).toString();
+    if (r->Acao.isEmpty() && r->Item.value(QLatin1String("endereco")).toString().trimmed().isEmpty() &&
+        (tipoDoc == QLatin1String("E") || tipoDoc == QLatin1String("C"))) {
+        m_tela.AlterarClick();
+        m_tela.GravarClick();
+        if (!r->Acao.isEmpty())
+            m_tela.CancelarClick();  // a refused save leaves the record as it was
+    }
     const int grupo = r->Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toInt();
     const int numero = r->Cabecalho.value(QLatin1String("numero_seq")).toInt();
     const QString sigla = korv::db::valueToString(FDMDataBase->ADODatabase->queryValue(

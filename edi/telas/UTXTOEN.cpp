@@ -264,10 +264,9 @@ void TFTXTOEN::RG_PadraoClick(PadraoOcoren padrao)
             if (MensagemTitulo(this,
                                QStringLiteral("O arquivo gerado será enviado por e-mail a Dupont. Você está conectado a internet?"),
                                QStringLiteral("ATENÇÃO"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-                // No pattern is chosen then: "Gerar" runs the client's own model.
-                m_padroes->setExclusive(false);
-                m_padroes->button(int(padrao))->setChecked(false);
-                m_padroes->setExclusive(true);
+                // The choice goes back to the standard file (left without any, "Gerar" would run
+                // the client's own model unasked).
+                m_padroes->button(int(PadraoOcoren::Proceda))->setChecked(true);
                 MensagemSistema(this, QStringLiteral("Micro não conectado a internet"), MB_ICONERROR);
                 return;
             }
