@@ -234,7 +234,7 @@ private:
     std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
     void RegistraResultado(const TNotaLoteNotfis& resultado);
-    Fim Reimporta();
+    Fim ComparaReimportacaoProceda();
     QJsonObject LinhaReimportacao(const TGrupoNotfis& g, const TNotaFiscalNotfis& nf, const TNotaComposta& nd,
                                   bool valorDeslocado) const;
 
@@ -282,7 +282,7 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
         if (!g->notas.empty() && (filtro.isEmpty() || filtro == e->cnpj))
             m_grupos.push_back(g);
     if (m_run.opcoes.reimportar)
-        return Reimporta();
+        return ComparaReimportacaoProceda();
     ConsultaServicosCubagem();
     QList<std::pair<QString, QString>> origens;
     for (const TGrupoNotfis* g : m_grupos) {
@@ -603,7 +603,7 @@ QJsonObject TArquivoImportado::LinhaReimportacao(const TGrupoNotfis& g, const TN
 
 // A re-import makes no note: every NF line runs the number check and its DHL step once, and an NF
 // number is compared once in the run, all of the file's lines in one call.
-TArquivoImportado::Fim TArquivoImportado::Reimporta()
+TArquivoImportado::Fim TArquivoImportado::ComparaReimportacaoProceda()
 {
     const TOpcoesImportacaoNotfis& o = m_run.opcoes;
     QJsonArray linhas;

@@ -202,7 +202,7 @@ TResultadoOcoren TGeracaoOcoren::Gera(const TOpcoesOcoren& opcoesDadas, const QD
                                 .caminho;
                 break;
             default:
-                geraProceda(opcoes, textoInicio, textoFim, ftp, clienteFtp, agora, r);
+                GeraOcorenProceda(opcoes, textoInicio, textoFim, ftp, clienteFtp, agora, r);
                 break;
         }
     } catch (...) {
@@ -318,7 +318,7 @@ void TGeracaoOcoren::geraScopus(const TOpcoesOcoren& opcoes, const QDateTime& in
     }
 }
 
-void TGeracaoOcoren::geraProceda(const TOpcoesOcoren& opcoes, const QString& inicio, const QString& fim, bool ftp,
+void TGeracaoOcoren::GeraOcorenProceda(const TOpcoesOcoren& opcoes, const QString& inicio, const QString& fim, bool ftp,
                                  bool clienteFtp, const QDateTime& agora, TResultadoOcoren& r)
 {
     const QString nome = clienteFtp ? QStringLiteral("OCOKORVELTA") + agora.toString(QStringLiteral("ddMMyyyyhhmmss")) +
@@ -335,8 +335,12 @@ void TGeracaoOcoren::geraProceda(const TOpcoesOcoren& opcoes, const QString& ini
                            "to_timestamp(:i, 'DD/MM/YYYY HH24:MI:SS')::timestamp, to_timestamp(:f, 'DD/MM/YYYY HH24:MI:SS')::timestamp, "
                            "cast(:u as varchar), cast(:r as integer), 'ddmmyy', null::integer, null::integer)"),
             {GrupoEmpresaLogado, opcoes.cnpj.trimmed().left(14), inicio, fim, usuario.left(10), opcoes.raiz ? 1 : 0});
-        if (PQntuples(linhas.get()) == 0)
+        if (PQntuples(linhas.get()) == 0) {
+            // Nothing is written; the log tells the clerk why.
+            log(QStringLiteral("Nenhum registro encontrado!"));
+            status(QString());
             return;
+        }
         GravaArquivoTextoEDI(caminho, primeiraColuna(linhas.get()));
         transacao.commit();
     } catch (const std::exception& erro) {
@@ -345,6 +349,8 @@ void TGeracaoOcoren::geraProceda(const TOpcoesOcoren& opcoes, const QString& ini
         return;
     }
     r.caminho = caminho;
+    log(QDir::toNativeSeparators(caminho));
+    status(QStringLiteral("Concluído."));
     mensagem(QStringLiteral("Arquivo \"") + QDir::toNativeSeparators(caminho) + QStringLiteral("\" gerado com sucesso!"),
              QStringLiteral("Korvelta"), MB_ICONINFORMATION);
     if (!ftp)

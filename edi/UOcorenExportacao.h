@@ -44,8 +44,8 @@ struct TTelaOcoren {
     std::function<void(bool)> habilita;
     // The file written shown in the text editor; without a hook nothing opens.
     std::function<void(const QString&)> abreArquivo;
-    // The Dupont workbook of the period ("yyyymmdd hh:mm:ss" texts); without a hook it is not
-    // available on this installation.
+    // The Dupont workbook of the period ("yyyymmdd hh:mm:ss" texts). Left empty by the screen
+    // while this installation writes no Dupont workbook: the run then says it is not available.
     std::function<void(const QString& inicio, const QString& fim)> planilhaDupont;
     // The folder the files go to (the working folder's "OCOREN" when empty).
     QString pasta;
@@ -73,7 +73,7 @@ private:
                  TResultadoOcoren& r);
     void geraScopus(const TOpcoesOcoren& opcoes, const QDateTime& inicio, const QDateTime& fim, const QDateTime& agora,
                     TResultadoOcoren& r);
-    void geraProceda(const TOpcoesOcoren& opcoes, const QString& inicio, const QString& fim, bool ftp,
+    void GeraOcorenProceda(const TOpcoesOcoren& opcoes, const QString& inicio, const QString& fim, bool ftp,
                      bool clienteFtp, const QDateTime& agora, TResultadoOcoren& r);
     QString pasta() const;
 

@@ -72,6 +72,22 @@ QString pastaAnexos()
     return pasta;
 }
 
+// The NF numbers of the record's NF list and their summed value.
+QString ListaNotasFiscaisND(const korv::db::Dataset& nfs, double& valor)
+{
+    valor = 0;
+    if (!nfs.isActive())
+        return {};
+    QStringList notas;
+    const int numeroNF = nfs.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).index();
+    const int valorNF = nfs.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).index();
+    for (int i = 0; i < nfs.recordCount(); ++i) {
+        notas << korv::db::valueToString(nfs.valueAt(i, numeroNF)).trimmed();
+        valor += korv::db::valueToString(nfs.valueAt(i, valorNF)).toDouble();
+    }
+    return notas.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 TAbaEmailSac::TAbaEmailSac(TFCadRegistroOcorrencia& tela, QWidget* pai)
@@ -145,7 +161,7 @@ void TAbaEmailSac::montaTela()
     DBGrid1->onKeyDown = [this](QKeyEvent& tecla) {
         if (tecla.key() != Qt::Key_Delete)
             return false;
-        ExcluiEmailAtual();
+        DBGrid1KeyDown();
         return true;
     };
     connect(QryEmail, &korv::db::Dataset::scrolled, this, [this] { DsEmailDataChange(); });
@@ -220,6 +236,11 @@ void TAbaEmailSac::EnviarEmail1Click()
 
 void TAbaEmailSac::btnResponderClick()
 {
+    ResponderEmailSac();
+}
+
+void TAbaEmailSac::ResponderEmailSac()
+{
     if (!temListaComEmails())
         return;
     EmailSacLinha original;
@@ -244,6 +265,16 @@ void TAbaEmailSac::ComporEmailSac(const QString& corpo, const QString& para, con
     if (!temItemAberto(QStringLiteral("Não existem ocorrências abertas.")))
         return;
     TRegistroOcorrencia* r = m_tela.Registro();
+    // A record kept without the document's parties is completed first: altered (which fills the
+    // item again from its dispatch note or pick-up) and saved, so that the mail names them.
+    const QString tipoDoc = r->Item.value(QLatin1String("tipo_doc")).toString();
+    if (r->Acao.isEmpty() && r->Item.value(QLatin1String("endereco")).toString().trimmed().isEmpty() &&
+        (tipoDoc == QLatin1String("E") || tipoDoc == QLatin1String("C"))) {
+        m_tela.AlterarClick();
+        m_tela.GravarClick();
+        if (!r->Acao.isEmpty())
+            m_tela.CancelarClick();  // a refused save leaves the record as it was
+    }
     const int grupo = r->Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toInt();
     const int numero = r->Cabecalho.value(QLatin1String("numero_seq")).toInt();
     const QString sigla = korv::db::valueToString(FDMDataBase->ADODatabase->queryValue(
@@ -260,16 +291,7 @@ void TAbaEmailSac::ComporEmailSac(const QString& corpo, const QString& para, con
         n.numeroDoc = m_tela.EdtNum_Doc->text();
         n.ocorrencia = m_tela.cbOcorrencia->currentText();
         n.solucao = m_tela.CbSolucao->currentText();
-        QStringList notas;
-        if (r->QryNF->isActive()) {
-            const int numeroNF = r->QryNF->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).index();
-            const int valorNF = r->QryNF->fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).index();
-            for (int i = 0; i < r->QryNF->recordCount(); ++i) {
-                notas << korv::db::valueToString(r->QryNF->valueAt(i, numeroNF)).trimmed();
-                n.valorNotas += korv::db::valueToString(r->QryNF->valueAt(i, valorNF)).toDouble();
-            }
-        }
-        n.notasFiscais = notas.join(QStringLiteral(", "));
+        n.notasFiscais = ListaNotasFiscaisND(*r->QryNF, n.valorNotas);
         n.assinatura = LeArquivoTexto(PastaSistema() + QStringLiteral("/email_assinatura.txt"));
         n.hora = QTime::currentTime();
         n.pagadorNome = pagador;
@@ -365,7 +387,7 @@ void TAbaEmailSac::DBGrid1DblClick()
         btnResponderClick();
 }
 
-void TAbaEmailSac::ExcluiEmailAtual()
+void TAbaEmailSac::DBGrid1KeyDown()
 {
     if (!QryEmail->isActive() || QryEmail->recordCount() == 0)
         return;

@@ -49,10 +49,11 @@ public:
     void btnNovaClick();
     void EnviarEmail1Click();
     void btnResponderClick();
+    void ResponderEmailSac();  // the reply of the current mail
     void btnReceberClick();
     void DsEmailDataChange();
     void DBGrid1DblClick();
-    void ExcluiEmailAtual();  // the Delete key on the list
+    void DBGrid1KeyDown();  // the Delete key on the list
     void AdicionarDestinatrio1Click();
     void ExcluirDestinatrio1Click();
     void ToolButton7Click();

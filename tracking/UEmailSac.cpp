@@ -388,7 +388,7 @@ void TEmailSac::Exclui(const EmailSacLinha& linha, const QString& usuario, const
     transacao.commit();
 }
 
-int TEmailSac::grupoDaSigla(const QString& sigla)
+int TEmailSac::CodigoGrupoSigla(const QString& sigla)
 {
     if (sigla.compare(m_ultimaSigla, Qt::CaseInsensitive) != 0 || m_ultimaSigla.isEmpty()) {
         m_ultimaSigla = sigla;
@@ -407,7 +407,7 @@ int TEmailSac::Arquiva(const QByteArray& bytes, const QDateTime& agora)
         throw std::runtime_error("A mensagem não pôde ser lida.");
     QList<std::pair<int, int>> destinos;
     for (const RegistroDoAssunto& registro : RegistrosDoAssunto(mensagem.assunto)) {
-        const int grupo = grupoDaSigla(registro.sigla);
+        const int grupo = CodigoGrupoSigla(registro.sigla);
         if (grupo == 0)
             break;
         if (registro.numero <= 0)

@@ -147,7 +147,7 @@ public:
                        const std::atomic_bool* cancelar = nullptr);
 
 private:
-    int grupoDaSigla(const QString& sigla);
+    int CodigoGrupoSigla(const QString& sigla);
     korv::db::Connection& m_conexao;
     QString m_ultimaSigla;
     int m_ultimoGrupo = 0;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 
 #include "bench/common/VolumeBench.h"
@@ -33,8 +34,8 @@ inline void ConfereBench(benchmark::State& state, bool certo, const char* erro)
 }
 
 // The program's main: an offscreen application (unless QT_QPA_PLATFORM says otherwise), the
-// volumes of `arquivoSql` filled, then the benchmarks run. Answers the exit code.
-inline int RodaBenchComVolumes(int argc, char** argv, const QString& arquivoSql)
+// volumes of the files filled in order, then the benchmarks run. Answers the exit code.
+inline int RodaBenchComVolumes(int argc, char** argv, const QStringList& arquivosSql)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
@@ -42,7 +43,8 @@ inline int RodaBenchComVolumes(int argc, char** argv, const QString& arquivoSql)
     benchmark::Initialize(&argc, argv);
     try {
         korv::db::Connection conexao;
-        PreencheVolumes(conexao, arquivoSql);
+        for (const QString& arquivoSql : arquivosSql)
+            PreencheVolumes(conexao, arquivoSql);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
         return 1;
@@ -50,4 +52,9 @@ inline int RodaBenchComVolumes(int argc, char** argv, const QString& arquivoSql)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+inline int RodaBenchComVolumes(int argc, char** argv, const QString& arquivoSql)
+{
+    return RodaBenchComVolumes(argc, argv, QStringList{arquivoSql});
 }

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -112,7 +113,9 @@ void TFTXTOEN::montaTela()
     linhaCnpj->addWidget(EdtCNPJ);
     linhaCnpj->addWidget(SB_PesqClienteRem);
     linhaCnpj->addWidget(Edt_Nome, 1);
-    campos->addRow(QStringLiteral("CNPJ / CPF &Expedidor"), linhaCnpj);
+    auto* rotuloCnpj = CriaRotulo(TabOEN, QStringLiteral("LblCNPJ"), QStringLiteral("CNPJ / CPF &Expedidor"));
+    rotuloCnpj->setBuddy(EdtCNPJ);
+    campos->addRow(rotuloCnpj, linhaCnpj);
     EdtPeriodo = new korv::ui::MaskEdit(QStringLiteral("!99/99/9999 à !99/99/9999;0; "), TabOEN);
     EdtPeriodo->setObjectName(QStringLiteral("EdtPeriodo"));
     campos->addRow(QStringLiteral("Período"), EdtPeriodo);
@@ -261,10 +264,9 @@ void TFTXTOEN::RG_PadraoClick(PadraoOcoren padrao)
             if (MensagemTitulo(this,
                                QStringLiteral("O arquivo gerado será enviado por e-mail a Dupont. Você está conectado a internet?"),
                                QStringLiteral("ATENÇÃO"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-                // No pattern is chosen then: "Gerar" runs the client's own model.
-                m_padroes->setExclusive(false);
-                m_padroes->button(int(padrao))->setChecked(false);
-                m_padroes->setExclusive(true);
+                // The choice goes back to the standard file (left without any, "Gerar" would run
+                // the client's own model unasked).
+                m_padroes->button(int(PadraoOcoren::Proceda))->setChecked(true);
                 MensagemSistema(this, QStringLiteral("Micro não conectado a internet"), MB_ICONERROR);
                 return;
             }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -213,6 +214,10 @@ TEST_F(OcorenTest, ClerkGeraProceda)
     qputenv("KORVELTA_PASTA_SISTEMA", m_pasta.path().toUtf8());
     TFTXTOEN tela;
     tela.show();
+    hook.answerNextMessage(QMessageBox::No);
+    tela.EscolhePadrao(PadraoOcoren::Dupont);
+    EXPECT_EQ(hook.messages().last(), S("Micro não conectado a internet"));
+    EXPECT_EQ(tela.PadraoEscolhido(), PadraoOcoren::Proceda) << "No to Dupont leaves the standard file";
     tela.EscolhePadrao(PadraoOcoren::Toyota);
     EXPECT_EQ(tela.Edt_Nome->text(), "TOYOTA DO BRASIL LTDA");
 
@@ -245,6 +250,34 @@ TEST_F(OcorenTest, ClerkGeraProceda)
     EXPECT_TRUE(arquivo(caminho).contains("00001001"));
     EXPECT_TRUE(tela.Btn_Enviar->isEnabled());
     EXPECT_TRUE(tela.RG_Padrao->isEnabled());
+}
+
+// "DHL" for listed notes ignores the period and writes the customer's codes; the batch number is
+// drawn only with a file, so a run that finds nothing uses none.
+TEST_F(OcorenTest, DhlDeNotasListadasSoConsomeLoteComArquivo)
+{
+    TFTXTOEN tela;
+    tela.show();
+    tela.EscolhePadrao(PadraoOcoren::DHL);
+    tela.EdtCNPJ->setText("60123456000170");
+    tela.EdtPeriodo->setValue(QString());
+    tela.Edt_Grupo->setText("1");
+    tela.Edt_ND->setText("9999");
+    user::click(tela.AdicionarND);
+    user::click(tela.Btn_Enviar);
+    EXPECT_EQ(hook.messages().last(), S("Nenhum registro encontrado!"));
+    EXPECT_EQ(valor("select count(*) from dbo.oen_seq").toInt(), 0);
+    EXPECT_TRUE(tela.Btn_Enviar->isEnabled());
+
+    user::click(tela.btnLimparNDs);
+    tela.Edt_ND->setText("9901");
+    user::click(tela.AdicionarND);
+    user::click(tela.Btn_Enviar);
+    const QString caminho = tela.UltimoResultado().caminho;
+    ASSERT_FALSE(caminho.isEmpty()) << hook.messages().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(caminho).fileName().endsWith("001.TXT")) << caminho.toStdString();
+    EXPECT_EQ(valor("select seq from dbo.oen_seq").toInt(), 1);
+    EXPECT_TRUE(arquivo(caminho).contains("00001001" "01")) << "the delivery keeps its customer code";
 }
 
 }  // namespace

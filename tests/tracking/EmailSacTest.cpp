@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QFile>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -238,6 +241,22 @@ TEST_F(EmailSacTest, ClerkNotificaRecebeRespostaEExclui)
     EXPECT_TRUE(servidor.mensagens().isEmpty());
     ASSERT_EQ(aba->QryEmail->recordCount(), 2);
     EXPECT_EQ(aba->RichEditMail->toPlainText(), "Recebido, obrigado.") << "the list stands on the reply";
+
+    // Read: the attachments come out under names of their own in the user's temporary folder.
+    hook.answerDialog("TFComporMail", [&](QWidget& w) {
+        auto& ler = static_cast<TFComporMail&>(w);
+        EXPECT_TRUE(ler.EdtMensagem->isReadOnly());
+        EXPECT_EQ(ler.EdtMensagem->toPlainText(), "Recebido, obrigado.");
+        EXPECT_EQ(ler.LstAtach->count(), 2);
+        for (int i = 0; i < ler.LstAtach->count(); ++i) {
+            const QString caminho = ler.LstAtach->item(i)->text();
+            EXPECT_TRUE(caminho.startsWith(QDir::tempPath())) << caminho.toStdString();
+            EXPECT_TRUE(QFile::exists(caminho));
+        }
+        EXPECT_NE(ler.LstAtach->item(0)->text(), ler.LstAtach->item(1)->text());
+        return int(QDialog::Rejected);
+    });
+    korv::ui::user::doubleClickGridRow(aba->DBGrid1, 1);
 
     hook.answerNextMessage(QMessageBox::Yes);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);

@@ -346,14 +346,21 @@ language plpgsql as $$
 declare
   agora timestamp := localtimestamp;
   cliente text := btrim(ocoren_linhas.cnpj);
+  inicio timestamp := ocoren_linhas.dt_ini;
+  fim timestamp := ocoren_linhas.dt_fim;
   sequencia integer := 0;
   nome text;
   arquivo text;
 begin
   perform dbo.prepara_ocoren_lote();
+  -- Listed notes replace the period: every event of theirs is told.
+  if to_regclass('pg_temp.auxnd') is not null then
+    inicio := '-infinity';
+    fim := 'infinity';
+  end if;
   insert into pg_temp.ocoren_lote
   select row_number() over (), o.*
-    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat,
+    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, inicio, fim, ocoren_linhas.numero_fat,
                                 ocoren_linhas.raiz) o;
   if to_regclass('pg_temp.auxnd') is not null then
     delete from pg_temp.ocoren_lote o
