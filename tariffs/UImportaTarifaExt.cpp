@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <libpq-fe.h>
 #include <optional>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -37,6 +38,7 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/Umensagem.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/office/MatrizFrete.h"
@@ -611,15 +613,16 @@ void TFImportaTarifaDinamica::Btn_EnviarClick()
         QJsonArray lote;
         for (qsizetype i = inicio; i < std::min<qsizetype>(inicio + kLinhasPorLote, linhas.size()); ++i)
             lote.append(linhas.at(i));
-        const auto respostas = ExecutaSqlConexao(
-            procedimento.connection(),
+        // One request a batch: the statement goes with its values, no description first.
+        const auto respostas = procedimento.connection()->run(
             QStringLiteral("select linha, erro from dbo.stored_importa_tarifa_planilha_lote(:awb, cast(:linhas as jsonb))"),
-            {ehAwb, QString::fromUtf8(QJsonDocument(lote).toJson(QJsonDocument::Compact))}, ABRE_CONSULTA, false);
-        importadas += int(lote.size()) - respostas->recordCount();
-        for (respostas->first(); !respostas->eof(); respostas->next())
+            {ehAwb, QString::fromUtf8(QJsonDocument(lote).toJson(QJsonDocument::Compact))});
+        const int recusadas = PQntuples(respostas.get());
+        importadas += int(lote.size()) - recusadas;
+        for (int i = 0; i < recusadas; ++i)
             recusas << QStringLiteral("Linha %1: %2")
-                           .arg(respostas->fieldByName(QStringLiteral("LINHA")).asString(),
-                                respostas->fieldByName(QStringLiteral("ERRO")).asString());
+                           .arg(QString::fromUtf8(PQgetvalue(respostas.get(), i, 0)),
+                                QString::fromUtf8(PQgetvalue(respostas.get(), i, 1)));
         ProgressBar->setValue(int(std::min<qsizetype>(inicio + kLinhasPorLote, linhas.size())) + primeira);
     }
     if (!recusas.isEmpty()) {
