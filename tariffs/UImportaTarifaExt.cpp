@@ -447,12 +447,7 @@ bool TFImportaTarifaDinamica::eventFilter(QObject* objeto, QEvent* evento)
                          : objeto == ListBoxSistema->viewport() ? ListBoxSistema
                                                                 : nullptr;
     if (lista && (evento->type() == QEvent::DragEnter || evento->type() == QEvent::DragMove)) {
-        auto* arraste = static_cast<QDragMoveEvent*>(evento);
-        const bool nossa = arraste->source() == ListBoxPlanilha || arraste->source() == ListBoxSistema;
-        if (nossa)
-            arraste->acceptProposedAction();
-        else
-            arraste->ignore();
+        ListBoxSistemaDragOver(static_cast<QDragMoveEvent*>(evento));
         return true;
     }
     if (lista && evento->type() == QEvent::Drop) {
@@ -463,8 +458,22 @@ bool TFImportaTarifaDinamica::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     }
     if (objeto == ListBoxPlanilha && evento->type() == QEvent::KeyRelease)
-        DesenhaLigacoes();
+        ListBoxPlanilhaKeyUp();
     return korv::ui::Form::eventFilter(objeto, evento);
+}
+
+// A drag is taken over either list when it comes from one of the two.
+void TFImportaTarifaDinamica::ListBoxSistemaDragOver(QDragMoveEvent* arraste)
+{
+    if (arraste->source() == ListBoxPlanilha || arraste->source() == ListBoxSistema)
+        arraste->acceptProposedAction();
+    else
+        arraste->ignore();
+}
+
+void TFImportaTarifaDinamica::ListBoxPlanilhaKeyUp()
+{
+    DesenhaLigacoes();
 }
 
 void TFImportaTarifaDinamica::habilitaImportacao(bool habilitado)

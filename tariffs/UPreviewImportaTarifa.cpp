@@ -55,12 +55,18 @@ void TFormPreview::ComboBoxTipoChange()
     WebBrowser1->setHtml(amostra.open(QIODevice::ReadOnly) ? QString::fromUtf8(amostra.readAll()) : QString());
 }
 
+// Enter in the model list closes the window with that model.
+void TFormPreview::ComboBoxTipoKeyDown()
+{
+    accept();
+}
+
 bool TFormPreview::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == ComboBoxTipo && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            accept();
+            ComboBoxTipoKeyDown();
             return true;
         }
     }
