@@ -495,6 +495,8 @@ void TFImportaTarifaDinamica::Btn_EnviarClick()
     const bool ehAwb = awb();
     korv::db::StoredProc procedimento(FDMDataBase->ADODatabase, ehAwb ? QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA_AWB")
                                                                      : QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA"));
+    procedimento.setObjectName(ehAwb ? QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA_AWB")
+                                     : QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA_ND"));
     RedirecionaStored(procedimento);
     for (int i = 0; i < ListBoxSistema->count(); ++i)
         if (!procedimento.findParam(QLatin1Char('@') + ListBoxSistema->item(i)->text())) {

@@ -51,7 +51,8 @@ int TFormPreview::Modelo() const
 
 void TFormPreview::ComboBoxTipoChange()
 {
-    QFile amostra(QStringLiteral(":/amostras_importacao/modelo%1.html").arg(ComboBoxTipo->currentIndex() + 1));
+    // The samples PageProducer1 to PageProducer3, one per model.
+    QFile amostra(QStringLiteral(":/amostras_importacao/PageProducer%1.html").arg(ComboBoxTipo->currentIndex() + 1));
     WebBrowser1->setHtml(amostra.open(QIODevice::ReadOnly) ? QString::fromUtf8(amostra.readAll()) : QString());
 }
 
