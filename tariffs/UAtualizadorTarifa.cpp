@@ -388,8 +388,7 @@ bool TPainelTarifaCliente::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
         if ((objeto == Lb_Orig || objeto == Lb_Dest) && tecla == Qt::Key_Delete) {
-            auto* lista = static_cast<QListWidget*>(objeto);
-            delete lista->currentItem();
+            Lb_Ae_OrigKeyDown(static_cast<QListWidget*>(objeto));
             return true;
         }
     } else if (evento->type() == QEvent::FocusOut && (objeto == CB_Grp || objeto == CB_Mod)) {
@@ -398,6 +397,12 @@ bool TPainelTarifaCliente::eventFilter(QObject* objeto, QEvent* evento)
             ExecutaAcao(this, [this, objeto] { objeto == CB_Grp ? CB_GrpExit() : CB_ModExit(); });
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+// Delete in any list box of the panels removes its selected item.
+void TPainelTarifaCliente::Lb_Ae_OrigKeyDown(QListWidget* lista)
+{
+    delete lista->currentItem();
 }
 
 std::vector<ParametrosAtualizacao> TPainelTarifaCliente::Execucoes(const QDateTime& data)
@@ -840,11 +845,11 @@ bool TFAtualizadorTarifa::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress) {
         if (objeto == Edt_Data) {
             if (static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backspace) {
-                Edt_Data->setValue(QString());
+                Edt_DataKeyPress();
                 return true;
             }
         } else {
-            StatusBar1->clearMessage();
+            Edt_ExpAWB_PorcKeyDown();
         }
     } else if (evento->type() == QEvent::FocusOut && (objeto == CB_Ge_Grp || objeto == CB_GeralAWB_Transp)) {
         const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
@@ -852,6 +857,18 @@ bool TFAtualizadorTarifa::eventFilter(QObject* objeto, QEvent* evento)
             ExecutaAcao(this, [this, objeto] { objeto == CB_Ge_Grp ? CB_Ge_GrpExit() : CB_GeralAWB_TranspExit(); });
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+// Backspace in the validity clears the whole field.
+void TFAtualizadorTarifa::Edt_DataKeyPress()
+{
+    Edt_Data->setValue(QString());
+}
+
+// A key in any edit or combo of the panels clears the last verdict.
+void TFAtualizadorTarifa::Edt_ExpAWB_PorcKeyDown()
+{
+    StatusBar1->clearMessage();
 }
 
 // ---- updates ---------------------------------------------------------------------------------------
@@ -892,12 +909,14 @@ void TFAtualizadorTarifa::BitBtn1Click()
                 QStringLiteral("Atualização da Tarifa Expressa AWB TAM. [ Cancelada ]"));
         preparaExpresso(RB_ExpAWB, CB_ExpAWB_Transp, Edt_ExpAWB_Porc, L_ExpAWB_Transp, Qry_Transportadora_Expressa);
     } else if (tipo == 6) {
+        m_stored->setObjectName(QStringLiteral("STORED_ATUALIZA_TARIFA_AWB_EXPRESSAVRG"));
         executa(QStringLiteral("STORED_ATUALIZA_TARIFA_AWB_EXPRESSA_VRG"), execucoesExpressoVARIG(),
                 QStringLiteral("Atualização da Tarifa Expressa AWB VARIG. [ Concluída ]"),
                 QStringLiteral("Atualização da Tarifa Expressa AWB VARIG. [ Cancelada ]"));
         preparaExpresso(RB_ExpAWBVRG, CB_ExpAWB_TranspVRG, Edt_ExpAWB_PorcVRG, L_ExpAWB_TranspVRG,
                         Qry_Transportadora_ExpressaVRG);
     } else {
+        m_stored->setObjectName(QStringLiteral("STORED_ATUALIZA_TARIFA_GENERALIDADE"));
         executa(QStringLiteral("STORED_ATUALIZA_GENERALIDADE"), execucoesGeneralidade(),
                 QStringLiteral("Atualização da Generalidade. [ Concluída ]"),
                 QStringLiteral("Atualização da Generalidade. [ Cancelada ]"));
@@ -912,6 +931,10 @@ void TFAtualizadorTarifa::executa(const QString& procedimento, const std::vector
     if (execucoes.empty())
         return;
     CursorEspera espera;
+    // The component is named after its procedure, but for the two kinds whose component has a
+    // name of its own (set by the caller).
+    if (!procedimento.contains(QLatin1String("GENERALIDADE")) && !procedimento.endsWith(QLatin1String("_VRG")))
+        m_stored->setObjectName(procedimento);
     m_stored->setProcedureName(procedimento);
     RedirecionaStored(*m_stored);
     korv::db::Transaction transacao(*m_stored->connection());

@@ -80,6 +80,7 @@ public:
     void RB_OrigClick();
     void RB_DestClick();
     void AdicionaNaLista(QComboBox* combo, QListWidget* lista);
+    void Lb_Ae_OrigKeyDown(QListWidget* lista);
 
 private:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -136,6 +137,8 @@ public:
     void CB_GeralAWB_TranspExit();
     void RB_ExpAWBClick();
     void RB_ExpAWBVRGClick();
+    void Edt_DataKeyPress();
+    void Edt_ExpAWB_PorcKeyDown();
 
 private:
     void montaTela();

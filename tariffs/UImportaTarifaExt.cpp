@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <libpq-fe.h>
 #include <optional>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -37,6 +38,7 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/Umensagem.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/office/MatrizFrete.h"
@@ -445,12 +447,7 @@ bool TFImportaTarifaDinamica::eventFilter(QObject* objeto, QEvent* evento)
                          : objeto == ListBoxSistema->viewport() ? ListBoxSistema
                                                                 : nullptr;
     if (lista && (evento->type() == QEvent::DragEnter || evento->type() == QEvent::DragMove)) {
-        auto* arraste = static_cast<QDragMoveEvent*>(evento);
-        const bool nossa = arraste->source() == ListBoxPlanilha || arraste->source() == ListBoxSistema;
-        if (nossa)
-            arraste->acceptProposedAction();
-        else
-            arraste->ignore();
+        ListBoxSistemaDragOver(static_cast<QDragMoveEvent*>(evento));
         return true;
     }
     if (lista && evento->type() == QEvent::Drop) {
@@ -461,8 +458,22 @@ bool TFImportaTarifaDinamica::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     }
     if (objeto == ListBoxPlanilha && evento->type() == QEvent::KeyRelease)
-        DesenhaLigacoes();
+        ListBoxPlanilhaKeyUp();
     return korv::ui::Form::eventFilter(objeto, evento);
+}
+
+// A drag is taken over either list when it comes from one of the two.
+void TFImportaTarifaDinamica::ListBoxSistemaDragOver(QDragMoveEvent* arraste)
+{
+    if (arraste->source() == ListBoxPlanilha || arraste->source() == ListBoxSistema)
+        arraste->acceptProposedAction();
+    else
+        arraste->ignore();
+}
+
+void TFImportaTarifaDinamica::ListBoxPlanilhaKeyUp()
+{
+    DesenhaLigacoes();
 }
 
 void TFImportaTarifaDinamica::habilitaImportacao(bool habilitado)
@@ -484,6 +495,8 @@ void TFImportaTarifaDinamica::Btn_EnviarClick()
     const bool ehAwb = awb();
     korv::db::StoredProc procedimento(FDMDataBase->ADODatabase, ehAwb ? QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA_AWB")
                                                                      : QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA"));
+    procedimento.setObjectName(ehAwb ? QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA_AWB")
+                                     : QStringLiteral("STORED_IMPORTA_TARIFA_PLANILHA_ND"));
     RedirecionaStored(procedimento);
     for (int i = 0; i < ListBoxSistema->count(); ++i)
         if (!procedimento.findParam(QLatin1Char('@') + ListBoxSistema->item(i)->text())) {
@@ -611,15 +624,16 @@ void TFImportaTarifaDinamica::Btn_EnviarClick()
         QJsonArray lote;
         for (qsizetype i = inicio; i < std::min<qsizetype>(inicio + kLinhasPorLote, linhas.size()); ++i)
             lote.append(linhas.at(i));
-        const auto respostas = ExecutaSqlConexao(
-            procedimento.connection(),
+        // One request a batch: the statement goes with its values, no description first.
+        const auto respostas = procedimento.connection()->run(
             QStringLiteral("select linha, erro from dbo.stored_importa_tarifa_planilha_lote(:awb, cast(:linhas as jsonb))"),
-            {ehAwb, QString::fromUtf8(QJsonDocument(lote).toJson(QJsonDocument::Compact))}, ABRE_CONSULTA, false);
-        importadas += int(lote.size()) - respostas->recordCount();
-        for (respostas->first(); !respostas->eof(); respostas->next())
+            {ehAwb, QString::fromUtf8(QJsonDocument(lote).toJson(QJsonDocument::Compact))});
+        const int recusadas = PQntuples(respostas.get());
+        importadas += int(lote.size()) - recusadas;
+        for (int i = 0; i < recusadas; ++i)
             recusas << QStringLiteral("Linha %1: %2")
-                           .arg(respostas->fieldByName(QStringLiteral("LINHA")).asString(),
-                                respostas->fieldByName(QStringLiteral("ERRO")).asString());
+                           .arg(QString::fromUtf8(PQgetvalue(respostas.get(), i, 0)),
+                                QString::fromUtf8(PQgetvalue(respostas.get(), i, 1)));
         ProgressBar->setValue(int(std::min<qsizetype>(inicio + kLinhasPorLote, linhas.size())) + primeira);
     }
     if (!recusas.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 
 class QCheckBox;
+class QDragMoveEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,8 @@ public:
     void BitBtn2Click();
     void Btn_EnviarClick();
     void DesenhaLigacoes();
+    void ListBoxSistemaDragOver(QDragMoveEvent* arraste);
+    void ListBoxPlanilhaKeyUp();
 
 protected:
     bool event(QEvent* evento) override;

@@ -51,8 +51,15 @@ int TFormPreview::Modelo() const
 
 void TFormPreview::ComboBoxTipoChange()
 {
-    QFile amostra(QStringLiteral(":/amostras_importacao/modelo%1.html").arg(ComboBoxTipo->currentIndex() + 1));
+    // The samples PageProducer1 to PageProducer3, one per model.
+    QFile amostra(QStringLiteral(":/amostras_importacao/PageProducer%1.html").arg(ComboBoxTipo->currentIndex() + 1));
     WebBrowser1->setHtml(amostra.open(QIODevice::ReadOnly) ? QString::fromUtf8(amostra.readAll()) : QString());
+}
+
+// Enter in the model list closes the window with that model.
+void TFormPreview::ComboBoxTipoKeyDown()
+{
+    accept();
 }
 
 bool TFormPreview::eventFilter(QObject* objeto, QEvent* evento)
@@ -60,7 +67,7 @@ bool TFormPreview::eventFilter(QObject* objeto, QEvent* evento)
     if (objeto == ComboBoxTipo && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            accept();
+            ComboBoxTipoKeyDown();
             return true;
         }
     }

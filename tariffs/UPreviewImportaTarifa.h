@@ -22,6 +22,7 @@ public:
     QPushButton* BitBtn1;
 
     void ComboBoxTipoChange();
+    void ComboBoxTipoKeyDown();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

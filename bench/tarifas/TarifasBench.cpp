@@ -56,9 +56,9 @@ void BM_AtualizaAereaTodos(benchmark::State& state)
         const auto resposta = conexao.queryValue(QStringLiteral(
             "select dbo.stored_atualiza_tarifa_aerea('2027-03-01', 5, 5, 5, 'T', '', '', null, '', '', '', '')"));
         s.PauseTiming();
-        ConfereBench(s, resposta.toString() == QLatin1String("OK"), "nothing updated");
         transacao.rollback();
         s.ResumeTiming();
+        ConfereBench(s, resposta.toString() == QLatin1String("OK"), "nothing updated");
     });
 }
 BENCHMARK(BM_AtualizaAereaTodos)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -68,6 +68,7 @@ BENCHMARK(BM_AtualizaAereaTodos)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_AtualizaListas10x10(benchmark::State& state)
 {
     Connection& conexao = ConexaoLogadaBench();
+    korv::ui::ScopedDialogHook hook;
     TFAtualizadorTarifa tela;
     tela.Tarifa->button(0)->click();
     TPainelTarifaCliente* painel = tela.Cliente[0];
@@ -75,7 +76,9 @@ void BM_AtualizaListas10x10(benchmark::State& state)
         painel->Lb_Orig->addItem(QStringLiteral("ZA") + QChar(u'A' + i));
     for (int d = 100; d < 110; ++d)
         painel->Lb_Dest->addItem(QStringLiteral("Z") + QChar(u'A' + (d / 26) % 26) + QChar(u'A' + d % 26));
-    MedeViagens(state, conexao, [&](benchmark::State& s) {
+    for (auto _ : state) {
+        benchmark::State& s = state;
+        const quint64 antes = conexao.roundTrips();
         s.PauseTiming();
         painel->RB_Grp->button(1)->click();
         saiDoCombo(painel->CB_Grp, kGrupoBench + QLatin1Char('-'));
@@ -89,13 +92,16 @@ void BM_AtualizaListas10x10(benchmark::State& state)
         s.ResumeTiming();
         tela.BitBtn1->click();
         s.PauseTiming();
-        ConfereBench(s, tela.StatusBar1->currentMessage().contains(QLatin1String("Concluída")),
-                     "the update was not done");
+        if (!tela.StatusBar1->currentMessage().contains(QStringLiteral("Concluída"))) {
+            s.SkipWithError(("the update was not done: " + hook.messages().join(QLatin1Char('|'))).toStdString().c_str());
+            break;
+        }
         // The screen commits its update: the new validities go, for the next run to make them again.
         conexao.execute(QStringLiteral("delete from tarifario.taraereavigencia where sig_grupocliente = '000' "
                                        "and seq_modelo = 100 and vigencia = '2027-03-01'"));
+        state.counters["round_trips"] = double(conexao.roundTrips() - antes);
         s.ResumeTiming();
-    });
+    }
 }
 BENCHMARK(BM_AtualizaListas10x10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -120,9 +126,9 @@ void BM_ImportaEstatica10000Rotas(benchmark::State& state)
         const auto recusadas = conexao.queryValue(
             QStringLiteral("select dbo.stored_importa_tarifa('A', '000', 900, '2027-03-01', 0)"));
         s.PauseTiming();
-        ConfereBench(s, recusadas.toInt() == 0, "rows refused");
         transacao.rollback();
         s.ResumeTiming();
+        ConfereBench(s, recusadas.toInt() == 0, "rows refused");
     });
 }
 BENCHMARK(BM_ImportaEstatica10000Rotas)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -162,9 +168,10 @@ void BM_ImportaDinamica10000Linhas(benchmark::State& state)
         s.ResumeTiming();
         tela.Btn_EnviarClick();
         s.PauseTiming();
-        ConfereBench(s, hook.messages().value(0).contains(QLatin1String("Linhas importadas: 10000")),
-                     "not every row was imported");
+        const QString resultado = hook.messages().value(0);
         s.ResumeTiming();
+        if (!resultado.contains(QLatin1String("Linhas importadas: 10000")))
+            s.SkipWithError(("not every row was imported: " + resultado).toStdString().c_str());
     });
 }
 BENCHMARK(BM_ImportaDinamica10000Linhas)->Unit(benchmark::kMillisecond)->Iterations(3);

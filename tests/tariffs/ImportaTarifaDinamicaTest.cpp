@@ -19,8 +19,11 @@
 #include "app/UMenuOperacional.h"
 #include "forms/UPesqSimples.h"
 #include "forms/Umensagem.h"
+#include "FuncaoGlobal/UAbreForm.h"
+#include "platform/db/Dataset.h"
 #include "platform/office/Planilha.h"
 #include "platform/ui/UserActions.h"
+#include "tariffs/UCadTarifaCliente.h"
 #include "tariffs/UImportaTarifaExt.h"
 #include "tariffs/UPreviewImportaTarifa.h"
 #include "tariffs/URegistroFormsTarifas.h"
@@ -150,6 +153,23 @@ TEST_F(ImportaTarifaDinamicaTest, OBalconistaImportaArrastandoAsColunas)
               QStringLiteral("CGH 0 25 11.0000 88.0000|GRU 0 25 12.5000 99.0000"))
         << "the first of two equal headers is read; the weights come from De and Até";
     EXPECT_TRUE(tela->Btn_Enviar->isEnabled());
+
+    // The band as the air tariff screen shows it, down the path of the route imported.
+    auto* aerea = qobject_cast<TFCadTarifaCliente*>(AbreFormularioPorNome(QStringLiteral("TFCadTarifaAerea"), false));
+    ASSERT_NE(aerea, nullptr);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("PAD"));
+    user::click(aerea->SB_PesqGrupoCliente);
+    const std::pair<int, std::pair<const char*, const char*>> caminho[] = {
+        {NivelModelo, {"SEQUENCIA", "1"}}, {NivelOrigem, {"SIG_ORIGEM", "GRU"}}, {NivelDestino, {"SIG_DESTINO", "REC"}},
+        {NivelVigencia, {"VIGENCIA", "2026-01-01"}}};
+    for (const auto& [nivel, chave] : caminho) {
+        ASSERT_TRUE(aerea->Qry(nivel)->locate(QLatin1String(chave.first), QVariant(QLatin1String(chave.second))))
+            << nivel;
+        user::click(aerea->Bit[std::size_t(nivel)]);
+    }
+    ASSERT_EQ(aerea->Qry(NivelPeso)->recordCount(), 1);
+    EXPECT_EQ(aerea->Qry(NivelPeso)->fieldByName(QStringLiteral("VALOR")).asString(), QStringLiteral("12,5"));
+    aerea->close();
 
     // Removing every link: the import ends at once and sends nothing.
     while (tela->ListBoxLigacoes->count()) {
