@@ -73,7 +73,7 @@ TFCadSacos::TFCadSacos(QWidget* parent) : TFCadModel(parent)
         {{.campo = "DATA_CADASTRO", .rotulo = "Data Inclusão", .tipo = TipoCampo::Data, .nome = "DBEdt_DataCad"},
          {.campo = "DATA_INATIVACAO", .rotulo = "Data Inativação", .tipo = TipoCampo::Data, .nome = "DBEdt_DataInat"},
          {.campo = "VALOR_UNITARIO", .rotulo = "Valor Uni. do Saco", .tipo = TipoCampo::Numero, .nome = "DBEdt_Valor"}},
-        {{.campo = "FLG_ATIVO", .rotulo = "", .pronto = DBR_Status, .colunas = 2},
+        {{.campo = "FLG_ATIVO", .rotulo = "", .colunas = 2, .pronto = DBR_Status},
          {.campo = "SIG_LOCAL", .rotulo = "Local", .pronto = DBCBox_Local}},
         {{.campo = "DATA_ALTERACAO", .rotulo = "Dt. Alteração", .tipo = TipoCampo::Leitura, .nome = "DBEdt_DataAteracao"},
          {.campo = "USUARIO", .rotulo = "Usuário", .tipo = TipoCampo::Leitura, .nome = "DBEdt_Usuario"}},

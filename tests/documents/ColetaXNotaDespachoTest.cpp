@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "platform/ui/UserActions.h"

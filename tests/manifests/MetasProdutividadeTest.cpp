@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "manifests/tela/UResumoProdutividadeMetas.h"
 #include "platform/ui/DBGrid.h"

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "app/UMenuOperacional.h"
