@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "bench/common/MedeBench.h"
 #include "edi/UImportacaoNotfis.h"
@@ -121,8 +123,13 @@ BENCHMARK(BM_Drena500Respostas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
+// "--sem_notas_volume" leaves out the dispatch bench's 2,000,000 notes (a quick run on the
+// occurrence desk's own rows).
 int main(int argc, char** argv)
 {
-    return RodaBenchComVolumes(argc, argv, {QStringLiteral(":/bench/dispatch/volume.sql"),
-                                            QStringLiteral(":/bench/ocoren/volume.sql")});
+    const bool semNotas = std::find(argv + 1, argv + argc, std::string_view("--sem_notas_volume")) != argv + argc;
+    QStringList volumes{QStringLiteral(":/bench/ocoren/volume.sql")};
+    if (!semNotas)
+        volumes.prepend(QStringLiteral(":/bench/dispatch/volume.sql"));
+    return RodaBenchComVolumes(argc, argv, volumes);
 }

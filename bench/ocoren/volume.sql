@@ -1,7 +1,7 @@
 -- The occurrence files over the dispatch bench's notes: a shipper of the root 78999000 with a
 -- month of 10,000 notes, one NF each, each delivered and with an incident (20,000 NF
 -- occurrences), an occurrence record that receives the mailbox's replies, and 5,000,000 rows of
--- cargo history spread over the bench's other notes.
+-- cargo history of 2,500,000 other notes of the last years.
 
 -- @part ocoren_embarcador
 -- @done select exists (select 1 from dbo.nota_despacho where rem_cod_cnpj_cpf = '78999000000100')
@@ -33,7 +33,5 @@ insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc,
 -- @part historico_5m
 -- @done select count(*) >= 5000000 from dbo.historico_carga
 insert into dbo.historico_carga (tipo, cod_grupoempresa, numero, data_hora, cod_ocorrencia)
-select 'E', n.cod_grupoempresa, n.numero_nd, n.data_emissao + make_interval(hours => k), 27 + k % 3
-  from (select cod_grupoempresa, numero_nd, data_emissao from dbo.nota_despacho
-         where rem_cod_cnpj_cpf <> '78999000000100' order by numero_nd limit 2500000) n
- cross join generate_series(1, 2) k;
+select 'E', 1 + i % 3, 1000000 + i / 2, timestamp '2022-01-01' + make_interval(mins => i), 27 + i % 3
+  from generate_series(1, 5000000) i;

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -279,6 +280,27 @@ TEST_F(OcorenTest, DhlDeNotasListadasSoConsomeLoteComArquivo)
     EXPECT_TRUE(QFileInfo(caminho).fileName().endsWith("001.TXT")) << caminho.toStdString();
     EXPECT_EQ(valor("select seq from dbo.oen_seq").toInt(), 1);
     EXPECT_TRUE(arquivo(caminho).contains("00001001" "01")) << "the delivery keeps its customer code";
+}
+
+// The configured client's standard file carries date and time to the second; when its FTP cannot
+// take it the clerk is told so, the file staying written.
+TEST_F(OcorenTest, FalhaDoFtpDoClienteEhDita)
+{
+    runScript("update dbo.edi_parametro set valor = '60123456000170' where chave = 'OCOREN_CNPJ_FTP'");
+    TFTXTOEN tela;
+    tela.show();
+    tela.EdtCNPJ->setText("60123456000170");
+    tela.EdtPeriodo->setValue("0112202631122026");
+    tela.ckRadicalCNPJ->setChecked(false);
+    hook.answerNextMessage(QMessageBox::Yes);
+    user::click(tela.Btn_Enviar);
+    const QString caminho = tela.UltimoResultado().caminho;
+    EXPECT_TRUE(QFileInfo(caminho).fileName().contains(QRegularExpression("^OCOKORVELTA[0-9]{14}\\.TXT$")))
+        << caminho.toStdString();
+    EXPECT_TRUE(QFile::exists(caminho));
+    EXPECT_TRUE(hook.messages().last().startsWith(S("O arquivo OCOREN foi gerado, mas não foi enviado ao FTP do cliente:")))
+        << hook.messages().join("|").toStdString();
+    EXPECT_FALSE(tela.UltimoResultado().enviadoFtp);
 }
 
 }  // namespace
