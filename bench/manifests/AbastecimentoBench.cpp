@@ -4,13 +4,16 @@
 // sends ("round_trips").
 // Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh with its
 // seed, run as its administrator). On its first run it adds the vehicles and orders
-// (KORVELTA_BENCH_ORDENS sets another number of orders) and keeps them.
+// (KORVELTA_BENCH_ORDENS sets another number of orders) and keeps them; orders an earlier fill
+// wrote otherwise are replaced.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <numbers>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "bench/manifests/VolumeAbastecimento.h"
 #include "manifests/modelo/UOrdemAbastecimento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -40,26 +43,54 @@ Connection& conexaoBench()
     return conexao;
 }
 
-// 2,000 bench vehicles ("BF00001" ...) refuelled every few hours over the last years.
+// 2,000 bench vehicles ("BF00001" ...) refuelled over the last eight years: each some three days
+// after its previous order, the fleet's orders busier in one season of the year (the busiest
+// month a tenth above the average), and one month four years back overloaded to about 242,000
+// orders (the worst case for the reports). The odometer follows the order's time.
 void preencheVolume(Connection& conexao)
 {
     const int ordens = ordensVolume();
+    const int pico = int(ordens * 0.1105);
+    const int regulares = ordens - pico;
     conexao.setStatementTimeout(0);
-    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.ordem_abastecimento where usuario = 'BENCH'")).toLongLong() >=
-        ordens)
+    const QVariantList marcas{AutorizacaoBench(), AutorizacaoBenchPico()};
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.ordem_abastecimento where usuario = 'BENCH' "
+                                          "and autorizacao in (:a, :p)"),
+                           marcas)
+            .toLongLong() >= ordens)
         return;
     std::fprintf(stderr, "bench_abastecimento: adding %d fuel orders (once)...\n", ordens);
+    conexao.execute(QStringLiteral("delete from dbo.ordem_abastecimento where usuario = 'BENCH'"));
+    conexao.execute(QStringLiteral("vacuum full dbo.ordem_abastecimento"));
+    // Minutes back from now of the regular order i: c * i less a yearly swing of a tenth.
+    const double minutosPorOrdem = 8 * 365.25 * 1440 / regulares;
+    const double ordensPorAno = regulares / 8.0;
+    const double oscilacao = 0.1 * minutosPorOrdem * ordensPorAno / (2 * std::numbers::pi);
     conexao.executeScript(QStringLiteral(
         "insert into dbo.veiculo (placa, nome, ativo, cod_grupoempresa, id_operacao) "
         "select 'BF' || lpad(v::text, 5, '0'), 'VEICULO BENCH', 'S', 1, 1 + v % 3 from generate_series(1, 2000) v "
         "on conflict do nothing;"
+        "create temp table bench_ordem_hora on commit drop as "
+        "select i, localtimestamp - make_interval(secs => (%2 * i - %3 * sin(2 * pi() * i / %4)) * 60) data_hora, "
+        "       '%5'::varchar autorizacao "
+        "  from generate_series(1, %1) i "
+        "union all "
+        "select %1 + j, m.inicio + (m.inicio + interval '1 month' - m.inicio) * ((j - 0.5) / %6), '%7' "
+        "  from generate_series(1, %6) j, (select date_trunc('month', localtimestamp - interval '4 years') inicio) m;"
         "insert into dbo.ordem_abastecimento (cod_grupoempresa, nr_ordem, cod_combustivel, local_abastecimento, data_hora, "
         "  cpf_motorista, odometro, placa, qtde_combustivel, vl_combustivel, autorizacao, cupom_fiscal, usuario) "
-        "select 1 + i % 3, 10000000 + i, 3, 'SAO', localtimestamp - make_interval(hours => i / 2000 * 6), '52998224725', "
-        "  1000000 - i / 2000 * 50, 'BF' || lpad((1 + i % 2000)::text, 5, '0'), 40, 240, 'BENCH', i % 9999999, 'BENCH' "
-        "  from generate_series(1, %1) i on conflict do nothing;"
+        "select 1 + i % 3, 10000000 + i, 3, 'SAO', data_hora, '52998224725', "
+        "  1000000 - (extract(epoch from localtimestamp - data_hora) / 60 / 84)::integer, "
+        "  'BF' || lpad((1 + i % 2000)::text, 5, '0'), 40, 240, autorizacao, i % 9999999, 'BENCH' "
+        "  from bench_ordem_hora order by data_hora on conflict do nothing;"
         "analyze dbo.ordem_abastecimento; analyze dbo.veiculo;")
-                              .arg(ordens));
+                              .arg(regulares)
+                              .arg(minutosPorOrdem, 0, 'f', 6)
+                              .arg(oscilacao, 0, 'f', 3)
+                              .arg(ordensPorAno, 0, 'f', 3)
+                              .arg(AutorizacaoBench())
+                              .arg(pico)
+                              .arg(AutorizacaoBenchPico()));
 }
 
 struct Ordem {

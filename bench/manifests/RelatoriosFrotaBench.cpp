@@ -2,7 +2,7 @@
 // ("round_trips"):
 // - the fuel order report of a month among 2,000,000 orders (the ones bench_abastecimento fills;
 //   run that first): its detail and its summary per fuel, for every order of the month and for
-//   one vehicle's;
+//   one vehicle's, in the busiest month of the regular spread and in the overloaded one;
 // - the status of 10,000 collector bags set from a workbook listing them: the workbook read and
 //   the one call that changes the bags;
 // - the local operations summary of a month of 20,000 manifests with 300,000 items: the print's
@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "bench/manifests/VolumeAbastecimento.h"
 #include "manifests/tela/UCadSacosLote.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -57,23 +58,29 @@ void mede(benchmark::State& state, Acao acao)
     state.counters["round_trips"] = viagens;
 }
 
-// The month before the latest bench order (the bench's orders run back from the day it was filled).
-QVariantList mesAbastecimento(Connection& conexao, const QVariant& placa)
+// The calendar month holding the most bench orders of the given fill (the filters the report
+// screen sends for it), or nothing when that fill is missing.
+QVariantList mesMaisCheio(Connection& conexao, const QString& autorizacao, const QVariant& placa)
 {
-    const QDate fim = conexao.queryValue(QStringLiteral("select max(data_hora)::date from dbo.ordem_abastecimento "
-                                                        "where usuario = 'BENCH'"))
-                          .toDate();
-    return {fim.addDays(-30), fim, QVariant(), placa, QVariant(), QVariant(), QVariant()};
+    const QDate inicio = conexao.queryValue(QStringLiteral("select date_trunc('month', data_hora)::date "
+                                                           "from dbo.ordem_abastecimento "
+                                                           "where usuario = 'BENCH' and autorizacao = :a "
+                                                           "group by 1 order by count(*) desc limit 1"),
+                                            {autorizacao})
+                             .toDate();
+    if (!inicio.isValid())
+        return {};
+    return {inicio, inicio.addMonths(1).addDays(-1), QVariant(), placa, QVariant(), QVariant(), QVariant()};
 }
 
-void relatorioAbastecimento(benchmark::State& state, const QVariant& placa)
+void relatorioAbastecimento(benchmark::State& state, const QString& autorizacao, const QVariant& placa)
 {
     Connection& conexao = conexaoBench();
-    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.ordem_abastecimento where usuario = 'BENCH'")).toLongLong() == 0) {
-        state.SkipWithError("no bench orders: run bench_abastecimento first");
+    const QVariantList filtros = mesMaisCheio(conexao, autorizacao, placa);
+    if (filtros.isEmpty()) {
+        state.SkipWithError("no bench orders of this fill: run bench_abastecimento first");
         return;
     }
-    const QVariantList filtros = mesAbastecimento(conexao, placa);
     qint64 linhas = 0;
     mede(state, [&](Connection& c) {
         korv::db::Dataset detalhe(&c, QStringLiteral("select * from dbo.relatorio_ordem_abastecimento(:i, :f, :m, :p, :b, :s, :l, 'P')"));
@@ -88,17 +95,31 @@ void relatorioAbastecimento(benchmark::State& state, const QVariant& placa)
     state.counters["rows"] = double(linhas);
 }
 
+// The busiest month of the regular spread (about 21,000 of the 2,000,000 orders).
 void BM_RelatorioAbastecimentoMes(benchmark::State& state)
 {
-    relatorioAbastecimento(state, QVariant());
+    relatorioAbastecimento(state, AutorizacaoBench(), QVariant());
 }
-BENCHMARK(BM_RelatorioAbastecimentoMes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelatorioAbastecimentoMes)->Unit(benchmark::kMillisecond);
 
 void BM_RelatorioAbastecimentoMesVeiculo(benchmark::State& state)
 {
-    relatorioAbastecimento(state, QStringLiteral("BF00777"));
+    relatorioAbastecimento(state, AutorizacaoBench(), QStringLiteral("BF00777"));
 }
 BENCHMARK(BM_RelatorioAbastecimentoMesVeiculo)->Unit(benchmark::kMillisecond);
+
+// The worst case: the overloaded month (about 242,000 orders, an eighth of the table).
+void BM_RelatorioAbastecimentoMesPico(benchmark::State& state)
+{
+    relatorioAbastecimento(state, AutorizacaoBenchPico(), QVariant());
+}
+BENCHMARK(BM_RelatorioAbastecimentoMesPico)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RelatorioAbastecimentoMesPicoVeiculo(benchmark::State& state)
+{
+    relatorioAbastecimento(state, AutorizacaoBenchPico(), QStringLiteral("BF00777"));
+}
+BENCHMARK(BM_RelatorioAbastecimentoMesPicoVeiculo)->Unit(benchmark::kMillisecond);
 
 void BM_SacosLote10000(benchmark::State& state)
 {

@@ -3,11 +3,13 @@
 -- given; a null filter applies no condition. The period runs from dt_ini at 00:00 to dt_fim at
 -- 23:59 (minutes: an order at 23:59:30 of the last day is outside). The branch is the vehicle's
 -- branch in the financial catalog; the place is where the order was placed.
+-- They only read plain tables, so they are parallel safe: a month of many orders is then read,
+-- joined and sorted by parallel workers instead of by the session's process alone.
 
 create function dbo.ordens_abastecimento_filtradas(dt_ini date, dt_fim date, cpf_motorista varchar, placa varchar,
                                                    filial varchar, id_posto integer, local_abastecimento varchar)
 returns setof dbo.ordem_abastecimento
-language sql stable as $$
+language sql stable parallel safe as $$
   select o.*
     from dbo.ordem_abastecimento o
    where o.estorno = 'N'
@@ -31,7 +33,7 @@ returns table (proprietario varchar, "SERVIÇO" varchar, filial varchar, departa
                vl_outros numeric, data_hora timestamp, odometro integer, cpf_motorista varchar, placa varchar,
                cupom_fiscal integer, nome varchar, tp_motorista varchar, tipo_combustivel varchar, sigla varchar,
                sig_modeloveiculo varchar, ds_posto varchar)
-language sql stable as $$
+language sql stable parallel safe as $$
   select p.proprietario_nome::varchar, op.ds_operacao::varchar, f.filial_sigla::varchar, cc.cen_nome::varchar,
          o.observacao::varchar, o.nr_ordem, o.qtde_combustivel, o.vl_combustivel, o.outros::varchar, o.vl_outros,
          o.data_hora, o.odometro, o.cpf_motorista::varchar, o.placa::varchar, o.cupom_fiscal, m.nome::varchar,
@@ -57,7 +59,7 @@ create function dbo.relatorio_ordem_abastecimento_resumo(dt_ini date, dt_fim dat
                                                          placa varchar, filial varchar, id_posto integer,
                                                          local_abastecimento varchar)
 returns table (tipo_combustivel varchar, valor numeric, qtde double precision)
-language sql stable as $$
+language sql stable parallel safe as $$
   select c.ds_combustivel::varchar, sum(o.vl_combustivel), sum(o.qtde_combustivel)
     from dbo.ordens_abastecimento_filtradas($1, $2, $3, $4, $5, $6, $7) o
     join dbo.combustivel c on c.cod_combustivel = o.cod_combustivel
@@ -73,7 +75,7 @@ returns table ("Filial" varchar, "Nº Ordem" integer, "Data/Hora" timestamp, "Pl
                "Motorista" varchar, "Combustível" varchar, "Litros" double precision, "Valor" numeric,
                "Outros" varchar, "Valor Outros" numeric, "Km" integer, "Cupom Fiscal" integer, "Posto" varchar,
                "Local" varchar)
-language sql stable as $$
+language sql stable parallel safe as $$
   select g.sigla::varchar, o.nr_ordem, o.data_hora, o.placa::varchar, v.sig_modeloveiculo::varchar, m.nome::varchar,
          c.ds_combustivel::varchar, o.qtde_combustivel, o.vl_combustivel, o.outros::varchar, o.vl_outros, o.odometro,
          o.cupom_fiscal, po.ds_posto::varchar, o.local_abastecimento::varchar
