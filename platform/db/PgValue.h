@@ -30,6 +30,9 @@ QDateTime parseTimestampText(const char* text, int length);
 QByteArray paramText(const Variant& value, FieldType type, int maxLength);
 // The same for a parameter: a value it cannot hold (a number out of range) is refused naming it.
 QByteArray paramText(const Param& param, FieldType type);
+// The same written into `out`, whose room is reused for integers and money (a statement run
+// again and again sends its values from the same buffers).
+void writeParamText(const Param& param, FieldType type, QByteArray& out);
 QString quoteIdentifier(const QString& name);
 
 // SQL with `:name` markers rewritten to `$1, $2 ...`, one per occurrence.
