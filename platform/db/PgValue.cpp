@@ -216,6 +216,19 @@ Variant parseText(const char* text, int length, FieldType type)
     }
 }
 
+void parseTextInto(const char* text, int length, FieldType type, Variant& value)
+{
+    if (type == FieldType::Currency && value.metaType() == QMetaType::fromType<Currency>()) {
+        *static_cast<Currency*>(value.data()) = parseCurrency(text, length);
+        return;
+    }
+    if (type == FieldType::Integer && value.typeId() == QMetaType::Int) {
+        *static_cast<int*>(value.data()) = parseNumber<int>(text, length);
+        return;
+    }
+    value = parseText(text, length, type);
+}
+
 QDate parseDateText(const char* text, int length)
 {
     return parseDate(text, length);

@@ -22,6 +22,8 @@ ColumnType columnType(unsigned oid, int typmod);
 FieldType fieldType(unsigned oid);
 // A value in PostgreSQL's text output format, as the given field type.
 Variant parseText(const char* text, int length, FieldType type);
+// The same written into `value`: a value of that type already there is overwritten in place.
+void parseTextInto(const char* text, int length, FieldType type, Variant& value);
 // The same for dates and timestamps (with or without a zone), without a Variant between.
 QDate parseDateText(const char* text, int length);
 QDateTime parseTimestampText(const char* text, int length);
