@@ -427,6 +427,8 @@ void ExecutaCalculoND(TNotaDespacho& nota)
     // note not calculated (the values written so far stay, as after any stop).
     const auto fim = qScopeGuard([&] {
         contexto.ConsultasDoCalculoND.reset();
+        contexto.ServicosAntecipadosND.reset();
+        contexto.ChaveServicosAntecipadosND.clear();
         contexto.CalculoEmAndamentoND = false;
         if (!terminou) {
             nota.NDCalculada = false;

@@ -58,26 +58,67 @@ QString pagadorServicoND(const TNotaDespacho& nota)
     return DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), true).trimmed();
 }
 
-std::unique_ptr<Dataset> abreServicosOferecidos(TNotaDespacho& nota, const QString& pagador)
+// The arguments of kSqlServicosOferecidos for the note as it stands.
+QVariantList valoresServicosOferecidos(TNotaDespacho& nota, const QString& pagador)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
     const auto cidade = [&nota, &nd](const char* campoCidade, const char* campoUF) {
         const QString nome = TextoCampoND(nd, campoCidade), uf = TextoCampoND(nd, campoUF);
         return QVariantList{CodigoCidadeLembradoND(nota.Contexto(), nome, uf), nome, uf};
     };
-    auto servicos = std::make_unique<Dataset>(&nota.Conexao(), QLatin1String(kSqlServicosOferecidos));
-    servicos->setParamValues(QVariantList{pagador, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
-                                          TextoCampoND(nd, "PREEMISSAO"), TextoCampoND(nd, "REM_LOCALIZACAO"),
-                                          TextoCampoND(nd, "DEST_LOCALIZACAO"), valorND(nd, "DATA_EMISSAO"),
-                                          TextoCampoND(nd, "CONTEUDO"), valorND(nd, "COD_GRUPOEMPRESA_COLETA"),
-                                          valorND(nd, "COD_COLETA"), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
-                                          TextoCampoND(nd, "DEST_COD_CNPJ_CPF")} +
-                             cidade("REM_CIDADE", "REM_ESTADO") + cidade("DEST_CIDADE", "DEST_ESTADO") +
-                             QVariantList{TextoCampoND(nd, "LOCAL_COLETA_COD_CNPJ_CPF"), valorND(nd, "NUM_GRUPO_ORIGEM"),
-                                          valorND(nd, "NUM_ND_ORIGEM"), TextoCampoND(nd, "STATUS_CARGA"),
-                                          valorND(nd, "LOCAL_COLETA_COD_CIDADE"), valorND(nd, "LOCAL_ENTREGA_COD_CIDADE"),
-                                          valorND(nd, "VALOR_TOT_NOTA_FISCAL"), valorND(nd, "QUANT_TOT_PESOREAL"),
-                                          valorND(nd, "COD_GRUPOEMPRESA"), valorND(nd, "NUMERO_ND")});
+    return QVariantList{pagador, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
+                        TextoCampoND(nd, "PREEMISSAO"), TextoCampoND(nd, "REM_LOCALIZACAO"),
+                        TextoCampoND(nd, "DEST_LOCALIZACAO"), valorND(nd, "DATA_EMISSAO"),
+                        TextoCampoND(nd, "CONTEUDO"), valorND(nd, "COD_GRUPOEMPRESA_COLETA"),
+                        valorND(nd, "COD_COLETA"), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
+                        TextoCampoND(nd, "DEST_COD_CNPJ_CPF")} +
+           cidade("REM_CIDADE", "REM_ESTADO") + cidade("DEST_CIDADE", "DEST_ESTADO") +
+           QVariantList{TextoCampoND(nd, "LOCAL_COLETA_COD_CNPJ_CPF"), valorND(nd, "NUM_GRUPO_ORIGEM"),
+                        valorND(nd, "NUM_ND_ORIGEM"), TextoCampoND(nd, "STATUS_CARGA"),
+                        valorND(nd, "LOCAL_COLETA_COD_CIDADE"), valorND(nd, "LOCAL_ENTREGA_COD_CIDADE"),
+                        valorND(nd, "VALOR_TOT_NOTA_FISCAL"), valorND(nd, "QUANT_TOT_PESOREAL"),
+                        valorND(nd, "COD_GRUPOEMPRESA"), valorND(nd, "NUMERO_ND")};
+}
+
+// Where the ends' localities and the city codes stand among those arguments.
+constexpr int kLocalizacaoOrigem = 4;
+constexpr int kLocalizacaoDestino = 5;
+constexpr int kCodigoCidadeOrigem = 12;
+constexpr int kCodigoCidadeDestino = 15;
+
+// The same question asked in the place refresh's request, before the refresh wrote the ends'
+// localities: it takes them from the session, where dbo.stored_lugares_nd left them.
+const QString& sqlServicosAntecipados()
+{
+    static const QString sql = QString::fromLatin1(kSqlServicosOferecidos)
+                                   .replace(QStringLiteral(":loc_o, :loc_d"),
+                                            QStringLiteral("current_setting('korv.lugares_localizacao_o', true), "
+                                                           "current_setting('korv.lugares_localizacao_d', true)"));
+    return sql;
+}
+
+// What the services' answer depends on. A city code passed is the run's memory of dbo.getcidade
+// for the name and state passed beside it, and a null code has the statement ask dbo.getcidade
+// for them: the code itself is left out, so that a question asked before the place refresh
+// remembered the codes matches the same question asked after it.
+QString chaveServicosOferecidos(QVariantList valores)
+{
+    valores[kCodigoCidadeOrigem] = QVariant();
+    valores[kCodigoCidadeDestino] = QVariant();
+    return ChaveConsultaCalculoND(QLatin1String(kSqlServicosOferecidos), valores);
+}
+
+std::shared_ptr<Dataset> abreServicosOferecidos(TNotaDespacho& nota, const QString& pagador)
+{
+    ContextoFreteND& contexto = nota.Contexto();
+    const QVariantList valores = valoresServicosOferecidos(nota, pagador);
+    // Asked with the place refresh: taken when the question is the same, and only once.
+    std::shared_ptr<Dataset> antecipados = std::exchange(contexto.ServicosAntecipadosND, nullptr);
+    const QString chaveAntecipada = std::exchange(contexto.ChaveServicosAntecipadosND, QString());
+    if (antecipados && antecipados->isActive() && chaveAntecipada == chaveServicosOferecidos(valores))
+        return antecipados;
+    auto servicos = std::make_shared<Dataset>(&nota.Conexao(), QLatin1String(kSqlServicosOferecidos));
+    servicos->setParamValues(valores);
     servicos->open();
     return servicos;
 }
@@ -154,7 +195,7 @@ EscolhaServicoND EscolheServicoND(TNotaDespacho& nota, bool mostra, const QStrin
         PararCalculoND(QStringLiteral("Informe o PAGADOR indicado na NOTA FISCAL!"), MB_ICONERROR,
                        nota.TelaServico.reabilitaCalcular);
 
-    std::unique_ptr<Dataset> servicos = abreServicosOferecidos(nota, pagador);
+    const std::shared_ptr<Dataset> servicos = abreServicosOferecidos(nota, pagador);
     if (!filtro.trimmed().isEmpty()) {
         servicos->setFilter(QStringLiteral("TP_SERVICO = '%1'").arg(QString(filtro.trimmed()).replace('\'', "''")));
         servicos->setFiltered(true);
@@ -192,6 +233,42 @@ EscolhaServicoND EscolheServicoND(TNotaDespacho& nota, bool mostra, const QStrin
     aplicaPecas(nota);
     AplicaBloqueiosServicoND(nota, false);
     return resultado;
+}
+
+std::unique_ptr<Dataset> AntecipaServicosOferecidosND(TNotaDespacho& nota)
+{
+    ContextoFreteND& contexto = nota.Contexto();
+    contexto.ServicosAntecipadosND.reset();
+    contexto.ChaveServicosAntecipadosND.clear();
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    // A failed question inside a transaction would end it before the run asks it for itself.
+    if (!contexto.ConsultasDoCalculoND || contexto.ValorInformadoND || GrupoSemServicoND(nd) || !nota.EmEdicao() ||
+        ColetaND(nota).CotacaoImportadaND != 0 || nota.Conexao().inTransaction())
+        return nullptr;
+    const QString pagador = pagadorServicoND(nota);
+    if (pagador.isEmpty())
+        return nullptr;
+    QVariantList valores = valoresServicosOferecidos(nota, pagador);
+    valores[kCodigoCidadeOrigem] = QVariant();
+    valores[kCodigoCidadeDestino] = QVariant();
+    valores.removeAt(kLocalizacaoDestino);
+    valores.removeAt(kLocalizacaoOrigem);
+    auto servicos = std::make_unique<Dataset>(&nota.Conexao(), sqlServicosAntecipados());
+    servicos->setParamValues(valores);
+    return servicos;
+}
+
+void GuardaServicosAntecipadosND(TNotaDespacho& nota, std::shared_ptr<Dataset> servicos,
+                                 const QString& localizacaoOrigem, const QString& localizacaoDestino)
+{
+    QVariantList valores;
+    for (const korv::db::Param& parametro : servicos->params())
+        valores << parametro.value;
+    valores.insert(kLocalizacaoOrigem, localizacaoOrigem);
+    valores.insert(kLocalizacaoDestino, localizacaoDestino);
+    ContextoFreteND& contexto = nota.Contexto();
+    contexto.ChaveServicosAntecipadosND = chaveServicosOferecidos(valores);
+    contexto.ServicosAntecipadosND = std::move(servicos);
 }
 
 bool ConfirmaServicoND(TNotaDespacho& nota, int indice)

@@ -29,6 +29,15 @@ bool GrupoSemServicoND(const korv::db::Dataset& nd);
 // offered services are only loaded for ConfirmaServicoND. `filtro` keeps only services of that
 // type. Stops the run (after its message) when the note has no payer.
 EscolhaServicoND EscolheServicoND(TNotaDespacho& nota, bool mostra, const QString& filtro = {});
+// The offered services of the note as it stands, not yet opened, for a run's place refresh to ask
+// in its own request, after dbo.stored_lugares_nd, whose ends' localities they take (null when the
+// run will not ask them: no payer, a value informed, a group without services, or the session in
+// a transaction).
+std::unique_ptr<korv::db::Dataset> AntecipaServicosOferecidosND(TNotaDespacho& nota);
+// Keeps those services, opened, for the run's service step, with the localities the refresh
+// answered: the step takes them when it asks the same question.
+void GuardaServicosAntecipadosND(TNotaDespacho& nota, std::shared_ptr<korv::db::Dataset> servicos,
+                                 const QString& localizacaoOrigem, const QString& localizacaoDestino);
 // Applies offered service `indice` (-1: the service whose id is already in EXT_ID_SERVICO; none
 // when it is null or not offered). False when the service could not be applied.
 bool ConfirmaServicoND(TNotaDespacho& nota, int indice = -1);

@@ -53,9 +53,7 @@ const ServicoOferecidoND* ContextoFreteND::ServicoEscolhido() const
     return &ServicosOferecidosND[std::size_t(ServicoEscolhidoND)];
 }
 
-namespace {
-
-QString chaveConsultaCalculo(const QString& sql, const QVariantList& valores)
+QString ChaveConsultaCalculoND(const QString& sql, const QVariantList& valores)
 {
     // Built in place: a run builds a few dozen of these keys, and their temporaries showed in a
     // profile of the Calcular.
@@ -77,13 +75,15 @@ QString chaveConsultaCalculo(const QString& sql, const QVariantList& valores)
     return chave;
 }
 
+namespace {
+
 // The run's memory of a look-up: asked once per run, and every time outside a run.
 template <class Consulta>
 Variant lembradoNoCalculo(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores, Consulta consulta)
 {
     if (!contexto.ConsultasDoCalculoND)
         return consulta();
-    const QString chave = chaveConsultaCalculo(sql, valores);
+    const QString chave = ChaveConsultaCalculoND(sql, valores);
     const auto achado = contexto.ConsultasDoCalculoND->constFind(chave);
     if (achado != contexto.ConsultasDoCalculoND->constEnd())
         return *achado;
@@ -136,7 +136,7 @@ void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVar
                        const Variant& resposta)
 {
     if (contexto.ConsultasDoCalculoND)
-        contexto.ConsultasDoCalculoND->insert(chaveConsultaCalculo(sql, valores), resposta);
+        contexto.ConsultasDoCalculoND->insert(ChaveConsultaCalculoND(sql, valores), resposta);
 }
 
 std::optional<Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, const QString& sql,
@@ -144,7 +144,7 @@ std::optional<Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, cons
 {
     if (!contexto.ConsultasDoCalculoND)
         return std::nullopt;
-    const auto achado = contexto.ConsultasDoCalculoND->constFind(chaveConsultaCalculo(sql, valores));
+    const auto achado = contexto.ConsultasDoCalculoND->constFind(ChaveConsultaCalculoND(sql, valores));
     if (achado == contexto.ConsultasDoCalculoND->constEnd())
         return std::nullopt;
     return *achado;

@@ -110,6 +110,11 @@ struct ContextoFreteND {
         korv::db::Variant codigo;
     };
     std::vector<CidadeResolvidaND> CidadesResolvidasND;
+    // The offered services asked together with the run's place refresh, with the note as it stood
+    // then, and the key of that question (ChaveServicosOferecidosND): the service step takes them
+    // when it would ask the same, else asks again. Kept for one run.
+    std::shared_ptr<korv::db::Dataset> ServicosAntecipadosND;
+    QString ChaveServicosAntecipadosND;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;
@@ -129,6 +134,9 @@ QVariantMap LinhaNomeadaDoCalculoND(ContextoFreteND& contexto, korv::db::Connect
 // answers several look-ups at once hands each its answer. Nothing outside a run.
 void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores,
                        const korv::db::Variant& resposta);
+// The key under which the run's memory keeps a look-up: the statement and the values it is sent
+// with (their types included).
+QString ChaveConsultaCalculoND(const QString& sql, const QVariantList& valores);
 // The answer the run's memory holds for a look-up, without asking it.
 std::optional<korv::db::Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, const QString& sql,
                                                      const QVariantList& valores);

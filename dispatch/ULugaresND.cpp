@@ -1,5 +1,7 @@
 #include "dispatch/ULugaresND.h"
 
+#include "dispatch/UEscolhaServicoND.h"
+
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "dispatch/UCamposND.h"
@@ -147,6 +149,8 @@ void TLugaresND::antecipaRespostas()
 {
     ContextoFreteND& contexto = m_documento.Contexto();
     contexto.CidadesResolvidasND.clear();
+    contexto.ServicosAntecipadosND.reset();
+    contexto.ChaveServicosAntecipadosND.clear();
     m_respostas.reset();
     if (!m_documento.EmEdicao() || !CidadeColeta.trimmed().isEmpty() || !CidadeEntrega.trimmed().isEmpty())
         return;
@@ -163,11 +167,27 @@ void TLugaresND::antecipaRespostas()
     resposta.setParamValues({rota.cidadeOrigem, rota.ufOrigem, rota.cidadeDestino, rota.ufDestino, rota.codigoOrigem,
                              rota.codigoDestino, pagador, pagadorSuframa, TextoCampoND(nd, "STATUS_CARGA"), grupoOrigem,
                              ndOrigem});
-    resposta.open();
+    // The run's service step asks the offered services next: they go in the same request, asked
+    // with the note as it stands; the step takes them if the refresh leaves its question unchanged.
+    std::shared_ptr<Dataset> servicos = AntecipaServicosOferecidosND(m_documento);
+    if (servicos) {
+        try {
+            Dataset::openTogether({&resposta, servicos.get()});
+        } catch (const korv::db::DbError&) {
+            // The services' own failure is the service step's to report, when it asks them.
+            if (!resposta.isActive())
+                throw;
+            servicos.reset();
+        }
+    } else {
+        resposta.open();
+    }
+    QString localizacaoOrigem, localizacaoDestino;  // as dbo.stored_lugares_nd leaves them
     RespostasLugaresND& respostas = m_respostas.emplace();
     ContextoFreteND::CidadeResolvidaND origem, destino;
     for (resposta.first(); !resposta.eof(); resposta.next()) {
         const bool ladoDestino = TextoCampoND(resposta, "lado") == QLatin1String("D");
+        (ladoDestino ? localizacaoDestino : localizacaoOrigem) = TextoCampoND(resposta, "localizacao");
         const QString uf = ladoDestino ? rota.ufDestino : rota.ufOrigem;
         const bool conferida = !CampoVazioND(resposta, "retorna");
         const bool existe = TextoCampoND(resposta, "retorna") != QStringLiteral("NÃO");
@@ -207,6 +227,8 @@ void TLugaresND::antecipaRespostas()
             respostas.suframa.insert(pagadorSuframa.trimmed(), resposta.fieldByName(QStringLiteral("raiz_suframa")).asBoolean());
     }
     contexto.CidadesResolvidasND = {origem, destino};
+    if (servicos)
+        GuardaServicosAntecipadosND(m_documento, std::move(servicos), localizacaoOrigem, localizacaoDestino);
 }
 
 QString TLugaresND::redespachoDaRota() const

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include <atomic>
 #include <utility>
 
 #include <libpq-fe.h>
@@ -16,6 +17,14 @@ namespace {
 // Prepared statements are kept per session; a session that has run this many distinct texts
 // starts over.
 constexpr int MaxPreparedStatements = 2000;
+
+// A number no list of statements of any connection had before: a hint taken on one connection
+// never matches another's list.
+quint64 newStatementsGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 QString connInfoValue(const QString& value)
 {
@@ -59,7 +68,7 @@ void noticeReceiver(void* self, const pg_result* result)
 }
 
 Connection::Connection(ConnectionSettings settings, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings))
+    : QObject(parent), m_settings(std::move(settings)), m_statementsGeneration(newStatementsGeneration())
 {}
 
 Connection::~Connection()
@@ -88,6 +97,7 @@ void Connection::close()
         m_conn = nullptr;
     }
     m_statements.clear();
+    m_statementsGeneration = newStatementsGeneration();
     m_catalogueCache.clear();
     m_currentTimeoutMs = 0;
 }
@@ -335,12 +345,13 @@ const PreparedStatement& Connection::prepare(const QByteArray& sql)
     // Reconnecting forgets the lost session's statements: do it before handing one out, never
     // between handing it out and running it.
     PGconn* conn = freeHandle();
-    auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd())
-        return *it;
-    if (m_statements.size() >= MaxPreparedStatements) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second;
+    if (m_statements.size() >= std::size_t(MaxPreparedStatements)) {
         check(exec("deallocate all"), "deallocate all");
         m_statements.clear();
+        m_statementsGeneration = newStatementsGeneration();
     }
     PreparedStatement statement;
     statement.name = "korv_" + QByteArray::number(++m_nextStatementId);
@@ -352,7 +363,20 @@ const PreparedStatement& Connection::prepare(const QByteArray& sql)
     const int count = PQnparams(statement.description.get());
     for (int i = 0; i < count; ++i)
         statement.paramTypes.push_back(PQparamtype(statement.description.get(), i));
-    return *m_statements.insert(sql, statement);
+    return m_statements.emplace(sql, std::move(statement)).first->second;
+}
+
+const PreparedStatement& Connection::prepare(const QByteArray& sql, StatementHint& hint)
+{
+    freeHandle();
+    if (hint.statement && hint.generation == m_statementsGeneration && hint.sql.constData() == sql.constData() &&
+        hint.sql.size() == sql.size())
+        return *hint.statement;
+    const PreparedStatement& statement = prepare(sql);
+    hint.sql = sql;
+    hint.statement = &statement;
+    hint.generation = m_statementsGeneration;
+    return statement;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -41,6 +42,10 @@ struct PreparedStatement {
     QByteArray name;
     std::vector<unsigned> paramTypes;
     ResultPtr description;
+};
+
+struct QByteArrayHasher {
+    std::size_t operator()(const QByteArray& text) const { return qHash(text); }
 };
 
 // One database session for the whole life of the object (session temporary tables depend on
@@ -114,6 +119,15 @@ public:
 
     // Low level, for Dataset and StoredProc: statements prepared once per session and text.
     const PreparedStatement& prepare(const QByteArray& sql);
+    // Where a caller that runs the same text again and again last found its statement: the next
+    // prepare() of that text (the same shared bytes) is answered without hashing the text. Valid
+    // while the session keeps its statements.
+    struct StatementHint {
+        QByteArray sql;
+        const PreparedStatement* statement = nullptr;
+        quint64 generation = 0;
+    };
+    const PreparedStatement& prepare(const QByteArray& sql, StatementHint& hint);
     ResultPtr execPrepared(const PreparedStatement& statement, const std::vector<QByteArray>& values,
                            const std::vector<bool>& nulls, const std::vector<int>& formats);
     ResultPtr exec(const QByteArray& sql);
@@ -177,7 +191,10 @@ private:
     quint64 m_sessionNumber = 0;
     QSocketNotifier* m_background = nullptr;  // watches the answer of sendInBackground()
     std::function<void(pg_result*)> m_backgroundRows;
-    QHash<QByteArray, PreparedStatement> m_statements;
+    // A node map: a statement stays where it is until the list is emptied, which changes
+    // m_statementsGeneration (the hints' check).
+    std::unordered_map<QByteArray, PreparedStatement, QByteArrayHasher> m_statements;
+    quint64 m_statementsGeneration = 0;
     QHash<QString, std::shared_ptr<void>> m_catalogueCache;
 };
 

@@ -256,13 +256,18 @@ int writeSqlText(std::int64_t raw, char* out)
 QString Currency::toSqlText() const
 {
     char text[24];
-    return QString::fromLatin1(text, writeSqlText(m_raw, text));
+    return QString::fromLatin1(text, korv::db::writeSqlText(m_raw, text));
 }
 
 QByteArray Currency::toSqlBytes() const
 {
     char text[24];
-    return QByteArray(text, writeSqlText(m_raw, text));
+    return QByteArray(text, korv::db::writeSqlText(m_raw, text));
+}
+
+int Currency::writeSqlText(char* out) const
+{
+    return korv::db::writeSqlText(m_raw, out);
 }
 
 Currency Currency::rounded(int decimals) const

@@ -43,6 +43,8 @@ public:
     QString toSqlText() const;
     // The same text as bytes, as a statement parameter is sent.
     QByteArray toSqlBytes() const;
+    // The same text written into `out` (room for 24 characters); returns its length.
+    int writeSqlText(char* out) const;
 
     // Rounded to the given number of decimals (0..4), half away from zero.
     Currency rounded(int decimals) const;

@@ -96,6 +96,7 @@ void indexFieldNames(std::vector<int>& table, const Fields& fields)
 struct Dataset::Impl {
     Params params;
     Command command;
+    Connection::StatementHint statementHint;
     std::vector<QByteArray> paramTexts;
     std::vector<bool> paramNulls;
     QString markedFor;  // the SQL text `marked` was built from
@@ -175,7 +176,8 @@ void Dataset::setSql(const QString& sql)
 
 Params& Dataset::params()
 {
-    if (d->markedFor != m_sql) {
+    // Once the markers are read the two texts share their bytes: most calls end at the first test.
+    if (d->markedFor.constData() != m_sql.constData() && d->markedFor != m_sql) {
         d->params.clear();
         d->marked = pg::rewrittenMarkers(m_sql);
         d->markedFor = m_sql;
@@ -236,24 +238,23 @@ bool Dataset::isPrepared() const
 const PreparedStatement& Dataset::bindCommand(Connection& connection)
 {
     const Command& command = d->command;
-    const PreparedStatement& statement = connection.prepare(command.sql);
+    const PreparedStatement& statement = connection.prepare(command.sql, d->statementHint);
     const std::size_t count = statement.paramTypes.size();
     if (command.inputs.size() < count)
         throw DbError(DbError::Kind::ParameterCount,
                       QStringLiteral("Faltam valores de parâmetros: %1 esperados, %2 recebidos")
                           .arg(count)
                           .arg(command.inputs.size()));
+    // The buffers of the last statement are written over: a null value's text is never sent.
     std::vector<QByteArray>& texts = d->paramTexts;
     std::vector<bool>& nulls = d->paramNulls;
-    texts.assign(count, QByteArray());
-    nulls.assign(count, false);
+    texts.resize(count);
+    nulls.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Param& p = *command.inputs[i];
         nulls[i] = p.isNull();
-        if (!nulls[i]) {
-            const FieldType type = pg::fieldType(statement.paramTypes[i]);
-            texts[i] = pg::paramText(p, type);
-        }
+        if (!nulls[i])
+            pg::writeParamText(p, pg::fieldType(statement.paramTypes[i]), texts[i]);
     }
     d->prepared = true;
     return statement;
@@ -337,7 +338,7 @@ void Dataset::openTogether(std::span<Dataset* const> datasets)
             continue;
         }
         connection = &own;
-        own.prepare(command.sql);
+        own.prepare(command.sql, dataset->d->statementHint);
         together.push_back(dataset);
     }
     if (together.empty())
@@ -356,7 +357,7 @@ void Dataset::executeTogether(std::initializer_list<Dataset*> datasets)
         connection = &own;
         Command& command = dataset->d->command;
         dataset->buildCommand(command);
-        own.prepare(command.sql);
+        own.prepare(command.sql, dataset->d->statementHint);
         together.push_back(dataset);
     }
     if (together.empty())

@@ -15,12 +15,27 @@ QStringView bareName(const QString& name)
     return view.startsWith(QChar('@')) ? view.mid(1) : view;
 }
 
-bool sameName(const QString& a, const QString& b)
+inline bool sameName(const QString& a, const QString& b)
 {
     const QStringView bareA = bareName(a);
     const QStringView bareB = bareName(b);
     // Case folding keeps the length of each character.
-    return bareA.size() == bareB.size() && bareA.compare(bareB, Qt::CaseInsensitive) == 0;
+    if (bareA.size() != bareB.size())
+        return false;
+    // Names are ASCII but for rare exceptions: those letters are folded here, and the first pair
+    // of other characters hands the rest to the full comparison.
+    for (qsizetype i = 0; i < bareA.size(); ++i) {
+        const char16_t x = bareA[i].unicode();
+        const char16_t y = bareB[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return bareA.mid(i).compare(bareB.mid(i), Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -28,8 +43,7 @@ bool sameName(const QString& a, const QString& b)
 Param* Params::find(const QString& name)
 {
     for (Param& p : m_items) {
-        // Callers mostly spell the name as the list does: that match needs no case folding.
-        if (p.name == name || sameName(p.name, name))
+        if (sameName(p.name, name))
             return &p;
     }
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 
 namespace korv::db::pg {
@@ -215,6 +216,19 @@ Variant parseText(const char* text, int length, FieldType type)
     }
 }
 
+void parseTextInto(const char* text, int length, FieldType type, Variant& value)
+{
+    if (type == FieldType::Currency && value.metaType() == QMetaType::fromType<Currency>()) {
+        *static_cast<Currency*>(value.data()) = parseCurrency(text, length);
+        return;
+    }
+    if (type == FieldType::Integer && value.typeId() == QMetaType::Int) {
+        *static_cast<int*>(value.data()) = parseNumber<int>(text, length);
+        return;
+    }
+    value = parseText(text, length, type);
+}
+
 QDate parseDateText(const char* text, int length)
 {
     return parseDate(text, length);
@@ -286,6 +300,33 @@ QByteArray paramText(const Param& param, FieldType type)
         throw namedValueError(error,
                               param.name.startsWith(QLatin1Char('@')) ? param.name.mid(1) : param.name);
     }
+}
+
+namespace {
+
+void putBytes(QByteArray& out, const char* text, int length)
+{
+    out.resize(length);  // keeps the room of a buffer not shared
+    std::memcpy(out.data(), text, std::size_t(length));
+}
+
+}  // namespace
+
+void writeParamText(const Param& param, FieldType type, QByteArray& out)
+{
+    const Variant& value = param.value;
+    char text[24];
+    if (value.metaType() == QMetaType::fromType<Currency>() && (type == FieldType::Currency || type == FieldType::Unknown)) {
+        putBytes(out, text, static_cast<const Currency*>(value.constData())->writeSqlText(text));
+        return;
+    }
+    if (value.typeId() == QMetaType::Int &&
+        (type == FieldType::Integer || type == FieldType::LargeInt || type == FieldType::Unknown)) {
+        const auto written = std::to_chars(text, text + sizeof text, *static_cast<const int*>(value.constData()));
+        putBytes(out, text, int(written.ptr - text));
+        return;
+    }
+    out = paramText(param, type);
 }
 
 QString quoteIdentifier(const QString& name)

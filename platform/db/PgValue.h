@@ -22,6 +22,8 @@ ColumnType columnType(unsigned oid, int typmod);
 FieldType fieldType(unsigned oid);
 // A value in PostgreSQL's text output format, as the given field type.
 Variant parseText(const char* text, int length, FieldType type);
+// The same written into `value`: a value of that type already there is overwritten in place.
+void parseTextInto(const char* text, int length, FieldType type, Variant& value);
 // The same for dates and timestamps (with or without a zone), without a Variant between.
 QDate parseDateText(const char* text, int length);
 QDateTime parseTimestampText(const char* text, int length);
@@ -33,6 +35,9 @@ QByteArray paramText(const Variant& value, FieldType type, int maxLength);
 QByteArray textBytes(const QString& text);
 // The same for a parameter: a value it cannot hold (a number out of range) is refused naming it.
 QByteArray paramText(const Param& param, FieldType type);
+// The same written into `out`, whose room is reused for integers and money (a statement run
+// again and again sends its values from the same buffers).
+void writeParamText(const Param& param, FieldType type, QByteArray& out);
 QString quoteIdentifier(const QString& name);
 
 // SQL with `:name` markers rewritten to `$1, $2 ...`, one per occurrence.

@@ -352,7 +352,7 @@ void StoredProc::afterExecute(const ResultPtr& result)
             p.value = Variant();
             continue;
         }
-        p.value = pg::parseText(PQgetvalue(r, 0, col), PQgetlength(r, 0, col), p.dataType);
+        pg::parseTextInto(PQgetvalue(r, 0, col), PQgetlength(r, 0, col), p.dataType, p.value);
     }
 }
 

@@ -91,6 +91,33 @@ TEST_F(StoredProcTest, InOutAndInOutParametersWithTextsCutToTheirDeclaredSize)
     EXPECT_EQ(procedure.paramByName(QStringLiteral("@C")).asString(), QStringLiteral("soma 5"));
 }
 
+// Each call sends the values it has then: a value longer, shorter, null, or of another type than
+// the one before is sent whole and alone (the component sends them from the same buffers).
+TEST_F(StoredProcTest, EachCallSendsItsOwnValues)
+{
+    StoredProc proc(connection.get(), QStringLiteral("STORED_IAE_TESTE"));
+    proc.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+    struct Case {
+        QVariant nome, valor, contador;
+        const char16_t* retorna;
+        qint64 contadorDepois;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ABCDEFGH"), QVariant::fromValue(Currency::fromRaw(-1234567890)), 1000000, u"ABCDEFGH/-123456.7890", 1000001},
+        {QStringLiteral("A"), QVariant::fromValue(Currency::fromRaw(5)), 7, u"A/0.0005", 8},
+        {QStringLiteral("Bç"), QVariant(), -3, u"Bç/null", -2},
+        {QStringLiteral("CD"), QVariant(2.5), QStringLiteral("12"), u"CD/2.5000", 13},
+    };
+    for (const Case& c : cases) {
+        proc.paramByName(QStringLiteral("@NOME")).value = c.nome;
+        proc.paramByName(QStringLiteral("@VALOR")).value = c.valor;
+        proc.paramByName(QStringLiteral("@CONTADOR")).value = c.contador;
+        proc.execute();
+        EXPECT_EQ(proc.paramByName(QStringLiteral("@RETORNA")).asString(), QString::fromUtf16(c.retorna));
+        EXPECT_EQ(proc.paramByName(QStringLiteral("@CONTADOR")).asInteger(), c.contadorDepois);
+    }
+}
+
 // One round trip that creates several routines (and an overload) records each one's own sizes.
 TEST_F(StoredProcTest, SizesAreRecordedPerRoutineWhenOneScriptCreatesSeveral)
 {

@@ -274,6 +274,26 @@ TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
 }
 
 
+// The run asks the offered services in the place refresh's request, before the refresh writes the
+// ends' localities: the offer still follows the locality the refresh gives (Campinas is in the
+// interior; the service is not offered from a capital), not the empty one of the new note.
+TEST_F(CalculoNDTest, ServicosOferecidosSeguemALocalidadeQueOsLugaresDao)
+{
+    const auto restaura = qScopeGuard([this] {
+        main().execute(QStringLiteral("update dbo.servico set loc_origem_capital = null where cd_servico = 'DC-01'"));
+    });
+    main().execute(QStringLiteral("update dbo.servico set loc_origem_capital = false where cd_servico = 'DC-01'"));
+    TNotaDespacho outra(&main());
+    outra.NovaND();
+    preencheNota(outra, kCampineira, "CAMPINAS", "VCP");
+    outra.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+    linhasExemplo(outra);
+    outra.Calcular();
+    EXPECT_TRUE(outra.Qry_NotaDespacho->fieldByName(QStringLiteral("TP_OFERTADO_SERVICO")).asBoolean());
+    EXPECT_EQ(totais(*outra.Qry_NotaDespacho).total, moedaTexto("323.77"));
+    outra.CancelaND();
+}
+
 // After the first Calcular of a session everything a run needs is prepared: each later run of
 // the same note sends the same few requests and prepares nothing again.
 TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
@@ -295,7 +315,7 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 8u);
+    EXPECT_LE(segunda, 7u);
 }
 
 // The service's locks (the payer's redispatch lock, whether the service is conventional, which

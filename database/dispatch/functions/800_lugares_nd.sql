@@ -155,6 +155,10 @@ $$;
 -- gives for that name and state (`cod_cidade_nome`), which the later steps of a calculation take
 -- instead of asking it again, as they take the locality and the redispatch for the route's codes
 -- the exit asked them for (`rota_cod_origem`, `rota_cod_destino`).
+-- The locality of each end as the refresh leaves it (the origin's row, the last destination row;
+-- empty when the refresh gave none) stays in the session's settings korv.lugares_localizacao_o
+-- and korv.lugares_localizacao_d, for a statement sent in the same request as this call (the
+-- run's offered services) to take.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_lugares_nd(rem_cidade varchar, rem_estado varchar, dest_cidade varchar,
@@ -182,6 +186,9 @@ declare
   -- The origin exit's redispatch and the destination code it was asked for.
   redespacho_origem varchar(1);
   destino_redespacho_origem integer;
+  -- The ends' localities left for the statement that follows (assignments: no statement of their own).
+  lembrada text := set_config('korv.lugares_localizacao_o', '', false) ||
+                   set_config('korv.lugares_localizacao_d', '', false);
 begin
   -- The sender-city exit.
   lado := 'O';
@@ -221,6 +228,7 @@ begin
   select s.sigaerea, s.sigaereaaux into sigaerea, sigaereaaux
     from dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false) s;
   localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null);
+  lembrada := set_config('korv.lugares_localizacao_o', coalesce(localizacao, ''), false);
   select c.codigo into cod_cidade
     from dbo.cidade c
    where c.descricao = origem and c.sig_estado = stored_lugares_nd.rem_estado
@@ -274,6 +282,7 @@ begin
     select s.sigaerea, s.sigaereaaux into sigaerea, sigaereaaux
       from dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true) s;
     localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null);
+    lembrada := set_config('korv.lugares_localizacao_d', coalesce(localizacao, ''), false);
     select c.codigo into cod_cidade
       from dbo.cidade c
      where c.descricao = destino and c.sig_estado = stored_lugares_nd.dest_estado
