@@ -132,23 +132,23 @@ TMinuta::TMinuta(korv::db::Connection* conexao, QObject* parent) : QObject(paren
                                              ":COD_GRUPOEMPRESA and numero_nd = :NUM_ND order by sequencia_cubagem"),
                               this);
     Qry_Cubagem->setObjectName(QStringLiteral("Qry_Cubagem"));
-    Qry_NotaDespacho->onNewRecord = [this](Dataset& nd) { preencheNova(nd); };
-    Qry_Cubagem->beforePost = [this](Dataset& c) { antesPostCubagem(c); };
-    Qry_NotaFiscal->beforePost = [this](Dataset& n) { antesPostNotaFiscal(n); };
+    Qry_NotaDespacho->onNewRecord = [this](Dataset& nd) { Qry_NotaDespachoAfterInsert(nd); };
+    Qry_Cubagem->beforePost = [this](Dataset& c) { Qry_CubagemBeforePost(c); };
+    Qry_NotaFiscal->beforePost = [this](Dataset& n) { Qry_NotaFiscalBeforePost(n); };
     // A grid that starts a row while the minuta is edited zeroes the totals it feeds.
     connect(Qry_Cubagem, &Dataset::stateChanged, this, [this](DatasetState estado) {
         if (m_suspensaoCubagem == 0 && EmEdicao() && (estado == DatasetState::Insert || estado == DatasetState::Edit)) {
             for (const char* campo : {"QUANT_TOT_PESOREAL", "QUANT_TOT_PESOCUBADO", "QUANT_TOT_PESOTAXADO", "QUANT_TOT_VOLUME"})
                 DefineMoedaND(*Qry_NotaDespacho, campo, Currency());
             DefineCalculada(false);
-            InvalidaCalculo();
+            InvalidaCalculoMinuta();
         }
     });
     connect(Qry_NotaFiscal, &Dataset::stateChanged, this, [this](DatasetState estado) {
         if (EmEdicao() && (estado == DatasetState::Insert || estado == DatasetState::Edit)) {
             DefineMoedaND(*Qry_NotaDespacho, "VALOR_TOT_NOTA_FISCAL", Currency());
             DefineCalculada(false);
-            InvalidaCalculo();
+            InvalidaCalculoMinuta();
         }
     });
     TEditorRegistro::Config versao;
@@ -215,7 +215,7 @@ bool TMinuta::CarregaRetorno()
         return false;
     SaidaParte(ParteMinuta::Remetente);
     SaidaParte(ParteMinuta::Destinatario);
-    CarregaPadraoCubagem();
+    CarregaPadraoCubagemMinuta();
     return true;
 }
 
@@ -243,7 +243,7 @@ QString TMinuta::TextoStatus() const
 
 // --- Life ------------------------------------------------------------------------------------------
 
-void TMinuta::preencheNova(Dataset& nd)
+void TMinuta::Qry_NotaDespachoAfterInsert(Dataset& nd)
 {
     const QDateTime agora = QDateTime::currentDateTime();
     defineMinuta(nd, "SIGLA_GRUPOEMPRESA", SiglaNovaMinuta.isEmpty() ? SiglaGrupoEmpresa : SiglaNovaMinuta);
@@ -286,7 +286,7 @@ void TMinuta::Incluir()
     SiglasDestinatario.clear();
     FonesRemetente.clear();
     FonesDestinatario.clear();
-    travaColeta(false);
+    HabilitaColetaMinuta(false);
     emit listasMudaram();
     emit minutaAberta();
 }
@@ -330,7 +330,7 @@ bool TMinuta::Alterar()
     if (textoMinuta(*Qry_NotaDespacho, "STATUS") == QLatin1String("W"))
         defineMinuta(*Qry_NotaDespacho, "STATUS", QStringLiteral("L"));
     Emissao = Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().toString(kFormatoDataHora);
-    travaColeta(!CampoVazioND(*Qry_NotaDespacho, "COD_COLETA"));
+    HabilitaColetaMinuta(!CampoVazioND(*Qry_NotaDespacho, "COD_COLETA"));
     recarregaListas(ParteMinuta::Remetente, textoMinuta(*Qry_NotaDespacho, "REM_COD_CNPJ_CPF"));
     recarregaListas(ParteMinuta::Destinatario, textoMinuta(*Qry_NotaDespacho, "DEST_COD_CNPJ_CPF"));
     return true;
@@ -564,7 +564,7 @@ void TMinuta::RegraSuframa()
 
 // --- NF and cubage rows ---------------------------------------------------------------------------------
 
-void TMinuta::CarregaPadraoCubagem()
+void TMinuta::CarregaPadraoCubagemMinuta()
 {
     const Dataset& nd = *Qry_NotaDespacho;
     if (!Aberta() && !Inserindo())
@@ -597,7 +597,7 @@ Currency TMinuta::PesoCubado(qint64 comprimento, qint64 altura, qint64 largura, 
     return expressa ? peso : ArredondaParND(peso, 0);
 }
 
-void TMinuta::antesPostCubagem(Dataset& c)
+void TMinuta::Qry_CubagemBeforePost(Dataset& c)
 {
     for (const char* campo : {"PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA", "QTDE_VOLUME", "TOT_PESO_CUBADO",
                               "TOTAL_QTDE_CUB"})
@@ -625,7 +625,7 @@ void TMinuta::antesPostCubagem(Dataset& c)
     DefineMoedaND(c, "TOTAL_QTDE_CUB", expressa ? maior : ArredondaParND(maior, 0));
 }
 
-void TMinuta::antesPostNotaFiscal(Dataset& n)
+void TMinuta::Qry_NotaFiscalBeforePost(Dataset& n)
 {
     if (CampoVazioND(n, "VALOR_NOTAFISCAL"))
         defineMinuta(n, "VALOR_NOTAFISCAL", 0);
@@ -706,7 +706,7 @@ void TMinuta::DefineCalculada(bool calculada)
     emit calculadaMudou();
 }
 
-void TMinuta::InvalidaCalculo()
+void TMinuta::InvalidaCalculoMinuta()
 {
     if (!EmEdicao() || !Qry_Cubagem->isActive() || !Qry_NotaFiscal->isActive())
         return;
@@ -723,7 +723,50 @@ void TMinuta::EntradaDigitada()
     if (!EmEdicao())
         return;
     DefineCalculada(false);
-    InvalidaCalculo();
+    InvalidaCalculoMinuta();
+}
+
+void TMinuta::TotalizaNotasMinuta()
+{
+    Dataset& notas = *Qry_NotaFiscal;
+    if (notas.isEmpty())
+        return;  // a typed total stays
+    Currency total;
+    for (notas.first(); !notas.eof(); notas.next())
+        total += MoedaCampoND(notas, "VALOR_NOTAFISCAL");
+    DefineMoedaND(*Qry_NotaDespacho, "VALOR_TOT_NOTA_FISCAL", total);
+}
+
+void TMinuta::CalculaCubagemMinuta()
+{
+    Dataset& nd = *Qry_NotaDespacho;
+    Dataset& c = *Qry_Cubagem;
+    if (c.isEmpty() || PadraoCubagem.isEmpty())
+        return;
+    // The rows are rewritten here without clearing the mark.
+    ++m_suspensaoCubagem;
+    Currency real, cubado;
+    qint64 volumes = 0;
+    const bool expressa = textoMinuta(nd, "TIPO_TABELA") == QLatin1String("E");
+    for (c.first(); !c.eof(); c.next()) {
+        c.edit();
+        defineMinuta(c, "PADRAO_CUBAGEM", PadraoCubagem);
+        Currency peso;
+        if (!textoMinuta(c, "SIG_CUBAGEM").trimmed().isEmpty()) {
+            peso = MoedaCampoND(c, "TOT_PESO_CUBADO") * Currency(int(InteiroCampoND(c, "QTDE_VOLUME")));
+        } else {
+            peso = PesoCubado(InteiroCampoND(c, "COMPRIMENTO"), InteiroCampoND(c, "ALTURA"), InteiroCampoND(c, "LARGURA"),
+                              InteiroCampoND(c, "QTDE_VOLUME"), PadraoCubagem.toLongLong(), expressa);
+        }
+        c.post();
+        real += MoedaCampoND(c, "PESO_REAL");
+        cubado += peso;
+        volumes += InteiroCampoND(c, "QTDE_VOLUME");
+    }
+    --m_suspensaoCubagem;
+    DefineMoedaND(nd, "QUANT_TOT_PESOREAL", real);
+    DefineMoedaND(nd, "QUANT_TOT_PESOCUBADO", cubado);
+    defineMinuta(nd, "QUANT_TOT_VOLUME", volumes);
 }
 
 void TMinuta::Calcular()
@@ -734,43 +777,13 @@ void TMinuta::Calcular()
         return;
     }
     Dataset& nd = *Qry_NotaDespacho;
-    Dataset& notas = *Qry_NotaFiscal;
-    Dataset& c = *Qry_Cubagem;
-    for (Dataset* d : {&notas, &c})
+    for (Dataset* d : {Qry_NotaFiscal, Qry_Cubagem})
         if (d->state() == DatasetState::Insert || d->state() == DatasetState::Edit)
             d->post();
-    if (!notas.isEmpty()) {
-        Currency total;
-        for (notas.first(); !notas.eof(); notas.next())
-            total += MoedaCampoND(notas, "VALOR_NOTAFISCAL");
-        DefineMoedaND(nd, "VALOR_TOT_NOTA_FISCAL", total);
-    }
-    CarregaPadraoCubagem();
-    if (!c.isEmpty() && !PadraoCubagem.isEmpty()) {
-        ++m_suspensaoCubagem;
-        Currency real, cubado;
-        qint64 volumes = 0;
-        const bool expressa = textoMinuta(nd, "TIPO_TABELA") == QLatin1String("E");
-        for (c.first(); !c.eof(); c.next()) {
-            c.edit();
-            defineMinuta(c, "PADRAO_CUBAGEM", PadraoCubagem);
-            Currency peso;
-            if (!textoMinuta(c, "SIG_CUBAGEM").trimmed().isEmpty()) {
-                peso = MoedaCampoND(c, "TOT_PESO_CUBADO") * Currency(int(InteiroCampoND(c, "QTDE_VOLUME")));
-            } else {
-                peso = PesoCubado(InteiroCampoND(c, "COMPRIMENTO"), InteiroCampoND(c, "ALTURA"), InteiroCampoND(c, "LARGURA"),
-                                  InteiroCampoND(c, "QTDE_VOLUME"), PadraoCubagem.toLongLong(), expressa);
-            }
-            c.post();
-            real += MoedaCampoND(c, "PESO_REAL");
-            cubado += peso;
-            volumes += InteiroCampoND(c, "QTDE_VOLUME");
-        }
-        --m_suspensaoCubagem;
-        DefineMoedaND(nd, "QUANT_TOT_PESOREAL", real);
-        DefineMoedaND(nd, "QUANT_TOT_PESOCUBADO", cubado);
-        defineMinuta(nd, "QUANT_TOT_VOLUME", volumes);
-    }
+    TotalizaNotasMinuta();
+    CarregaPadraoCubagemMinuta();
+    CalculaCubagemMinuta();
+    // Typed totals too: the taxed weight is the larger, a tie going to the cubed weight.
     const Currency real = MoedaCampoND(nd, "QUANT_TOT_PESOREAL");
     const Currency cubado = MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
     DefineMoedaND(nd, "QUANT_TOT_PESOTAXADO", real > cubado ? real : cubado);
@@ -799,7 +812,7 @@ QString TMinuta::ListaNotasImpressao(bool* mais) const
 
 // --- Pick-up ---------------------------------------------------------------------------------------------
 
-void TMinuta::travaColeta(bool travada)
+void TMinuta::HabilitaColetaMinuta(bool travada)
 {
     m_coletaTravada = travada;
     emit coletaTravadaMudou(travada);
@@ -808,7 +821,7 @@ void TMinuta::travaColeta(bool travada)
 bool TMinuta::VinculaColeta(const QString& siglaGrupo, const QString& numeroTexto)
 {
     if (!EmEdicao()) {
-        travaColeta(true);
+        HabilitaColetaMinuta(true);
         return false;
     }
     if (siglaGrupo.trimmed().isEmpty() || numeroTexto.trimmed().isEmpty())
@@ -877,7 +890,7 @@ bool TMinuta::VinculaColeta(const QString& siglaGrupo, const QString& numeroText
         defineMinuta(nd, coluna, fk.parameters().byName(QLatin1String(retorno)).value);
     defineMinuta(nd, "COD_COLETA", numero);
     defineMinuta(nd, "COD_GRUPOEMPRESA_COLETA", grupo);
-    travaColeta(true);
+    HabilitaColetaMinuta(true);
     // The new tax ids bring their own names and places: the party exits run now, on a changed
     // minuta too, or the old names would be saved under the new tax ids.
     for (ParteMinuta parte : {ParteMinuta::Remetente, ParteMinuta::Destinatario, ParteMinuta::Terceiro})
@@ -905,7 +918,7 @@ void TMinuta::LimpaColeta()
             defineParte(nd, parte, QLatin1String(coluna), Variant());
     anulaMinuta(nd, {"OBS_DESTINARIO", "TER_COD_CNPJ_CPF", "TER_NOME", "COD_GRUPOEMPRESA_COLETA", "EXT_COD_CTRC"});
     RealizacaoColeta.clear();
-    travaColeta(false);
+    HabilitaColetaMinuta(false);
 }
 
 // --- Save ----------------------------------------------------------------------------------------------------
@@ -983,6 +996,23 @@ bool TMinuta::confereParaGravar()
     return true;
 }
 
+void TMinuta::PreparaGravacaoMinuta(StoredProc& stored)
+{
+    Dataset& nd = *Qry_NotaDespacho;
+    defineMinuta(nd, "STATUS_TRANSACAO", QStringLiteral("ERRO"));
+    defineMinuta(nd, "NOTA_IMPRESSA", QStringLiteral("S"));
+    defineMinuta(nd, "ACAO_WEB", QStringLiteral("N"));
+    PreencheStoredND(stored, nd, Acao, Acao == QLatin1String("I") ? std::nullopt : m_versao->versao());
+    korv::db::Params& params = stored.parameters();
+    params.byName(QStringLiteral("@RETORNANUMERO_ND")).value = nd.fieldByName(QStringLiteral("NUMERO_ND")).value();
+    params.byName(QStringLiteral("@RETORNAGRUPO")).value = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
+}
+
+void TMinuta::MarcaTransacaoMinuta(int grupo, int numero, const QString& status)
+{
+    DefineStatusTransacaoND(*m_conexao, grupo, numero, status);
+}
+
 // Header, the removal of the old rows, the rows, the completion mark and the pick-up's
 // realisation in one transaction: on any failure the stored minuta is as it was.
 void TMinuta::gravaTudo(int& grupo, int& numero)
@@ -992,10 +1022,8 @@ void TMinuta::gravaTudo(int& grupo, int& numero)
     if (Acao == QLatin1String("A"))
         m_versao->confereVersaoGuardada();
     StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-    PreencheStoredND(stored, nd, Acao, Acao == QLatin1String("I") ? std::nullopt : m_versao->versao());
+    PreparaGravacaoMinuta(stored);
     korv::db::Params& params = stored.parameters();
-    params.byName(QStringLiteral("@RETORNANUMERO_ND")).value = nd.fieldByName(QStringLiteral("NUMERO_ND")).value();
-    params.byName(QStringLiteral("@RETORNAGRUPO")).value = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
     stored.execute();
     const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
     if (!mensagem.isEmpty()) {
@@ -1004,7 +1032,7 @@ void TMinuta::gravaTudo(int& grupo, int& numero)
     }
     grupo = int(params.byName(QStringLiteral("@RETORNAGRUPO")).asInteger());
     numero = int(params.byName(QStringLiteral("@RETORNANUMERO_ND")).asInteger());
-    DefineStatusTransacaoND(*m_conexao, grupo, numero, QStringLiteral("ERRO"));
+    MarcaTransacaoMinuta(grupo, numero, QStringLiteral("ERRO"));
     m_conexao->execute(QStringLiteral("select dbo.stored_exclui_detalhes_nd(:g, :n)"), {grupo, numero});
     GravaCubagensND(*m_conexao, *Qry_Cubagem, grupo, numero);
     const QString recusaNF = GravaNotasFiscaisND(*m_conexao, *Qry_NotaFiscal, grupo, numero);
@@ -1012,7 +1040,7 @@ void TMinuta::gravaTudo(int& grupo, int& numero)
         MensagemSistema(nullptr, recusaNF, MB_ICONINFORMATION);
         throw korv::db::Abort();
     }
-    DefineStatusTransacaoND(*m_conexao, grupo, numero, QStringLiteral("OK"));
+    MarcaTransacaoMinuta(grupo, numero, QStringLiteral("OK"));
     const QDateTime realizada = QDateTime::fromString(RealizacaoColeta.trimmed(), kFormatoDataHora);
     if (realizada.isValid() && !CampoVazioND(nd, "COD_COLETA")) {
         const Variant grupoColeta = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value();

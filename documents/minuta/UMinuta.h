@@ -19,6 +19,7 @@
 class TEditorRegistro;
 namespace korv::db {
 class Connection;
+class StoredProc;
 }
 
 enum class ParteMinuta { Remetente, Destinatario, Terceiro };
@@ -89,7 +90,7 @@ public:
     void RegraSuframa();
 
     // --- NF and cubage rows -------------------------------------------------------------------
-    void CarregaPadraoCubagem();
+    void CarregaPadraoCubagemMinuta();
     void SaidaColunaNotaFiscal(const QString& campo);
     void Calcular();
     bool Calculada() const { return m_calculada == 1; }
@@ -97,7 +98,7 @@ public:
     void DefineCalculada(bool calculada);
     // A key typed into an input of the totals: not calculated any more, totals from rows zeroed.
     void EntradaDigitada();
-    void InvalidaCalculo();
+    void InvalidaCalculoMinuta();
 
     // --- Pick-up ------------------------------------------------------------------------------
     // Links the pick-up (group sigla, number); false when refused or abandoned.
@@ -132,15 +133,21 @@ signals:
     void minutaAberta();
 
 private:
-    void preencheNova(korv::db::Dataset& nd);
+    void Qry_NotaDespachoAfterInsert(korv::db::Dataset& nd);
     void abreDetalhes(const korv::db::Variant& grupo, const korv::db::Variant& numero);
-    void antesPostCubagem(korv::db::Dataset& cubagem);
-    void antesPostNotaFiscal(korv::db::Dataset& nota);
+    void Qry_CubagemBeforePost(korv::db::Dataset& cubagem);
+    void Qry_NotaFiscalBeforePost(korv::db::Dataset& nota);
     void redespacho(ParteMinuta parte);
     void recarregaListas(ParteMinuta parte, const QString& cnpj);
-    void travaColeta(bool travada);
+    // Locks (true) or unlocks the pick-up controls.
+    void HabilitaColetaMinuta(bool travada);
     bool confereParaGravar();
     void gravaTudo(int& grupo, int& numero);
+    // The header's record procedure filled from the minuta with the save's fixed values.
+    void PreparaGravacaoMinuta(korv::db::StoredProc& stored);
+    void MarcaTransacaoMinuta(int grupo, int numero, const QString& status);
+    void TotalizaNotasMinuta();
+    void CalculaCubagemMinuta();
     bool recusa(const QString& mensagem, int aba, const QString& campo = {});
 
     korv::db::Connection* m_conexao;

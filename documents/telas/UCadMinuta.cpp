@@ -23,6 +23,7 @@
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -88,6 +89,9 @@ TFCadMinuta::TFCadMinuta(QWidget* parent) : korv::ui::Form(parent)
     setWindowTitle(QStringLiteral("Cadastro de Minutas"));
     setWindowFlag(Qt::WindowStaysOnTopHint, !JanelasForaDoTopo());
     Minuta = new TMinuta(FDMDataBase->ADODatabase, this);
+    // Every key passes the shared filter: upper case, no accents (the password too, as at login).
+    setKeyPreview(true);
+    setKeyFilter(FiltraTecla);
     montaTela();
     ligaDocumento();
     // Every list of the screen is filled once, when it is created.
@@ -99,10 +103,12 @@ TFCadMinuta::TFCadMinuta(QWidget* parent) : korv::ui::Form(parent)
     for (QueryPtr q = ExecutaSql(QStringLiteral("select ds_conteudo from dbo.conteudo where exibe_nd order by 1"));
          !q->eof(); q->next())
         DBCb_Carga->addItem(q->field(0).asString());
-    for (QueryPtr q = ExecutaSql(QStringLiteral("select sigla from dbo.siglaaerea order by sigla")); !q->eof(); q->next()) {
-        DBCBx_AereaCompRem->addItem(q->field(0).asString());
-        DBCBx_AereaCompDest->addItem(q->field(0).asString());
-    }
+    Qry_SiglaAerea = new korv::db::Dataset(FDMDataBase->ADODatabase,
+                                           QStringLiteral("select * from dbo.siglaaerea order by sigla"), this);
+    Qry_SiglaAerea->setObjectName(QStringLiteral("Qry_SiglaAerea"));
+    Qry_SiglaAerea->open();
+    DBCBx_AereaCompRem->fillFromDataset(*Qry_SiglaAerea, QStringLiteral("SIGLA"));
+    DBCBx_AereaCompDest->fillFromDataset(*Qry_SiglaAerea, QStringLiteral("SIGLA"));
     HabilitaBotoesMinuta();
     DS_NotaDespachoStateChange();
     CarregaImagensFormulario(this);
@@ -423,14 +429,17 @@ void TFCadMinuta::montaPainel()
     MemoEstorno->setMaxLength(60);
     Edt_GrupoEstorno = new QLineEdit(Pn_ColetaRealizada);
     Edt_GrupoEstorno->setObjectName(QStringLiteral("Edt_GrupoEstorno"));
+    Edt_GrupoEstorno->setPlaceholderText(QStringLiteral("Grupo"));
     SB_PesqGrupoEstorno = botaoPesquisa(Pn_ColetaRealizada, QStringLiteral("SB_PesqGrupoEstorno"));
     SB_PesqGrupoEstorno->setToolTip(QStringLiteral("Pesquisa de Grupo  Empresa"));
     Edt_UsuarioEstorno = new QLineEdit(Pn_ColetaRealizada);
     Edt_UsuarioEstorno->setObjectName(QStringLiteral("Edt_UsuarioEstorno"));
     Edt_UsuarioEstorno->setToolTip(QStringLiteral("Digite o seu nome de usuário"));
+    Edt_UsuarioEstorno->setPlaceholderText(QStringLiteral("Usuário"));
     Edt_SenhaEstorno = new QLineEdit(Pn_ColetaRealizada);
     Edt_SenhaEstorno->setObjectName(QStringLiteral("Edt_SenhaEstorno"));
     Edt_SenhaEstorno->setToolTip(QStringLiteral("Digite sua senha"));
+    Edt_SenhaEstorno->setPlaceholderText(QStringLiteral("Senha"));
     Edt_SenhaEstorno->setEchoMode(QLineEdit::Password);
     BtnOkEstorno = new QPushButton(QStringLiteral("OK"), Pn_ColetaRealizada);
     BtnOkEstorno->setObjectName(QStringLiteral("BtnOkEstorno"));
@@ -463,7 +472,7 @@ void TFCadMinuta::ligaDocumento()
     m.pergunta = [this](const QString& texto) { return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES; };
     m.selecionaAba = [this](int aba) { selecionaAba(aba); };
     m.foca = [this](const QString& campo) { focaCampo(campo); };
-    m.mostraRealizacaoColeta = [this] { mostraPainel(false); };
+    m.mostraRealizacaoColeta = [this] { MostraPainelRealizacaoColeta(); };
     connect(&m, &TMinuta::calculadaMudou, this, [this] {
         L_Calcula->setText(Minuta->Calculada() ? QStringLiteral("ND Calculada. [Sim]") : QStringLiteral("ND Calculada. [Não]"));
     });
@@ -479,20 +488,12 @@ void TFCadMinuta::ligaDocumento()
     });
     DS_NotaDespacho->onStateChange = [this](korv::ui::DataSource&) { DS_NotaDespachoStateChange(); };
 
-    const std::tuple<DBEdit*, ParteMinuta> cnpjs[] = {{DbEdt_ClienteRem, ParteMinuta::Remetente},
-                                                      {DbEdt_ClienteDest, ParteMinuta::Destinatario},
-                                                      {DbEdt_ClienteTer, ParteMinuta::Terceiro}};
-    for (const auto& [edit, parte] : cnpjs) {
-        const ParteMinuta p = parte;
-        AoSair(edit, this, [this, p, edit = edit] {
-            if (edit->text().trimmed().isEmpty())
-                Minuta->LimpaParte(p);
-            Minuta->SaidaParte(p);
-            if (p == ParteMinuta::Remetente && Minuta->Inserindo() && !edit->text().trimmed().isEmpty())
-                DbEdt_ClienteDest->setFocus();
-        });
-        connect(edit, &QLineEdit::textEdited, this, [this] { Minuta->EntradaDigitada(); });
-    }
+    AoSair(DbEdt_ClienteRem, this, [this] { DbEdt_ClienteRemExit(); });
+    AoSair(DbEdt_ClienteDest, this, [this] { DbEdt_ClienteDestExit(); });
+    AoSair(DbEdt_ClienteTer, this, [this] { DbEdt_ClienteTerExit(); });
+    connect(DbEdt_ClienteRem, &QLineEdit::textEdited, this, [this] { DbEdt_ClienteRemChange(); });
+    connect(DbEdt_ClienteDest, &QLineEdit::textEdited, this, [this] { DbEdt_ClienteDestChange(); });
+    connect(DbEdt_ClienteTer, &QLineEdit::textEdited, this, [this] { DbEdt_ClienteTerChange(); });
     AoClicar(SB_PesqClienteRem, this, [this] { escolheCliente(ParteMinuta::Remetente, false); });
     AoClicar(SB_PesqClienteDest, this, [this] { escolheCliente(ParteMinuta::Destinatario, false); });
     AoClicar(SB_PesqClienteTer, this, [this] { escolheCliente(ParteMinuta::Terceiro, false); });
@@ -566,14 +567,67 @@ void TFCadMinuta::ligaDocumento()
         if (!Minuta->EmEdicao())
             caractere = QChar();
     };
+    DBGrid_NotaFiscal->onKeyDown = [this](QKeyEvent& tecla) { return teclaGrade(DBGrid_NotaFiscal, tecla, true); };
+    DBGrid_Cubagem->onKeyDown = [this](QKeyEvent& tecla) { return teclaGrade(DBGrid_Cubagem, tecla, false); };
+    DBGrid_NotaFiscal->installEventFilter(this);
+    DBGrid_Cubagem->installEventFilter(this);
     // Only a move to another column of the same row leaves a column.
     connect(DBGrid_NotaFiscal->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
                     return;
                 const QString campo = DBGrid_NotaFiscal->column(anterior.column()).fieldName;
-                ExecutaAcao(this, [this, campo] { Minuta->SaidaColunaNotaFiscal(campo); });
+                ExecutaAcao(this, [this, campo] { DBGrid_NotaFiscalColExit(campo); });
             });
+}
+
+// An empty grid of a minuta being typed takes its first row when the clerk enters it.
+bool TFCadMinuta::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusIn && (alvo == DBGrid_NotaFiscal || alvo == DBGrid_Cubagem)) {
+        korv::db::Dataset& linhas = *static_cast<korv::ui::DBGrid*>(alvo)->dataset();
+        ExecutaAcao(this, [this, &linhas] {
+            if (Minuta->EmEdicao() && linhas.isActive() && linhas.isEmpty()
+                && linhas.state() == korv::db::DatasetState::Browse)
+                linhas.append();
+        });
+    }
+    return korv::ui::Form::eventFilter(alvo, evento);
+}
+
+// Keys of the two grids: outside an edit the navigation and row keys do nothing; in an edit
+// Down on the last row starts a new one and Delete removes the current row at once.
+bool TFCadMinuta::teclaGrade(korv::ui::DBGrid* grade, QKeyEvent& tecla, bool notas)
+{
+    korv::db::Dataset& linhas = *grade->dataset();
+    if (!Minuta->EmEdicao()) {
+        const int tecla_ = tecla.key();
+        return tecla_ == Qt::Key_Delete || tecla_ == Qt::Key_Insert || tecla_ == Qt::Key_Tab
+               || (notas && (tecla_ == Qt::Key_Down || tecla_ == Qt::Key_Up));
+    }
+    switch (tecla.key()) {
+    case Qt::Key_Delete:
+        ExecutaAcao(this, [&linhas] {
+            if (linhas.state() == korv::db::DatasetState::Insert)
+                linhas.cancel();
+            else if (!linhas.isEmpty())
+                linhas.deleteRecord();
+        });
+        return true;
+    case Qt::Key_Down: {
+        const int atual = grade->currentIndex().isValid() ? grade->currentIndex().row() : 0;
+        if (!linhas.isEmpty() && atual < grade->model()->rowCount() - 1)
+            return false;
+        ExecutaAcao(this, [&linhas] {
+            if (linhas.state() == korv::db::DatasetState::Insert || linhas.state() == korv::db::DatasetState::Edit)
+                linhas.post();
+            linhas.append();
+        });
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TFCadMinuta::HabilitaBotoesMinuta()
@@ -768,6 +822,51 @@ void TFCadMinuta::abreOcorrencia()
 
 // --- Parties and places ------------------------------------------------------------------------------------------
 
+void TFCadMinuta::saidaParte(ParteMinuta parte, QLineEdit* edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        Minuta->LimpaParte(parte);
+    Minuta->SaidaParte(parte);
+}
+
+void TFCadMinuta::DbEdt_ClienteRemExit()
+{
+    saidaParte(ParteMinuta::Remetente, DbEdt_ClienteRem);
+    if (Minuta->Inserindo() && !DbEdt_ClienteRem->text().trimmed().isEmpty())
+        DbEdt_ClienteDest->setFocus();
+}
+
+void TFCadMinuta::DbEdt_ClienteDestExit()
+{
+    saidaParte(ParteMinuta::Destinatario, DbEdt_ClienteDest);
+}
+
+void TFCadMinuta::DbEdt_ClienteTerExit()
+{
+    saidaParte(ParteMinuta::Terceiro, DbEdt_ClienteTer);
+    DS_NotaDespachoStateChange();
+}
+
+void TFCadMinuta::DbEdt_ClienteRemChange()
+{
+    Minuta->EntradaDigitada();
+}
+
+void TFCadMinuta::DbEdt_ClienteDestChange()
+{
+    Minuta->EntradaDigitada();
+}
+
+void TFCadMinuta::DbEdt_ClienteTerChange()
+{
+    Minuta->EntradaDigitada();
+}
+
+void TFCadMinuta::DBGrid_NotaFiscalColExit(const QString& campo)
+{
+    Minuta->SaidaColunaNotaFiscal(campo);
+}
+
 void TFCadMinuta::escolheCliente(ParteMinuta parte, bool cadastro)
 {
     RetornoPesquisa1.clear();
@@ -873,6 +972,11 @@ void TFCadMinuta::mostraPainel(bool estorno)
         Edt_Realizada->setFocus();
         Edt_Realizada->selectAll();
     }
+}
+
+void TFCadMinuta::MostraPainelRealizacaoColeta()
+{
+    mostraPainel(false);
 }
 
 void TFCadMinuta::BtnOkClick()

@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 
 class QComboBox;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -46,11 +47,21 @@ public:
     void SpeedButton1Click();
     void btnLimparClick();
     void PageControl_PrincipalChange();
+    void DbEdt_ClienteRemExit();
+    void DbEdt_ClienteDestExit();
+    void DbEdt_ClienteTerExit();
+    // A typed tax id: not calculated any more.
+    void DbEdt_ClienteRemChange();
+    void DbEdt_ClienteDestChange();
+    void DbEdt_ClienteTerChange();
+    void DBGrid_NotaFiscalColExit(const QString& campo);
+    void MostraPainelRealizacaoColeta();
 
     QPushButton *Incluir, *Alterar, *Cancelar, *Gravar, *Buscar, *Pesquisar, *Imprimir, *Excluir, *Sair;
     QTabWidget* PageControl_Principal;
     QWidget *TabLancamento, *TabValores, *TabInformativo, *TabOcorrencia;
     korv::ui::DataSource *DS_NotaDespacho, *DS_NotaFiscal, *DS_Cubagem;
+    korv::db::Dataset* Qry_SiglaAerea;  // every airport code, for the two all-airports combos
 
     korv::ui::DBEdit *DbEdt_Grupo, *DbEdt_CodGrupo, *DbEdt_Numero, *DbEdt_Outros, *DbEdt_Coleta;
     QToolButton* SB_PesqGrupoEmp;
@@ -89,6 +100,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
 
 private:
     void montaTela();
@@ -107,6 +119,8 @@ private:
     void pesquisaCidade(ParteMinuta parte);
     void saidaEmissao();
     void saidaColeta();
+    void saidaParte(ParteMinuta parte, QLineEdit* edit);
+    bool teclaGrade(korv::ui::DBGrid* grade, QKeyEvent& tecla, bool notas);
     void abreOcorrencia();
     void focaCampo(const QString& campo);
     void selecionaAba(int aba);

@@ -514,8 +514,8 @@ TEST_F(MinutaTest, ReversalIsRefusedInOrderAndAuthorisedInTheDatabase)
     adminExecute(QStringLiteral("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, "
         "enabled_menu) values (3, 'CHEFE', 'OPERACIONAL', 'Operação', 'Lançamento de Minutas', 'Extornar Minuta', 'S') "
         "on conflict do nothing"));
-    defineSenha(3, QStringLiteral("CHEFE"), QStringLiteral("segredo1"));
-    defineSenha(3, QStringLiteral("AUXILIAR"), QStringLiteral("segredo2"));
+    defineSenha(3, QStringLiteral("CHEFE"), QStringLiteral("SEGREDO1"));
+    defineSenha(3, QStringLiteral("AUXILIAR"), QStringLiteral("SEGREDO2"));
     const int numero = minutaGravada(1, QStringLiteral("L"));
     abre(1, numero);
     auto estorna = [&](const QString& motivo, const QString& grupo, const QString& usuario, const QString& senha) {
@@ -535,7 +535,7 @@ TEST_F(MinutaTest, ReversalIsRefusedInOrderAndAuthorisedInTheDatabase)
             user::click(tela->SpeedButton1);
         return mensagens;
     };
-    EXPECT_EQ(estorna({}, QStringLiteral("3"), QStringLiteral("CHEFE"), QStringLiteral("segredo1")),
+    EXPECT_EQ(estorna({}, QStringLiteral("3"), QStringLiteral("CHEFE"), QStringLiteral("SEGREDO1")),
               QStringList{"Informe o motivo do Estorno."});
     EXPECT_EQ(estorna(QStringLiteral("CLIENTE DESISTIU"), QStringLiteral("RIO"), QStringLiteral("CHEFE"), QStringLiteral("x")),
               QStringList{"Informe o Código de Grupo Empresa e seu nome de usuário."});
@@ -548,11 +548,11 @@ TEST_F(MinutaTest, ReversalIsRefusedInOrderAndAuthorisedInTheDatabase)
               1)
         << "the wrong password is counted";
     EXPECT_EQ(estorna(QStringLiteral("CLIENTE DESISTIU"), QStringLiteral("3"), QStringLiteral("AUXILIAR"),
-                      QStringLiteral("segredo2")),
+                      QStringLiteral("SEGREDO2")),
               QStringList{negado});
     EXPECT_EQ(campo("STATUS"), "L");
     EXPECT_TRUE(estorna(QStringLiteral("CLIENTE DESISTIU"), QStringLiteral("3"), QStringLiteral("CHEFE"),
-                        QStringLiteral("segredo1"))
+                        QStringLiteral("SEGREDO1"))
                     .isEmpty());
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('/', status, cancel_motivo, cancel_usua, status_transacao) from "
                                    "dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n"),
