@@ -4,7 +4,9 @@
 // link, the reversal authorised in the database, and the NF list of the print.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +14,11 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "documents/telas/UCadMinuta.h"
+#include "FuncaoGlobal/UAbreForm.h"
+#include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -575,6 +581,111 @@ TEST_F(MinutaTest, ThePrintListsFourteenNFsAndTellsWhenThereAreMore)
     lista = m().ListaNotasImpressao(&mais);
     EXPECT_TRUE(mais);
     EXPECT_EQ(lista, "1-2-3-4-5-6-7-8-9-10-11-12-13-14-");
+}
+
+// One clerk's path through the real screens and lookups, touching only widgets: the screen
+// opened by its registered name, Incluir, the pick-up with its realisation panel, the sender by
+// the client lookup, the recipient by tax id and its city by the city lookup, an NF and a
+// cubage row typed in the grids, Calcular, Grava, the minuta found again through the
+// dispatch-note lookup, and Extorna with the group lookup, the user and the password.
+TEST_F(MinutaTest, ClerksPathThroughTheRealScreens)
+{
+    RegistraFormsDespacho();
+    RegistraFormsPesquisa();
+    RegistraFormsDocumentos();
+    tela.reset();
+    QWidget* aberta = AbreFormularioPorNome(QStringLiteral("TFCadMinuta"), false);
+    auto* minuta = dynamic_cast<TFCadMinuta*>(aberta);
+    ASSERT_NE(minuta, nullptr);
+    adminExecute(QStringLiteral("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, pagador, "
+                                "cod_cnpj_cpf_remetente, cod_cnpj_cpf_destinatario, tipo_tabela, avista, conteudo, "
+                                "embalagem, emergencia, data_hora_emissao, numero_seq_rol) values (1, 88300, 'L', 'C', :r, "
+                                ":d, 'A', 'N', 'ELETRONICOS', 'CAIXA', 'N', localtimestamp - interval '1 hour', 1)"),
+                 {kCampineira, kAcme});
+    adminExecute(QStringLiteral("insert into dbo.modulousua (cod_grupoempresa, usuario, nome, setor) values "
+                                "(3, 'CHEFE', 'Chefe RIO', 'O') on conflict do nothing"));
+    adminExecute(QStringLiteral(
+        "insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, "
+        "enabled_menu) values (3, 'CHEFE', 'OPERACIONAL', 'Operação', 'Lançamento de Minutas', 'Extornar Minuta', 'S') "
+        "on conflict do nothing"));
+    defineSenha(3, QStringLiteral("CHEFE"), QStringLiteral("SEGREDO1"));
+
+    user::click(minuta->Incluir);
+    minuta->CbGrpColeta->setCurrentText(QStringLiteral("SAO"));
+    user::typeText(minuta->DbEdt_Coleta, QStringLiteral("88300"));
+    ASSERT_TRUE(minuta->Pn_ColetaRealizada->isVisible()) << hook.messages().join(u'|').toStdString();
+    user::click(minuta->BtnOk);
+    EXPECT_EQ(minuta->DbEdt_RemNome->text(), "DISTRIBUIDORA CAMPINEIRA LTDA");
+
+    // The sender changed through the client lookup, the recipient typed, its city by the lookup.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), kAcme);
+    user::click(minuta->SB_PesqClienteRem);
+    EXPECT_EQ(minuta->DbEdt_RemNome->text(), "ACME COMPONENTES ELETRONICOS LTDA");
+    minuta->DBCBx_AereaRem->setCurrentText(QStringLiteral("GRU"));
+    user::typeText(minuta->DBCBx_AereaRem->lineEdit(), QStringLiteral("GRU"));
+    user::clearText(minuta->DbEdt_ClienteDest);
+    user::typeText(minuta->DbEdt_ClienteDest, kCampineira);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("CAMPINAS"));
+    user::click(minuta->SB_PesqCidadeDest);
+    EXPECT_EQ(minuta->DbEdt_CidadeDest->text(), "CAMPINAS");
+
+    minuta->PageControl_Principal->setCurrentWidget(minuta->TabValores);
+    ASSERT_EQ(minuta->PageControl_Principal->currentWidget(), minuta->TabValores) << hook.messages().join(u'|').toStdString();
+    // Entering an empty grid gives it its first row.
+    QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(minuta->DBGrid_NotaFiscal, &entra);
+    ASSERT_EQ(minuta->DBGrid_NotaFiscal->model()->rowCount(), 1);
+    user::editGridCell(minuta->DBGrid_NotaFiscal, 0, 0, QStringLiteral("4455"));
+    user::editGridCell(minuta->DBGrid_NotaFiscal, 0, 1, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    user::editGridCell(minuta->DBGrid_NotaFiscal, 0, 2, QStringLiteral("1500,00"));
+    QApplication::sendEvent(minuta->DBGrid_Cubagem, &entra);
+    user::editGridCell(minuta->DBGrid_Cubagem, 0, 1, QStringLiteral("150"));
+    user::editGridCell(minuta->DBGrid_Cubagem, 0, 2, QStringLiteral("120"));
+    user::editGridCell(minuta->DBGrid_Cubagem, 0, 3, QStringLiteral("80"));
+    user::editGridCell(minuta->DBGrid_Cubagem, 0, 4, QStringLiteral("50"));
+    user::editGridCell(minuta->DBGrid_Cubagem, 0, 5, QStringLiteral("2"));
+    user::click(minuta->Bit_Calcular);
+    EXPECT_EQ(minuta->L_Calcula->text(), "ND Calculada. [Sim]");
+    EXPECT_EQ(minuta->DbEdt_PesoTaxado->text(), "160,00");
+    hook.clear();
+    user::click(minuta->Gravar);
+    ASSERT_FALSE(minuta->DbEdt_Numero->text().isEmpty()) << hook.messages().join(u'|').toStdString();
+    const QString numero = minuta->DbEdt_Numero->text();
+    EXPECT_EQ(valor(QStringLiteral("select status from dbo.coleta where cod_grupoempresa = 1 and numero_coleta = 88300")).toString(),
+              "E");
+
+    user::click(minuta->Cancelar);
+    hook.answerDialog(QStringLiteral("TFPesqComplexaNotaDespacho"), [numero](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaNotaDespacho&>(janela);
+        user::clearText(pesquisa.Edt1);
+        user::typeText(pesquisa.Edt1, numero, false);
+        user::click(pesquisa.btnPesquisar);
+        user::pickGridRow(pesquisa.DBGrid_Nivel1, 0);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(minuta->Pesquisar);
+    ASSERT_EQ(minuta->DbEdt_Numero->text(), numero) << hook.messages().join(u'|').toStdString();
+
+    hook.answerMessageContaining(QStringLiteral("Confirma Extorno"), QMessageBox::Yes);
+    user::click(minuta->Excluir);
+    ASSERT_TRUE(minuta->Pn_ColetaRealizada->isVisible());
+    user::typeText(minuta->MemoEstorno, QStringLiteral("cliente desistiu"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("3"));
+    user::click(minuta->SB_PesqGrupoEstorno);
+    EXPECT_EQ(minuta->Edt_GrupoEstorno->text(), "3");
+    user::typeText(minuta->Edt_UsuarioEstorno, QStringLiteral("chefe"));
+    user::typeText(minuta->Edt_SenhaEstorno, QStringLiteral("segredo1"));
+    hook.clear();
+    user::click(minuta->BtnOkEstorno);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'|').toStdString();
+    EXPECT_EQ(minuta->Lbl_Status->text(), "CANCELADA");
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('/', status, cancel_motivo, cancel_usua) from dbo.nota_despacho "
+                                   "where cod_grupoempresa = 2 and numero_nd = :n"),
+                    {numero.toInt()})
+                  .toString(),
+              "C/CLIENTE DESISTIU/CHEFE");
+    minuta->close();
 }
 
 }  // namespace
