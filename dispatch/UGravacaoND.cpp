@@ -23,6 +23,55 @@ using korv::db::DbError;
 using korv::db::StoredProc;
 using korv::db::Variant;
 
+void GravaCubagensND(Connection& conexao, Dataset& cubagens, int grupo, int numero)
+{
+    if (!cubagens.isActive())
+        return;
+    StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_CUBAGEM"));
+    for (cubagens.first(); !cubagens.eof(); cubagens.next()) {
+        korv::db::Params& params = stored.parameters();
+        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
+        params.byName(QStringLiteral("@NUMERO_ND")).value = numero;
+        for (const char* campo : {"SEQUENCIA_CUBAGEM", "SIG_CUBAGEM", "PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA",
+                                  "QTDE_VOLUME", "PADRAO_CUBAGEM", "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"})
+            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = cubagens.fieldByName(QLatin1String(campo)).value();
+        stored.execute();
+    }
+}
+
+QString GravaNotasFiscaisND(Connection& conexao, Dataset& notas, int grupo, int numero)
+{
+    if (!notas.isActive())
+        return {};
+    StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_NOTAFISCAL"));
+    for (notas.first(); !notas.eof(); notas.next()) {
+        korv::db::Params& params = stored.parameters();
+        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
+        params.byName(QStringLiteral("@NUMERO_ND")).value = numero;
+        for (const char* campo : {"SEQUENCIA_NOTAFISCAL", "NUMERO_NOTAFISCAL", "DATA_NOTAFISCAL", "VALOR_NOTAFISCAL",
+                                  "SERIE_NF", "NOTAS", "NF", "CD_DANFE", "DT_INCLUSAO", "TP_COMPLEMENTO", "QT_VOLUMES",
+                                  "NR_DOCTOVOL"})
+            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = notas.fieldByName(QLatin1String(campo)).value();
+        params.byName(QStringLiteral("@RET_MSG")).value = Variant();
+        stored.execute();
+        const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
+        if (!mensagem.isEmpty())
+            return mensagem;
+    }
+    return {};
+}
+
+void DefineStatusTransacaoND(Connection& conexao, int grupo, int numero, const QString& status)
+{
+    StoredProc marca(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_TRANSACAO"));
+    marca.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
+    marca.parameters().byName(QStringLiteral("@NUMERO_ND")).value = numero;
+    marca.parameters().byName(QStringLiteral("@STATUS_TRANSACAO")).value = status;
+    marca.execute();
+}
+
 namespace {
 
 constexpr int kAbaLancamento = 0;
@@ -432,43 +481,14 @@ ChaveND gravaCabecalho(TNotaDespacho& nota, const QString& acao, QString& especi
 
 void gravaCubagens(TNotaDespacho& nota, const ChaveND& chave)
 {
-    Dataset& cubagens = *nota.Qry_Cubagem;
-    if (!cubagens.isActive())
-        return;
-    StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO_CUBAGEM"));
-    for (cubagens.first(); !cubagens.eof(); cubagens.next()) {
-        korv::db::Params& params = stored.parameters();
-        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
-        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
-        params.byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
-        for (const char* campo : {"SEQUENCIA_CUBAGEM", "SIG_CUBAGEM", "PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA",
-                                  "QTDE_VOLUME", "PADRAO_CUBAGEM", "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"})
-            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = cubagens.fieldByName(QLatin1String(campo)).value();
-        stored.execute();
-    }
+    GravaCubagensND(nota.Conexao(), *nota.Qry_Cubagem, chave.grupo, chave.numero);
 }
 
 void gravaNotasFiscais(TNotaDespacho& nota, const ChaveND& chave)
 {
-    Dataset& notas = *nota.Qry_NotaFiscal;
-    if (!notas.isActive())
-        return;
-    StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO_NOTAFISCAL"));
-    for (notas.first(); !notas.eof(); notas.next()) {
-        korv::db::Params& params = stored.parameters();
-        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
-        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
-        params.byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
-        for (const char* campo : {"SEQUENCIA_NOTAFISCAL", "NUMERO_NOTAFISCAL", "DATA_NOTAFISCAL", "VALOR_NOTAFISCAL",
-                                  "SERIE_NF", "NOTAS", "NF", "CD_DANFE", "DT_INCLUSAO", "TP_COMPLEMENTO", "QT_VOLUMES",
-                                  "NR_DOCTOVOL"})
-            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = notas.fieldByName(QLatin1String(campo)).value();
-        params.byName(QStringLiteral("@RET_MSG")).value = Variant();
-        stored.execute();
-        const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
-        if (!mensagem.isEmpty())
-            throw RecusaLinha(mensagem);
-    }
+    const QString mensagem = GravaNotasFiscaisND(nota.Conexao(), *nota.Qry_NotaFiscal, chave.grupo, chave.numero);
+    if (!mensagem.isEmpty())
+        throw RecusaLinha(mensagem);
 }
 
 void gravaClassesVeiculo(TNotaDespacho& nota, const ChaveND& chave)
@@ -494,14 +514,9 @@ struct ResultadoGravacao {
     QString avisoCTe;  // the pending CT-e request the change withdrew
 };
 
-// The note's save state: "ERRO" while its rows are being written, "OK" once all of them are.
 void DefineStatusTransacaoND(Connection& conexao, const ChaveND& chave, const QString& status)
 {
-    StoredProc marca(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_TRANSACAO"));
-    marca.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
-    marca.parameters().byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
-    marca.parameters().byName(QStringLiteral("@STATUS_TRANSACAO")).value = status;
-    marca.execute();
+    ::DefineStatusTransacaoND(conexao, chave.grupo, chave.numero, status);
 }
 
 // A note with a freight saved by a user of the billing functions is marked as issued by them.

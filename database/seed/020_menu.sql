@@ -388,6 +388,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Autoriza Extorno'),
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Autoriza Inadimplente'),
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Edita Valor Taxado'),
+  ('OPERACIONAL', 'Operação', 'Lançamento de Minutas', 'Extornar Minuta'),
   ('OPERACIONAL', 'Operação', 'Lançamento AWB', 'Autoriza Extorno'),
   ('OPERACIONAL', 'Operação', 'Lançamento AWB', 'Autoriza Confrete'),
   ('OPERACIONAL', 'Operação', 'Liquidação do AWB', 'Liquida AWB com Divergência'),

@@ -2,6 +2,7 @@
 
 #include "documents/telas/UCadColetaArquivos.h"
 #include "documents/telas/UCadColetaXNotaDespacho.h"
+#include "documents/telas/UCadMinuta.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
@@ -20,6 +21,7 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFImpressaoND>();
     korv::ui::FormRegistry::add<TFCadColetaXNotaDespacho>();
     korv::ui::FormRegistry::add<TFCadColetaArquivos>();
+    korv::ui::FormRegistry::add<TFCadMinuta>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();
     korv::ui::FormRegistry::add<TFConfigImpressao>();
