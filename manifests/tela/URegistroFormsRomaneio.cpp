@@ -1,6 +1,8 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
 #include "manifests/tela/UAtualizaRomaneio.h"
+#include "manifests/tela/UCadAgregadoPagamentoTipo.h"
+#include "manifests/tela/UCadAgregadoRemuneracao.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadEscolta.h"
 #include "manifests/tela/URelRastreamento.h"
@@ -32,6 +34,8 @@
 void RegistraFormsRomaneio()
 {
     korv::ui::FormRegistry::add<TFCadRomaneio>();
+    korv::ui::FormRegistry::add<TFCadAgregadoRemuneracao>();
+    korv::ui::FormRegistry::add<TFCadAgregadoPagamentoTipo>();
     korv::ui::FormRegistry::add<TFAtualizaRomaneio>();
     korv::ui::FormRegistry::add<TFPesqComplexaRomaneio>(QStringLiteral("TFPesqComplexaRomaneio"));
     korv::ui::FormRegistry::add<TFCadDespesaOperacao>();
