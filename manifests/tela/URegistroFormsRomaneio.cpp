@@ -1,7 +1,9 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
 #include "manifests/tela/UAtualizaRomaneio.h"
+#include "manifests/tela/UCadAgregadoPagamento.h"
 #include "manifests/tela/UCadAgregadoPagamentoTipo.h"
+#include "manifests/tela/UPesqAgregadoPagamento.h"
 #include "manifests/tela/UCadAgregadoRemuneracao.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadEscolta.h"
@@ -36,6 +38,8 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadRomaneio>();
     korv::ui::FormRegistry::add<TFCadAgregadoRemuneracao>();
     korv::ui::FormRegistry::add<TFCadAgregadoPagamentoTipo>();
+    korv::ui::FormRegistry::add<TFCadAgregadoPagamento>();
+    korv::ui::FormRegistry::add<TFPesqAgregadoPagamento>(QStringLiteral("TFPesqAgregadoPagamento"));
     korv::ui::FormRegistry::add<TFAtualizaRomaneio>();
     korv::ui::FormRegistry::add<TFPesqComplexaRomaneio>(QStringLiteral("TFPesqComplexaRomaneio"));
     korv::ui::FormRegistry::add<TFCadDespesaOperacao>();

@@ -8,10 +8,23 @@
 #include <QDateTime>
 #include <vector>
 
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimples.h"
+#include "platform/ui/DBControls.h"
+#include "manifests/modelo/UPagamentoAgregado.h"
+#include "manifests/tela/UCadAgregadoPagamento.h"
+#include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
+#include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
+
+namespace user = korv::ui::user;
 
 namespace {
 
@@ -184,4 +197,183 @@ TEST_F(PagamentoAgregadoTest, RecalculationReplacesOnlyAutomaticItemsWhileLibera
     EXPECT_EQ(itens(pago), QStringLiteral("11=1x50 1=500x1.2 2=200x0.9 3=1x180 7=1x25 total 1035"));
 }
 
+// What each pay status allows on the pay screen, before the database checks it again.
+TEST(PagamentoAgregadoRegras, StatusAllowsActions)
+{
+    namespace r = pagamento_agregado;
+    const struct {
+        const char* status;
+        const char* palavra;
+        bool altera, itens, homologa, recalcula;
+    } casos[] = {
+        {"L", "LIBERADO", true, true, true, true},    {"R", "RECALCULADO", true, true, true, true},
+        {"H", "HOMOLOGADO", true, false, false, false}, {"P", "PAGO", false, false, false, false},
+        {"C", "CANCELADO", false, false, false, false}, {"B", "BANIDO", true, true, true, false},
+        {"X", "", true, true, true, false},
+    };
+    for (const auto& c : casos) {
+        const QString s = QLatin1String(c.status);
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(r::DescricaoStatus(s), QString::fromUtf8(c.palavra));
+        EXPECT_EQ(r::RecusaAlteracao(s).isEmpty(), c.altera);
+        EXPECT_EQ(r::RecusaItens(s).isEmpty(), c.itens);
+        EXPECT_EQ(r::RecusaHomologacao(s).isEmpty(), c.homologa);
+        EXPECT_EQ(r::RecusaRecalculo(s).isEmpty(), c.recalcula);
+    }
+    EXPECT_EQ(r::RecusaHomologacao(QStringLiteral("H")),
+              QStringLiteral("O pagamento está homologado! Não é permitido homologar novamente!"));
+    using korv::db::Currency;
+    EXPECT_TRUE(r::ValorUnitarioAceito(Currency::fromWhole(50), Currency::fromWhole(50), QStringLiteral("A")));
+    EXPECT_FALSE(r::ValorUnitarioAceito(Currency::fromWhole(51), Currency::fromWhole(50), QStringLiteral("A")));
+    EXPECT_TRUE(r::ValorUnitarioAceito(Currency::fromWhole(51), Currency::fromWhole(50), QStringLiteral("T")));
+    EXPECT_TRUE(r::ValorUnitarioAceito(Currency::fromWhole(999), Currency(), QStringLiteral("A")));
+}
+
+class PagamentoAgregadoTelaTest : public PagamentoAgregadoTest {
+public:
+    void SetUp() override
+    {
+        PagamentoAgregadoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsRomaneio();
+        todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Remuneração de Veículos"));
+        for (const char* direito : {"Homologação", "Altera Tipo de Romaneio"})
+            direitoNomeado(direito, "S");
+    }
+    void direitoNomeado(const char* direito, const char* valor)
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Operação', "
+                                    "'Remuneração de Veículos', :d, :v) on conflict (cod_grupoempresa, usuario, desc_nivel1, "
+                                    "desc_nivel2, desc_nivel3, desc_nivel4) do update set enabled_menu = excluded.enabled_menu"),
+                     {QString::fromUtf8(direito), QLatin1String(valor)});
+    }
+    QString mensagens() const { return hook.messages().join(QLatin1Char('|')); }
+    void adiciona(TFCadAgregadoPagamento& tela, const char* tipo, const char* qtd, const char* unitario)
+    {
+        hook.clear();
+        user::clearText(tela.EdtIDTipo);
+        user::typeText(tela.EdtIDTipo, QLatin1String(tipo));
+        user::clearText(tela.EdtQTD);
+        user::typeText(tela.EdtQTD, QLatin1String(qtd));
+        user::clearText(tela.EdtVLUn);
+        user::typeText(tela.EdtVLUn, QLatin1String(unitario));
+        user::click(tela.SpeedButton5);
+    }
+};
+
+TEST_F(PagamentoAgregadoTelaTest, ManualItemsWithinTheTableMaximumThenHomologationFreezesThem)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    TFCadAgregadoPagamento tela;
+    tela.show();
+    tela.AbrePagamento(pago);
+    ASSERT_TRUE(hook.shown().empty()) << "a preset pay opens without the search";
+    EXPECT_EQ(tela.EdtStatus->text(), QStringLiteral("LIBERADO"));
+    EXPECT_EQ(tela.EdtNomeMotorista->text(), QStringLiteral("ANTONIO PEREIRA LIMA"));
+    EXPECT_EQ(tela.EdtDsRemuneracao->text(), QStringLiteral("AGREGADO VAN SÃO PAULO"));
+    EXPECT_EQ(tela.QryGrid->recordCount(), 2);
+    EXPECT_FALSE(tela.SpeedButton5->isEnabled()) << "items change only in edit state";
+    EXPECT_FALSE(tela.Incluir->isVisibleTo(&tela));
+
+    user::click(tela.Alterar);
+    ASSERT_TRUE(tela.Homologar->isEnabled());
+    // AJUDA DE CUSTO has the type's 50,00 as its maximum; PEDÁGIO (0) has none.
+    user::clearText(tela.EdtIDTipo);
+    user::typeText(tela.EdtIDTipo, QStringLiteral("11"));
+    EXPECT_EQ(tela.EdtVLUn->text(), QStringLiteral("50,00"));
+    adiciona(tela, "11", "1", "60");
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O Valor unitário não pode ser maior do que o valor da tabela. "
+                                                    "Valor Inserido: 60,00 - Valor Máximo permitido: 50,00")))
+        << mensagens().toStdString();
+    adiciona(tela, "11", "2", "40");
+    adiciona(tela, "12", "1", "333");
+    ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 11=2x40 12=1x333 total 618"));
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("VL_TOTAL")).asString(), QStringLiteral("618"));
+    tela.QryGrid->last();
+    EXPECT_EQ(tela.QryGrid->fieldByName(QStringLiteral("AUTO")).asString(), QStringLiteral("NÃO"));
+
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão?"), QMessageBox::Yes);
+    tela.QryGrid->last();
+    user::click(tela.SpeedButton6);
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 11=2x40 total 285"));
+
+    hook.answerMessageContaining(QStringLiteral("Confirma homologação?"), QMessageBox::Yes);
+    user::click(tela.Homologar);
+    EXPECT_EQ(tela.EdtStatus->text(), QStringLiteral("HOMOLOGADO"));
+    EXPECT_EQ(valor("select status || '/' || usua_homologacao from dbo.pag_agregado where id_pag_agregado = :p", {pago})
+                  .toString(),
+              QStringLiteral("H/OPERADOR"));
+    user::click(tela.Alterar);
+    adiciona(tela, "11", "1", "10");
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O pagamento está homologado! Alterações não são permitidas!")));
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma recálculo?"), QMessageBox::Yes);
+    user::click(tela.Recalcular);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O pagamento precisa estar liberado para ser calculado!")));
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 11=2x40 total 285"));
+
+    // The database refuses the same without the screen.
+    EXPECT_THROW(main().execute(QStringLiteral("select dbo.stored_iae_pag_agregado_item('I', :c, :p, null, 11, 1, 10, 10, "
+                                               "null, null)"),
+                                {QLatin1String(kAgregado), pago}),
+                 korv::db::DbError);
+}
+
+TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRefusal)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    TFCadAgregadoPagamento tela;
+    tela.show();
+    hook.answerDialog(QStringLiteral("TFPesqAgregadoPagamento"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::typeText(pesquisa.Edt(1), QLatin1String(kAgregado), false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela.Pesquisar);
+    ASSERT_EQ(CampoAtual(*tela.Qry, QStringLiteral("ID_PAG_AGREGADO")), QString::number(pago)) << mensagens().toStdString();
+
+    user::click(tela.Alterar);
+    user::typeText(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO")), QStringLiteral("Conferido pela base"));
+    tela.CBTPRol->setCurrentText(QStringLiteral("TRANSFERÊNCIA"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_EQ(valor("select p.observacao_usuario || '/' || o.ds_operacao from dbo.pag_agregado p "
+                    "join dbo.romaneio r on r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio "
+                    "join dbo.operacao o using (id_operacao) where p.id_pag_agregado = :p",
+                    {pago}).toString(),
+              QStringLiteral("Conferido pela base/TRANSFERÊNCIA")) << "the manifest type chosen is saved";
+
+    user::click(tela.Alterar);
+    EXPECT_FALSE(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO"))->isReadOnly()) << "no manual item yet";
+    adiciona(tela, "11", "1", "50");
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma recálculo?"), QMessageBox::Yes);
+    runScript("update dbo.romaneio set odom_final = odom_inicial + 150 where numero_seq = 9000");
+    user::click(tela.Recalcular);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Recalculado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(tela.EdtStatus->text(), QStringLiteral("RECALCULADO"));
+    EXPECT_TRUE(::EmEdicao(*tela.Qry)) << "back in edit state";
+    EXPECT_TRUE(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO"))->isReadOnly()) << "filled remark with a manual item";
+    EXPECT_EQ(itens(pago), QStringLiteral("11=1x50 1=50x1.2 3=1x180 7=1x25 total 315"));
+    user::click(tela.Cancelar);
+
+    // A pay of no value is not homologated; without the right the button stays off.
+    const qint64 zerado = liquida({"2025-12-20 08:00", "2025-12-20 12:00", 80});
+    tela.AbrePagamento(zerado);
+    user::click(tela.Alterar);
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma homologação?"), QMessageBox::Yes);
+    user::click(tela.Homologar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O Pagamento não pode ser homologado, pois o valor está zerado! ROL 9001")))
+        << mensagens().toStdString();
+    user::click(tela.Cancelar);
+    direitoNomeado("Homologação", "N");
+    user::click(tela.Alterar);
+    EXPECT_FALSE(tela.Homologar->isEnabled());
+}
+
 }  // namespace
+
