@@ -19,6 +19,7 @@ TFPesqAgregadoPagamento::TFPesqAgregadoPagamento(QWidget* parent) : TFPesqBase(p
 
 void TFPesqAgregadoPagamento::FormShow()
 {
+    btnConfirma->setEnabled(QrySelecao->isActive() && !QrySelecao->isEmpty());
     Edt1()->setFocus();
 }
 

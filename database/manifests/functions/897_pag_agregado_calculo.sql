@@ -78,6 +78,13 @@ begin
 end;
 $$;
 
+-- A number of the calculation's remark as the clerk reads it: decimal comma, no trailing zeros.
+create function dbo.pag_agregado_texto_numero(valor numeric)
+returns text
+language sql immutable as $$
+  select replace(trim_scale(round(valor, 2))::text, '.', ',')
+$$;
+
 -- Adds an automatic item when its type applies automatically and the item has a value.
 create function dbo.pag_agregado_item_automatico(pagamento bigint, cpf varchar, tipo integer, quantidade numeric,
                                                  unitario numeric, usuario varchar)
@@ -236,9 +243,11 @@ begin
                                            usuario);
 
   obs := format('Vigência %s; KM rodado %s, considerado %s; franquia %s KM %s; excedente %s; horas %s, extras %s%s; operações %s.',
-                to_char(v.dt_vigencia, 'DD/MM/YYYY'), km_rol, km, v.franquia_km,
+                to_char(v.dt_vigencia, 'DD/MM/YYYY'), dbo.pag_agregado_texto_numero(km_rol), dbo.pag_agregado_texto_numero(km),
+                dbo.pag_agregado_texto_numero(v.franquia_km),
                 case v.tp_franquia when 'D' then 'por dia' when 'M' then 'por mês' else 'por viagem' end,
-                excedente, horas, extra, case when domingo_feriado then ' (100%)' else '' end, operacoes);
+                dbo.pag_agregado_texto_numero(excedente), dbo.pag_agregado_texto_numero(horas),
+                dbo.pag_agregado_texto_numero(extra), case when domingo_feriado then ' (100%)' else '' end, operacoes);
   update dbo.pag_agregado x set observacao = left(obs, 2000) where x.id_pag_agregado = pagamento;
   perform dbo.pag_agregado_soma_total(pagamento);
 end;
