@@ -60,3 +60,6 @@ select dbo.prepara_importacao_nota_despacho_prejuizo();
 select tarifario.prepara_atualizador();
 -- The static tariff import's staging tables.
 select dbo.stored_importa_tarifas_prepara_tabelas(0);
+-- The pays of one payment run (dbo.stored_pag_agregado_pagamento).
+create temp table pag_agregado_a_pagar (id_pag_agregado bigint primary key, cpf_motorista varchar(11),
+                                        vl_total numeric(19,4), vigencia integer, emissao timestamp);

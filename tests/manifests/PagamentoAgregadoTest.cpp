@@ -5,6 +5,7 @@
 // seeded table of the contracted van's driver.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDateTime>
 #include <vector>
 
@@ -53,6 +54,13 @@ public:
     static QDateTime momento(const char* texto)
     {
         return QDateTime::fromString(QLatin1String(texto), QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    void direito(const char* nivel3, const char* nivel4, const char* valor)
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Operação', "
+                                    ":n3, :n4, :v) on conflict (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, "
+                                    "desc_nivel3, desc_nivel4) do update set enabled_menu = excluded.enabled_menu"),
+                     {QString::fromUtf8(nivel3), QString::fromUtf8(nivel4), QLatin1String(valor)});
     }
     // A manifest of the driver, issued and back at the times given, liquidated; its pay (0: none).
     qint64 liquida(const Rol& rol, const char* cpf = kAgregado, const char* placa = "KVT2B34")
@@ -195,6 +203,86 @@ TEST_F(PagamentoAgregadoTest, RecalculationReplacesOnlyAutomaticItemsWhileLibera
         }
     }
     EXPECT_EQ(itens(pago), QStringLiteral("11=1x50 1=500x1.2 2=200x0.9 3=1x180 7=1x25 total 1035"));
+}
+
+// A payment run pays the homologated pays of the filters, one payment per driver, with the
+// health plan; a refusal changes nothing; the reversal gives the pays back for another run.
+TEST_F(PagamentoAgregadoTest, PaymentRunHealthPlanNegativeBalanceHistoryAndReversal)
+{
+    runScript("update dbo.motorista set qtd_dependentes = 2 where cpf = '11144477735'");
+    direito("Remuneração de Veículos", "Homologação", "S");
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "N");
+    const qint64 primeiro = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});   // 205
+    const qint64 segundo = liquida({"2026-03-11 08:00", "2026-03-11 12:00", 150});   // 60 + 205
+    const qint64 livre = liquida({"2026-03-12 08:00", "2026-03-12 12:00", 80});
+    for (qint64 pago : {primeiro, segundo})
+        main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"),
+                       {QLatin1String(kAgregado), pago});
+    const auto roda = [&](const char* vinculo, const QVariant& inicio, bool saude) {
+        return korv::db::valueToString(valor(
+            "select r.ret_msg || '|' || r.possui_pagamento_negativo || '|' || coalesce(r.id_relatorio_email::text, '') "
+            "from dbo.stored_pag_agregado_pagamento(:i, date '2026-03-31', 'Todos', '', '', 'Todos', 'Todos', 'Todos', "
+            "'HOMOLOGADO', 0, :v, date '2026-04-05', :s, false) r",
+            {inicio, QLatin1String(vinculo), saude}));
+    };
+    const auto pagos = [&] {
+        return korv::db::valueToString(valor(
+            "select string_agg(status || coalesce(id_pagamento::text, '-'), ' ' order by id_pag_agregado) "
+            "from dbo.pag_agregado"));
+    };
+    EXPECT_EQ(roda("Todos", QVariant(QMetaType(QMetaType::QDate)), true), QStringLiteral("Por favor informe a data inicial!|false|"));
+    EXPECT_EQ(roda("TERCEIRO", QDate(2026, 3, 1), true).section('|', 0, 0),
+              QStringLiteral("Não há pagamentos homologados para os filtros informados."));
+    EXPECT_EQ(pagos(), QStringLiteral("H- H- L-")) << "a refused run changes nothing";
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "N");
+    EXPECT_EQ(roda("Todos", QDate(2026, 3, 1), true).section('|', 0, 0),
+              QStringLiteral("O usuário não tem direito de efetuar pagamentos."));
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+
+    const QString execucao = roda("AGREGADO", QDate(2026, 3, 1), true).section('|', 2);
+    ASSERT_FALSE(execucao.isEmpty());
+    EXPECT_EQ(pagos(), QStringLiteral("P1 P1 L-"));
+    EXPECT_EQ(valor("select trim_scale(vl_credito) || '/' || trim_scale(vl_plano_saude) || '/' || trim_scale(vl_desconto) "
+                    "|| '/' || trim_scale(vl_total) || '/' || data_para_pagamento || '/' || id_relatorio_email "
+                    "from dbo.pag_agregado_pagamento")
+                  .toString(),
+              QStringLiteral("470/240/240/230/2026-04-05/") + execucao);
+    EXPECT_EQ(valor("select string_agg(\"ROL\"::text, ',' order by \"ROL\") from dbo.stored_pag_agregado_historico_item(:c, 1)",
+                    {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("9000,9001"));
+    EXPECT_EQ(valor("select string_agg(\"Descrição\" || '=' || trim_scale(\"Vl Total\"), ',') "
+                    "from dbo.stored_pag_agregado_historico_outros(:c, 1)", {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("PLANO DE SAÚDE=-240"));
+    main().execute(QStringLiteral("select dbo.stored_pagamento_agregado_atualiza_nf(:c, 1, ' 4711 ')"), {QLatin1String(kAgregado)});
+    EXPECT_EQ(valor("select \"NF\" || '/' || trim_scale(\"Vl Total\") from dbo.stored_pag_agregado_historico(:c)",
+                    {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("4711/230"));
+
+    // Reversed: the payment stays, cancelled with its reason, and its pays can be paid again.
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1)"),
+                                {QLatin1String(kAgregado)}),
+                 korv::db::DbError) << "without the right to reverse";
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1, "
+                                  "obs_cancelamento => 'valor errado')"), {QLatin1String(kAgregado)});
+    EXPECT_EQ(pagos(), QStringLiteral("H- H- L-"));
+    EXPECT_EQ(valor("select tp_cancelado || '/' || obs_cancelamento || '/' || (usua_cancelamento is not null) "
+                    "from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("true/valor errado/true"));
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1)"),
+                                {QLatin1String(kAgregado)}),
+                 korv::db::DbError);
+
+    // A discount larger than the credits leaves a negative payment, which the run reports.
+    main().execute(QStringLiteral("update dbo.pag_agregado set status = 'L' where id_pag_agregado = :p"), {segundo});
+    main().execute(QStringLiteral("select dbo.stored_iae_pag_agregado_item('I', :c, :p, null, 12, 1, -900, -900, null, null)"),
+                   {QLatin1String(kAgregado), segundo});
+    main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(kAgregado), segundo});
+    EXPECT_EQ(roda("Todos", QDate(2026, 3, 1), false).section('|', 0, 1), QStringLiteral("|true"));
+    EXPECT_EQ(valor("select trim_scale(vl_total)::text from dbo.pag_agregado_pagamento where id_pagamento = 2").toString(),
+              QStringLiteral("-430"));
+    Q_UNUSED(livre);
 }
 
 // What each pay status allows on the pay screen, before the database checks it again.

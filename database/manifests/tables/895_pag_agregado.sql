@@ -110,3 +110,31 @@ create table dbo.pag_agregado_item (
   automatico            smallint,
   primary key (id_pag_agregado, seq)
 );
+
+-- One payment per driver and payment run (`id_relatorio_email`); its pays name it. A reversed
+-- payment stays, marked cancelled, and its pays are payable again.
+create sequence dbo.pag_agregado_pagamento_execucao;
+create table dbo.pag_agregado_pagamento (
+  cpf_motorista        varchar(11) not null,
+  id_pagamento         integer not null,
+  vl_credito           numeric(19,4) not null default 0,
+  vl_desconto          numeric(19,4) not null default 0,
+  vl_total             numeric(19,4) not null default 0,
+  vl_plano_saude       numeric(19,4) not null default 0,
+  usua_pagto           varchar(10),
+  data_pagto           timestamp,
+  data_para_pagamento  date,
+  periodo_inicio       date,
+  periodo_fim          date,
+  tp_cancelado         boolean not null default false,
+  usua_cancelamento    varchar(10),
+  data_cancelamento    timestamp,
+  obs_cancelamento     varchar(1000),
+  id_relatorio_email   integer,
+  numero_nf            varchar(20),
+  primary key (cpf_motorista, id_pagamento)
+);
+create index pag_agregado_pagamento_por_execucao on dbo.pag_agregado_pagamento (id_relatorio_email);
+alter table dbo.pag_agregado add column id_pagamento integer;
+create index pag_agregado_pagamento_pagos on dbo.pag_agregado (cpf_motorista, id_pagamento) where id_pagamento is not null;
+create index pag_agregado_homologados on dbo.pag_agregado (dt_emissao_rol) where status = 'H';
