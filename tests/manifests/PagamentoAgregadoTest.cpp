@@ -16,6 +16,7 @@
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBControls.h"
 #include "manifests/modelo/UPagamentoAgregado.h"
+#include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
 #include "manifests/tela/UCadAgregadoPagamento.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/db/DbError.h"
@@ -463,5 +464,39 @@ TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRef
     EXPECT_FALSE(tela.Homologar->isEnabled());
 }
 
-}  // namespace
+TEST_F(PagamentoAgregadoTelaTest, HistoryShowsADriversPaymentsAndReversesOneOnlyWithTheRight)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "N");
+    main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(kAgregado), pago});
+    runScript("select * from dbo.stored_pag_agregado_pagamento(date '2026-03-01', date '2026-03-31', 'Todos', '', '', "
+              "'Todos', 'Todos', 'Todos', 'HOMOLOGADO', 0, 'Todos', date '2026-04-05', false, false)");
 
+    auto* tela = new TFCadAgregadoHistoricoPagamento;
+    tela->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(kAgregado));
+    user::click(tela->SB_PesqGrupoCliente);
+    ASSERT_EQ(tela->EdtCPF->text(), QLatin1String(kAgregado)) << mensagens().toStdString();
+    EXPECT_EQ(tela->QryPagto->recordCount(), 1);
+    EXPECT_EQ(tela->QryItens->recordCount(), 1) << "the manifest paid";
+    EXPECT_FALSE(tela->BtnEstornar->isEnabled()) << "without Autoriza Estorno";
+
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(kAgregado));
+    user::click(tela->SB_PesqGrupoCliente);
+    ASSERT_TRUE(tela->BtnEstornar->isEnabled());
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma estorno?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), 0);
+    user::click(tela->BtnEstornar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Pagamento estornado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(valor("select tp_cancelado || '/' || coalesce(obs_cancelamento, '') from dbo.pag_agregado_pagamento")
+                  .toString(),
+              QStringLiteral("true/")) << "a cancelled reason box still reverses";
+    EXPECT_EQ(valor("select status from dbo.pag_agregado where id_pag_agregado = :p", {pago}).toString(), "H");
+    EXPECT_EQ(tela->QryItens->recordCount(), 0);
+    tela->close();
+}
+
+}  // namespace
