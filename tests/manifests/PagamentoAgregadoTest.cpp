@@ -17,6 +17,7 @@
 #include "platform/ui/DBControls.h"
 #include "manifests/modelo/UPagamentoAgregado.h"
 #include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
+#include "manifests/tela/UCadAgregadoNFTerceiro.h"
 #include "manifests/tela/UCadAgregadoPagamento.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/db/DbError.h"
@@ -497,6 +498,44 @@ TEST_F(PagamentoAgregadoTelaTest, HistoryShowsADriversPaymentsAndReversesOneOnly
     EXPECT_EQ(valor("select status from dbo.pag_agregado where id_pag_agregado = :p", {pago}).toString(), "H");
     EXPECT_EQ(tela->QryItens->recordCount(), 0);
     tela->close();
+}
+
+TEST_F(PagamentoAgregadoTelaTest, ServiceInvoicesOfARunMustAllBeFilledToLeave)
+{
+    runScript("update dbo.veiculo set id_pag_agregado_remuneracao = 1 where placa = 'KVT1A23'");
+    const qint64 agregado = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    const qint64 frota = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80}, kFrota, "KVT1A23");
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    for (const auto& [cpf, pago] : {std::pair{kAgregado, agregado}, std::pair{kFrota, frota}})
+        main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(cpf), pago});
+    RetornoPesquisa1 = valor("select id_relatorio_email::text from dbo.stored_pag_agregado_pagamento(date '2026-03-01', "
+                             "date '2026-03-31', 'Todos', '', '', 'Todos', 'Todos', 'Todos', 'HOMOLOGADO', 0, 'Todos', "
+                             "date '2026-04-05', false, true)").toString();
+
+    TFCadAgregadoNFTerceiro dialogo;
+    dialogo.show();
+    ASSERT_EQ(dialogo.QryNF->recordCount(), 2);
+    user::click(dialogo.OK);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Preencha as NFs de todos os pagamentos!")));
+    EXPECT_TRUE(dialogo.isVisible());
+
+    hook.clear();
+    dialogo.QryNF->last();
+    user::typeText(dialogo.EdtNF, QStringLiteral("NF-77"));
+    user::click(dialogo.Salvar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("NF Salva com Sucesso!")));
+    EXPECT_EQ(dialogo.QryNF->recNo(), 1) << "the list returns to its first row";
+    hook.clear();
+    user::click(dialogo.OK);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Preencha as NFs de todos os pagamentos!")));
+    user::typeText(dialogo.EdtNF, QStringLiteral("NF-76"));
+    user::click(dialogo.Salvar);
+    hook.clear();
+    user::click(dialogo.OK);
+    EXPECT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(valor("select string_agg(numero_nf, ',' order by numero_nf) from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("NF-76,NF-77"));
 }
 
 }  // namespace
