@@ -62,3 +62,6 @@ select tarifario.prepara_atualizador();
 select dbo.stored_importa_tarifas_prepara_tabelas(0);
 -- The notes an ANFAVEA run chose, with the reasons each gets no file.
 create temp table anfavea_escolhidas (ordem integer, grupo integer, nd integer, motivos text[], seq integer);
+-- The pays of one payment run (dbo.stored_pag_agregado_pagamento).
+create temp table pag_agregado_a_pagar (id_pag_agregado bigint primary key, cpf_motorista varchar(11),
+                                        vl_total numeric(19,4), vigencia integer, emissao timestamp);

@@ -191,9 +191,15 @@ void TListaDetalhe::copiaLigacoes()
 
 void TListaDetalhe::IncluirClick()
 {
+    std::vector<std::pair<QString, korv::db::Variant>> daLinhaAtual;
+    if (Qry->isActive() && !Qry->isEmpty())
+        for (const QString& campo : m_config.copiaDaLinhaAtual)
+            daLinhaAtual.emplace_back(campo, Qry->fieldByName(campo).value());
     m_editor->incluir();
     copiaLigacoes();
     for (const auto& [campo, valor] : m_config.valoresIniciais)
+        Qry->fieldByName(campo).setValue(valor);
+    for (const auto& [campo, valor] : daLinhaAtual)
         Qry->fieldByName(campo).setValue(valor);
     Atualiza();
     if (!m_config.soNaInclusao.isEmpty())

@@ -59,6 +59,9 @@ public:
         QStringList soNaInclusao;
         // Values of a new row (field, value).
         std::vector<std::pair<QString, QVariant>> valoresIniciais;
+        // Fields a new row takes from the row current when Incluir was pressed, so that a new
+        // row starts from the last one (after `valoresIniciais`).
+        QStringList copiaDaLinhaAtual = {};
         // Empty: a row is deleted without a question.
         QString perguntaExclusao = QStringLiteral("- Confirma exclusão");
         // The rows are kept while the master record is being changed, not while it is browsed.

@@ -402,7 +402,14 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Faturamento', 'NDs Não Faturadas por Grupo x Cliente', 'Permite Visualizar ND''s em Pré-Faturas'),
   ('OPERACIONAL', 'Faturamento', 'NDs Não Faturadas por Grupo x Cliente',
    'Permite Consultar ND''s não Faturadas de Todos os Clientes'),
-  ('OPERACIONAL', 'Faturamento', 'Faturamento Operação Rodoviária', 'Aplicar todos como Recebidos');
+  ('OPERACIONAL', 'Faturamento', 'Faturamento Operação Rodoviária', 'Aplicar todos como Recebidos'),
+  ('OPERACIONAL', 'Operação', 'Remuneração de Veículos', 'Homologação'),
+  ('OPERACIONAL', 'Operação', 'Remuneração de Veículos', 'Altera Tipo de Romaneio'),
+  ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Visualiza Todas as Filiais'),
+  ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Efetua Pagamento'),
+  ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Visualiza ROLS VEV'),
+  ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Visualiza ROLS Korvelta'),
+  ('OPERACIONAL', 'Operação', 'Histórico de Remuneração de Veículos', 'Autoriza Estorno');
 
 insert into dbo.modulomenunivel5 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) values
   ('OPERACIONAL', 'Faturamento', 'Relatórios de Faturamento', 'Relatório Analítico de Faturas',

@@ -1,6 +1,12 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
 #include "manifests/tela/UAtualizaRomaneio.h"
+#include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
+#include "manifests/tela/UCadAgregadoNFTerceiro.h"
+#include "manifests/tela/UCadAgregadoPagamento.h"
+#include "manifests/tela/UCadAgregadoPagamentoTipo.h"
+#include "manifests/tela/UPesqAgregadoPagamento.h"
+#include "manifests/tela/UCadAgregadoRemuneracao.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadEscolta.h"
 #include "manifests/tela/URelRastreamento.h"
@@ -32,6 +38,12 @@
 void RegistraFormsRomaneio()
 {
     korv::ui::FormRegistry::add<TFCadRomaneio>();
+    korv::ui::FormRegistry::add<TFCadAgregadoRemuneracao>();
+    korv::ui::FormRegistry::add<TFCadAgregadoPagamentoTipo>();
+    korv::ui::FormRegistry::add<TFCadAgregadoPagamento>();
+    korv::ui::FormRegistry::add<TFCadAgregadoHistoricoPagamento>();
+    korv::ui::FormRegistry::add<TFCadAgregadoNFTerceiro>();
+    korv::ui::FormRegistry::add<TFPesqAgregadoPagamento>(QStringLiteral("TFPesqAgregadoPagamento"));
     korv::ui::FormRegistry::add<TFAtualizaRomaneio>();
     korv::ui::FormRegistry::add<TFPesqComplexaRomaneio>(QStringLiteral("TFPesqComplexaRomaneio"));
     korv::ui::FormRegistry::add<TFCadDespesaOperacao>();

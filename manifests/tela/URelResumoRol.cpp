@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kComandoPlanilha = QStringLiteral("EXEC dbo.Stored_Planilha_ANALITICO_ROL_FINAL");
+const QString kComandoPlanilhaRol = QStringLiteral("EXEC dbo.Stored_Planilha_ANALITICO_ROL_FINAL");
 
 korv::db::Connection& conexao()
 {
@@ -160,7 +160,7 @@ void TFRelResumoRol::preparaResumo(const QString& nome, const QString& inicio, c
 
 QStringList TFRelResumoRol::LinhasPlanilha(const QString& inicio, const QString& fim) const
 {
-    const QVariant id = conexao().queryValue(QStringLiteral("select dbo.getidrelatoriocomando(:comando)"), {kComandoPlanilha});
+    const QVariant id = conexao().queryValue(QStringLiteral("select dbo.getidrelatoriocomando(:comando)"), {kComandoPlanilhaRol});
     return {QStringLiteral("dtini=") + inicio,
             QStringLiteral("dtfim=") + fim,
             QStringLiteral("head=Grupo Empresa"),

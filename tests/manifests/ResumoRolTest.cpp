@@ -68,7 +68,8 @@ public:
             " (1, 9903, 1, 1, '603', 'E', 'N', 'N', 'N', 4, 6, 2, 50, '28', 'CLIENTE AUSENTE'),"
             " (1, 9903, 2, 1, '604', 'E', 'N', 'S', 'N', 4, 6, 2, 50, '13', 'ENTREGUE'),"
             " (1, 9904, 1, 1, '605', 'E', 'N', 'N', 'N', 1, 1, 1, 0, null, null);"
-            "insert into dbo.pag_agregado (cod_grupo_empresa_romaneio, cod_romaneio, vl_total) values (1, 9903, 900);");
+            "insert into dbo.pag_agregado (cpf_motorista, cod_grupo_empresa_romaneio, cod_romaneio, vl_total)"
+            " values ('39053344705', 1, 9903, 900);");
     }
     int resume(korv::db::Connection& conexao, const char* tipo, const QString& nome = QLatin1String(kResumo))
     {

@@ -630,6 +630,26 @@ TEST_F(RomaneioTest, ConfirmedLiquidationClosesManifestAndDocumentsAndListsLateO
     EXPECT_EQ(liquida(), "O Romaneio 1-1 já foi liquidado e não pode ser alterado.");
 }
 
+TEST_F(RomaneioTest, LiquidationWithAContractedDriverLiberatesHisPay)
+{
+    runScript("delete from dbo.pag_agregado");
+    novo();
+    define("CPF_MOTORISTA", "11144477735");
+    define("PLACA", "KVT2B34");
+    ASSERT_EQ(aloca(TipoRemessa::NotaDespacho, "SAO", "1"), "");
+    ASSERT_TRUE(romaneio->GravarClick()) << mensagens.join(" | ").toStdString();
+    const ChaveRomaneio chave = romaneio->ChaveGravada;
+    EXPECT_EQ(conta("select count(*) from dbo.pag_agregado"), 0) << "a manifest in transit has no pay";
+    romaneio->Abre(chave.grupo, chave.numero);
+    chegada();
+    EXPECT_EQ(liquida(), "");
+    EXPECT_EQ(valor("select status || '/' || trim_scale(km_rodado_rol)::text || '/' || op_real || '/' || "
+                    "(vl_total > 0)::text from dbo.pag_agregado where cod_grupo_empresa_romaneio = :g and cod_romaneio = :n "
+                    "and cpf_motorista = '11144477735'",
+                    {chave.grupo, chave.numero}).toString(),
+              "L/100/1/true");
+}
+
 TEST_F(RomaneioTest, UnconfirmedLiquidationKeepsTypedDataAndTheHandheldFlag)
 {
     const ChaveRomaneio chave = gravado();

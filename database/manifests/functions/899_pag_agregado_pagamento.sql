@@ -1,0 +1,222 @@
+-- The payment runs of contracted drivers' pays, their reversal, the history of a driver's
+-- payments and the service invoice number of a payment.
+
+-- Whether a pay matches the filters of the homologation desk ("Todos", empty or 0: any).
+create function dbo.pag_agregado_no_filtro(p dbo.pag_agregado, dt_inicial date, dt_final date, filial varchar,
+                                           placa varchar, cpf_motorista varchar, departamento varchar,
+                                           sistema varchar, tp_rol varchar, id_categoria integer, tp_vinculo varchar)
+returns boolean
+language sql stable as $$
+  select p.dt_emissao_rol >= pag_agregado_no_filtro.dt_inicial and p.dt_emissao_rol < pag_agregado_no_filtro.dt_final + 1
+     and (coalesce(pag_agregado_no_filtro.filial, '') in ('', 'Todos')
+          or exists (select 1 from dbo.grupoempresa g where g.codigo = p.cod_grupo_empresa_romaneio
+                        and upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial))))
+     and (coalesce(btrim(pag_agregado_no_filtro.placa), '') = '' or p.placa_veiculo = upper(btrim(pag_agregado_no_filtro.placa)))
+     and (coalesce(btrim(pag_agregado_no_filtro.cpf_motorista), '') = '' or p.cpf_motorista = btrim(pag_agregado_no_filtro.cpf_motorista))
+     and (coalesce(pag_agregado_no_filtro.departamento, '') in ('', 'Todos')
+          or exists (select 1 from dbo.motorista m where m.cpf = p.cpf_motorista
+                        and m.cen_codigo::text = btrim(split_part(pag_agregado_no_filtro.departamento, ' - ', 1))))
+     and (coalesce(pag_agregado_no_filtro.sistema, '') in ('', 'Todos') or (upper(pag_agregado_no_filtro.sistema) = 'KORVELTA') = (p.id_sistema = 1))
+     and (coalesce(pag_agregado_no_filtro.tp_rol, '') in ('', 'Todos')
+          or exists (select 1 from dbo.romaneio r join dbo.operacao o using (id_operacao)
+                      where r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
+                        and upper(o.ds_operacao) = upper(btrim(pag_agregado_no_filtro.tp_rol))))
+     and (coalesce(pag_agregado_no_filtro.id_categoria, 0) = 0
+          or exists (select 1 from dbo.veiculo v where v.placa = p.placa_veiculo and v.id_categoria = pag_agregado_no_filtro.id_categoria))
+     and (coalesce(pag_agregado_no_filtro.tp_vinculo, '') in ('', 'Todos')
+          or exists (select 1 from dbo.motorista m where m.cpf = p.cpf_motorista
+                        and m.tp_motorista = case upper(pag_agregado_no_filtro.tp_vinculo) when 'AGREGADO' then 'A' when 'LOCADORA' then 'L'
+                                                                    when 'FROTA' then 'F' when 'TERCEIRO' then 'T' end))
+$$;
+
+-- Pays the homologated pays that the filters select, in one transaction: one payment per driver
+-- with the credits (pays of positive value), the deductions (pays of negative value and, when
+-- asked, the health plan of the validity of the driver's latest pay times his number of plans)
+-- and their balance; the pays become paid ("P"). A refusal comes back in ret_msg and changes
+-- nothing. The payment run is `id_relatorio_email`.
+-- PROVISIONAL: the instalments of the drivers' pay schedules do not enter the run yet; they do
+-- when the schedules are kept.
+create function dbo.stored_pag_agregado_pagamento(
+  dt_inicial date, dt_final date, filial varchar(10), placa varchar(8), cpf_motorista varchar(11),
+  departamento varchar(100), sistema varchar(20), tp_rol varchar(255), status_pagamento varchar(20),
+  id_categoria integer, tp_vinculo varchar(20), data_para_pagamento date, plano_saude boolean,
+  pagamento_com_nf_servico boolean, out ret_msg varchar(255), out possui_pagamento_negativo boolean,
+  inout id_relatorio_email integer default null)
+language plpgsql as $$
+declare
+  quem varchar := left(dbo.getusuariosessao(), 10);
+  execucao integer;
+begin
+  perform dbo.exige_usuario();
+  ret_msg := '';
+  possui_pagamento_negativo := false;
+  if not dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Efetua Pagamento') then
+    ret_msg := 'O usuário não tem direito de efetuar pagamentos.';
+    return;
+  elsif dt_inicial is null then
+    ret_msg := 'Por favor informe a data inicial!';
+    return;
+  elsif dt_final is null then
+    ret_msg := 'Por favor informe a data final!';
+    return;
+  elsif data_para_pagamento is null then
+    ret_msg := 'Informe uma data válida para pagamento!';
+    return;
+  end if;
+
+  create temp table if not exists pag_agregado_a_pagar (id_pag_agregado bigint primary key, cpf_motorista varchar(11),
+                                                        vl_total numeric(19,4), vigencia integer, emissao timestamp)
+    on commit drop;
+  delete from pag_agregado_a_pagar;
+  insert into pag_agregado_a_pagar
+  select p.id_pag_agregado, p.cpf_motorista, p.vl_total, p.id_pag_agregado_remuneracao_vigencia, p.dt_emissao_rol
+    from dbo.pag_agregado p
+   where p.status = 'H'
+     and dbo.pag_agregado_no_filtro(p, stored_pag_agregado_pagamento.dt_inicial, stored_pag_agregado_pagamento.dt_final,
+                                    stored_pag_agregado_pagamento.filial, stored_pag_agregado_pagamento.placa,
+                                    stored_pag_agregado_pagamento.cpf_motorista, stored_pag_agregado_pagamento.departamento,
+                                    stored_pag_agregado_pagamento.sistema, stored_pag_agregado_pagamento.tp_rol,
+                                    stored_pag_agregado_pagamento.id_categoria, stored_pag_agregado_pagamento.tp_vinculo)
+   order by p.id_pag_agregado
+     for update of p;
+  if not found then
+    ret_msg := 'Não há pagamentos homologados para os filtros informados.';
+    return;
+  end if;
+
+  execucao := nextval('dbo.pag_agregado_pagamento_execucao');
+  with motoristas as (
+    select a.cpf_motorista,
+           coalesce(sum(a.vl_total) filter (where a.vl_total > 0), 0) as credito,
+           coalesce(-sum(a.vl_total) filter (where a.vl_total < 0), 0) as desconto_pagos,
+           (array_agg(a.vigencia order by a.emissao desc, a.id_pag_agregado desc))[1] as vigencia
+      from pag_agregado_a_pagar a group by a.cpf_motorista),
+  valores as (
+    select mo.cpf_motorista, mo.credito, mo.desconto_pagos,
+           case when coalesce(stored_pag_agregado_pagamento.plano_saude, false)
+                then coalesce(v.valor_plano_saude, 0) * coalesce(m.qtd_dependentes, 0) else 0 end as saude,
+           coalesce((select max(x.id_pagamento) from dbo.pag_agregado_pagamento x
+                      where x.cpf_motorista = mo.cpf_motorista), 0) + 1 as proximo
+      from motoristas mo
+      left join dbo.motorista m on m.cpf = mo.cpf_motorista
+      left join dbo.pag_agregado_remuneracao_vigencia v on v.id_pag_agregado_remuneracao_vigencia = mo.vigencia)
+  insert into dbo.pag_agregado_pagamento (cpf_motorista, id_pagamento, vl_credito, vl_desconto, vl_total, vl_plano_saude,
+                                          usua_pagto, data_pagto, data_para_pagamento, periodo_inicio, periodo_fim,
+                                          id_relatorio_email)
+  select x.cpf_motorista, x.proximo, x.credito, x.desconto_pagos + x.saude, x.credito - x.desconto_pagos - x.saude, x.saude,
+         quem, localtimestamp(0), stored_pag_agregado_pagamento.data_para_pagamento, stored_pag_agregado_pagamento.dt_inicial,
+         stored_pag_agregado_pagamento.dt_final, execucao
+    from valores x;
+
+  update dbo.pag_agregado p set status = 'P', id_pagamento = g.id_pagamento
+    from pag_agregado_a_pagar a
+    join dbo.pag_agregado_pagamento g on g.cpf_motorista = a.cpf_motorista and g.id_relatorio_email = execucao
+   where p.id_pag_agregado = a.id_pag_agregado;
+  possui_pagamento_negativo := exists (select 1 from dbo.pag_agregado_pagamento g
+                                        where g.id_relatorio_email = execucao and g.vl_total < 0);
+  id_relatorio_email := execucao;
+end;
+$$;
+
+-- Reverses ('E') a payment (the right "Autoriza Estorno"): it stays, cancelled with the user, the
+-- time and the reason, and its pays are homologated again, ready for another run.
+create function dbo.stored_iae_pag_agregado_pagamento(
+  tipo varchar(1), cpf_motorista varchar(11), id_pagamento integer, vl_credito numeric(19,4) default null,
+  vl_desconto numeric(19,4) default null, vl_total numeric(19,4) default null, usua_pagto varchar(10) default null,
+  tp_cancelado boolean default null, periodo_inicio date default null, periodo_fim date default null,
+  inout ret_id_pagamento integer default null, inout data_para_pagamento date default null,
+  inout vl_plano_saude numeric(19,4) default null, inout id_relatorio_email integer default null,
+  obs_cancelamento varchar(1000) default null)
+language plpgsql as $$
+declare
+  g dbo.pag_agregado_pagamento;
+begin
+  perform dbo.exige_usuario();
+  if tipo <> 'E' then
+    raise exception 'Os pagamentos são gerados pela rotina de pagamento.';
+  end if;
+  if not dbo.pag_agregado_direito('Histórico de Remuneração de Veículos', 'Autoriza Estorno') then
+    raise exception 'O usuário não tem direito de estornar pagamentos.' using errcode = '42501';
+  end if;
+  select * into g from dbo.pag_agregado_pagamento x
+   where x.cpf_motorista = btrim(stored_iae_pag_agregado_pagamento.cpf_motorista)
+     and x.id_pagamento = stored_iae_pag_agregado_pagamento.id_pagamento
+   for update;
+  if not found then
+    raise exception 'Pagamento não cadastrado(a).';
+  elsif g.tp_cancelado then
+    raise exception 'O pagamento já foi estornado.';
+  end if;
+  update dbo.pag_agregado_pagamento x set tp_cancelado = true, usua_cancelamento = left(dbo.getusuariosessao(), 10),
+         data_cancelamento = localtimestamp(0), obs_cancelamento = stored_iae_pag_agregado_pagamento.obs_cancelamento
+   where x.cpf_motorista = g.cpf_motorista and x.id_pagamento = g.id_pagamento;
+  update dbo.pag_agregado p set status = 'H', id_pagamento = null
+   where p.cpf_motorista = g.cpf_motorista and p.id_pagamento = g.id_pagamento and p.status = 'P';
+  ret_id_pagamento := g.id_pagamento;
+  data_para_pagamento := g.data_para_pagamento;
+  vl_plano_saude := g.vl_plano_saude;
+  id_relatorio_email := g.id_relatorio_email;
+end;
+$$;
+
+-- A driver's payments, newest first.
+create function dbo.stored_pag_agregado_historico(cpf_motorista varchar(11))
+returns table ("ID Pagto" integer, "Dt Pagto" timestamp, "Dt Para Pagamento" date, "Período Início" date,
+               "Período Fim" date, "Vl Crédito" numeric(19,4), "Vl Desconto" numeric(19,4),
+               "Vl Plano Saúde" numeric(19,4), "Vl Total" numeric(19,4), "NF" varchar(20), "Cancelado" varchar(3),
+               "Motivo Cancelamento" varchar(1000))
+language sql stable as $$
+  select g.id_pagamento, g.data_pagto, g.data_para_pagamento, g.periodo_inicio, g.periodo_fim, g.vl_credito,
+         g.vl_desconto, g.vl_plano_saude, g.vl_total, g.numero_nf,
+         (case when g.tp_cancelado then 'SIM' else 'NÃO' end)::varchar(3), g.obs_cancelamento
+    from dbo.pag_agregado_pagamento g
+   where g.cpf_motorista = btrim(stored_pag_agregado_historico.cpf_motorista)
+   order by g.id_pagamento desc
+$$;
+
+-- The manifests a payment paid (a reversed payment has none left).
+create function dbo.stored_pag_agregado_historico_item(cpf_motorista varchar(11), id_pagamento integer)
+returns table ("ID Pagto" bigint, "Grupo" integer, "ROL" integer, "Placa" varchar(8), "Dt Emissão ROL" timestamp,
+               "KM Rodado" numeric(19,4), "Vl Total" numeric(19,4))
+language sql stable as $$
+  select p.id_pag_agregado, p.cod_grupo_empresa_romaneio, p.cod_romaneio, p.placa_veiculo, p.dt_emissao_rol,
+         p.km_rodado_rol, p.vl_total
+    from dbo.pag_agregado p
+   where p.cpf_motorista = btrim(stored_pag_agregado_historico_item.cpf_motorista)
+     and p.id_pagamento = stored_pag_agregado_historico_item.id_pagamento
+   order by p.dt_emissao_rol, p.id_pag_agregado
+$$;
+
+-- The other lines of a payment: the health plan deducted and the manual items of its pays.
+create function dbo.stored_pag_agregado_historico_outros(cpf_motorista varchar(11), id_pagamento integer)
+returns table ("Descrição" varchar(255), "ROL" integer, "Qtd" numeric(19,4), "Vl Unitário" numeric(19,4),
+               "Vl Total" numeric(19,4))
+language sql stable as $$
+  select 'PLANO DE SAÚDE'::varchar(255), null::integer, 1::numeric(19,4), g.vl_plano_saude, -g.vl_plano_saude
+    from dbo.pag_agregado_pagamento g
+   where g.cpf_motorista = btrim(stored_pag_agregado_historico_outros.cpf_motorista)
+     and g.id_pagamento = stored_pag_agregado_historico_outros.id_pagamento and g.vl_plano_saude <> 0
+  union all
+  select t.descricao, p.cod_romaneio, i.qtd, i.vl_uni, i.vl_total
+    from dbo.pag_agregado p
+    join dbo.pag_agregado_item i using (id_pag_agregado)
+    join dbo.pag_agregado_tipo t using (id_pag_agregado_tipo)
+   where p.cpf_motorista = btrim(stored_pag_agregado_historico_outros.cpf_motorista)
+     and p.id_pagamento = stored_pag_agregado_historico_outros.id_pagamento and coalesce(i.automatico, 0) = 0
+$$;
+
+-- The service invoice number of a payment (drivers of kind TERCEIRO paid against an invoice).
+create function dbo.stored_pagamento_agregado_atualiza_nf(cpf_motorista varchar(11), id_pagamento integer,
+                                                         numero_nf varchar(20))
+returns void
+language plpgsql as $$
+begin
+  perform dbo.exige_usuario();
+  update dbo.pag_agregado_pagamento g set numero_nf = nullif(btrim(stored_pagamento_agregado_atualiza_nf.numero_nf), '')
+   where g.cpf_motorista = btrim(stored_pagamento_agregado_atualiza_nf.cpf_motorista)
+     and g.id_pagamento = stored_pagamento_agregado_atualiza_nf.id_pagamento and not g.tp_cancelado;
+  if not found then
+    raise exception 'Pagamento não cadastrado(a).';
+  end if;
+end;
+$$;

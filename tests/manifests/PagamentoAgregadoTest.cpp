@@ -1,0 +1,541 @@
+// The pay of a contracted driver computed when his manifest is liquidated: who gets a pay, the
+// validity in force, the franchise per day, month and trip, the km bands of 500, overtime (100 %
+// on Sundays), the operation bands, a client's km exception, and a recalculation that keeps the
+// manual items. The figures are the worked examples of database/manifests/PAGAMENTO.md, on the
+// seeded table of the contracted van's driver.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <vector>
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimples.h"
+#include "platform/ui/DBControls.h"
+#include "manifests/modelo/UPagamentoAgregado.h"
+#include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
+#include "manifests/tela/UCadAgregadoNFTerceiro.h"
+#include "manifests/tela/UCadAgregadoPagamento.h"
+#include "manifests/tela/URegistroFormsRomaneio.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Value.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace user = korv::ui::user;
+
+namespace {
+
+const char* kAgregado = "11144477735";
+const char* kFrota = "52998224725";
+
+struct Rol {
+    const char* inicio;
+    const char* chegada;
+    int km;
+    int feitos = 0;
+    const char* cnpjDestino = "";
+};
+
+class PagamentoAgregadoTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        runScript("delete from dbo.pag_agregado;"
+                  "delete from dbo.romaneioitem where numero_seq >= 9000; delete from dbo.romaneio where numero_seq >= 9000;"
+                  "delete from dbo.pag_agregado_remuneracao_vigencia_km_excecao;"
+                  "update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = 'D', primeiro_dia_franquia = 0;"
+                  "update dbo.veiculo set id_pag_agregado_remuneracao = null;");
+    }
+    static QDateTime momento(const char* texto)
+    {
+        return QDateTime::fromString(QLatin1String(texto), QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    void direito(const char* nivel3, const char* nivel4, const char* valor)
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Operação', "
+                                    ":n3, :n4, :v) on conflict (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, "
+                                    "desc_nivel3, desc_nivel4) do update set enabled_menu = excluded.enabled_menu"),
+                     {QString::fromUtf8(nivel3), QString::fromUtf8(nivel4), QLatin1String(valor)});
+    }
+    // A manifest of the driver, issued and back at the times given, liquidated; its pay (0: none).
+    qint64 liquida(const Rol& rol, const char* cpf = kAgregado, const char* placa = "KVT2B34")
+    {
+        const int numero = 9000 + m_proximo++;
+        main().execute(QStringLiteral(
+                           "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, "
+                           "odom_inicial, odom_final, dt_chegada, tp_rol, usuario) "
+                           "values (1, :n, :p, :c, :i, 'L', 1000, 1000 + :k, :f, 'R', 'OPERADOR')"),
+                       {numero, QLatin1String(placa), QLatin1String(cpf), momento(rol.inicio), rol.km,
+                        momento(rol.chegada)});
+        main().execute(QStringLiteral(
+                           "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, "
+                           "realizada, cnpj_dest) select 1, :n, g, g::varchar, 'E', case when g <= :f then 'S' else 'N' end, "
+                           "nullif(:d, '') from generate_series(1, greatest(:f2, 1)) g"),
+                       {numero, rol.feitos, QLatin1String(rol.cnpjDestino), rol.feitos});
+        main().execute(QStringLiteral("update dbo.romaneio set status = 'E' where cod_grp_emp_origem = 1 and numero_seq = :n"),
+                       {numero});
+        return valor("select id_pag_agregado from dbo.pag_agregado where cod_romaneio = :n", {numero}).toLongLong();
+    }
+    // The pay's items as "type=quantity x unit" in their order, and its total.
+    QString itens(qint64 pagamento)
+    {
+        return korv::db::valueToString(valor(
+            "select coalesce(string_agg(i.id_pag_agregado_tipo || '=' || trim_scale(i.qtd) || 'x' || trim_scale(i.vl_uni), "
+            "' ' order by i.seq), '') || ' total ' || trim_scale(p.vl_total) "
+            "from dbo.pag_agregado p left join dbo.pag_agregado_item i using (id_pag_agregado) "
+            "where p.id_pag_agregado = :p group by p.vl_total",
+            {pagamento}));
+    }
+    int m_proximo = 0;
+};
+
+TEST_F(PagamentoAgregadoTest, LiquidationLiberatesThePayOfADriverOrVehicleWithATable)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80, 3});
+    ASSERT_GT(pago, 0);
+    EXPECT_EQ(valor("select p.status || '/' || p.id_sistema || '/' || p.placa_veiculo || '/' || p.modelo_veiculo || '/' || "
+                    "to_char(v.dt_vigencia, 'DD/MM/YYYY') || '/' || p.op_real || '/' || trim_scale(p.km_rodado_rol) "
+                    "from dbo.pag_agregado p join dbo.pag_agregado_remuneracao_vigencia v "
+                    "using (id_pag_agregado_remuneracao_vigencia) where p.id_pag_agregado = :p",
+                    {pago}).toString(),
+              QStringLiteral("L/1/KVT2B34/VW8/01/01/2026/3/80"));
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 total 205"));
+    main().execute(QStringLiteral("update dbo.romaneio set status = 'E', observacoes = 'x' where numero_seq = 9000"));
+    EXPECT_EQ(valor("select count(*) from dbo.pag_agregado").toInt(), 1) << "one pay per manifest and driver";
+
+    EXPECT_EQ(liquida({"2026-03-10 08:00", "2026-03-10 12:00", 50}, kFrota, "KVT1A23"), 0)
+        << "neither the fleet driver nor his vehicle has a table";
+    runScript("update dbo.veiculo set id_pag_agregado_remuneracao = 1 where placa = 'KVT1A23'");
+    EXPECT_GT(liquida({"2026-03-11 08:00", "2026-03-11 12:00", 50}, kFrota, "KVT1A23"), 0) << "the vehicle's table";
+
+    const qint64 antigo = liquida({"2025-12-20 08:00", "2025-12-20 12:00", 80});
+    EXPECT_EQ(itens(antigo), QStringLiteral(" total 0"));
+    EXPECT_EQ(valor("select observacao from dbo.pag_agregado where id_pag_agregado = :p", {antigo}).toString(),
+              QStringLiteral("Nenhuma vigência da remuneração em vigor em 20/12/2025."));
+}
+
+TEST_F(PagamentoAgregadoTest, FranchisePerDayMonthAndTripAndTheBandsOf500Km)
+{
+    struct Caso {
+        const char* franquia;
+        int primeiroDia;
+        std::vector<Rol> rols;
+        std::vector<const char*> esperados;
+    };
+    const std::vector<Caso> casos = {
+        {"D", 0, {{"2026-03-10 08:00", "2026-03-10 12:00", 80}, {"2026-03-10 13:00", "2026-03-10 16:00", 70}},
+         {"3=1x180 7=1x25 total 205", "1=50x1.2 7=1x25 total 85"}},
+        {"M", 10,
+         {{"2026-03-09 08:00", "2026-03-09 12:00", 60}, {"2026-03-12 08:00", "2026-03-12 12:00", 60},
+          {"2026-03-17 08:00", "2026-03-17 12:00", 60}},
+         {"3=1x180 7=1x25 total 205", "3=1x180 7=1x25 total 205", "1=20x1.2 3=1x180 7=1x25 total 229"}},
+        {"V", 0, {{"2026-03-10 08:00", "2026-03-10 17:00", 700}, {"2026-03-10 17:00", "2026-03-10 17:00", 100}},
+         {"1=500x1.2 2=100x0.9 3=1x180 7=1x25 total 895", "7=1x25 total 25"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.franquia);
+        runScript("delete from dbo.pag_agregado");
+        main().execute(QStringLiteral("update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = :t, "
+                                      "primeiro_dia_franquia = :d"),
+                       {QLatin1String(caso.franquia), caso.primeiroDia});
+        for (size_t i = 0; i < caso.rols.size(); ++i)
+            EXPECT_EQ(itens(liquida(caso.rols[i])), QLatin1String(caso.esperados[i])) << "manifest " << i + 1;
+    }
+    EXPECT_EQ(valor("select trim_scale(km_acumulado_mes)::text from dbo.pag_agregado order by id_pag_agregado desc limit 1")
+                  .toString(),
+              QStringLiteral("800")) << "the month's km of the driver";
+}
+
+TEST_F(PagamentoAgregadoTest, OvertimeBandsAndAClientsKmException)
+{
+    runScript("update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = 'V';"
+              "insert into dbo.pag_agregado_remuneracao_vigencia_km_excecao "
+              "select id_pag_agregado_remuneracao_vigencia, '11222333000181', 150 from dbo.pag_agregado_remuneracao_vigencia");
+    const struct {
+        Rol rol;
+        const char* esperado;
+    } casos[] = {
+        {{"2026-03-10 07:00", "2026-03-10 19:00", 10}, "3=1x180 5=3x15 7=1x25 total 250"},
+        {{"2026-03-15 07:00", "2026-03-15 19:00", 10}, "3=1x180 6=3x30 7=1x25 total 295"},
+        {{"2026-03-16 08:00", "2026-03-16 12:00", 10, 20}, "3=1x180 7=1x25 total 205"},
+        {{"2026-03-17 08:00", "2026-03-17 12:00", 10, 21}, "3=1x180 7=1x25 8=1x40 total 245"},
+        {{"2026-03-18 08:00", "2026-03-18 12:00", 10, 41}, "3=1x180 7=1x25 8=1x80 total 285"},
+        {{"2026-03-19 08:00", "2026-03-19 12:00", 30, 0, "11222333000181"}, "1=50x1.2 3=1x180 7=1x25 total 265"},
+        {{"2026-03-21 08:00", "2026-03-22 08:00", 10}, "3=1x180 4=1x90 5=15x15 7=1x25 total 520"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.rol.inicio);
+        EXPECT_EQ(itens(liquida(caso.rol)), QLatin1String(caso.esperado));
+    }
+}
+
+TEST_F(PagamentoAgregadoTest, RecalculationReplacesOnlyAutomaticItemsWhileLiberated)
+{
+    runScript("update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = 'V'");
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 17:00", 700});
+    main().execute(QStringLiteral("insert into dbo.pag_agregado_item (id_pag_agregado, seq, cpf_motorista, "
+                                  "id_pag_agregado_tipo, qtd, vl_uni, vl_total, automatico) values (:p, 10, :c, 11, 1, 50, 50, 0)"),
+                   {pago, QLatin1String(kAgregado)});
+    runScript("update dbo.romaneio set odom_final = odom_inicial + 800 where numero_seq = 9000");
+    const auto recalcula = [&] {
+        main().execute(QStringLiteral("select dbo.stored_pag_agregado_recalcula(:c, :p, 'X')"), {QLatin1String(kAgregado), pago});
+    };
+    recalcula();
+    EXPECT_EQ(itens(pago), QStringLiteral("11=1x50 1=500x1.2 2=200x0.9 3=1x180 7=1x25 total 1035"));
+    EXPECT_EQ(valor("select status from dbo.pag_agregado where id_pag_agregado = :p", {pago}).toString(), "R");
+    recalcula();
+    EXPECT_EQ(valor("select count(*) from dbo.pag_agregado_item where id_pag_agregado = :p", {pago}).toInt(), 5);
+
+    for (const char* situacao : {"H", "P", "C"}) {
+        main().execute(QStringLiteral("update dbo.pag_agregado set status = :s where id_pag_agregado = :p"),
+                       {QLatin1String(situacao), pago});
+        try {
+            recalcula();
+            ADD_FAILURE() << situacao << " was recalculated";
+        } catch (const korv::db::DbError& erro) {
+            EXPECT_TRUE(QString::fromUtf8(erro.what()).contains(QStringLiteral("O pagamento precisa estar liberado para ser calculado!")))
+                << erro.what();
+        }
+    }
+    EXPECT_EQ(itens(pago), QStringLiteral("11=1x50 1=500x1.2 2=200x0.9 3=1x180 7=1x25 total 1035"));
+}
+
+// A payment run pays the homologated pays of the filters, one payment per driver, with the
+// health plan; a refusal changes nothing; the reversal gives the pays back for another run.
+TEST_F(PagamentoAgregadoTest, PaymentRunHealthPlanNegativeBalanceHistoryAndReversal)
+{
+    runScript("update dbo.motorista set qtd_dependentes = 2 where cpf = '11144477735'");
+    direito("Remuneração de Veículos", "Homologação", "S");
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "N");
+    const qint64 primeiro = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});   // 205
+    const qint64 segundo = liquida({"2026-03-11 08:00", "2026-03-11 12:00", 150});   // 60 + 205
+    const qint64 livre = liquida({"2026-03-12 08:00", "2026-03-12 12:00", 80});
+    for (qint64 pago : {primeiro, segundo})
+        main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"),
+                       {QLatin1String(kAgregado), pago});
+    const auto roda = [&](const char* vinculo, const QVariant& inicio, bool saude) {
+        return korv::db::valueToString(valor(
+            "select r.ret_msg || '|' || r.possui_pagamento_negativo || '|' || coalesce(r.id_relatorio_email::text, '') "
+            "from dbo.stored_pag_agregado_pagamento(:i, date '2026-03-31', 'Todos', '', '', 'Todos', 'Todos', 'Todos', "
+            "'HOMOLOGADO', 0, :v, date '2026-04-05', :s, false) r",
+            {inicio, QLatin1String(vinculo), saude}));
+    };
+    const auto pagos = [&] {
+        return korv::db::valueToString(valor(
+            "select string_agg(status || coalesce(id_pagamento::text, '-'), ' ' order by id_pag_agregado) "
+            "from dbo.pag_agregado"));
+    };
+    EXPECT_EQ(roda("Todos", QVariant(QMetaType(QMetaType::QDate)), true), QStringLiteral("Por favor informe a data inicial!|false|"));
+    EXPECT_EQ(roda("TERCEIRO", QDate(2026, 3, 1), true).section('|', 0, 0),
+              QStringLiteral("Não há pagamentos homologados para os filtros informados."));
+    EXPECT_EQ(pagos(), QStringLiteral("H- H- L-")) << "a refused run changes nothing";
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "N");
+    EXPECT_EQ(roda("Todos", QDate(2026, 3, 1), true).section('|', 0, 0),
+              QStringLiteral("O usuário não tem direito de efetuar pagamentos."));
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+
+    const QString execucao = roda("AGREGADO", QDate(2026, 3, 1), true).section('|', 2);
+    ASSERT_FALSE(execucao.isEmpty());
+    EXPECT_EQ(pagos(), QStringLiteral("P1 P1 L-"));
+    EXPECT_EQ(valor("select trim_scale(vl_credito) || '/' || trim_scale(vl_plano_saude) || '/' || trim_scale(vl_desconto) "
+                    "|| '/' || trim_scale(vl_total) || '/' || data_para_pagamento || '/' || id_relatorio_email "
+                    "from dbo.pag_agregado_pagamento")
+                  .toString(),
+              QStringLiteral("470/240/240/230/2026-04-05/") + execucao);
+    EXPECT_EQ(valor("select string_agg(\"ROL\"::text, ',' order by \"ROL\") from dbo.stored_pag_agregado_historico_item(:c, 1)",
+                    {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("9000,9001"));
+    EXPECT_EQ(valor("select string_agg(\"Descrição\" || '=' || trim_scale(\"Vl Total\"), ',') "
+                    "from dbo.stored_pag_agregado_historico_outros(:c, 1)", {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("PLANO DE SAÚDE=-240"));
+    main().execute(QStringLiteral("select dbo.stored_pagamento_agregado_atualiza_nf(:c, 1, ' 4711 ')"), {QLatin1String(kAgregado)});
+    EXPECT_EQ(valor("select \"NF\" || '/' || trim_scale(\"Vl Total\") from dbo.stored_pag_agregado_historico(:c)",
+                    {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("4711/230"));
+
+    // Reversed: the payment stays, cancelled with its reason, and its pays can be paid again.
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1)"),
+                                {QLatin1String(kAgregado)}),
+                 korv::db::DbError) << "without the right to reverse";
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1, "
+                                  "obs_cancelamento => 'valor errado')"), {QLatin1String(kAgregado)});
+    EXPECT_EQ(pagos(), QStringLiteral("H- H- L-"));
+    EXPECT_EQ(valor("select tp_cancelado || '/' || obs_cancelamento || '/' || (usua_cancelamento is not null) "
+                    "from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("true/valor errado/true"));
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1)"),
+                                {QLatin1String(kAgregado)}),
+                 korv::db::DbError);
+
+    // A discount larger than the credits leaves a negative payment, which the run reports.
+    main().execute(QStringLiteral("update dbo.pag_agregado set status = 'L' where id_pag_agregado = :p"), {segundo});
+    main().execute(QStringLiteral("select dbo.stored_iae_pag_agregado_item('I', :c, :p, null, 12, 1, -900, -900, null, null)"),
+                   {QLatin1String(kAgregado), segundo});
+    main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(kAgregado), segundo});
+    EXPECT_EQ(roda("Todos", QDate(2026, 3, 1), false).section('|', 0, 1), QStringLiteral("|true"));
+    EXPECT_EQ(valor("select trim_scale(vl_total)::text from dbo.pag_agregado_pagamento where id_pagamento = 2").toString(),
+              QStringLiteral("-430"));
+    Q_UNUSED(livre);
+}
+
+// What each pay status allows on the pay screen, before the database checks it again.
+TEST(PagamentoAgregadoRegras, StatusAllowsActions)
+{
+    namespace r = pagamento_agregado;
+    const struct {
+        const char* status;
+        const char* palavra;
+        bool altera, itens, homologa, recalcula;
+    } casos[] = {
+        {"L", "LIBERADO", true, true, true, true},    {"R", "RECALCULADO", true, true, true, true},
+        {"H", "HOMOLOGADO", true, false, false, false}, {"P", "PAGO", false, false, false, false},
+        {"C", "CANCELADO", false, false, false, false}, {"B", "BANIDO", true, true, true, false},
+        {"X", "", true, true, true, false},
+    };
+    for (const auto& c : casos) {
+        const QString s = QLatin1String(c.status);
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(r::DescricaoStatus(s), QString::fromUtf8(c.palavra));
+        EXPECT_EQ(r::RecusaAlteracao(s).isEmpty(), c.altera);
+        EXPECT_EQ(r::RecusaItens(s).isEmpty(), c.itens);
+        EXPECT_EQ(r::RecusaHomologacao(s).isEmpty(), c.homologa);
+        EXPECT_EQ(r::RecusaRecalculo(s).isEmpty(), c.recalcula);
+    }
+    EXPECT_EQ(r::RecusaHomologacao(QStringLiteral("H")),
+              QStringLiteral("O pagamento está homologado! Não é permitido homologar novamente!"));
+    using korv::db::Currency;
+    EXPECT_TRUE(r::ValorUnitarioAceito(Currency::fromWhole(50), Currency::fromWhole(50), QStringLiteral("A")));
+    EXPECT_FALSE(r::ValorUnitarioAceito(Currency::fromWhole(51), Currency::fromWhole(50), QStringLiteral("A")));
+    EXPECT_TRUE(r::ValorUnitarioAceito(Currency::fromWhole(51), Currency::fromWhole(50), QStringLiteral("T")));
+    EXPECT_TRUE(r::ValorUnitarioAceito(Currency::fromWhole(999), Currency(), QStringLiteral("A")));
+}
+
+class PagamentoAgregadoTelaTest : public PagamentoAgregadoTest {
+public:
+    void SetUp() override
+    {
+        PagamentoAgregadoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsRomaneio();
+        todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Remuneração de Veículos"));
+        for (const char* direito : {"Homologação", "Altera Tipo de Romaneio"})
+            direitoNomeado(direito, "S");
+    }
+    void direitoNomeado(const char* direito, const char* valor)
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Operação', "
+                                    "'Remuneração de Veículos', :d, :v) on conflict (cod_grupoempresa, usuario, desc_nivel1, "
+                                    "desc_nivel2, desc_nivel3, desc_nivel4) do update set enabled_menu = excluded.enabled_menu"),
+                     {QString::fromUtf8(direito), QLatin1String(valor)});
+    }
+    QString mensagens() const { return hook.messages().join(QLatin1Char('|')); }
+    void adiciona(TFCadAgregadoPagamento& tela, const char* tipo, const char* qtd, const char* unitario)
+    {
+        hook.clear();
+        user::clearText(tela.EdtIDTipo);
+        user::typeText(tela.EdtIDTipo, QLatin1String(tipo));
+        user::clearText(tela.EdtQTD);
+        user::typeText(tela.EdtQTD, QLatin1String(qtd));
+        user::clearText(tela.EdtVLUn);
+        user::typeText(tela.EdtVLUn, QLatin1String(unitario));
+        user::click(tela.SpeedButton5);
+    }
+};
+
+TEST_F(PagamentoAgregadoTelaTest, ManualItemsWithinTheTableMaximumThenHomologationFreezesThem)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    TFCadAgregadoPagamento tela;
+    tela.show();
+    tela.AbrePagamento(pago);
+    ASSERT_TRUE(hook.shown().empty()) << "a preset pay opens without the search";
+    EXPECT_EQ(tela.EdtStatus->text(), QStringLiteral("LIBERADO"));
+    EXPECT_EQ(tela.EdtNomeMotorista->text(), QStringLiteral("ANTONIO PEREIRA LIMA"));
+    EXPECT_EQ(tela.EdtDsRemuneracao->text(), QStringLiteral("AGREGADO VAN SÃO PAULO"));
+    EXPECT_EQ(tela.QryGrid->recordCount(), 2);
+    EXPECT_FALSE(tela.SpeedButton5->isEnabled()) << "items change only in edit state";
+    EXPECT_FALSE(tela.Incluir->isVisibleTo(&tela));
+
+    user::click(tela.Alterar);
+    ASSERT_TRUE(tela.Homologar->isEnabled());
+    // AJUDA DE CUSTO has the type's 50,00 as its maximum; PEDÁGIO (0) has none.
+    user::clearText(tela.EdtIDTipo);
+    user::typeText(tela.EdtIDTipo, QStringLiteral("11"));
+    EXPECT_EQ(tela.EdtVLUn->text(), QStringLiteral("50,00"));
+    adiciona(tela, "11", "1", "60");
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O Valor unitário não pode ser maior do que o valor da tabela. "
+                                                    "Valor Inserido: 60,00 - Valor Máximo permitido: 50,00")))
+        << mensagens().toStdString();
+    adiciona(tela, "11", "2", "40");
+    adiciona(tela, "12", "1", "333");
+    ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 11=2x40 12=1x333 total 618"));
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("VL_TOTAL")).asString(), QStringLiteral("618"));
+    tela.QryGrid->last();
+    EXPECT_EQ(tela.QryGrid->fieldByName(QStringLiteral("AUTO")).asString(), QStringLiteral("NÃO"));
+
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão?"), QMessageBox::Yes);
+    tela.QryGrid->last();
+    user::click(tela.SpeedButton6);
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 11=2x40 total 285"));
+
+    hook.answerMessageContaining(QStringLiteral("Confirma homologação?"), QMessageBox::Yes);
+    user::click(tela.Homologar);
+    EXPECT_EQ(tela.EdtStatus->text(), QStringLiteral("HOMOLOGADO"));
+    EXPECT_EQ(valor("select status || '/' || usua_homologacao from dbo.pag_agregado where id_pag_agregado = :p", {pago})
+                  .toString(),
+              QStringLiteral("H/OPERADOR"));
+    user::click(tela.Alterar);
+    adiciona(tela, "11", "1", "10");
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O pagamento está homologado! Alterações não são permitidas!")));
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma recálculo?"), QMessageBox::Yes);
+    user::click(tela.Recalcular);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O pagamento precisa estar liberado para ser calculado!")));
+    EXPECT_EQ(itens(pago), QStringLiteral("3=1x180 7=1x25 11=2x40 total 285"));
+
+    // The database refuses the same without the screen.
+    EXPECT_THROW(main().execute(QStringLiteral("select dbo.stored_iae_pag_agregado_item('I', :c, :p, null, 11, 1, 10, 10, "
+                                               "null, null)"),
+                                {QLatin1String(kAgregado), pago}),
+                 korv::db::DbError);
+}
+
+TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRefusal)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    TFCadAgregadoPagamento tela;
+    tela.show();
+    hook.answerDialog(QStringLiteral("TFPesqAgregadoPagamento"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::typeText(pesquisa.Edt(1), QLatin1String(kAgregado), false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela.Pesquisar);
+    ASSERT_EQ(CampoAtual(*tela.Qry, QStringLiteral("ID_PAG_AGREGADO")), QString::number(pago)) << mensagens().toStdString();
+
+    user::click(tela.Alterar);
+    user::typeText(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO")), QStringLiteral("Conferido pela base"));
+    tela.CBTPRol->setCurrentText(QStringLiteral("TRANSFERÊNCIA"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_EQ(valor("select p.observacao_usuario || '/' || o.ds_operacao from dbo.pag_agregado p "
+                    "join dbo.romaneio r on r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio "
+                    "join dbo.operacao o using (id_operacao) where p.id_pag_agregado = :p",
+                    {pago}).toString(),
+              QStringLiteral("Conferido pela base/TRANSFERÊNCIA")) << "the manifest type chosen is saved";
+
+    user::click(tela.Alterar);
+    EXPECT_FALSE(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO"))->isReadOnly()) << "no manual item yet";
+    adiciona(tela, "11", "1", "50");
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma recálculo?"), QMessageBox::Yes);
+    runScript("update dbo.romaneio set odom_final = odom_inicial + 150 where numero_seq = 9000");
+    user::click(tela.Recalcular);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Recalculado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(tela.EdtStatus->text(), QStringLiteral("RECALCULADO"));
+    EXPECT_TRUE(::EmEdicao(*tela.Qry)) << "back in edit state";
+    EXPECT_TRUE(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO"))->isReadOnly()) << "filled remark with a manual item";
+    EXPECT_EQ(itens(pago), QStringLiteral("11=1x50 1=50x1.2 3=1x180 7=1x25 total 315"));
+    user::click(tela.Cancelar);
+
+    // A pay of no value is not homologated; without the right the button stays off.
+    const qint64 zerado = liquida({"2025-12-20 08:00", "2025-12-20 12:00", 80});
+    tela.AbrePagamento(zerado);
+    user::click(tela.Alterar);
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma homologação?"), QMessageBox::Yes);
+    user::click(tela.Homologar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O Pagamento não pode ser homologado, pois o valor está zerado! ROL 9001")))
+        << mensagens().toStdString();
+    user::click(tela.Cancelar);
+    direitoNomeado("Homologação", "N");
+    user::click(tela.Alterar);
+    EXPECT_FALSE(tela.Homologar->isEnabled());
+}
+
+TEST_F(PagamentoAgregadoTelaTest, HistoryShowsADriversPaymentsAndReversesOneOnlyWithTheRight)
+{
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "N");
+    main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(kAgregado), pago});
+    runScript("select * from dbo.stored_pag_agregado_pagamento(date '2026-03-01', date '2026-03-31', 'Todos', '', '', "
+              "'Todos', 'Todos', 'Todos', 'HOMOLOGADO', 0, 'Todos', date '2026-04-05', false, false)");
+
+    auto* tela = new TFCadAgregadoHistoricoPagamento;
+    tela->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(kAgregado));
+    user::click(tela->SB_PesqGrupoCliente);
+    ASSERT_EQ(tela->EdtCPF->text(), QLatin1String(kAgregado)) << mensagens().toStdString();
+    EXPECT_EQ(tela->QryPagto->recordCount(), 1);
+    EXPECT_EQ(tela->QryItens->recordCount(), 1) << "the manifest paid";
+    EXPECT_FALSE(tela->BtnEstornar->isEnabled()) << "without Autoriza Estorno";
+
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(kAgregado));
+    user::click(tela->SB_PesqGrupoCliente);
+    ASSERT_TRUE(tela->BtnEstornar->isEnabled());
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma estorno?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), 0);
+    user::click(tela->BtnEstornar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Pagamento estornado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(valor("select tp_cancelado || '/' || coalesce(obs_cancelamento, '') from dbo.pag_agregado_pagamento")
+                  .toString(),
+              QStringLiteral("true/")) << "a cancelled reason box still reverses";
+    EXPECT_EQ(valor("select status from dbo.pag_agregado where id_pag_agregado = :p", {pago}).toString(), "H");
+    EXPECT_EQ(tela->QryItens->recordCount(), 0);
+    tela->close();
+}
+
+TEST_F(PagamentoAgregadoTelaTest, ServiceInvoicesOfARunMustAllBeFilledToLeave)
+{
+    runScript("update dbo.veiculo set id_pag_agregado_remuneracao = 1 where placa = 'KVT1A23'");
+    const qint64 agregado = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    const qint64 frota = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80}, kFrota, "KVT1A23");
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    for (const auto& [cpf, pago] : {std::pair{kAgregado, agregado}, std::pair{kFrota, frota}})
+        main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(cpf), pago});
+    RetornoPesquisa1 = valor("select id_relatorio_email::text from dbo.stored_pag_agregado_pagamento(date '2026-03-01', "
+                             "date '2026-03-31', 'Todos', '', '', 'Todos', 'Todos', 'Todos', 'HOMOLOGADO', 0, 'Todos', "
+                             "date '2026-04-05', false, true)").toString();
+
+    TFCadAgregadoNFTerceiro dialogo;
+    dialogo.show();
+    ASSERT_EQ(dialogo.QryNF->recordCount(), 2);
+    user::click(dialogo.OK);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Preencha as NFs de todos os pagamentos!")));
+    EXPECT_TRUE(dialogo.isVisible());
+
+    hook.clear();
+    dialogo.QryNF->last();
+    user::typeText(dialogo.EdtNF, QStringLiteral("NF-77"));
+    user::click(dialogo.Salvar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("NF Salva com Sucesso!")));
+    EXPECT_EQ(dialogo.QryNF->recNo(), 1) << "the list returns to its first row";
+    hook.clear();
+    user::click(dialogo.OK);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Preencha as NFs de todos os pagamentos!")));
+    user::typeText(dialogo.EdtNF, QStringLiteral("NF-76"));
+    user::click(dialogo.Salvar);
+    hook.clear();
+    user::click(dialogo.OK);
+    EXPECT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(valor("select string_agg(numero_nf, ',' order by numero_nf) from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("NF-76,NF-77"));
+}
+
+}  // namespace
