@@ -1,5 +1,10 @@
 #include "billing/tela/URegistroFormsFatura.h"
 
+#include "billing/relatorios/URelAnalitico_Fatura.h"
+#include "billing/relatorios/URelEtiqueta_Fatura.h"
+#include "billing/relatorios/URelEtiqueta_Korvelta.h"
+#include "billing/relatorios/URelFatura_Custo.h"
+#include "billing/relatorios/URelResumo_Fatura.h"
 #include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
@@ -34,6 +39,11 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
+    korv::ui::FormRegistry::add<TFRelResumo_Fatura>();
+    korv::ui::FormRegistry::add<TFRelFatura_Custo>();
+    korv::ui::FormRegistry::add<TFRelAnalitico_Fatura>();
+    korv::ui::FormRegistry::add<TFRelEtiqueta_Fatura>();
+    korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();

@@ -1,0 +1,6 @@
+-- The billing desk's spreadsheets in the report catalogue: the analytic invoice report, its
+-- values shown or not by the right of the user whose web session asks.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values
+  (2401, 'Relatório Analítico de Faturas', 'FATURAMENTO', 'dbo.stored_rel_analitico_fatura_pedido',
+   'session:varchar,@FatInicio:integer,@FatFinal:integer', 'AnaliticoDeFaturas.xlsx', 'D3', 'A1');
