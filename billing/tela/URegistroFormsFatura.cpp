@@ -5,6 +5,7 @@
 #include "billing/relatorios/URelEtiqueta_Korvelta.h"
 #include "billing/relatorios/URelFatura_Custo.h"
 #include "billing/relatorios/URelResumo_Fatura.h"
+#include "billing/relatorios/URelfatura_Lote.h"
 #include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
@@ -44,6 +45,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelAnalitico_Fatura>();
     korv::ui::FormRegistry::add<TFRelEtiqueta_Fatura>();
     korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
+    korv::ui::FormRegistry::add<TFRelfatura_Lote>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();
