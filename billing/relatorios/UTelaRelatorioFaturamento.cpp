@@ -58,7 +58,7 @@ void TTelaRelatorioFaturamento::criaFaixaFaturas(const QString& rotulo1, const Q
     m_linha += 2;
 }
 
-void TTelaRelatorioFaturamento::criaCliente()
+void TTelaRelatorioFaturamento::criaCliente(const QString& rotulo)
 {
     Edt_Cnpj_Cpf = new QLineEdit(this);
     Edt_Cnpj_Cpf->setObjectName(QStringLiteral("Edt_Cnpj_Cpf"));
@@ -70,7 +70,7 @@ void TTelaRelatorioFaturamento::criaCliente()
     auto* linha = new QHBoxLayout;
     linha->addWidget(Edt_Cnpj_Cpf);
     linha->addWidget(SB_PesqCliente);
-    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Cnpj"), QStringLiteral("[ CNPJ - CPF ]")), m_linha, 0);
+    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Cnpj"), rotulo), m_linha, 0);
     m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Cliente"), QStringLiteral("Cliente")), m_linha, 1);
     m_grade->addLayout(linha, m_linha + 1, 0);
     m_grade->addWidget(Ed_NomeCliente, m_linha + 1, 1);
@@ -103,7 +103,7 @@ void TTelaRelatorioFaturamento::criaPeriodo()
 }
 
 QLineEdit* TTelaRelatorioFaturamento::criaGrupo(const QString& objeto, const QString& objetoNome, const QString& rotulo,
-                                                QLineEdit** nome)
+                                                QLineEdit** nome, const QString& botao, bool obrigatorio)
 {
     auto* grupo = new QLineEdit(this);
     grupo->setObjectName(objeto);
@@ -111,11 +111,11 @@ QLineEdit* TTelaRelatorioFaturamento::criaGrupo(const QString& objeto, const QSt
     auto* descricao = new QLineEdit(this);
     descricao->setObjectName(objetoNome);
     descricao->setReadOnly(true);
-    auto* pesquisa = CriaBotaoPesquisa(this, QStringLiteral("SB_PesqGrupoEmp"), QStringLiteral("Pesquisa de Grupo Empresa"));
+    auto* pesquisa = CriaBotaoPesquisa(this, botao, QStringLiteral("Pesquisa de Grupo Empresa"));
     auto* linha = new QHBoxLayout;
     linha->addWidget(grupo);
     linha->addWidget(pesquisa);
-    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_") + objeto, rotulo, true), m_linha, 0);
+    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_") + objeto, rotulo, obrigatorio), m_linha, 0);
     m_grade->addLayout(linha, m_linha + 1, 0);
     m_grade->addWidget(descricao, m_linha + 1, 1);
     m_linha += 2;
@@ -192,6 +192,17 @@ void TTelaRelatorioFaturamento::ConfereGrupo(QLineEdit* grupo, QLineEdit* nome)
     grupo->clear();
     nome->clear();
     grupo->setFocus();
+}
+
+QList<QPair<QString, QVariant>> TTelaRelatorioFaturamento::Periodo() const
+{
+    return {{QStringLiteral("data1"), DataInicio->date()}, {QStringLiteral("data2"), DataFim->date()}};
+}
+
+QStringList TTelaRelatorioFaturamento::FormulasPeriodo() const
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return {QStringLiteral("DATA1=") + DataInicio->date().toString(formato), QStringLiteral("DATA2=") + DataFim->date().toString(formato)};
 }
 
 void TTelaRelatorioFaturamento::avisoObrigatorio(QWidget* foco)

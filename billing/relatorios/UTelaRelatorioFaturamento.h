@@ -70,12 +70,18 @@ public:
 protected:
     // Declarations of the filters, into the screen's grid (one row each).
     void criaFaixaFaturas(const QString& rotulo1 = QStringLiteral("Nº Fatura"), const QString& rotulo2 = QStringLiteral("Até"));
-    void criaCliente();
+    void criaCliente(const QString& rotulo = QStringLiteral("[ CNPJ - CPF ]"));
     void criaPeriodo();
-    QLineEdit* criaGrupo(const QString& objeto, const QString& objetoNome, const QString& rotulo, QLineEdit** nome);
+    QLineEdit* criaGrupo(const QString& objeto, const QString& objetoNome, const QString& rotulo, QLineEdit** nome,
+                         const QString& botao = QStringLiteral("SB_PesqGrupoEmp"), bool obrigatorio = true);
     void criaBotoes();
     // A digits-only edit.
     static void SoDigitos(QLineEdit* edit);
+
+    // The period as the reports' "data1" and "data2" parameters, and as their DATA1 and DATA2
+    // formulas ("dd/mm/yyyy").
+    QList<QPair<QString, QVariant>> Periodo() const;
+    QStringList FormulasPeriodo() const;
 
     // The required filters: the warning and the focus on the first when any is empty.
     bool confereObrigatorios(const QList<QLineEdit*>& campos, QWidget* foco = nullptr);

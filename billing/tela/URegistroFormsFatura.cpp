@@ -6,6 +6,12 @@
 #include "billing/relatorios/URelFatura_Custo.h"
 #include "billing/relatorios/URelResumo_Fatura.h"
 #include "billing/relatorios/URelfatura_Lote.h"
+#include "billing/relatorios/URelFatura_Cliente.h"
+#include "billing/relatorios/URelFaturamento_Filial.h"
+#include "billing/relatorios/URelFaturamento_Emergencias.h"
+#include "billing/relatorios/URelFaturaFiscal.h"
+#include "billing/relatorios/URelGraficoNCR.h"
+#include "billing/relatorios/URelPreemissao.h"
 #include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
@@ -46,6 +52,12 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelEtiqueta_Fatura>();
     korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
     korv::ui::FormRegistry::add<TFRelfatura_Lote>();
+    korv::ui::FormRegistry::add<TFRelFatura_Cliente>();
+    korv::ui::FormRegistry::add<TFRelFaturamento_Filial>();
+    korv::ui::FormRegistry::add<TFRelFaturamento_Emergencias>();
+    korv::ui::FormRegistry::add<TFRelFaturaFiscal>();
+    korv::ui::FormRegistry::add<TFRelGraficoNCR>();
+    korv::ui::FormRegistry::add<TFRelPreemissao>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();

@@ -4,3 +4,6 @@ insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, p
 values
   (2401, 'Relatório Analítico de Faturas', 'FATURAMENTO', 'dbo.stored_rel_analitico_fatura_pedido',
    'session:varchar,@FatInicio:integer,@FatFinal:integer', 'AnaliticoDeFaturas.xlsx', 'D3', 'A1');
+
+-- The customer of the shipment chart and its invoice files.
+insert into dbo.configemail (dsform, cdsessao, emaillist) values ('FRelFatura_NCR', 'CNPJ', '11222333000181');
