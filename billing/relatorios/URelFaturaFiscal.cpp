@@ -12,13 +12,8 @@ TFRelFaturaFiscal::TFRelFaturaFiscal(QWidget* parent)
 {
     DbEdt_CodGrpEmpresa = criaGrupo(QStringLiteral("DbEdt_CodGrpEmpresa"), QStringLiteral("DbEdt_NomeGrpEmpresa"),
                                     QStringLiteral("Grupo Fatura"), &DbEdt_NomeGrpEmpresa, QStringLiteral("SB_PesqGrupoEmp"), false);
-    EdtPeriodo = new QLineEdit(this);
-    EdtPeriodo->setObjectName(QStringLiteral("EdtPeriodo"));
-    EdtPeriodo->setInputMask(QStringLiteral("00/00/0000 à 00/00/0000; "));
+    EdtPeriodo = criaEditPeriodo(QStringLiteral("EdtPeriodo"), QStringLiteral("&Período"), true);
     EdtPeriodo->installEventFilter(this);
-    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Periodo"), QStringLiteral("&Período"), true), m_linha, 0);
-    m_grade->addWidget(EdtPeriodo, m_linha + 1, 0, 1, 2);
-    m_linha += 2;
     criaCliente(QStringLiteral("&Pagador"));
     EdtCgc = Edt_Cnpj_Cpf;
     EdtCgc->setObjectName(QStringLiteral("EdtCgc"));
@@ -45,16 +40,6 @@ bool TFRelFaturaFiscal::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     }
     return TTelaRelatorioFaturamento::eventFilter(objeto, evento);
-}
-
-std::optional<std::pair<QDate, QDate>> TFRelFaturaFiscal::LePeriodo(const QString& digitos)
-{
-    const QString texto = QString(digitos).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    const QDate inicio = QDate::fromString(texto.left(8), QStringLiteral("ddMMyyyy"));
-    const QDate fim = QDate::fromString(texto.mid(8, 8), QStringLiteral("ddMMyyyy"));
-    if (texto.size() != 16 || !inicio.isValid() || !fim.isValid())
-        return std::nullopt;
-    return std::make_pair(inicio, fim);
 }
 
 FiltroFaturaFiscal TFRelFaturaFiscal::Filtro() const

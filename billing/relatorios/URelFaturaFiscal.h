@@ -20,9 +20,6 @@ public:
     QLineEdit *DbEdt_CodGrpEmpresa, *DbEdt_NomeGrpEmpresa, *EdtPeriodo, *EdtCgc, *EdtRemetente, *EdtNF, *EdtNomeNF;
     QCheckBox *cbCnpj, *CbFiscal;
 
-    // The two dates of the period's sixteen digits ("ddmmyyyyddmmyyyy"); nothing when either is
-    // not a date.
-    static std::optional<std::pair<QDate, QDate>> LePeriodo(const QString& digitos);
     FiltroFaturaFiscal Filtro() const;
     void ImprimirClick() override;
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -132,6 +133,17 @@ QLineEdit* TTelaRelatorioFaturamento::criaGrupo(const QString& objeto, const QSt
     return grupo;
 }
 
+QLineEdit* TTelaRelatorioFaturamento::criaEditPeriodo(const QString& nome, const QString& rotulo, bool obrigatorio)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(nome);
+    edit->setInputMask(kMascaraPeriodo);
+    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_") + nome, rotulo, obrigatorio), m_linha, 0);
+    m_grade->addWidget(edit, m_linha + 1, 0, 1, 2);
+    m_linha += 2;
+    return edit;
+}
+
 void TTelaRelatorioFaturamento::criaBotoes()
 {
     CriaBotoesRelatorio(this, m_layout, Imprimir, Sair);
@@ -145,6 +157,16 @@ std::optional<int> TTelaRelatorioFaturamento::NumeroDigitado(const QLineEdit* ed
     if (!ok)
         return std::nullopt;
     return numero;
+}
+
+std::optional<std::pair<QDate, QDate>> TTelaRelatorioFaturamento::LePeriodo(const QString& digitos)
+{
+    const QString texto = QString(digitos).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const QDate inicio = QDate::fromString(texto.left(8), QStringLiteral("ddMMyyyy"));
+    const QDate fim = QDate::fromString(texto.mid(8, 8), QStringLiteral("ddMMyyyy"));
+    if (texto.size() != 16 || !inicio.isValid() || !fim.isValid())
+        return std::nullopt;
+    return std::make_pair(inicio, fim);
 }
 
 void TTelaRelatorioFaturamento::Edt_FaturaExit(QLineEdit* edit)

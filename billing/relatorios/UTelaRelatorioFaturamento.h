@@ -57,6 +57,11 @@ public:
     // A company group edit left: its name into `nome`, or the warning and both cleared.
     void ConfereGrupo(QLineEdit* grupo, QLineEdit* nome);
 
+    // The two dates of a period typed in a kMascaraPeriodo edit (its sixteen digits
+    // "ddmmyyyyddmmyyyy"); nothing when either is not a date.
+    static std::optional<std::pair<QDate, QDate>> LePeriodo(const QString& digitos);
+    static inline const QString kMascaraPeriodo = QStringLiteral("00/00/0000 à 00/00/0000; ");
+
     // A whole number as typed (an invoice, a company group): digits only, nothing when empty.
     static std::optional<int> NumeroDigitado(const QLineEdit* edit);
 
@@ -75,6 +80,8 @@ protected:
     QLineEdit* criaGrupo(const QString& objeto, const QString& objetoNome, const QString& rotulo, QLineEdit** nome,
                          const QString& botao = QStringLiteral("SB_PesqGrupoEmp"), bool obrigatorio = true);
     void criaBotoes();
+    // A period edit of kMascaraPeriodo.
+    QLineEdit* criaEditPeriodo(const QString& nome, const QString& rotulo, bool obrigatorio);
     // A digits-only edit.
     static void SoDigitos(QLineEdit* edit);
 

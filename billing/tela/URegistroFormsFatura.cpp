@@ -6,6 +6,7 @@
 #include "billing/relatorios/URelFatura_Custo.h"
 #include "billing/relatorios/URelResumo_Fatura.h"
 #include "billing/relatorios/URelfatura_Lote.h"
+#include "billing/relatorios/URelFrete.h"
 #include "billing/relatorios/URelFatura_Cliente.h"
 #include "billing/relatorios/URelFaturamento_Filial.h"
 #include "billing/relatorios/URelFaturamento_Emergencias.h"
@@ -52,6 +53,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelEtiqueta_Fatura>();
     korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
     korv::ui::FormRegistry::add<TFRelfatura_Lote>();
+    korv::ui::FormRegistry::add<TFRelFrete>();
     korv::ui::FormRegistry::add<TFRelFatura_Cliente>();
     korv::ui::FormRegistry::add<TFRelFaturamento_Filial>();
     korv::ui::FormRegistry::add<TFRelFaturamento_Emergencias>();
