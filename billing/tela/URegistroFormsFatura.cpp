@@ -7,6 +7,8 @@
 #include "billing/relatorios/URelResumo_Fatura.h"
 #include "billing/relatorios/URelfatura_Lote.h"
 #include "billing/relatorios/URelFrete.h"
+#include "billing/relatorios/URelNd_Nao_Faturada.h"
+#include "billing/relatorios/URelPreFatEpson.h"
 #include "billing/relatorios/URelFatura_Cliente.h"
 #include "billing/relatorios/URelFaturamento_Filial.h"
 #include "billing/relatorios/URelFaturamento_Emergencias.h"
@@ -54,6 +56,8 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
     korv::ui::FormRegistry::add<TFRelfatura_Lote>();
     korv::ui::FormRegistry::add<TFRelFrete>();
+    korv::ui::FormRegistry::add<TFRelNd_Nao_Faturada>();
+    korv::ui::FormRegistry::add<TFRelPreFatEpson>();
     korv::ui::FormRegistry::add<TFRelFatura_Cliente>();
     korv::ui::FormRegistry::add<TFRelFaturamento_Filial>();
     korv::ui::FormRegistry::add<TFRelFaturamento_Emergencias>();

@@ -8,6 +8,9 @@
 #include "billing/relatorios/URelFatura_Cliente.h"
 #include "billing/relatorios/URelFaturamento_Emergencias.h"
 #include "billing/relatorios/URelGraficoNCR.h"
+#include "billing/relatorios/URelNd_Nao_Faturada.h"
+#include "billing/relatorios/URelPreFatEpson.h"
+#include "platform/office/Planilha.h"
 #include "billing/relatorios/URelPreemissao.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Saida.h"
@@ -233,6 +236,46 @@ TEST_F(RelatoriosPeriodoTest, EmergenciasENcr)
     korv::report::GravaPdf(relatorio, pasta.filePath(QStringLiteral("ncr.pdf")));
     EXPECT_TRUE(textoDoPdf(pasta.filePath(QStringLiteral("ncr.pdf"))).contains(QStringLiteral("200,00")))
         << "the configured customer sent 70040 and 70042";
+}
+
+// The unbilled-ND report's nine parameters: empty boxes pass "0" and select every unbilled ND.
+TEST_F(RelatoriosPeriodoTest, NdNaoFaturadaParametrosComCaixasVazias)
+{
+    nd(70060, "2026-04-01");
+    nd(70061, "2026-04-01", 61);
+    runScript("update dbo.nota_despacho set status = 'E'");
+    TFRelNd_Nao_Faturada tela;
+    tela.DataInicio->setDate(QDate(2026, 4, 1));
+    tela.DataFim->setDate(QDate(2026, 4, 1));
+    EXPECT_EQ(tela.Parametros(), (QStringList{QStringLiteral("01/04/2026"), QStringLiteral("01/04/2026 23:59"), QStringLiteral("0"),
+                                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                              QString::number(GrupoEmpresaLogado), UsuarioLogadoCurto}));
+    runScript("insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, 61, 1, 70061)");
+    user::click(tela.Imprimir);
+    ASSERT_EQ(tela.Pedidos.size(), 1);
+    EXPECT_EQ(nds(tela.Pedidos[0]), QStringList{QStringLiteral("70060")});
+}
+
+// The Epson check: "Apenas NF's Não Encontradas" picks its report over the divergent selection;
+// the mailed workbook follows "Apenas Valores Divergentes" alone.
+TEST_F(RelatoriosPeriodoTest, PreFaturaEpson)
+{
+    nd(70070, "2026-05-01");
+    runScript("delete from dbo.nota_despacho_notafiscal where numero_nd = 70070; delete from dbo.epson;"
+              "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal) "
+              "values (1, 70070, 1, '0001234');"
+              "insert into dbo.epson (fiscal, tot_frete) values ('1234', 100), ('5555', 10), ('0001234', 90)");
+    TFRelPreFatEpson tela;
+    tela.CbDivergente->setChecked(true);
+    tela.cbNEnc->setChecked(true);
+    EXPECT_EQ(tela.Pedido().relatorio, QStringLiteral("EpsonPreFatura_NEnc"));
+    const QString planilha = tela.GravaPlanilha();
+    ASSERT_FALSE(planilha.isEmpty());
+    const korv::office::Planilha lida = korv::office::LePlanilha(planilha);
+    EXPECT_EQ(lida.celula(2, 0).texto, QStringLiteral("0001234")) << "the divergent lines: 90 against 100";
+    EXPECT_EQ(lida.celula(3, 0).texto, QStringLiteral("5555"));
+    EXPECT_TRUE(lida.celula(4, 0).vazia());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.conferencia_prefatura_epson(false, true)")).toInt(), 1);
 }
 
 }  // namespace
