@@ -174,8 +174,14 @@ void TTelaRelatorioFaturamento::Edt_FaturaExit(QLineEdit* edit)
     const std::optional<int> numero = NumeroDigitado(edit);
     if (!numero)
         return;
-    // The range screens name invoices by number alone: any company group's invoice of that number.
-    if (ConsultaValor(QStringLiteral("select exists (select 1 from dbo.fatura where numero_fat = :n)"), {*numero}).toBool())
+    // Without a company group the range screens name invoices by number alone: any group's
+    // invoice of that number.
+    const std::optional<int> grupo = m_grupoFatura ? NumeroDigitado(m_grupoFatura) : std::nullopt;
+    const bool existe = grupo ? ConsultaValor(QStringLiteral("select retornaexiste from dbo.stored_fk_fatura(:n, :g)"), {*numero, *grupo})
+                                        .toString() != QStringLiteral("NÃO")
+                              : ConsultaValor(QStringLiteral("select exists (select 1 from dbo.fatura where numero_fat = :n)"), {*numero})
+                                    .toBool();
+    if (existe)
         return;
     MensagemSistema(this, QStringLiteral("Fatura não Existe."), MB_OK | MB_ICONWARNING);
     edit->clear();

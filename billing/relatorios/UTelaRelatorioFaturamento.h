@@ -94,6 +94,8 @@ protected:
     bool confereObrigatorios(const QList<QLineEdit*>& campos, QWidget* foco = nullptr);
     void avisoObrigatorio(QWidget* foco);
 
+    // The company group edit of the invoices, on screens that name invoices by their whole key.
+    QLineEdit* m_grupoFatura = nullptr;
     QGridLayout* m_grade = nullptr;
     QBoxLayout* m_layout = nullptr;
     int m_linha = 0;

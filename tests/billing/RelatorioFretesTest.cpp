@@ -5,6 +5,7 @@
 
 #include "FuncaoGlobal/UPlanilha.h"
 #include "billing/relatorios/URelAnalitico_Fatura.h"
+#include "billing/relatorios/URelFaturaMtel.h"
 #include "billing/relatorios/URelFrete.h"
 #include "platform/office/Planilha.h"
 #include <QInputDialog>
@@ -169,6 +170,38 @@ TEST_F(RelatorioFretesTest, PlanilhaAnaliticaPeloServico)
     EXPECT_EQ(planilha.celula(0, 1).comoTexto(), QStringLiteral("10"));
     EXPECT_TRUE(planilha.celula(0, 20).vazia());
     EXPECT_TRUE(tela.Imprimir->isEnabled());
+}
+
+// The MTel spreadsheet holds only MTel's invoices of the range and goes by mail; with one
+// invoice box empty nothing happens.
+TEST_F(RelatorioFretesTest, PlanilhaMtelSoComAsFaturasDaMtel)
+{
+    runScript("insert into dbo.configemail (dsform, cdsessao, emaillist) select 'FRelFaturaMtel', 'ImprimirClick', 'faturas@mtel.com.br' "
+              "where not exists (select 1 from dbo.configemail where dsform = 'FRelFaturaMtel' and cdsessao = 'ImprimirClick')");
+    hook.answerMessageContaining(QStringLiteral("logado à Internet"), QMessageBox::Ok);
+    TFRelFaturaMtel tela;
+    tela.show();
+    EXPECT_TRUE(tela.EdtGrupo->isReadOnly());
+    EXPECT_EQ(tela.EdtGrupo->text(), QStringLiteral("1"));
+    user::typeText(tela.Edt_Fatura1, QStringLiteral("10"));
+    user::click(tela.Btn_Enviar);
+    EXPECT_TRUE(tela.StatusBar1->currentMessage().isEmpty()) << "one box empty: nothing";
+    user::typeText(tela.Edt_Fatura2, QStringLiteral("12"));
+    user::click(tela.Btn_Enviar);
+    EXPECT_EQ(tela.StatusBar1->currentMessage(), QStringLiteral("Enviado. Ok...!!!")) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(tela.Edt_Fatura1->text().isEmpty());
+    const QByteArray anexo = main().queryValue(QStringLiteral("select a.anexo from dbo.tblsmtpmail m join dbo.tblsmtpmail_anexo a "
+                                                              "on a.id_mail = m.seq where m.subject = 'Arquivo de Faturas' "
+                                                              "and m.recipientaddress like '%faturas@mtel.com.br%' order by m.seq desc limit 1"))
+                                 .toByteArray();
+    ASSERT_FALSE(anexo.isEmpty());
+    QFile zip(pasta.filePath(QStringLiteral("mtel.zip")));
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write(anexo);
+    zip.close();
+    const korv::office::Planilha planilha = planilhaDoZip(zip.fileName());
+    EXPECT_EQ(planilha.celula(4, 1).comoTexto(), QStringLiteral("12"));
+    EXPECT_TRUE(planilha.celula(5, 1).vazia()) << "only MTel's invoice of the range";
 }
 
 }  // namespace
