@@ -702,8 +702,12 @@ std::pair<Currency, Currency> TFatura::VerificaTotal()
 
 QString TFatura::LinhaFiscal()
 {
-    const ChaveFatura chave = Chave();
-    Dataset nf(m_conexao, QStringLiteral("select num_nf, aliquota_iss, valor_iss, valor_inss from dbo.view_nota_fiscal_x_fatura "
+    return LinhaFiscal(m_conexao, Chave());
+}
+
+QString TFatura::LinhaFiscal(korv::db::Connection* conexao, const ChaveFatura& chave)
+{
+    Dataset nf(conexao, QStringLiteral("select num_nf, aliquota_iss, valor_iss, valor_inss from dbo.view_nota_fiscal_x_fatura "
                                          "where num_fat = :n and cod_grupoempresa_fat = :g order by num_nf"));
     nf.setParamValues({chave.numero, chave.grupo});
     nf.open();

@@ -183,6 +183,8 @@ public:
     // --- Printing ------------------------------------------------------------------------------------
     // The fiscal line of the print (formula Mensagem), with its double quotes.
     QString LinhaFiscal();
+    // The fiscal line of any invoice, by its whole key.
+    static QString LinhaFiscal(korv::db::Connection* conexao, const ChaveFatura& chave);
     // The print refusals: an empty text when the invoice may be printed.
     QString RecusaImpressao(bool podeImprimirSemValor);
     // Writes the bank-slip file of one invoice into `pasta` (or `pastaReserva` when `pasta` cannot

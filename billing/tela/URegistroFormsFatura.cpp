@@ -1,5 +1,21 @@
 #include "billing/tela/URegistroFormsFatura.h"
 
+#include "billing/relatorios/URelAnalitico_Fatura.h"
+#include "billing/relatorios/URelEtiqueta_Fatura.h"
+#include "billing/relatorios/URelEtiqueta_Korvelta.h"
+#include "billing/relatorios/URelFatura_Custo.h"
+#include "billing/relatorios/URelResumo_Fatura.h"
+#include "billing/relatorios/URelfatura_Lote.h"
+#include "billing/relatorios/URelFrete.h"
+#include "billing/relatorios/URelFaturaMtel.h"
+#include "billing/relatorios/URelNd_Nao_Faturada.h"
+#include "billing/relatorios/URelPreFatEpson.h"
+#include "billing/relatorios/URelFatura_Cliente.h"
+#include "billing/relatorios/URelFaturamento_Filial.h"
+#include "billing/relatorios/URelFaturamento_Emergencias.h"
+#include "billing/relatorios/URelFaturaFiscal.h"
+#include "billing/relatorios/URelGraficoNCR.h"
+#include "billing/relatorios/URelPreemissao.h"
 #include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
@@ -34,6 +50,22 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
+    korv::ui::FormRegistry::add<TFRelResumo_Fatura>();
+    korv::ui::FormRegistry::add<TFRelFatura_Custo>();
+    korv::ui::FormRegistry::add<TFRelAnalitico_Fatura>();
+    korv::ui::FormRegistry::add<TFRelEtiqueta_Fatura>();
+    korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
+    korv::ui::FormRegistry::add<TFRelfatura_Lote>();
+    korv::ui::FormRegistry::add<TFRelFrete>();
+    korv::ui::FormRegistry::add<TFRelFaturaMtel>();
+    korv::ui::FormRegistry::add<TFRelNd_Nao_Faturada>();
+    korv::ui::FormRegistry::add<TFRelPreFatEpson>();
+    korv::ui::FormRegistry::add<TFRelFatura_Cliente>();
+    korv::ui::FormRegistry::add<TFRelFaturamento_Filial>();
+    korv::ui::FormRegistry::add<TFRelFaturamento_Emergencias>();
+    korv::ui::FormRegistry::add<TFRelFaturaFiscal>();
+    korv::ui::FormRegistry::add<TFRelGraficoNCR>();
+    korv::ui::FormRegistry::add<TFRelPreemissao>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();
