@@ -1,5 +1,7 @@
 #include "payables/tela/UCadConferencia_FaturaCia.h"
 
+#include "payables/tela/UCadFaturaCIAArquivos.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -109,7 +111,9 @@ QWidget* TFCadConferencia_FaturaCia::montaFatura()
     Cancelar = botao(aba, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(aba, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
     Sair = botao(aba, QStringLiteral("Sair"), QStringLiteral("&Sair"), [this] { SairClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair})
+    BtnArquivos = botao(aba, QStringLiteral("BtnArquivos"), QStringLiteral("Arquivos"), [this] { ArquivosClick(); });
+    BtnArquivos->setToolTip(QStringLiteral("Arquivos de Fatura de CIA"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair, BtnArquivos})
         barra->addWidget(w);
     MemoTotalCobrar = new QPlainTextEdit(aba);
     MemoTotalCobrar->setObjectName(QStringLiteral("MemoTotalCobrar"));
@@ -474,6 +478,20 @@ void TFCadConferencia_FaturaCia::ajustaAbas()
     PageControl->setTabVisible(PageControl->indexOf(TabFatura), true);
 }
 
+// The documents of the invoice browsed, in a screen of their own beside the check.
+TFCadFaturaCIAArquivos* TFCadConferencia_FaturaCia::ArquivosClick()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    const QString transportadora = c.Qry_FaturaCia->fieldByName(QStringLiteral("SIG_TRANSPORTADORA")).asString().trimmed();
+    if (!c.Aberta() || c.EmEdicao() || transportadora.isEmpty())
+        return nullptr;
+    auto* tela = new TFCadFaturaCIAArquivos(this);
+    tela->setWindowFlag(Qt::Window);
+    tela->AbreArquivosFatura(transportadora, c.Qry_FaturaCia->fieldByName(QStringLiteral("FATURA")).asString());
+    tela->show();
+    return tela;
+}
+
 void TFCadConferencia_FaturaCia::BotoesFatura()
 {
     if (m_atualizando)
@@ -492,6 +510,7 @@ void TFCadConferencia_FaturaCia::BotoesFatura()
     for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbLog})
         box->setEnabled(editando);
     BtnPagarFatura->setEnabled(c.Aberta() && !editando && c.StatusSistema != QLatin1String("P"));
+    BtnArquivos->setEnabled(c.Aberta() && !editando);
     MostraTotais();
     for (QWidget* chave : std::initializer_list<QWidget*>{DbEdt_Transp, DbEdt_Fatura, SB_PesqTransp})
         chave->setEnabled(inserindo);
