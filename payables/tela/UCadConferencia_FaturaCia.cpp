@@ -1,6 +1,9 @@
 #include "payables/tela/UCadConferencia_FaturaCia.h"
 
 #include "payables/tela/UCadFaturaCIAArquivos.h"
+#include "payables/tela/UPlanilhaPreFaturaCIA.h"
+#include "FuncaoGlobal/URelatorio.h"
+#include "platform/report/Relatorio.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,9 +114,12 @@ QWidget* TFCadConferencia_FaturaCia::montaFatura()
     Cancelar = botao(aba, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(aba, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
     Sair = botao(aba, QStringLiteral("Sair"), QStringLiteral("&Sair"), [this] { SairClick(); });
+    Imprimir = botao(aba, QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(); });
     BtnArquivos = botao(aba, QStringLiteral("BtnArquivos"), QStringLiteral("Arquivos"), [this] { ArquivosClick(); });
     BtnArquivos->setToolTip(QStringLiteral("Arquivos de Fatura de CIA"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair, BtnArquivos})
+    PreFatura = botao(aba, QStringLiteral("PreFatura"), QStringLiteral("&Pré-Fatura"), [this] { PreFaturaClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair, Imprimir,
+                                                      BtnArquivos, PreFatura})
         barra->addWidget(w);
     MemoTotalCobrar = new QPlainTextEdit(aba);
     MemoTotalCobrar->setObjectName(QStringLiteral("MemoTotalCobrar"));
@@ -287,6 +293,9 @@ QWidget* TFCadConferencia_FaturaCia::montaItens()
     QAction* alteraAwb = menu->addAction(QStringLiteral("Alterar Núm AWB"));
     alteraAwb->setObjectName(QStringLiteral("AlterarNumAwb"));
     connect(alteraAwb, &QAction::triggered, this, [this] { executa([this] { AlterarNumAwbClick(); }); });
+    QAction* exporta = menu->addAction(QStringLiteral("Exportar"));
+    exporta->setObjectName(QStringLiteral("ExportarItens"));
+    connect(exporta, &QAction::triggered, this, [this] { executa([this] { ExportarItensClick(); }); });
     DBGridItens->setPopupMenu(menu);
     return aba;
 }
@@ -476,6 +485,33 @@ void TFCadConferencia_FaturaCia::ajustaAbas()
         return;
     PageControl->setTabVisible(PageControl->indexOf(TabAwb), !editando);
     PageControl->setTabVisible(PageControl->indexOf(TabFatura), true);
+}
+
+// The invoice on screen as its report, previewed (with empty parameters when none is loaded).
+void TFCadConferencia_FaturaCia::ImprimirClick()
+{
+    CursorEspera espera;
+    if (!BaixaRelatorio(QStringLiteral("Awb_FaturaCia_Novo.rpt")))
+        return;
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Awb_FaturaCia_Novo")));
+    relatorio.defineParametro(QStringLiteral("transportadora"), DbEdt_Transp->text());
+    relatorio.defineParametro(QStringLiteral("fatura"), DbEdt_Fatura->text());
+    ExecutaCrystal(relatorio);
+}
+
+// The items of the invoice on screen as a sheet of the report service.
+void TFCadConferencia_FaturaCia::ExportarItensClick()
+{
+    CursorEspera espera;
+    PedidoRelatorioWebLinhas(LinhasExportacaoItensFaturaCia(m_conferencia->Texto("SIG_TRANSPORTADORA"), m_conferencia->Texto("FATURA"),
+                                                            SessaoWebUsuario()),
+                             QStringLiteral("relGeral"), true);
+}
+
+void TFCadConferencia_FaturaCia::PreFaturaClick()
+{
+    TFPlanilhaPreFaturaCIA tela(this);
+    korv::ui::DialogHost::execWidget(tela);
 }
 
 // The documents of the invoice browsed, in a screen of their own beside the check.

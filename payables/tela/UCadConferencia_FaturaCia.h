@@ -44,6 +44,9 @@ public:
     void CancelarClick();
     void PesquisarClick();
     void SairClick();
+    void ImprimirClick();
+    void ExportarItensClick();
+    void PreFaturaClick();
     // Opens the documents of the invoice browsed (nothing while it is inserted or edited).
     TFCadFaturaCIAArquivos* ArquivosClick();
     void SB_PesqTranspClick();
@@ -74,7 +77,7 @@ public:
     void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
-    QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair, *BtnArquivos;
+    QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair, *Imprimir, *BtnArquivos, *PreFatura;
     QPlainTextEdit* MemoTotalCobrar;
     QTabWidget* PageControl;
     QWidget *TabFatura, *TabAwb, *TabDivergencias, *TabCreditos;
