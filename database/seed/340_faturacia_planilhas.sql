@@ -18,3 +18,14 @@ insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, p
 values
   (2173, 'Exportação de Itens de Fatura de CIA', 'PAGOP', 'dbo.stored_planilha_faturacia_awb_ctrc',
    'DT_Ini:varchar,DT_Fim:varchar,SIG_TRANSPORTADORA:varchar,FATURA:varchar', 'PlanFaturaCIAAWBCTRC.xlsx', 'A1', 'A3');
+
+-- The payment panel's sheets: a carrier's chartering waybills, the controllership's invoices and
+-- the checked items of a period.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values
+  (2174, 'Planilha PAGOP - Afretamento', 'PAGOP', 'dbo.stored_planilha_pagop_afretamento',
+   'DT_Ini:varchar,DT_Fim:varchar,transportadora:varchar', 'PlanPAGOPAfretamento.xlsx', 'A1', 'A3'),
+  (2175, 'Planilha PAGOP - Controladoria', 'PAGOP', 'dbo.stored_planilha_pagop_controladoria',
+   'DT_Ini:varchar,DT_Fim:varchar,ID:varchar', 'PlanPAGOPControladoria.xlsx', 'A1', 'A3'),
+  (2176, 'Planilha Fatura CIA Itens', 'PAGOP', 'dbo.stored_planilha_view_conf_fatcia',
+   '@ini:varchar,@fim:varchar,@transp:varchar,@fatura:varchar', 'PlanFaturaCiaItem.xlsx', 'A1', 'A3');
