@@ -19,6 +19,7 @@ TFCadFaturaCIAArquivos::TFCadFaturaCIAArquivos(QWidget* parent)
                               parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    resize(640, 420);
     auto* cabecalho = new QHBoxLayout;
     LblCia = new QLabel(Painel);
     LblCia->setObjectName(QStringLiteral("LblCia"));

@@ -129,11 +129,12 @@ TFPainelFaturaCIA::TFPainelFaturaCIA(QWidget* parent)
     acao(Menu(AbaPainelFaturaCia::Controladoria), QStringLiteral("VerFatura"), QStringLiteral("Ver Fatura"), [this] { VerFaturaClick(); });
     acao(Menu(AbaPainelFaturaCia::Afretamento), QStringLiteral("Planilha"), QStringLiteral("Planilha"), [this] { PlanilhaClick(); });
     QMenu* naoUtilizadas = Menu(AbaPainelFaturaCia::DivergenciasNaoUtilizadas);
-    const std::pair<const char*, const char*> responsabilidades[] = {{"AGENTE", "A"}, {"CIA", "C"}, {"LIBERADO", "L"}};
-    for (const auto& [nome, letra] : responsabilidades)
-        acao(naoUtilizadas, QStringLiteral("AlterarResponsabilidade") + QLatin1String(nome),
-             QStringLiteral("Alterar Responsabilidade para ") + QLatin1String(nome),
-             [this, l = QString::fromLatin1(letra)] { AtualizaResponsabilidade(l); });
+    acao(naoUtilizadas, QStringLiteral("AlterarResponsabilidadeAGENTE"), QStringLiteral("Alterar Responsabilidade para AGENTE"),
+         [this] { AtualizaResponsabilidade(QStringLiteral("A")); });
+    acao(naoUtilizadas, QStringLiteral("AlterarResponsabilidadeCIA"), QStringLiteral("Alterar Responsabilidade para CIA"),
+         [this] { AtualizaResponsabilidade(QStringLiteral("C")); });
+    acao(naoUtilizadas, QStringLiteral("AlterarResponsabilidadeLIBERADO"), QStringLiteral("Alterar Responsabilidade para LIBERADO"),
+         [this] { AtualizaResponsabilidade(QStringLiteral("L")); });
     naoUtilizadas->addSeparator();
     for (const DefinicaoAba& d : kAbas)
         acao(Menu(d.aba), QStringLiteral("Exportar"), QStringLiteral("Exportar"), [this, aba = d.aba] { ExportarClick(aba); });
