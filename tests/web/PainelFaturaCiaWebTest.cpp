@@ -64,8 +64,8 @@ protected:
               ('W1', 'ZW1', 'GRU', 'REC', '2026-03-05', 100, 'T'), ('W2', 'ZW1', 'GRU', 'REC', '2026-03-06', 60, 'T');
             insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat, emissao_fat, status_analise_fatura, total_liq)
               values ('ZW1', 'FW-1', '2026-04-10', '2026-03-31', 'X', 100);
-            insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc)
-              values ('ZW1', 'FW-1', 'W1', 100, 100);
+            insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc, data_emissao)
+              values ('ZW1', 'FW-1', 'W1', 100, 100, '2026-03-05');
         )sql");
     }
     void TearDown() override
@@ -155,6 +155,37 @@ TEST_F(PainelFaturaCiaWebTest, PlanilhaDoAfretamentoDaCiaDaLinha)
     EXPECT_EQ(planilha.celula(2, 6).texto, QStringLiteral("FW-1"));
     EXPECT_EQ(planilha.celula(3, 1).texto, QStringLiteral("W2"));
     EXPECT_EQ(planilha.celula(3, 7).texto, QStringLiteral("PENDENTE"));
+    delete painel.data();
+}
+
+// "Excel" of the controllership tab and its "Relatório" of checked items, both as sheets of the
+// report service; "Excel" asks nothing without a row.
+TEST_F(PainelFaturaCiaWebTest, ExcelDaControladoriaERelatorioDeItens)
+{
+    QPointer<TFPainelFaturaCIA> painel = new TFPainelFaturaCIA;
+    painel->show();
+    user::click(painel->BtnExcel);
+    ASSERT_EQ(abertos.size(), 1) << msgs().toStdString();
+    korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(0, 0).texto, QStringLiteral("Planilha PAGOP - Afretamento"));
+    EXPECT_EQ(planilha.celula(2, 0).texto, QStringLiteral("Pendente"));
+    EXPECT_EQ(planilha.celula(2, 3).texto, QStringLiteral("FW-1"));
+
+    user::typeText(painel->EdtRelPeriodoIni, QStringLiteral("01/03/2026"));
+    user::typeText(painel->EdtRelPeriodoFim, QStringLiteral("31/03/2026"));
+    user::typeText(painel->EdtRelTransp, QStringLiteral("zw1"));
+    user::click(painel->BtnRelatorio);
+    ASSERT_EQ(abertos.size(), 2) << msgs().toStdString();
+    planilha = planilhaDoZip(abertos.last());
+    EXPECT_EQ(planilha.celula(0, 0).texto, QStringLiteral("Planilha Fatura CIA Itens"));
+    EXPECT_EQ(planilha.celula(2, 1).texto, QStringLiteral("FW-1"));
+    EXPECT_EQ(planilha.celula(2, 2).texto, QStringLiteral("W1"));
+    EXPECT_TRUE(planilha.celula(3, 0).vazia());
+
+    runScript("delete from dbo.faturaciaitem; delete from dbo.faturacia;");
+    user::click(painel->BtnPesquisarControladoria);
+    user::click(painel->BtnExcel);
+    EXPECT_EQ(abertos.size(), 2) << "no row, no sheet";
     delete painel.data();
 }
 
