@@ -76,12 +76,18 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
     }
     // The files table's own columns answer under the names the screen reads.
     const ColunasArquivosVinculados& c = config.colunas;
-    Qry->setSql(QStringLiteral("select %1, a.%4 as id_seq, a.%5 as ole_filename, a.%6 as id_tp_doc, d.desc_docto, "
-                               "a.dt_inclusao, a.%7 as ds_user "
-                               "  from %2 a left join dbo.docto_diversos d on d.id_docto = a.%6 "
-                               " where %3 order by a.%4")
-                    .arg(colunas.join(QStringLiteral(", ")), config.tabela, filtro.join(QStringLiteral(" and ")), c.id, c.nome,
-                         c.tipo, c.usuario));
+    if (config.observacao)
+        Qry->setSql(QStringLiteral("select %1, a.%4 as id_seq, a.%5 as ole_filename, a.observacao, a.dt_inclusao, a.%6 as ds_user "
+                                   "  from %2 a where %3 order by a.%4")
+                        .arg(colunas.join(QStringLiteral(", ")), config.tabela, filtro.join(QStringLiteral(" and ")), c.id, c.nome,
+                             c.usuario));
+    else
+        Qry->setSql(QStringLiteral("select %1, a.%4 as id_seq, a.%5 as ole_filename, a.%6 as id_tp_doc, d.desc_docto, "
+                                   "a.dt_inclusao, a.%7 as ds_user "
+                                   "  from %2 a left join dbo.docto_diversos d on d.id_docto = a.%6 "
+                                   " where %3 order by a.%4")
+                        .arg(colunas.join(QStringLiteral(", ")), config.tabela, filtro.join(QStringLiteral(" and ")), c.id, c.nome,
+                             c.tipo, c.usuario));
     Stored->setProcedureName(config.procedimento);
 
     auto* layout = new QVBoxLayout(Painel);
@@ -100,17 +106,28 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
     SB_TipoDoc->setObjectName(QStringLiteral("SB_TipoDoc"));
     SB_TipoDoc->setText(QStringLiteral("..."));
     auto* campos = new QWidget(linhaArquivo);
-    DeclaraCampos({{{.campo = QStringLiteral("DESC_DOCTO"), .rotulo = QStringLiteral("Tipo de Documento"),
-                     .tipo = TipoCampo::Leitura, .nome = QStringLiteral("DbEdt_TipoDoc")}}},
-                  campos);
+    if (config.observacao)
+        DeclaraCampos({{{.campo = QStringLiteral("OBSERVACAO"), .rotulo = QStringLiteral("Observação"), .tipo = TipoCampo::Misto,
+                         .nome = QStringLiteral("DbEdt_Observacao")}}},
+                      campos);
+    else
+        DeclaraCampos({{{.campo = QStringLiteral("DESC_DOCTO"), .rotulo = QStringLiteral("Tipo de Documento"),
+                         .tipo = TipoCampo::Leitura, .nome = QStringLiteral("DbEdt_TipoDoc")}}},
+                      campos);
     grade->addWidget(campos, 2, 0);
     grade->addWidget(SB_TipoDoc, 2, 1, Qt::AlignBottom);
+    SB_TipoDoc->setVisible(!config.observacao);
     layout->addWidget(linhaArquivo);
-    GrdArquivos = CriaGradeLista(Painel, QStringLiteral("GrdArquivos"), ds,
-                                 {{QStringLiteral("DESC_DOCTO"), QStringLiteral("Tipo de Documento")},
-                                  {QStringLiteral("OLE_FILENAME"), QStringLiteral("Arquivo")},
-                                  {QStringLiteral("DT_INCLUSAO"), QStringLiteral("Data")},
-                                  {QStringLiteral("DS_USER"), QStringLiteral("Responsável")}});
+    std::vector<korv::ui::GridColumn> colunasGrade =
+        config.observacao ? std::vector<korv::ui::GridColumn>{{QStringLiteral("OLE_FILENAME"), QStringLiteral("Arquivo")},
+                                                         {QStringLiteral("OBSERVACAO"), QStringLiteral("Obs.")},
+                                                         {QStringLiteral("DT_INCLUSAO"), QStringLiteral("Data")},
+                                                         {QStringLiteral("DS_USER"), QStringLiteral("Responsável")}}
+                          : std::vector<korv::ui::GridColumn>{{QStringLiteral("DESC_DOCTO"), QStringLiteral("Tipo de Documento")},
+                                                         {QStringLiteral("OLE_FILENAME"), QStringLiteral("Arquivo")},
+                                                         {QStringLiteral("DT_INCLUSAO"), QStringLiteral("Data")},
+                                                         {QStringLiteral("DS_USER"), QStringLiteral("Responsável")}};
+    GrdArquivos = CriaGradeLista(Painel, QStringLiteral("GrdArquivos"), ds, std::move(colunasGrade));
     layout->addWidget(GrdArquivos, 1);
 
     AoClicar(SB_Arquivo, this, [this] { SB_ArquivoClick(); });
@@ -168,6 +185,8 @@ void TFCadArquivosVinculados::SB_ArquivoClick()
 // The document type: the lookup's id and description, both emptied when it is cancelled.
 void TFCadArquivosVinculados::SB_TipoDocClick()
 {
+    if (m_config.observacao)
+        return;
     if (Qry->state() != DatasetState::Insert && !(m_config.permiteAlterar && Qry->state() == DatasetState::Edit))
         return;
     LimpaRetornoPesquisa(1, 3);
@@ -238,7 +257,10 @@ void TFCadArquivosVinculados::executaProcedimento(const QString& tipo, const QBy
     auto parametro = [&p](const QString& coluna) -> korv::db::Param& { return p.byName(QLatin1Char('@') + coluna.toUpper()); };
     parametro(c.conteudo).value = tipo == QLatin1String("I") ? korv::db::Variant(conteudo) : korv::db::Variant();
     parametro(c.nome).value = tipo == QLatin1String("I") ? korv::db::Variant(nomeArquivo) : korv::db::Variant();
-    parametro(c.tipo).value = Qry->fieldByName(QStringLiteral("ID_TP_DOC")).value();
+    if (m_config.observacao)
+        p.byName(QStringLiteral("@OBSERVACAO")).value = Qry->fieldByName(QStringLiteral("OBSERVACAO")).value();
+    else
+        parametro(c.tipo).value = Qry->fieldByName(QStringLiteral("ID_TP_DOC")).value();
     if (korv::db::Param* inclusao = p.find(QStringLiteral("@DT_INCLUSAO")))
         inclusao->value = QDateTime::currentDateTime();
     parametro(c.usuario).value = UsuarioLogadoCurto;

@@ -2,7 +2,7 @@
 
 // The files attached to one record (an invoice, a purchase order ...), each with its document
 // type, kept in a table of the catalog of attached files: the list, attaching a file (Incluir, the
-// file and its type, Gravar), changing its type where the record allows it (Alterar, Gravar),
+// file and its type or observation, Gravar), changing its type or observation where the record allows it (Alterar, Gravar),
 // removing one (Excluir, with or without a question) and opening one by a double click. A screen for one kind of record gives its table, key and record procedure; it lives
 // inside its record's screen, which hands it the key of the record shown.
 
@@ -39,6 +39,9 @@ struct ConfigArquivosVinculados {
     ColunasArquivosVinculados colunas = {};
     // Excluir asks "Confirma exclusão?" first.
     bool perguntaExclusao = false;
+    // Each file carries a free observation (column and parameter OBSERVACAO, typed in
+    // "Observação") instead of a document type; Alterar changes it.
+    bool observacao = false;
 };
 
 // The largest file attached, in bytes (setting [ARQUIVOS] TAMANHO_MAXIMO_MB, 50 MB).

@@ -308,6 +308,10 @@ public:
     // Recalculates a stored waybill on a second, hidden document and returns its new total (0
     // for a waybill without dispatch notes); nothing stored changes.
     korv::db::Currency RecalculaAWBOculto(const QString& transportadora, const QString& awb);
+    // The same for the freight of a received CT-e: the total is taken whether or not the waybill
+    // has dispatch notes, and a waybill that had no service is stored with the one the user
+    // chose for it (otherwise nothing stored changes).
+    korv::db::Currency RecalculaAWBOcultoCTe(const QString& transportadora, const QString& awb);
 
 signals:
     void mudou();
@@ -317,6 +321,8 @@ private:
     bool pergunta(const QString& texto);
     void limpaMotivoAlteracao();
     void fechaTudo();
+    korv::db::Currency recalculaOculto(const QString& transportadora, const QString& awb, bool totalSemNotas,
+                                       bool gravaServicoEscolhido);
     void abreDependentes(const QString& awb, const QString& transportadora);
     bool preparaPedidos();
     bool preparaSacos();

@@ -421,6 +421,16 @@ void TAWB::EmissaoAWB()
 
 Currency TAWB::RecalculaAWBOculto(const QString& transportadora, const QString& awb)
 {
+    return recalculaOculto(transportadora, awb, false, false);
+}
+
+Currency TAWB::RecalculaAWBOcultoCTe(const QString& transportadora, const QString& awb)
+{
+    return recalculaOculto(transportadora, awb, true, true);
+}
+
+Currency TAWB::recalculaOculto(const QString& transportadora, const QString& awb, bool totalSemNotas, bool gravaServicoEscolhido)
+{
     TAWB oculto(m_conexao, m_sessao);
     // The hidden document asks nothing of its own; the calculation's messages still reach the
     // user, and the service choice opens when the stored waybill has no service.
@@ -429,6 +439,7 @@ Currency TAWB::RecalculaAWBOculto(const QString& transportadora, const QString& 
     oculto.Tela.pesquisaAWB = Tela.pesquisaAWB;
     m_conexao->execute(QStringLiteral("create temp table if not exists importafaturacia (campo integer)"));
     Currency resultado;
+    bool servicoEscolhido = false;
     try {
         oculto.ModoOculto = true;
         oculto.abreAWB(transportadora, awb, true);
@@ -449,16 +460,24 @@ Currency TAWB::RecalculaAWBOculto(const QString& transportadora, const QString& 
                 oculto.defineCampo("ID_SERVICO", 1);
                 oculto.defineCampo("TP_SERVICO", tipoTarifa);
             } else {
+                // Without the session table the calculation asks the user for the service.
                 m_conexao->execute(QStringLiteral("drop table if exists pg_temp.importafaturacia"));
+                servicoEscolhido = true;
             }
             oculto.defineCampo("ALIQ_CALC", QStringLiteral("S"));
             oculto.ValorCalcFaturaCia = Currency();
             oculto.Calcular();
             // The waybill's dispatch notes as the open read them.
             const bool temNotas = oculto.Qry_AwbNds->isActive() && !oculto.Qry_AwbNds->isEmpty();
-            if (temNotas)
+            if (temNotas || totalSemNotas)
                 resultado = Currency::fromText(oculto.TotalAWB).value_or(Currency());
             oculto.ValorCalcFaturaCia = resultado;
+            const Variant servicoNovo = oculto.Qry_Awb->fieldByName(QStringLiteral("ID_SERVICO")).value();
+            if (gravaServicoEscolhido && servicoEscolhido && !korv::db::isNullValue(servicoNovo) && servicoNovo.toInt() != 0) {
+                oculto.GravaAWB();
+                m_conexao->execute(QStringLiteral("drop table if exists pg_temp.importafaturacia"));
+                return resultado;
+            }
         }
         oculto.Cancelar();
     } catch (...) {

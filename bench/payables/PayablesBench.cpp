@@ -15,6 +15,7 @@
 #include "payables/modelo/UConferenciaFaturaCia.h"
 #include "payables/modelo/UImportaFaturaCia.h"
 #include "payables/modelo/UMovimentoComissao.h"
+#include "payables/modelo/UPainelFaturaCia.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -359,6 +360,22 @@ void BM_PesquisaAwbFinanceiroContem(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PesquisaAwbFinanceiroContem)->Unit(benchmark::kMillisecond);
+
+// Each tab of the payment panel opened without filters among the 100,000 invoices and their
+// 2,000,000 items (argument: the tab). The web session is a fixed text here: the screen asks
+// the server for one more (one round trip) before each call.
+void BM_PainelFaturaCiaAba(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TPainelFaturaCia painel(&conexao, [] { return QStringLiteral("BENCH-PAINEL"); });
+    const auto aba = AbaPainelFaturaCia(state.range(0));
+    mede(state, [&painel, aba](benchmark::State& estado, Connection&) {
+        painel.AbreSemFiltro(aba);
+        estado.counters["linhas"] = double(painel.Lista(aba).recordCount());
+    });
+}
+BENCHMARK(BM_PainelFaturaCiaAba)->DenseRange(0, kAbasPainelFaturaCia - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,12 +53,19 @@ create table dbo.arquivo_confirmacao_entrega (
 );
 create index arquivo_confirmacao_entrega_nd on dbo.arquivo_confirmacao_entrega (cod_grupoempresa, numero_nd);
 
+-- The CT-e received from the carriers, one per AWB they carried: its issue, the carrier's
+-- freight and the freight our tariffs give for its AWB (stored by the pre-invoice run).
 create table cte.aereo (
   idide               integer primary key,
   chave               varchar(44) not null unique,
   sig_transportadora  varchar(3) not null,
-  sig_awb             varchar(20) not null
+  sig_awb             varchar(20) not null,
+  dt_emissao          timestamp,
+  vl_frete            numeric(19,4),
+  vl_frete_calc       numeric(19,4),
+  dt_frete_calc       timestamp
 );
+create index aereo_transportadora_emissao on cte.aereo (sig_transportadora, dt_emissao);
 
 create table cte.icms00 (
   idide  integer primary key references cte.aereo (idide),

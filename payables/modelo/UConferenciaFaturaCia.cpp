@@ -333,6 +333,17 @@ QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao)
             QStringLiteral("idrelatorio=%1").arg(kRelatorioImportacaoFaturaCiaItem)};
 }
 
+QStringList LinhasExportacaoItensFaturaCia(const QString& transportadora, const QString& fatura, const QString& sessao)
+{
+    return {QStringLiteral("DT_Ini="),
+            QStringLiteral("DT_Fim="),
+            QStringLiteral("SIG_TRANSPORTADORA=") + transportadora,
+            QStringLiteral("FATURA=") + fatura,
+            QStringLiteral("idrelatorio=%1").arg(kRelatorioItensFaturaCia),
+            QStringLiteral("head=Exportação"),
+            QStringLiteral("session=") + sessao};
+}
+
 DivergenciaItem AvaliaDivergencia(Currency cobrado, Currency calculado)
 {
     // Exact, on currency values: a cent is a divergence.

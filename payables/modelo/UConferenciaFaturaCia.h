@@ -67,6 +67,9 @@ extern const QString AwbNaoEntregue;             // "AWB não Entregue!"
 // and its request's lines for the import's web session.
 constexpr int kRelatorioImportacaoFaturaCiaItem = 2171;
 QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao);
+// The sheet of an invoice's items with their CT-e ("Exportar" of the item grid).
+constexpr int kRelatorioItensFaturaCia = 2173;
+QStringList LinhasExportacaoItensFaturaCia(const QString& transportadora, const QString& fatura, const QString& sessao);
 
 // The figures of the totals box of the loaded invoice, as the box shows them.
 struct TotaisFaturaCia {

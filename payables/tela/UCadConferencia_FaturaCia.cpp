@@ -1,5 +1,10 @@
 #include "payables/tela/UCadConferencia_FaturaCia.h"
 
+#include "payables/tela/UCadFaturaCIAArquivos.h"
+#include "payables/tela/UPlanilhaPreFaturaCIA.h"
+#include "FuncaoGlobal/URelatorio.h"
+#include "platform/report/Relatorio.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -109,7 +114,12 @@ QWidget* TFCadConferencia_FaturaCia::montaFatura()
     Cancelar = botao(aba, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(aba, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
     Sair = botao(aba, QStringLiteral("Sair"), QStringLiteral("&Sair"), [this] { SairClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair})
+    Imprimir = botao(aba, QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(); });
+    BtnArquivos = botao(aba, QStringLiteral("BtnArquivos"), QStringLiteral("Arquivos"), [this] { ArquivosClick(); });
+    BtnArquivos->setToolTip(QStringLiteral("Arquivos de Fatura de CIA"));
+    PreFatura = botao(aba, QStringLiteral("PreFatura"), QStringLiteral("&Pré-Fatura"), [this] { PreFaturaClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair, Imprimir,
+                                                      BtnArquivos, PreFatura})
         barra->addWidget(w);
     MemoTotalCobrar = new QPlainTextEdit(aba);
     MemoTotalCobrar->setObjectName(QStringLiteral("MemoTotalCobrar"));
@@ -283,6 +293,9 @@ QWidget* TFCadConferencia_FaturaCia::montaItens()
     QAction* alteraAwb = menu->addAction(QStringLiteral("Alterar Núm AWB"));
     alteraAwb->setObjectName(QStringLiteral("AlterarNumAwb"));
     connect(alteraAwb, &QAction::triggered, this, [this] { executa([this] { AlterarNumAwbClick(); }); });
+    QAction* exporta = menu->addAction(QStringLiteral("Exportar"));
+    exporta->setObjectName(QStringLiteral("ExportarItens"));
+    connect(exporta, &QAction::triggered, this, [this] { executa([this] { ExportarItensClick(); }); });
     DBGridItens->setPopupMenu(menu);
     return aba;
 }
@@ -474,6 +487,47 @@ void TFCadConferencia_FaturaCia::ajustaAbas()
     PageControl->setTabVisible(PageControl->indexOf(TabFatura), true);
 }
 
+// The invoice on screen as its report, previewed (with empty parameters when none is loaded).
+void TFCadConferencia_FaturaCia::ImprimirClick()
+{
+    CursorEspera espera;
+    if (!BaixaRelatorio(QStringLiteral("Awb_FaturaCia_Novo.rpt")))
+        return;
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Awb_FaturaCia_Novo")));
+    relatorio.defineParametro(QStringLiteral("transportadora"), DbEdt_Transp->text());
+    relatorio.defineParametro(QStringLiteral("fatura"), DbEdt_Fatura->text());
+    ExecutaCrystal(relatorio);
+}
+
+// The items of the invoice on screen as a sheet of the report service.
+void TFCadConferencia_FaturaCia::ExportarItensClick()
+{
+    CursorEspera espera;
+    PedidoRelatorioWebLinhas(LinhasExportacaoItensFaturaCia(m_conferencia->Texto("SIG_TRANSPORTADORA"), m_conferencia->Texto("FATURA"),
+                                                            SessaoWebUsuario()),
+                             QStringLiteral("relGeral"), true);
+}
+
+void TFCadConferencia_FaturaCia::PreFaturaClick()
+{
+    TFPlanilhaPreFaturaCIA tela(this);
+    korv::ui::DialogHost::execWidget(tela);
+}
+
+// The documents of the invoice browsed, in a screen of their own beside the check.
+TFCadFaturaCIAArquivos* TFCadConferencia_FaturaCia::ArquivosClick()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    const QString transportadora = c.Qry_FaturaCia->fieldByName(QStringLiteral("SIG_TRANSPORTADORA")).asString().trimmed();
+    if (!c.Aberta() || c.EmEdicao() || transportadora.isEmpty())
+        return nullptr;
+    auto* tela = new TFCadFaturaCIAArquivos(this);
+    tela->setWindowFlag(Qt::Window);
+    tela->AbreArquivosFatura(transportadora, c.Qry_FaturaCia->fieldByName(QStringLiteral("FATURA")).asString());
+    tela->show();
+    return tela;
+}
+
 void TFCadConferencia_FaturaCia::BotoesFatura()
 {
     if (m_atualizando)
@@ -492,6 +546,7 @@ void TFCadConferencia_FaturaCia::BotoesFatura()
     for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbLog})
         box->setEnabled(editando);
     BtnPagarFatura->setEnabled(c.Aberta() && !editando && c.StatusSistema != QLatin1String("P"));
+    BtnArquivos->setEnabled(c.Aberta() && !editando);
     MostraTotais();
     for (QWidget* chave : std::initializer_list<QWidget*>{DbEdt_Transp, DbEdt_Fatura, SB_PesqTransp})
         chave->setEnabled(inserindo);

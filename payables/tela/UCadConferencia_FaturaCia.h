@@ -23,6 +23,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class TFCadFaturaCIAArquivos;
+
 class TFCadConferencia_FaturaCia : public korv::ui::Form {
     Q_OBJECT
 public:
@@ -42,6 +44,11 @@ public:
     void CancelarClick();
     void PesquisarClick();
     void SairClick();
+    void ImprimirClick();
+    void ExportarItensClick();
+    void PreFaturaClick();
+    // Opens the documents of the invoice browsed (nothing while it is inserted or edited).
+    TFCadFaturaCIAArquivos* ArquivosClick();
     void SB_PesqTranspClick();
     void CbStatusAnaliseChange();
     void BotoesFatura();
@@ -70,7 +77,7 @@ public:
     void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
-    QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair;
+    QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair, *Imprimir, *BtnArquivos, *PreFatura;
     QPlainTextEdit* MemoTotalCobrar;
     QTabWidget* PageControl;
     QWidget *TabFatura, *TabAwb, *TabDivergencias, *TabCreditos;

@@ -5,6 +5,7 @@
 #include "payables/tela/UCadMovimentoComissaoTipo.h"
 #include "payables/tela/UMovimentoComissao_Imp_Planilha.h"
 #include "payables/tela/UMovimentoComissao_ImportarNds.h"
+#include "payables/tela/UPainelFaturaCIA.h"
 #include "payables/tela/UPesqComplexa_AWB_Financeiro.h"
 #include "payables/tela/UPesqSimplesFaturaCia.h"
 #include "payables/tela/UTelaImportaFaturaCia.h"
@@ -15,6 +16,7 @@ void RegistraFormsPagar()
     korv::ui::FormRegistry::add<TFCadMovimentoComissao>();
     korv::ui::FormRegistry::add<TFCadMovimentoComissaoTipo>();
     korv::ui::FormRegistry::add<TFCadConferencia_FaturaCia>();
+    korv::ui::FormRegistry::add<TFPainelFaturaCIA>();
     korv::ui::FormRegistry::add<TFMovimentoComissao_ImportarNds>(QStringLiteral("TFMovimentoComissao_ImportarNds"));
     korv::ui::FormRegistry::add<TFMovimentoComissao_Imp_Planilha>(QStringLiteral("TFMovimentoComissao_Imp_Planilha"));
     korv::ui::FormRegistry::add<TFImportaFaturaCia>(QStringLiteral("TFImportaFaturaCia"));

@@ -1,0 +1,363 @@
+-- The payables desk's panel of carrier invoices: what each tab shows, read in one statement
+-- each over the invoices, their items and the waybills; the responsibility change of an unused
+-- divergence; and the panel's sheets (catalogued in dbo.config_relatorio). The web session
+-- argument is the caller's (every call asks for a new one); it does not narrow the rows. A
+-- period text is "dd/mm/yyyy": empty or the blank mask leaves that end open, a half-typed date is
+-- refused naming its field.
+
+-- The captions of the analysis status and of the divergence responsibility.
+create function dbo.status_analise_faturacia_texto(letra varchar)
+returns varchar
+language sql immutable as $$
+  select (case $1 when 'X' then 'Pendente' when 'P' then 'Prorrogação' when 'A' then 'Aprovação' when 'B' then 'Baixado'
+                  when 'R' then 'Retorno CIA' else '' end)::varchar
+$$;
+
+create function dbo.status_analise_faturacia_letra(texto varchar)
+returns varchar
+language sql immutable as $$
+  select (case upper(btrim(coalesce($1, ''))) when 'PENDENTE' then 'X' when 'PRORROGAÇÃO' then 'P' when 'APROVAÇÃO' then 'A'
+                  when 'BAIXADO' then 'B' when 'RETORNO CIA' then 'R' else null end)::varchar
+$$;
+
+create function dbo.responsabilidade_divergencia_texto(letra varchar)
+returns varchar
+language sql immutable as $$
+  select (case $1 when 'C' then 'CIA' when 'A' then 'AGENTE' when 'L' then 'LIBERADO' else '' end)::varchar
+$$;
+
+-- How an invoice item counts in the history: the first of these that applies.
+create function dbo.tipo_historico_faturaciaitem(i dbo.faturaciaitem, status_awb varchar)
+returns varchar
+language sql immutable as $$
+  select (case
+    when status_awb is not null and status_awb not in ('E', 'C') then 'AWB NÃO ENTREGUE'
+    when i.id_motivo = 15 or i.divergencia_desconto_agente
+      or (coalesce(i.divergencia_a_maior, 0) > 0 and i.responsabilidade_divergencia = 'A') then 'DESCONTO AGENTE'
+    when i.id_motivo = 14 then 'AWB LIBERADO MANUALMENTE'
+    when coalesce(i.divergencia_a_maior, 0) > 0 and i.responsabilidade_divergencia = 'L' then 'DIVERGENCIA RESP KORVELTA'
+    when coalesce(i.divergencia_a_maior, 0) > 0 and i.fatura_diferenca_divergencia is not null then 'DESCONTO CONCEDIDO CIA'
+    when coalesce(i.divergencia_a_maior, 0) > 0 then 'DESCONTO PENDENTE CIA'
+    when coalesce(i.divergencia_a_menor, 0) > 0 then 'AWB A MENOR'
+    else 'AWB LIBERADO' end)::varchar
+$$;
+
+-- "Controladoria": the invoices of an analysis status ("Todos" or empty: every status) whose
+-- number holds the text given, with their document, CT-e and open operational pending counts.
+create function dbo.stored_painel_faturacia_controladoria(session varchar, status varchar, fatura varchar)
+returns table ("STATUS" varchar, "SIGLA" varchar, "CIA" varchar, "FATURA" varchar, "VENCTO ORIGINAL" date,
+               "VENCTO Prorrogado" date, "VALOR ORIGINAL" numeric(19,2), "USUÁRIO INCLUSÃO" varchar,
+               "DATA INCLUSÃO" timestamp, "DATA PROVISÃO" timestamp, "ANALISTA" varchar, "QTDE DOCUMENTOS" integer,
+               "QTDE DOCUMENTOS COM CT-E" integer, "QTD DOCTOS PEND OPER" integer, "VALOR LÍQUIDO" numeric(19,2))
+language plpgsql stable as $$
+declare
+  letra varchar := dbo.status_analise_faturacia_letra(status);
+  numero varchar := upper(btrim(coalesce(fatura, '')));
+begin
+  if letra is null and upper(btrim(coalesce(status, ''))) not in ('', 'TODOS') then
+    raise exception 'Status Análise Fatura inválido: %.', status;
+  end if;
+  return query
+    select dbo.status_analise_faturacia_texto(f.status_analise_fatura), f.sig_transportadora, t.nome::varchar, f.fatura,
+           f.vencimento_fat::date, f.vencimento_prorrogado::date, round(f.valor_original, 2), f.usua_inclusao, f.dh_inclusao,
+           f.provisao_data, f.usuario_analista, coalesce(c.documentos, 0)::integer, coalesce(c.com_cte, 0)::integer,
+           coalesce(p.pendentes, 0)::integer, round(f.total_liq, 2)
+      from dbo.faturacia f
+      join dbo.transportadora t on t.sigla = f.sig_transportadora
+      left join lateral (select count(*) as documentos, count(*) filter (where coalesce(btrim(a.cd_cte), '') <> '') as com_cte
+                           from dbo.faturaciaitem i
+                           left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
+                          where i.sig_transportadora = f.sig_transportadora and i.fatura = f.fatura) c on true
+      left join lateral (select count(*) as pendentes from dbo.faturaciaitem_pendencia x
+                          where x.sig_transportadora = f.sig_transportadora and x.fatura = f.fatura
+                            and x.id_log_tipo = 1 and x.dt_liquidacao is null) p on true
+     where (letra is null or f.status_analise_fatura = letra)
+       and (numero = '' or upper(f.fatura) like '%' || numero || '%')
+     order by f.vencimento_fat, f.sig_transportadora, f.fatura;
+end;
+$$;
+
+-- "Afretamento": per carrier, its waybills (not cancelled) not yet charged by an invoice and
+-- those charged, of this month and of the months before.
+create function dbo.stored_painel_faturacia_afretamento(session varchar)
+returns table ("CIA" varchar, "QT PEND ATUAL" integer, "VL PEND ATUAL" numeric(19,2), "QT FAT ATUAL" integer,
+               "VL FAT ATUAL" numeric(19,2), "QT PEND ANT" integer, "VL PEND ANT" numeric(19,2), "QT FAT ANT" integer,
+               "VL FAT ANT" numeric(19,2))
+language plpgsql stable as $$
+declare
+  mes date := date_trunc('month', localtimestamp)::date;
+begin
+  return query
+    select a.sig_transportadora,
+           (count(*) filter (where a.data_awb >= mes and not c.cobrado))::integer,
+           round(coalesce(sum(a.total_awb) filter (where a.data_awb >= mes and not c.cobrado), 0), 2),
+           (count(*) filter (where a.data_awb >= mes and c.cobrado))::integer,
+           round(coalesce(sum(a.total_awb) filter (where a.data_awb >= mes and c.cobrado), 0), 2),
+           (count(*) filter (where a.data_awb < mes and not c.cobrado))::integer,
+           round(coalesce(sum(a.total_awb) filter (where a.data_awb < mes and not c.cobrado), 0), 2),
+           (count(*) filter (where a.data_awb < mes and c.cobrado))::integer,
+           round(coalesce(sum(a.total_awb) filter (where a.data_awb < mes and c.cobrado), 0), 2)
+      from dbo.awb a
+      cross join lateral (select exists (select 1 from dbo.faturaciaitem i
+                                          where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb) as cobrado) c
+     where coalesce(a.status, '') <> 'C' and a.data_awb is not null
+     group by a.sig_transportadora
+     order by a.sig_transportadora;
+end;
+$$;
+
+-- "Pendências": per carrier, the over-billed amounts it answers for not yet discounted in an
+-- invoice, and the charged waybills not delivered.
+create function dbo.stored_painel_faturacia_pendencias(session varchar)
+returns table ("SIGLA" varchar, "CIA" varchar, "QTDE DESCONTO PENDENTE CIA" integer, "VL DESCONTO PENDENTE CIA" numeric(19,2),
+               "QTDE AWB NÃO ENTREGUE" integer, "VL AWB NÃO ENTREGUE" numeric(19,2))
+language plpgsql stable as $$
+begin
+  return query
+    with itens as (
+      select i.sig_transportadora, dbo.tipo_historico_faturaciaitem(i, a.status) as tipo, i.valor, i.divergencia_a_maior
+        from dbo.faturaciaitem i
+        left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb)
+    select x.sig_transportadora, t.nome::varchar,
+           (count(*) filter (where x.tipo = 'DESCONTO PENDENTE CIA'))::integer,
+           round(coalesce(sum(x.divergencia_a_maior) filter (where x.tipo = 'DESCONTO PENDENTE CIA'), 0), 2),
+           (count(*) filter (where x.tipo = 'AWB NÃO ENTREGUE'))::integer,
+           round(coalesce(sum(x.valor) filter (where x.tipo = 'AWB NÃO ENTREGUE'), 0), 2)
+      from itens x
+      join dbo.transportadora t on t.sigla = x.sig_transportadora
+     where x.tipo in ('DESCONTO PENDENTE CIA', 'AWB NÃO ENTREGUE')
+     group by x.sig_transportadora, t.nome
+     order by x.sig_transportadora;
+end;
+$$;
+
+-- The items of the invoices of a period (by the invoice's issue, else its inclusion) with their
+-- kind in the history; the shared reading of "Histórico" and "Histórico - Detalhes".
+create function dbo.itens_historico_faturacia(periodo_ini varchar, periodo_fim varchar)
+returns table (sig_transportadora varchar, fatura varchar, num_awb varchar, dt_fatura timestamp, valor numeric(19,4),
+               divergencia_a_maior numeric(19,4), divergencia_a_menor numeric(19,4), valor_desconto numeric(19,4),
+               tipo varchar)
+language plpgsql stable as $$
+declare
+  inicio date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
+  fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
+begin
+  return query
+    select i.sig_transportadora, i.fatura, i.num_awb, coalesce(f.emissao_fat, f.dh_inclusao), i.valor, i.divergencia_a_maior,
+           i.divergencia_a_menor, coalesce(i.valor_desconto_credito_fatura, i.valor_desconto_agente, i.divergencia_a_maior),
+           dbo.tipo_historico_faturaciaitem(i, a.status)
+      from dbo.faturacia f
+      join dbo.faturaciaitem i on i.sig_transportadora = f.sig_transportadora and i.fatura = f.fatura
+      left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
+     where (inicio is null or coalesce(f.emissao_fat, f.dh_inclusao) >= inicio)
+       and (fim is null or coalesce(f.emissao_fat, f.dh_inclusao) < fim + 1);
+end;
+$$;
+
+-- "Histórico": per carrier, the count and the value of each kind of item of the period.
+create function dbo.stored_painel_faturacia_historico(session varchar, periodo_ini varchar, periodo_fim varchar)
+returns table ("SIGLA" varchar, "CIA" varchar,
+               "QTDE AWB LIBERADO" integer, "VL AWB LIBERADO" numeric(19,2),
+               "QTDE AWB LIBERADO MANUALMENTE" integer, "VL AWB LIBERADO MANUALMENTE" numeric(19,2),
+               "QTDE AWB A MENOR" integer, "VL AWB A MENOR" numeric(19,2),
+               "QTDE DESCONTO PENDENTE CIA" integer, "VL DESCONTO PENDENTE CIA" numeric(19,2),
+               "QTDE DESCONTO CONCEDIDO CIA" integer, "VL DESCONTO CONCEDIDO CIA" numeric(19,2),
+               "QTDE DESCONTO AGENTE" integer, "VL DESCONTO AGENTE" numeric(19,2),
+               "QTDE DIVERGENCIA RESP KORVELTA" integer, "VL DIVERGENCIA RESP KORVELTA" numeric(19,2),
+               "QTDE AWB NÃO ENTREGUE" integer, "VL AWB NÃO ENTREGUE" numeric(19,2))
+language plpgsql stable as $$
+begin
+  return query
+    select h.sig_transportadora, t.nome::varchar,
+           (count(*) filter (where h.tipo = 'AWB LIBERADO'))::integer,
+           round(coalesce(sum(h.valor) filter (where h.tipo = 'AWB LIBERADO'), 0), 2),
+           (count(*) filter (where h.tipo = 'AWB LIBERADO MANUALMENTE'))::integer,
+           round(coalesce(sum(h.valor) filter (where h.tipo = 'AWB LIBERADO MANUALMENTE'), 0), 2),
+           (count(*) filter (where h.tipo = 'AWB A MENOR'))::integer,
+           round(coalesce(sum(h.divergencia_a_menor) filter (where h.tipo = 'AWB A MENOR'), 0), 2),
+           (count(*) filter (where h.tipo = 'DESCONTO PENDENTE CIA'))::integer,
+           round(coalesce(sum(h.divergencia_a_maior) filter (where h.tipo = 'DESCONTO PENDENTE CIA'), 0), 2),
+           (count(*) filter (where h.tipo = 'DESCONTO CONCEDIDO CIA'))::integer,
+           round(coalesce(sum(h.valor_desconto) filter (where h.tipo = 'DESCONTO CONCEDIDO CIA'), 0), 2),
+           (count(*) filter (where h.tipo = 'DESCONTO AGENTE'))::integer,
+           round(coalesce(sum(h.valor_desconto) filter (where h.tipo = 'DESCONTO AGENTE'), 0), 2),
+           (count(*) filter (where h.tipo = 'DIVERGENCIA RESP KORVELTA'))::integer,
+           round(coalesce(sum(h.divergencia_a_maior) filter (where h.tipo = 'DIVERGENCIA RESP KORVELTA'), 0), 2),
+           (count(*) filter (where h.tipo = 'AWB NÃO ENTREGUE'))::integer,
+           round(coalesce(sum(h.valor) filter (where h.tipo = 'AWB NÃO ENTREGUE'), 0), 2)
+      from dbo.itens_historico_faturacia(periodo_ini, periodo_fim) h
+      join dbo.transportadora t on t.sigla = h.sig_transportadora
+     group by h.sig_transportadora, t.nome
+     order by h.sig_transportadora;
+end;
+$$;
+
+-- "Histórico - Detalhes": each item of the period with its kind.
+create function dbo.stored_painel_faturacia_historico_detalhes(periodo_ini varchar, periodo_fim varchar, sessao_proc varchar)
+returns table ("Transportadora" varchar, "Fatura" varchar, "AWB" varchar, "Dt. Fatura" date, "Valor AWB" numeric(19,2),
+               "Divergência a Maior" numeric(19,2), "Tipo" varchar)
+language plpgsql stable as $$
+begin
+  return query
+    select h.sig_transportadora, h.fatura, h.num_awb, h.dt_fatura::date, round(h.valor, 2),
+           round(coalesce(h.divergencia_a_maior, 0), 2), h.tipo
+      from dbo.itens_historico_faturacia(periodo_ini, periodo_fim) h
+     order by h.sig_transportadora, h.fatura, h.num_awb;
+end;
+$$;
+
+-- "Divergências Liberadas": the items whose divergence was released in the period (by the
+-- release's date).
+create function dbo.stored_painel_faturacia_divergencias_liberadas(session varchar, periodo_ini varchar, periodo_fim varchar)
+returns table ("SIGLA" varchar, "CIA" varchar, "awb" varchar, "Status Divergência" varchar,
+               "Dt. Status Divergência" timestamp, "Usuário Status Divergência" varchar,
+               "Observação Divergência Usuário" varchar, "Observação Divergência Gestor" varchar)
+language plpgsql stable as $$
+declare
+  inicio date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
+  fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
+begin
+  return query
+    select i.sig_transportadora, t.nome::varchar, i.num_awb, 'LIBERADO'::varchar, i.data_status_divergencia,
+           i.status_divergencia_por, i.obs_divergencia, i.obs_divergencia_gestor
+      from dbo.faturaciaitem i
+      join dbo.transportadora t on t.sigla = i.sig_transportadora
+     where i.status_divergencia = 'L'
+       and (inicio is null or i.data_status_divergencia >= inicio)
+       and (fim is null or i.data_status_divergencia < fim + 1)
+     order by i.data_status_divergencia, i.sig_transportadora, i.num_awb;
+end;
+$$;
+
+-- "Divergências Não Utilizadas": the over-billed items not yet used against an invoice, of a
+-- carrier and a responsibility ("Todas" or empty: any), by the item's inclusion in the period.
+create function dbo.stored_painel_faturacia_divergencias_nao_utilizadas(session varchar, periodo_ini varchar,
+                                                                       periodo_fim varchar, sig_transportadora varchar,
+                                                                       responsabilidade varchar)
+returns table ("SIGLA" varchar, "CIA" varchar, "Fatura" varchar, "awb" varchar, "Responsabilidade" varchar,
+               "Valor AWB" numeric(19,2), "Valor Divergência" numeric(19,2), "Status AWB" varchar,
+               "Observação Divergência Usuário" varchar)
+language plpgsql stable as $$
+declare
+  inicio date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
+  fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
+  cia varchar := upper(btrim(coalesce(sig_transportadora, '')));
+  letra varchar := case upper(btrim(coalesce(responsabilidade, ''))) when 'AGENTE' then 'A' when 'CIA' then 'C'
+                                                                     when 'LIBERADO' then 'L' end;
+begin
+  if letra is null and upper(btrim(coalesce(responsabilidade, ''))) not in ('', 'TODAS') then
+    raise exception 'Responsabilidade inválida: %.', responsabilidade;
+  end if;
+  return query
+    select i.sig_transportadora, t.nome::varchar, i.fatura, i.num_awb,
+           dbo.responsabilidade_divergencia_texto(i.responsabilidade_divergencia), round(i.valor, 2),
+           round(i.divergencia_a_maior, 2),
+           (case when a.awb is null then 'NÃO CADASTRADO' when a.status = 'C' then 'CANCELADO' when a.status = 'E' then 'ENTREGUE'
+                 else 'NÃO ENTREGUE' end)::varchar,
+           i.obs_divergencia
+      from dbo.faturaciaitem i
+      join dbo.transportadora t on t.sigla = i.sig_transportadora
+      left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
+     where i.divergencia_a_maior > 0 and i.fatura_diferenca_divergencia is null
+       and coalesce(i.status_divergencia, '') <> 'L'
+       and (cia = '' or i.sig_transportadora = cia)
+       and (letra is null or i.responsabilidade_divergencia = letra)
+       and (inicio is null or i.dt_inclusao >= inicio)
+       and (fim is null or i.dt_inclusao < fim + 1)
+     order by i.sig_transportadora, i.fatura, i.num_awb;
+end;
+$$;
+
+-- Reassigns who answers for an unused divergence ("A" agent, "C" carrier, "L" released); needs
+-- the check's Alterar right. The item's history records the change.
+create function dbo.stored_painel_faturacia_divergencias_nao_utilizadas_atualiza_responsabilidade(
+  session varchar, sig_transportadora varchar(3), fatura varchar(20), num_awb varchar(20), responsabilidade varchar(1))
+returns void
+language plpgsql as $$
+declare
+  transp varchar(3) := upper(btrim($2));
+  numero varchar(20) := btrim($3);
+  letra varchar(1) := upper(btrim(coalesce($5, '')));
+  item dbo.faturaciaitem;
+begin
+  if not dbo.faturacia_permite_alterar() then
+    raise exception 'Usuário sem direito de alterar faturas de companhias: a responsabilidade não foi alterada.';
+  end if;
+  if letra not in ('A', 'C', 'L') then
+    raise exception 'Responsabilidade inválida: %.', $5;
+  end if;
+  item := dbo.faturaciaitem_para_alterar(transp, numero, btrim($4));
+  if item.fatura_diferenca_divergencia is not null then
+    raise exception 'A divergência do AWB % já foi utilizada na fatura %.', item.num_awb, item.fatura_diferenca_divergencia;
+  end if;
+  update dbo.faturaciaitem i
+     set responsabilidade_divergencia = letra
+   where i.sig_transportadora = transp and i.fatura = numero and i.num_awb = item.num_awb;
+end;
+$$;
+
+-- The panel's sheets: a carrier's waybills of the chartering tab, the controllership's invoices
+-- with their figures, and the checked items of the invoices of a period.
+create function dbo.stored_planilha_pagop_afretamento(dt_ini varchar, dt_fim varchar, transportadora varchar)
+returns table ("CIA" varchar, "AWB" varchar, "Emissão" date, "Origem" varchar, "Destino" varchar, "Valor AWB" numeric(19,2),
+               "Fatura" varchar, "Situação" varchar)
+language plpgsql stable as $$
+declare
+  inicio date := dbo.data_periodo_digitada(dt_ini, 'DT_Ini');
+  fim date := dbo.data_periodo_digitada(dt_fim, 'DT_Fim');
+begin
+  return query
+    select a.sig_transportadora, a.awb, a.data_awb::date, a.sig_origem, a.sig_destino, round(a.total_awb, 2), c.fatura,
+           (case when c.fatura is null then 'PENDENTE' else 'FATURADO' end)::varchar
+      from dbo.awb a
+      left join lateral (select i.fatura from dbo.faturaciaitem i
+                          where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb
+                          order by i.dt_inclusao desc limit 1) c on true
+     where a.sig_transportadora = upper(btrim(coalesce(transportadora, '')))
+       and coalesce(a.status, '') <> 'C' and a.data_awb is not null
+       and (inicio is null or a.data_awb >= inicio)
+       and (fim is null or a.data_awb < fim + 1)
+     order by a.data_awb, a.awb;
+end;
+$$;
+
+create function dbo.stored_planilha_pagop_controladoria(dt_ini varchar, dt_fim varchar, id varchar)
+returns table ("STATUS" varchar, "SIGLA" varchar, "CIA" varchar, "FATURA" varchar, "VENCTO ORIGINAL" date,
+               "VENCTO Prorrogado" date, "VALOR ORIGINAL" numeric(19,2), "USUÁRIO INCLUSÃO" varchar,
+               "DATA INCLUSÃO" timestamp, "DATA PROVISÃO" timestamp, "ANALISTA" varchar, "QTDE DOCUMENTOS" integer,
+               "QTDE DOCUMENTOS COM CT-E" integer, "QTD DOCTOS PEND OPER" integer, "VALOR LÍQUIDO" numeric(19,2))
+language plpgsql stable as $$
+declare
+  inicio date := dbo.data_periodo_digitada(dt_ini, 'DT_Ini');
+  fim date := dbo.data_periodo_digitada(dt_fim, 'DT_Fim');
+begin
+  return query
+    select c.* from dbo.stored_painel_faturacia_controladoria(id, null, null) c
+     where (inicio is null or c."VENCTO ORIGINAL" >= inicio) and (fim is null or c."VENCTO ORIGINAL" <= fim);
+end;
+$$;
+
+create function dbo.stored_planilha_view_conf_fatcia(ini varchar, fim varchar, transp varchar, fatura varchar)
+returns table ("CIA" varchar, "Fatura" varchar, "AWB / CTRC" varchar, "Origem" varchar, "Destino" varchar, "Emissão" date,
+               "Valor Cobrado" numeric(19,2), "Valor Calculado" numeric(19,2), "Status AWB" varchar,
+               "Status Divergência" varchar, "Responsabilidade" varchar, "Divergência a Menor" numeric(19,2),
+               "Divergência a Maior" numeric(19,2), "Observação" varchar)
+language plpgsql stable as $$
+declare
+  inicio date := dbo.data_periodo_digitada(ini, 'Período Inicial');
+  termino date := dbo.data_periodo_digitada(fim, 'Período Final');
+  cia varchar := upper(btrim(coalesce(transp, '')));
+  numero varchar := btrim(coalesce(fatura, ''));
+begin
+  return query
+    select v.sig_transportadora, v.fatura, v.num_awb, v.sig_origem, v.sig_destino, v.data_emissao::date, round(v.valor, 2),
+           round(v.valor_calc, 2), v.status_awb::varchar, v.status_divergencia::varchar, v.responsabilidade_divergencia::varchar,
+           round(coalesce(v.divergencia_a_menor, 0), 2), round(coalesce(v.divergencia_a_maior, 0), 2), v.obs_divergencia
+      from dbo.view_conf_fatcia v
+     where (cia = '' or v.sig_transportadora = cia)
+       and (numero = '' or v.fatura = numero)
+       and (inicio is null or v.data_emissao >= inicio)
+       and (termino is null or v.data_emissao < termino + 1)
+     order by v.sig_transportadora, v.fatura, v.num_awb;
+end;
+$$;
