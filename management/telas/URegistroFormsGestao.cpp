@@ -4,6 +4,7 @@
 #include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
 #include "management/telas/UCadNotaDespachoPrejuizo.h"
 #include "management/telas/UCadVendedor.h"
+#include "management/telas/UManutencaoRP.h"
 #include "management/telas/UReverteStatus.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -14,4 +15,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFCadAWBPrejuizo>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoPrejuizo>();
     korv::ui::FormRegistry::add<TFReverteStatus>();
+    korv::ui::FormRegistry::add<TFManutencaoRP>();
 }

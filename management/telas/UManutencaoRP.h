@@ -1,0 +1,84 @@
+#pragma once
+
+// "Tabelas do RP": the parameter tables the result analysis reads, one tab each. The screen only
+// lists, adds, alters and deletes rows, through the declared actions of UAcaoRP; the lists are
+// reopened after every call and show the database state.
+
+#include "platform/ui/Screen.h"
+
+class QAbstractButton;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TListaVigenciaRP;
+
+namespace korv::ui {
+class DBGrid;
+class MaskEdit;
+}  // namespace korv::ui
+
+class TFManutencaoRP : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFManutencaoRP(QWidget* parent = nullptr);
+
+    void FormCreate();
+    // "Custo Coleta / Entrega"
+    void SB_PesqSiglaAereaClick();
+    void btnInsCliDocClick();
+    void SpeedButton2Click();
+    void SpeedButton38Click();
+    void SpeedButton39Click();
+    void DSColetaEntregaDataChange();
+    void btnSalvarSiglaClick();
+    void MenuItem1Click(QMenu* menu);
+    // "Custo KM Rodado"
+    void BitBtn1Click();
+    void SpeedButton1Click();
+    void btnExcCliDocClick();
+    void SpeedButton41Click();
+    void SpeedButton40Click();
+    // "Imposto x Estrutura"
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton42Click();
+    void SpeedButton43Click();
+
+    // The tabs shown (the user tabs hide without their right).
+    int AbasVisiveis() const;
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet[22] = {};  // TabSheet[1] .. TabSheet[21]
+
+    TListaVigenciaRP* ColetaEntrega;
+    QLineEdit* EdtSiglaAerea;
+    QAbstractButton* SB_PesqSiglaAerea;
+    QLineEdit *EdtAte5Kg, *EdtDe6a10Kg, *EdtMaisde10kg, *EdtExcedente, *EdtFiorino, *EdtVan, *EdtToco, *EdtTruck;
+    QPushButton* btnInsCliDoc;
+    QPushButton* SpeedButton2;
+    QMenu* MenuCustoColetaEntrega;
+    QLineEdit *EdtSigAereaAlteracao, *EdtAte5KgAlteracao, *EdtDe6a10KgAlteracao, *EdtMaisde10kgAlteracao,
+        *EdtExcedenteAlteracao, *EdtFiorinoAlteracao, *EdtVanAlteracao, *EdtTocoAlteracao, *EdtTruckAlteracao;
+    QPushButton* btnSalvarSigla;
+
+    TListaVigenciaRP* KmRodado;
+    QLineEdit *EdtIDServico, *EdtDSServico, *EdtValorKM;
+    QAbstractButton* BitBtn1;
+    QPushButton *SpeedButton1, *btnExcCliDoc;
+
+    TListaVigenciaRP* ImpostoEstrutura;
+    QLineEdit *EdtFaturamentoAte, *EdtEstrutura, *EdtImpostos, *EdtTotalEstrutura;
+    QPushButton *SpeedButton5, *SpeedButton6;
+
+private:
+    void montaAbas();
+    void montaColetaEntrega(QWidget* aba);
+    void montaKmRodado(QWidget* aba);
+    void montaImpostoEstrutura(QWidget* aba);
+    void aplicaDireitoUsuarios();
+    QMenu* criaMenuExportar(const QString& nome);
+    QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, void (TFManutencaoRP::*handler)());
+    QLineEdit* edit(QWidget* pai, const char* nome, const QString& inicial = {});
+};

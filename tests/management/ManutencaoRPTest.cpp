@@ -1,0 +1,214 @@
+// "Tabelas do RP": the declared actions against the real procedures, the pick-up and delivery
+// costs by validity (a clerk's path through the widgets), the checks before a call, the
+// percentages kept as fractions and the tabs of the users' settings behind their right.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+
+#include "management/telas/UAcaoRP.h"
+#include "management/telas/UListaVigenciaRP.h"
+#include "management/telas/UManutencaoRP.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/MaskEdit.h"
+#include "tests/management/GestaoFixture.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+using namespace gestaotest;
+
+class ManutencaoRPTest : public GestaoTest {
+protected:
+    void SetUp() override
+    {
+        GestaoTest::SetUp();
+        runScript(S("delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_km_rodado_vigencia; "
+                    "delete from dbo.custo_imposto_estrutura_vigencia;"));
+    }
+    TFManutencaoRP& tela() { return abre<TFManutencaoRP>(S("TFManutencaoRP")); }
+    int vigencia(const char* tabela, const char* data)
+    {
+        return valor(S("insert into dbo.%1 (dt_vigencia) values (:d) returning id_vigencia").arg(S(tabela)),
+                     {QDate::fromString(S(data), S("dd/MM/yyyy"))})
+            .toInt();
+    }
+    void digita(QLineEdit* edit, const QString& texto)
+    {
+        user::clearText(edit);
+        user::typeText(edit, texto);
+    }
+    int custos() { return valor(S("select count(*) from dbo.custo_coleta_entrega")).toInt(); }
+};
+
+// Every declared action names a procedure that takes each declared parameter (and @TIPO where
+// the action has a type), on a tab of the screen.
+TEST_F(ManutencaoRPTest, AcoesDeclaradasConferemComOsProcedimentos)
+{
+    auto& t = tela();
+    for (const AcaoDeclaradaRP& acao : AcoesDeclaradasRP()) {
+        SCOPED_TRACE(acao.handler.toStdString());
+        EXPECT_NE(t.findChild<QWidget*>(acao.aba), nullptr);
+        korv::db::StoredProc stored(&main(), acao.procedimento);
+        if (!acao.tipo.isEmpty())
+            EXPECT_NE(stored.findParam(S("@TIPO")), nullptr);
+        for (const QString& parametro : acao.parametros)
+            EXPECT_NE(stored.findParam(parametro), nullptr) << parametro.toStdString();
+        EXPECT_EQ(&AcaoDeclaradaPorHandlerRP(acao.handler), &acao) << "one declaration per handler";
+    }
+}
+
+// The clerk's path: a validity typed, a cost added through the airport lookup with the values
+// left at "0" but one, altered in "Alterar Custo", the list exported.
+TEST_F(ManutencaoRPTest, CaminhoDoFuncionarioCustoColetaEntrega)
+{
+    auto& t = tela();
+    EXPECT_EQ(t.windowTitle(), S("Tabelas do RP"));
+    EXPECT_EQ(t.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 0) << "no validity, no costs";
+
+    user::typeText(&t, S("EdtCustoColetaEntregaVigencia"), S("01022026"));
+    user::click(&t, S("SpeedButton38"));
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(t.ColetaEntrega->QryVigencia->recordCount(), 1);
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesSiglaAerea"), S("GRU"));
+    user::click(t.SB_PesqSiglaAerea);
+    EXPECT_EQ(t.EdtSiglaAerea->text(), S("GRU"));
+    digita(t.EdtAte5Kg, S("12,50"));
+    user::click(t.btnInsCliDoc);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 1);
+    EXPECT_EQ(valor(S("select ate_5::text || '/' || truck::text || '/' || usuario from dbo.custo_coleta_entrega")).toString(),
+              S("12.5000/0.0000/OPERADOR"));
+
+    user::pickGridRow(t.ColetaEntrega->GridDetalhe, 0);
+    EXPECT_EQ(t.EdtSigAereaAlteracao->text(), S("GRU"));
+    EXPECT_EQ(t.EdtAte5KgAlteracao->text(), S("12,50"));
+    digita(t.EdtTruckAlteracao, S("300"));
+    user::click(t.btnSalvarSigla);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select truck::int from dbo.custo_coleta_entrega")).toInt(), 300);
+
+    hook.answerMessageContaining(S("Planilha gravada"), QMessageBox::No);
+    t.MenuCustoColetaEntrega->actions().first()->trigger();
+    const QStringList linhas = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << "titles and the one row of the validity";
+    EXPECT_TRUE(linhas[0].startsWith(S("Sig. Aérea\tData Inclusão\tAté 5 kg"))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(S("GRU\t"))) << linhas[1].toStdString();
+}
+
+// Two adds of one code are two rows, newest first; "Salvar" alters the newest only. Deleting the
+// validity deletes its costs, and the reopened list follows the first validity left.
+TEST_F(ManutencaoRPTest, DuasInclusoesMaisNovaPrimeiroEExclusaoDaVigencia)
+{
+    const int antiga = vigencia("custo_coleta_entrega_vigencia", "01/01/2025");
+    const int nova = vigencia("custo_coleta_entrega_vigencia", "01/01/2026");
+    runScript(S("insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, id_vigencia) "
+                "values ('GRU', '2025-01-02', 7, %1)").arg(antiga));
+    auto& t = tela();
+    user::pickGridRow(t.ColetaEntrega->GridVigencia, 1);
+    ASSERT_EQ(t.ColetaEntrega->idVigencia(), nova);
+    t.EdtSiglaAerea->setText(S("GRU"));
+    digita(t.EdtAte5Kg, S("1"));
+    user::click(t.btnInsCliDoc);
+    digita(t.EdtAte5Kg, S("2"));
+    user::click(t.btnInsCliDoc);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    korv::db::Dataset& lista = *t.ColetaEntrega->QryDetalhe;
+    ASSERT_EQ(lista.recordCount(), 2);
+    lista.first();
+    EXPECT_EQ(lista.fieldByName(S("ATE_5")).asFloat(), 2.0) << "newest first";
+
+    digita(t.EdtAte5KgAlteracao, S("9"));
+    user::click(t.btnSalvarSigla);
+    EXPECT_EQ(valor(S("select string_agg(ate_5::int::text, ',' order by data_inclusao) from dbo.custo_coleta_entrega "
+                      "where id_vigencia = :v"),
+                    {nova})
+                  .toString(),
+              S("1,9"));
+    EXPECT_EQ(valor(S("select ate_5::int from dbo.custo_coleta_entrega where id_vigencia = :v"), {antiga}).toInt(), 7)
+        << "the other validity's row is untouched";
+
+    user::click(&t, S("SpeedButton39"));
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_coleta_entrega where id_vigencia = :v"), {nova}).toInt(), 0);
+    EXPECT_EQ(t.ColetaEntrega->idVigencia(), antiga);
+    EXPECT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 1);
+}
+
+// What is refused before the call, with its message, sending nothing.
+TEST_F(ManutencaoRPTest, RecusasAntesDaChamada)
+{
+    struct Caso {
+        const char* nome;
+        bool comVigencia;
+        const char* sigla;
+        const char* ate5;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"sem vigência", false, "GRU", "1", "Cadastre ou selecione uma vigência."},
+        {"sem sigla", true, "", "1", "Todos os campos em vermelho devem estar preenchidos!!!"},
+        {"valor vazio", true, "GRU", "", "Todos os campos em vermelho devem estar preenchidos!!!"},
+        {"valor não numérico", true, "GRU", "1,2,3", "Valor inválido em \"Até 5 kg\"."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        runScript(S("delete from dbo.custo_coleta_entrega_vigencia"));
+        if (caso.comVigencia)
+            vigencia("custo_coleta_entrega_vigencia", "01/01/2026");
+        auto& t = tela();
+        t.EdtSiglaAerea->setText(S(caso.sigla));
+        digita(t.EdtAte5Kg, S(caso.ate5));
+        hook.clear();
+        user::click(t.btnInsCliDoc);
+        EXPECT_EQ(hook.messages(), QStringList{S(caso.mensagem)});
+        EXPECT_EQ(custos(), 0);
+        t.close();
+    }
+    runScript(S("delete from dbo.custo_coleta_entrega_vigencia"));
+    auto& t = tela();
+    for (const char* data : {"  /  /    ", "31/02/2026"}) {
+        hook.clear();
+        digita(t.ColetaEntrega->EdtVigencia, S(data));
+        user::click(&t, S("SpeedButton38"));
+        EXPECT_EQ(hook.messages().size(), 1) << data;
+    }
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_coleta_entrega_vigencia")).toInt(), 0);
+}
+
+// A percentage typed "12,5" is stored 0.125 and listed "12,50" again; the band is deleted by
+// its revenue limit.
+TEST_F(ManutencaoRPTest, PercentualGuardadoComoFracao)
+{
+    vigencia("custo_imposto_estrutura_vigencia", "01/01/2026");
+    auto& t = tela();
+    digita(t.EdtFaturamentoAte, S("20.000,00"));
+    digita(t.EdtEstrutura, S("12,5"));
+    digita(t.EdtImpostos, S("3,65"));
+    user::click(t.SpeedButton5);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select estrutura::text || '/' || impostos::text || '/' || total::text "
+                      "from dbo.custo_imposto_estrutura")).toString(),
+              S("0.1250/0.0365/0.0000"));
+    user::pickGridRow(t.ImpostoEstrutura->GridDetalhe, 0);
+    EXPECT_EQ(t.ImpostoEstrutura->QryDetalhe->fieldByName(S("ESTRUTURA")).displayText(), S("12,50"));
+    user::click(t.SpeedButton6);
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_imposto_estrutura")).toInt(), 0);
+}
+
+// The users' tabs need the right "Visualiza cadastros de usuários".
+TEST_F(ManutencaoRPTest, AbasDeUsuariosPeloDireito)
+{
+    EXPECT_EQ(tela().AbasVisiveis(), 18);
+    runScript(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+                "desc_nivel4, enabled_menu) values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RP', "
+                "'Visualiza cadastros de usuários', 'S') on conflict do nothing"));
+    EXPECT_EQ(tela().AbasVisiveis(), 21);
+}
+
+}  // namespace
