@@ -33,6 +33,8 @@ insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_vi
 insert into tabelas_somente_leitura values ('dbo.importacao_job');
 -- The web accounts: written by dbo.grava_senha_internet, which checks the screen's rights.
 insert into tabelas_somente_leitura values ('dbo.senha_internet');
+-- The access levels of the result reports: written by dbo.stored_acesso_analise_resultado.
+insert into tabelas_somente_leitura values ('dbo.nivel_rpo'), ('dbo.usuario_relatorio_gerencial');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)

@@ -402,7 +402,8 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Faturamento', 'NDs Não Faturadas por Grupo x Cliente',
    'Permite Consultar ND''s não Faturadas de Todos os Clientes'),
   ('OPERACIONAL', 'Faturamento', 'Faturamento Operação Rodoviária', 'Aplicar todos como Recebidos'),
-  ('OPERACIONAL', 'Tabela', 'RP', 'Visualiza cadastros de usuários');
+  ('OPERACIONAL', 'Tabela', 'RP', 'Visualiza cadastros de usuários'),
+  ('OPERACIONAL', 'Manutenção', 'Acesso Análise de Resultado', 'Libera Acesso Livre');
 
 insert into dbo.modulomenunivel5 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) values
   ('OPERACIONAL', 'Faturamento', 'Relatórios de Faturamento', 'Relatório Analítico de Faturas',

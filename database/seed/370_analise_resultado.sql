@@ -36,3 +36,6 @@ insert into dbo.reverte_status_regra (tipo, de, para, recusa) values
   (6, 'I', null, null),
   (6, 'C', null, 'Fatura cancelada não pode ser revertida.'),
   (9, 'P', 'L', null);
+
+-- The access levels of the second result report (RPO).
+insert into dbo.nivel_rpo (ds_nivel) values ('COMERCIAL'), ('DIRETORIA'), ('GERÊNCIA'), ('OPERACIONAL');

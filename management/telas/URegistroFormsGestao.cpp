@@ -1,5 +1,6 @@
 #include "management/telas/URegistroFormsGestao.h"
 
+#include "management/telas/UAcessoAnaliseResultado.h"
 #include "management/telas/UCadAWBPrejuizo.h"
 #include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
 #include "management/telas/UCadNotaDespachoPrejuizo.h"
@@ -16,4 +17,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFCadNotaDespachoPrejuizo>();
     korv::ui::FormRegistry::add<TFReverteStatus>();
     korv::ui::FormRegistry::add<TFManutencaoRP>();
+    korv::ui::FormRegistry::add<TFAcessoAnaliseResultado>();
 }
