@@ -18,8 +18,11 @@ TListaVigenciaRP::TListaVigenciaRP(QWidget* tela, DeclaracaoVigenciaRP declaraca
 {
     const auto& d = m_declaracao;
     korv::db::Connection* conexao = FDMDataBase->ADODatabase;
+    const bool porVigencia = d.sqlMestre.isEmpty();
     QryVigencia = new korv::db::Dataset(
-        conexao, QStringLiteral("select id_vigencia, dt_vigencia from dbo.%1 order by id_vigencia").arg(d.tabelaVigencia),
+        conexao,
+        porVigencia ? QStringLiteral("select id_vigencia, dt_vigencia from dbo.%1 order by id_vigencia").arg(d.tabelaVigencia)
+                    : d.sqlMestre,
         tela);
     QryVigencia->setObjectName(d.qryVigencia);
     DSVigencia = new korv::ui::DataSource(QryVigencia, tela);
@@ -41,12 +44,16 @@ TListaVigenciaRP::TListaVigenciaRP(QWidget* tela, DeclaracaoVigenciaRP declaraca
     linha->addWidget(BtnIncluirVigencia);
     linha->addStretch();
 
-    m_grupo = new QGroupBox(QStringLiteral("Vigências"), tela);
+    m_entrada->setVisible(porVigencia);
+    m_grupo = new QGroupBox(porVigencia ? QStringLiteral("Vigências") : QString(), tela);
     auto* coluna = new QVBoxLayout(m_grupo);
-    GridVigencia = CriaGradeLista(m_grupo, d.gridVigencia, DSVigencia,
-                                  {{.fieldName = QStringLiteral("ID_VIGENCIA"), .title = QStringLiteral("ID")},
-                                   {.fieldName = QStringLiteral("DT_VIGENCIA"), .title = QStringLiteral("Dt. Vigência"),
-                                    .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}});
+    GridVigencia = CriaGradeLista(
+        m_grupo, d.gridVigencia, DSVigencia,
+        porVigencia ? std::vector<korv::ui::GridColumn>{{.fieldName = QStringLiteral("ID_VIGENCIA"), .title = QStringLiteral("ID")},
+                                                        {.fieldName = QStringLiteral("DT_VIGENCIA"),
+                                                         .title = QStringLiteral("Dt. Vigência"),
+                                                         .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}
+                    : d.colunasMestre);
     coluna->addWidget(GridVigencia);
     BtnExcluirVigencia = CriaBotaoPesquisa(m_grupo, d.btnExcluirVigencia, QStringLiteral("Excluir vigência"));
     BtnExcluirVigencia->setText(QStringLiteral("-"));
@@ -73,7 +80,7 @@ int TListaVigenciaRP::idVigencia() const
 {
     if (!QryVigencia->isActive() || QryVigencia->isEmpty())
         return 0;
-    return QryVigencia->fieldByName(QStringLiteral("ID_VIGENCIA")).asInteger();
+    return QryVigencia->fieldByName(m_declaracao.campoChave).asInteger();
 }
 
 void TListaVigenciaRP::reabreDetalhe()

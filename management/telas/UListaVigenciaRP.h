@@ -1,8 +1,9 @@
 #pragma once
 
-// A cost list of the result-analysis tables kept by validity date: the entry of a new validity,
-// the list "Vigências" with its delete button, and the detail list that follows the selected
-// validity. The screen names every control and dataset; this class keeps their behaviour.
+// A cost list of the result-analysis tables kept by validity date or by period: the entry of a
+// new validity, the master list ("Vigências", or the periods) with its delete button, and the
+// detail list that follows the selected master row. The screen names every control and dataset;
+// this class keeps their behaviour.
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,12 @@ class MaskEdit;
 struct DeclaracaoVigenciaRP {
     QString incluiVigencia, excluiVigencia;  // the declared actions (handler names) of the validity
     QString tabelaVigencia;
-    QString sqlDetalhe;            // the detail rows of `:id_vigencia`
+    QString sqlDetalhe;            // the detail rows of the master key (its one parameter)
+    // A period master gives its list, key and columns; it has no date entry of its own (the
+    // screen builds the two dates).
+    QString sqlMestre = {};
+    QString campoChave = QStringLiteral("ID_VIGENCIA");
+    std::vector<korv::ui::GridColumn> colunasMestre = {};
     std::vector<korv::ui::GridColumn> colunasDetalhe;
     // Object names of the controls and datasets, as the screen calls them.
     QString edtVigencia, btnIncluirVigencia, gridVigencia, btnExcluirVigencia, qryVigencia, dsVigencia;
@@ -41,7 +47,7 @@ public:
     QWidget* entradaVigencia() const { return m_entrada; }
     QGroupBox* grupoVigencias() const { return m_grupo; }
 
-    // The selected validity; 0 when the list is empty.
+    // The key of the selected validity or period; 0 when the list is empty.
     int idVigencia() const;
     // Reopens the detail list for the selected validity (empty without one).
     void reabreDetalhe();

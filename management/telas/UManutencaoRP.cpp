@@ -137,8 +137,9 @@ void TFManutencaoRP::montaAbas()
         TabSheet[i] = CriaAba(PageControl1, QStringLiteral("TabSheet%1").arg(i), U(kTitulosAbas[i]));
     montaColetaEntrega(TabSheet[1]);
     montaKmRodado(TabSheet[2]);
+    montaImpostoCliente(TabSheet[3]);
     montaImpostoEstrutura(TabSheet[4]);
-    // PROVISIONAL: the tabs 3 and 5 to 21 show their caption only; their tables come with the
+    // PROVISIONAL: the tabs 5 to 21 show their caption only; their tables come with the
     // tax periods, the classification rules and the users' settings.
 }
 
@@ -339,13 +340,86 @@ void TFManutencaoRP::montaImpostoEstrutura(QWidget* aba)
     layout->addLayout(meio, 1);
 }
 
+void TFManutencaoRP::montaImpostoCliente(QWidget* aba)
+{
+    ImpostoCliente = new TListaVigenciaRP(
+        this, {.excluiVigencia = QStringLiteral("SpeedButtonExcluirClick"),
+               .sqlDetalhe = QStringLiteral(
+                   "select c.sigla_grupo_cliente, g.descricao, to_char(c.data_inclusao, 'DD/MM/YYYY HH24:MI') "
+                   "as data_inclusao, c.total, (c.imposto * 100)::numeric(19,4) as imposto, "
+                   "case when c.faturamento_acima_20_mil then 'SIM' else 'NÃO' end as faturamento_acima_20_mil, "
+                   "c.usuario, c.seq_periodo from dbo.custo_imposto_grupo_cliente c "
+                   "join dbo.grupocliente g on g.sigla = c.sigla_grupo_cliente where c.seq_periodo = :seq "
+                   "order by c.sigla_grupo_cliente, c.data_inclusao desc"),
+               .colunasDetalhe = {Coluna("SIGLA_GRUPO_CLIENTE", "Sigla"), Coluna("DESCRICAO", "Nome"),
+                                  Coluna("DATA_INCLUSAO", "Dt. Inclusão"), Coluna("TOTAL", "Total"),
+                                  Coluna("IMPOSTO", "Imposto %"), Coluna("FATURAMENTO_ACIMA_20_MIL", "Fat. Acima 20 Mil"),
+                                  Coluna("USUARIO", "Usuário")},
+               .gridVigencia = QStringLiteral("DBGridPeriodo"),
+               .btnExcluirVigencia = QStringLiteral("SpeedButtonExcluir"),
+               .qryVigencia = QStringLiteral("QryPeriodo"),
+               .dsVigencia = QStringLiteral("dsPeriodo"),
+               .qryDetalhe = QStringLiteral("QryImpostoCliente"),
+               .dsDetalhe = QStringLiteral("dsImpostoCliente"),
+               .gridDetalhe = QStringLiteral("DBGridImpostoCliente"),
+               .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim from dbo.custo_imposto_periodo "
+                                           "order by periodo_inicio, seq"),
+               .campoChave = QStringLiteral("SEQ"),
+               .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                                  .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                                 {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                                  .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    SpeedButtonExcluir = ImpostoCliente->BtnExcluirVigencia;
+    AoClicar(ImpostoCliente->BtnExcluirVigencia, this, [this] { SpeedButtonExcluirClick(); });
+    connect(ImpostoCliente->DSDetalhe, &korv::ui::DataSource::dataChanged, this,
+            [this](korv::db::Field*) { ExecutaAcao(this, [this] { dsImpostoClienteDataChange(); }); });
+    connect(ImpostoCliente->DSDetalhe, &korv::ui::DataSource::stateChanged, this,
+            [this] { ExecutaAcao(this, [this] { dsImpostoClienteDataChange(); }); });
+    MenuImpostoGrupoCliente = criaMenuExportar(QStringLiteral("MenuImpostoGrupoCliente"));
+    ImpostoCliente->GridDetalhe->setPopupMenu(MenuImpostoGrupoCliente);
+
+    auto* layout = new QVBoxLayout(aba);
+    auto* entrada = new QWidget(aba);
+    auto* grade = new QGridLayout(entrada);
+    grade->addWidget(RotuloGrena(entrada, U("Período Inicial")), 0, 0);
+    grade->addWidget(RotuloGrena(entrada, U("Período Final")), 0, 1);
+    EdtPeriodoInicial = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), entrada);
+    EdtPeriodoInicial->setObjectName(QStringLiteral("EdtPeriodoInicial"));
+    EdtPeriodoFinal = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), entrada);
+    EdtPeriodoFinal->setObjectName(QStringLiteral("EdtPeriodoFinal"));
+    grade->addWidget(EdtPeriodoInicial, 1, 0);
+    grade->addWidget(EdtPeriodoFinal, 1, 1);
+    SpeedButton27 = botao(entrada, "SpeedButton27", QStringLiteral("Calcular"),
+                          &TFManutencaoRP::SpeedButtonEscoltaPeriodoIAEClick);
+    grade->addWidget(SpeedButton27, 1, 2);
+    grade->setColumnStretch(3, 1);
+    layout->addWidget(entrada);
+    auto* meio = new QHBoxLayout;
+    meio->addWidget(ImpostoCliente->grupoVigencias(), 1);
+    meio->addWidget(ImpostoCliente->GridDetalhe, 3);
+    layout->addLayout(meio, 1);
+    auto* alterar = new QGroupBox(QStringLiteral("Alterar Imposto"), aba);
+    auto* linha = new QHBoxLayout(alterar);
+    EdtGrupoAlterarImposto = edit(alterar, "EdtGrupoAlterarImposto");
+    EdtGrupoAlterarImposto->setEnabled(false);
+    EdtAlterarImposto = edit(alterar, "EdtAlterarImposto");
+    btnsalvar = botao(alterar, "btnsalvar", QStringLiteral("Salvar"), &TFManutencaoRP::btnsalvarClick);
+    linha->addWidget(new QLabel(QStringLiteral("Grupo"), alterar));
+    linha->addWidget(EdtGrupoAlterarImposto);
+    linha->addWidget(new QLabel(QStringLiteral("Imposto %"), alterar));
+    linha->addWidget(EdtAlterarImposto);
+    linha->addWidget(btnsalvar);
+    linha->addStretch();
+    layout->addWidget(alterar);
+}
+
 // Opening: the first tab, every list with one round trip, then the right of the users' tabs.
 void TFManutencaoRP::FormCreate()
 {
     PageControl1->setCurrentIndex(0);
     korv::db::Dataset::openTogether(
-        {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoEstrutura->QryVigencia});
-    for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoEstrutura})
+        {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia});
+    for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura})
         lista->QryVigencia->first();
     aplicaDireitoUsuarios();
 }
@@ -489,6 +563,44 @@ void TFManutencaoRP::SpeedButton41Click()
 void TFManutencaoRP::SpeedButton40Click()
 {
     KmRodado->excluiVigencia();
+}
+
+// ---- "Imposto x Grupo Cliente": the database calculates a period; a rate may be altered.
+
+void TFManutencaoRP::SpeedButtonEscoltaPeriodoIAEClick()
+{
+    DataDigitadaRP(this, EdtPeriodoInicial, U("Período Inicial"));
+    DataDigitadaRP(this, EdtPeriodoFinal, U("Período Final"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButtonEscoltaPeriodoIAEClick"),
+                  {EdtPeriodoInicial->value(), EdtPeriodoFinal->value(), UsuarioLogadoCurto});
+    ImpostoCliente->reabreVigencias();
+}
+
+void TFManutencaoRP::SpeedButtonExcluirClick()
+{
+    ImpostoCliente->excluiVigencia();
+}
+
+void TFManutencaoRP::dsImpostoClienteDataChange()
+{
+    korv::db::Dataset& linhas = *ImpostoCliente->QryDetalhe;
+    if (linhas.state() != korv::db::DatasetState::Browse || linhas.isEmpty())
+        return;
+    EdtGrupoAlterarImposto->setText(linhas.fieldByName(QStringLiteral("SIGLA_GRUPO_CLIENTE")).asString());
+    EdtAlterarImposto->setText(linhas.fieldByName(QStringLiteral("IMPOSTO")).displayText());
+}
+
+void TFManutencaoRP::btnsalvarClick()
+{
+    ExigePreenchidosRP(this, {EdtGrupoAlterarImposto, EdtAlterarImposto});
+    const Currency imposto = ValorDigitadoRP(this, EdtAlterarImposto, QStringLiteral("Imposto %"));
+    korv::db::Dataset& linhas = *ImpostoCliente->QryDetalhe;
+    if (!linhas.isActive() || linhas.isEmpty())
+        return;
+    ExecutaAcaoRP(QStringLiteral("btnsalvarClick"),
+                  {ImpostoCliente->idVigencia(), linhas.fieldByName(QStringLiteral("SIGLA_GRUPO_CLIENTE")).asString(),
+                   FracaoDePercentualRP(imposto)});
+    ImpostoCliente->reabreDetalhe();
 }
 
 // ---- "Imposto x Estrutura": rates typed as percentages are kept as fractions.

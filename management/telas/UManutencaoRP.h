@@ -40,6 +40,11 @@ public:
     void btnExcCliDocClick();
     void SpeedButton41Click();
     void SpeedButton40Click();
+    // "Imposto x Grupo Cliente"
+    void SpeedButtonEscoltaPeriodoIAEClick();
+    void SpeedButtonExcluirClick();
+    void dsImpostoClienteDataChange();
+    void btnsalvarClick();
     // "Imposto x Estrutura"
     void SpeedButton5Click();
     void SpeedButton6Click();
@@ -68,6 +73,14 @@ public:
     QAbstractButton* BitBtn1;
     QPushButton *SpeedButton1, *btnExcCliDoc;
 
+    TListaVigenciaRP* ImpostoCliente;
+    korv::ui::MaskEdit *EdtPeriodoInicial, *EdtPeriodoFinal;
+    QPushButton* SpeedButton27;
+    QAbstractButton* SpeedButtonExcluir;
+    QMenu* MenuImpostoGrupoCliente;
+    QLineEdit *EdtGrupoAlterarImposto, *EdtAlterarImposto;
+    QPushButton* btnsalvar;
+
     TListaVigenciaRP* ImpostoEstrutura;
     QLineEdit *EdtFaturamentoAte, *EdtEstrutura, *EdtImpostos, *EdtTotalEstrutura;
     QPushButton *SpeedButton5, *SpeedButton6;
@@ -77,6 +90,7 @@ private:
     void montaColetaEntrega(QWidget* aba);
     void montaKmRodado(QWidget* aba);
     void montaImpostoEstrutura(QWidget* aba);
+    void montaImpostoCliente(QWidget* aba);
     void aplicaDireitoUsuarios();
     QMenu* criaMenuExportar(const QString& nome);
     QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, void (TFManutencaoRP::*handler)());

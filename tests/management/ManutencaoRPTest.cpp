@@ -28,7 +28,7 @@ protected:
     {
         GestaoTest::SetUp();
         runScript(S("delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_km_rodado_vigencia; "
-                    "delete from dbo.custo_imposto_estrutura_vigencia;"));
+                    "delete from dbo.custo_imposto_estrutura_vigencia; delete from dbo.custo_imposto_periodo;"));
     }
     TFManutencaoRP& tela() { return abre<TFManutencaoRP>(S("TFManutencaoRP")); }
     int vigencia(const char* tabela, const char* data)
@@ -199,6 +199,62 @@ TEST_F(ManutencaoRPTest, PercentualGuardadoComoFracao)
     EXPECT_EQ(t.ImpostoEstrutura->QryDetalhe->fieldByName(S("ESTRUTURA")).displayText(), S("12,50"));
     user::click(t.SpeedButton6);
     EXPECT_EQ(valor(S("select count(*) from dbo.custo_imposto_estrutura")).toInt(), 0);
+}
+
+// The tax period: the database sums the freight of each group's notes issued in the period
+// (whole last day, cancelled notes apart), flags above 20,000 and takes the rate of the band in
+// force at the start; a rate altered in "Alterar Imposto" is kept as a fraction; a period is
+// refreshed, not doubled; deleting one shows the oldest left.
+TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
+{
+    const int antiga = vigencia("custo_imposto_estrutura_vigencia", "01/01/2020");
+    const int atual = vigencia("custo_imposto_estrutura_vigencia", "01/01/2026");
+    runScript(S("insert into dbo.custo_imposto_estrutura (id_vigencia, faturamento_ate, impostos) values "
+                "(%1, 999999, 0.5), (%2, 10000, 0.05), (%2, 50000, 0.08), (%2, 100000, 0.12);"
+                "update dbo.grupocliente set rp_atualiza_imposto = (sigla = 'ACM');"
+                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, data_emissao, status, ter_cod_cnpj_cpf, "
+                "valor_tot_frete_nd) values "
+                "(1, 990001, '2026-03-01 08:00', 'L', '11222333000181', 15000),"
+                "(1, 990002, '2026-03-31 23:30', 'E', '11222333000262', 6000),"
+                "(1, 990003, '2026-03-15', 'C', '11222333000181', 90000),"
+                "(1, 990004, '2026-04-01', 'L', '11222333000181', 90000);")
+                  .arg(antiga)
+                  .arg(atual));
+    auto& t = tela();
+    hook.clear();
+    user::click(t.SpeedButton27);
+    EXPECT_EQ(hook.messages(), QStringList{kCamposVermelhosRP}) << "blank dates count as not filled";
+    user::typeText(t.EdtPeriodoInicial, S("01032026"));
+    user::typeText(t.EdtPeriodoFinal, S("31032026"));
+    user::click(t.SpeedButton27);
+    user::click(t.SpeedButton27);
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 1) << "the period is refreshed";
+    korv::db::Dataset& linhas = *t.ImpostoCliente->QryDetalhe;
+    ASSERT_EQ(linhas.recordCount(), 1) << "only the groups whose tax the analysis updates";
+    EXPECT_EQ(linhas.fieldByName(S("SIGLA_GRUPO_CLIENTE")).asString(), S("ACM"));
+    EXPECT_EQ(linhas.fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
+    EXPECT_EQ(linhas.fieldByName(S("IMPOSTO")).displayText(), S("8,00"));
+    EXPECT_EQ(linhas.fieldByName(S("FATURAMENTO_ACIMA_20_MIL")).asString(), S("SIM"));
+    EXPECT_EQ(linhas.fieldByName(S("USUARIO")).asString(), S("OPERADOR"));
+
+    user::pickGridRow(t.ImpostoCliente->GridDetalhe, 0);
+    EXPECT_EQ(t.EdtGrupoAlterarImposto->text(), S("ACM"));
+    digita(t.EdtAlterarImposto, S("12,5"));
+    user::click(t.btnsalvar);
+    EXPECT_EQ(valor(S("select imposto::text from dbo.custo_imposto_grupo_cliente")).toString(), S("0.1250"));
+
+    user::clearText(t.EdtPeriodoInicial);
+    user::typeText(t.EdtPeriodoInicial, S("01022026"));
+    user::clearText(t.EdtPeriodoFinal);
+    user::typeText(t.EdtPeriodoFinal, S("28022026"));
+    user::click(t.SpeedButton27);
+    ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 2);
+    EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("0,00"))
+        << "the oldest period is selected after the calculation";
+    user::click(t.SpeedButtonExcluir);
+    ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 1);
+    EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
 }
 
 // The users' tabs need the right "Visualiza cadastros de usuários".
