@@ -5,6 +5,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/Uperiodo.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/MaskEdit.h"
@@ -55,6 +56,27 @@ const std::vector<AcaoDeclaradaRP>& AcoesDeclaradasRP()
         A("TabSheet3", "SpeedButtonExcluirClick", "STORED_EXCLUI_CUSTO_IMPOSTO_GRUPO_CLIENTE", "", {"@SEQ"}),
         A("TabSheet3", "btnsalvarClick", "STORED_IAE_CUSTO_IMPOSTO_GRUPO_CLIENTE", "A",
           {"@SEQ_PERIODO", "@SIGLA_GRUPO_CLIENTE", "@IMPOSTO"}),
+        A("TabSheet5", "SpeedButton4Click", "STORED_IAE_CUSTO_MATRIZ_PREJUIZO", "I",
+          {"@AWB_MATRIZ", "@AWB2_MATRIZ", "@PREJUIZO"}),
+        A("TabSheet5", "SpeedButton7Click", "STORED_IAE_CUSTO_MATRIZ_PREJUIZO", "E", {"@AWB_MATRIZ", "@AWB2_MATRIZ"}),
+        A("TabSheet6", "SpeedButton8Click", "STORED_IAE_CUSTO_ANALISE_CONFRETE_AWB", "I", {"@MATRIZ", "@ANALISE_CONFRETE"}),
+        A("TabSheet6", "SpeedButton9Click", "STORED_IAE_CUSTO_ANALISE_CONFRETE_AWB", "E", {"@MATRIZ"}),
+        A("TabSheet7", "SpeedButton10Click", "STORED_IAE_CUSTO_AWB_ANALISE_RESULTADO", "I",
+          {"@MATRIZ", "@ANALISE_RESULTADO_AWB", "@MOTIVO_NAO_ANALISE_RESULTADO"}),
+        A("TabSheet7", "SpeedButton11Click", "STORED_IAE_CUSTO_AWB_ANALISE_RESULTADO", "E", {"@MATRIZ"}),
+        A("TabSheet8", "SpeedButton12Click", "STORED_IAE_CUSTO_CRITICA_AWB", "I", {"@MATRIZ", "@CRITICA_AWB"}),
+        A("TabSheet8", "SpeedButton13Click", "STORED_IAE_CUSTO_CRITICA_AWB", "E", {"@MATRIZ"}),
+        A("TabSheet9", "SpeedButton14Click", "STORED_IAE_CUSTO_EXCECAO_SIGLA_COMPETENCIA_TRECHO_DIFERENTE", "I",
+          {"@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@APLICA_TRECHO_INVERSO", "@ZERO_CONFRETES"}),
+        A("TabSheet9", "SpeedButton15Click", "STORED_IAE_CUSTO_EXCECAO_SIGLA_COMPETENCIA_TRECHO_DIFERENTE", "E",
+          {"@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
+        A("TabSheet10", "SpeedButton16Click", "STORED_IAE_CUSTO_EXCECAO_TRECHO", "I",
+          {"@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@APLICA_TRECHO_INVERSO", "@ZERO_CONFRETES"}),
+        A("TabSheet10", "SpeedButton17Click", "STORED_IAE_CUSTO_EXCECAO_TRECHO", "E", {"@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
+        A("TabSheet15", "SpeedButton26Click", "STORED_IAE_CUSTO_CARGA_VALOR", "A", {"@CARGA_VALOR"}),
+        A("TabSheet19", "SpeedButton44Click", "STORED_IAE_CUSTO_ZERAR_TAXAS", "I",
+          {"@ID_SERVICO", "@ZERAR_TX_COLETA", "@ZERAR_TX_ENTREGA"}),
+        A("TabSheet19", "SpeedButton45Click", "STORED_IAE_CUSTO_ZERAR_TAXAS", "E", {"@SEQ"}),
         A("TabSheet4", "SpeedButton42Click", "STORED_IAE_CUSTO_IMPOSTO_ESTRUTURA_VIGENCIA", "I", {"@DT_VIGENCIA"}),
         A("TabSheet4", "SpeedButton43Click", "STORED_IAE_CUSTO_IMPOSTO_ESTRUTURA_VIGENCIA", "E", {"@ID_VIGENCIA"}),
         A("TabSheet4", "SpeedButton5Click", "STORED_IAE_CUSTO_IMPOSTO_ESTRUTURA", "I",
@@ -85,6 +107,16 @@ void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>&
     for (qsizetype i = 0; i < acao.parametros.size(); ++i)
         stored.paramByName(acao.parametros[i]).value = valores[std::size_t(i)];
     stored.execute();
+}
+
+void ExcluiLinhaRP(const QString& handler, const korv::db::Dataset& lista)
+{
+    if (!lista.isActive() || lista.isEmpty())
+        return;
+    std::vector<korv::db::Variant> valores;
+    for (const QString& parametro : AcaoDeclaradaPorHandlerRP(handler).parametros)
+        valores.push_back(lista.fieldByName(parametro.mid(1)).value());
+    ExecutaAcaoRP(handler, valores);
 }
 
 void ExigePreenchidosRP(QWidget* tela, std::initializer_list<const QLineEdit*> edits)

@@ -34,6 +34,13 @@ const AcaoDeclaradaRP& AcaoDeclaradaPorHandlerRP(const QString& handler);
 // Runs the action of `handler` with its values, in the declared order, on the main connection.
 void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores);
 
+namespace korv::db {
+class Dataset;
+}
+// Runs a delete action with the selected row's columns named as its parameters (nothing
+// without a row).
+void ExcluiLinhaRP(const QString& handler, const korv::db::Dataset& lista);
+
 inline const QString kCamposVermelhosRP = QStringLiteral("Todos os campos em vermelho devem estar preenchidos!!!");
 
 // Shows the required-text message and stops the action unless every edit holds text.

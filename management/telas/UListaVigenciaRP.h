@@ -27,15 +27,15 @@ struct DeclaracaoVigenciaRP {
     QString incluiVigencia, excluiVigencia;  // the declared actions (handler names) of the validity
     QString tabelaVigencia;
     QString sqlDetalhe;            // the detail rows of the master key (its one parameter)
+    std::vector<korv::ui::GridColumn> colunasDetalhe;
+    // Object names of the controls and datasets, as the screen calls them.
+    QString edtVigencia, btnIncluirVigencia, gridVigencia, btnExcluirVigencia, qryVigencia, dsVigencia;
+    QString qryDetalhe, dsDetalhe, gridDetalhe;
     // A period master gives its list, key and columns; it has no date entry of its own (the
     // screen builds the two dates).
     QString sqlMestre = {};
     QString campoChave = QStringLiteral("ID_VIGENCIA");
     std::vector<korv::ui::GridColumn> colunasMestre = {};
-    std::vector<korv::ui::GridColumn> colunasDetalhe;
-    // Object names of the controls and datasets, as the screen calls them.
-    QString edtVigencia, btnIncluirVigencia, gridVigencia, btnExcluirVigencia, qryVigencia, dsVigencia;
-    QString qryDetalhe, dsDetalhe, gridDetalhe;
 };
 
 class TListaVigenciaRP : public QObject {

@@ -1,6 +1,9 @@
 #include "management/telas/UManutencaoRP.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,10 +16,12 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
+#include "FuncaoGlobal/UAbreForm.h"
 #include "forms/UPesqComplexa.h"
 #include "management/telas/UAcaoRP.h"
 #include "management/telas/UListaVigenciaRP.h"
@@ -88,7 +93,64 @@ constexpr ValorColetaEntrega kValoresColetaEntrega[] = {
     {"TOCO", "Toco", "Toco"},                  {"TRUCK", "Truck", "Truck"},
 };
 
+QGroupBox* RadioSimNao(QWidget* pai, const char* nome, const QString& titulo, bool sim)
+{
+    auto* grupo = new QGroupBox(titulo, pai);
+    grupo->setObjectName(QString::fromLatin1(nome));
+    auto* linha = new QHBoxLayout(grupo);
+    auto* botaoSim = new QRadioButton(QStringLiteral("SIM"), grupo);
+    botaoSim->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Sim"));
+    auto* botaoNao = new QRadioButton(U("NÃO"), grupo);
+    botaoNao->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Nao"));
+    (sim ? botaoSim : botaoNao)->setChecked(true);
+    linha->addWidget(botaoSim);
+    linha->addWidget(botaoNao);
+    return grupo;
+}
+
+QComboBox* ListaFixa(QWidget* pai, const char* nome, const QStringList& itens)
+{
+    auto* combo = new QComboBox(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->addItems(itens);
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+QLineEdit* EditMaiusculo(QLineEdit* edit, int tamanho)
+{
+    MaiusculasAoDigitar(edit);
+    if (tamanho > 0)
+        edit->setMaxLength(tamanho);
+    return edit;
+}
+
+// An entry row: the controls side by side, then the add button.
+QWidget* Entrada(QWidget* pai, std::initializer_list<QWidget*> controles)
+{
+    auto* entrada = new QWidget(pai);
+    auto* linha = new QHBoxLayout(entrada);
+    linha->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* controle : controles) {
+        controle->setParent(entrada);
+        linha->addWidget(controle);
+    }
+    linha->addStretch();
+    return entrada;
+}
+
+QString CodigoNaoVazio(const QLineEdit* edit)
+{
+    return edit->text().trimmed();
+}
+
 }  // namespace
+
+QString SimNaoRP(const QGroupBox* grupo)
+{
+    const auto* sim = grupo->findChild<QRadioButton*>(grupo->objectName() + QStringLiteral("Sim"));
+    return sim && sim->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+}
 
 TFManutencaoRP::TFManutencaoRP(QWidget* parent)
     : korv::ui::Form(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
@@ -139,8 +201,10 @@ void TFManutencaoRP::montaAbas()
     montaKmRodado(TabSheet[2]);
     montaImpostoCliente(TabSheet[3]);
     montaImpostoEstrutura(TabSheet[4]);
-    // PROVISIONAL: the tabs 5 to 21 show their caption only; their tables come with the
-    // tax periods, the classification rules and the users' settings.
+    montaRegras();
+    // PROVISIONAL: the tabs 11 to 14, 16 to 18, 20 and 21 show their caption only; their tables
+    // come with the automatic modals, the consolidated, escort and attendant periods and the
+    // users' settings.
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
@@ -413,12 +477,212 @@ void TFManutencaoRP::montaImpostoCliente(QWidget* aba)
     layout->addWidget(alterar);
 }
 
+ListaRP TFManutencaoRP::criaLista(QWidget* pai, const QString& nome, const QString& sql,
+                                  std::vector<GridColumn> colunas)
+{
+    ListaRP lista;
+    lista.Qry = new korv::db::Dataset(FDMDataBase->ADODatabase, sql, this);
+    lista.Qry->setObjectName(QStringLiteral("Qry") + nome);
+    lista.DS = new korv::ui::DataSource(lista.Qry, this);
+    lista.Grid = CriaGradeLista(pai, QStringLiteral("DBGrid") + nome, lista.DS, std::move(colunas));
+    return lista;
+}
+
+void TFManutencaoRP::reabre(ListaRP& lista)
+{
+    lista.Qry->close();
+    lista.Qry->open();
+}
+
+// A tab of one rule list: the entry on top, the list and its delete button below.
+static void MontaAbaRegra(QWidget* aba, QWidget* entrada, QWidget* lista, QWidget* excluir)
+{
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(entrada);
+    layout->addWidget(lista, 1);
+    layout->addWidget(excluir, 0, Qt::AlignLeft);
+}
+
+void TFManutencaoRP::montaRegras()
+{
+    const QStringList classes{QStringLiteral("EMPATE"), QStringLiteral("EXCELENTE"), QStringLiteral("PREJUIZO"),
+                              QStringLiteral("RENT.BAIXA"), QStringLiteral("RENT.BOA")};
+    // "Matriz Prejuízo"
+    ListaMatrizPrejuizo = criaLista(TabSheet[5], QStringLiteral("MatrizPrejuizo"),
+                                    QStringLiteral("select awb_matriz, awb2_matriz, prejuizo from dbo.custo_matriz_prejuizo"),
+                                    {Coluna("AWB_MATRIZ", "AWB Matriz"), Coluna("AWB2_MATRIZ", "AWB 2 Matriz"),
+                                     Coluna("PREJUIZO", "Prejuízo")});
+    CBMatriz = ListaFixa(TabSheet[5], "CBMatriz", classes);
+    CBMatriz2 = ListaFixa(TabSheet[5], "CBMatriz2", classes);
+    RGPrejuizo = RadioSimNao(TabSheet[5], "RGPrejuizo", U("Prejuízo"), true);
+    MontaAbaRegra(TabSheet[5],
+                  Entrada(TabSheet[5], {new QLabel(QStringLiteral("AWB Matriz")), CBMatriz,
+                                        new QLabel(QStringLiteral("AWB 2 Matriz")), CBMatriz2, RGPrejuizo,
+                                        botao(TabSheet[5], "SpeedButton4", QStringLiteral("+"),
+                                              &TFManutencaoRP::SpeedButton4Click)}),
+                  ListaMatrizPrejuizo.Grid,
+                  botao(TabSheet[5], "SpeedButton7", QStringLiteral("-"), &TFManutencaoRP::SpeedButton7Click));
+
+    // "Modal x Confretar": the confrete analysis per matrix code, and the operations (modals).
+    ListaAnaliseConfrete = criaLista(
+        TabSheet[6], QStringLiteral("AnaliseConfrete"),
+        QStringLiteral("select matriz, analise_confrete from dbo.custo_analise_confrete_awb"),
+        {Coluna("MATRIZ", "Matriz"), Coluna("ANALISE_CONFRETE", "Análise Confrete")});
+    cbMatrizAnaliseConfrete = ListaFixa(TabSheet[6], "cbMatrizAnaliseConfrete",
+                                        {QStringLiteral("NN"), QStringLiteral("NS"), QStringLiteral("SN"),
+                                         QStringLiteral("SS")});
+    RGAnaliseConfrete = RadioSimNao(TabSheet[6], "RGAnaliseConfrete", U("Análise Confrete"), true);
+    ListaAnaliseModal = criaLista(
+        TabSheet[6], QStringLiteral("AnaliseModal"),
+        QStringLiteral("select id_analise_resultado, ds_analise_resultado, confretar, analise_modal "
+                       "from dbo.operacao_analise_resultado"),
+        {Coluna("ID_ANALISE_RESULTADO", "ID"), Coluna("DS_ANALISE_RESULTADO", "Modal"), Coluna("CONFRETAR", "Confretar"),
+         Coluna("ANALISE_MODAL", "Análise Modal")});
+    {
+        auto* layout = new QHBoxLayout(TabSheet[6]);
+        auto* confrete = new QGroupBox(U("Análise Confrete AWB"), TabSheet[6]);
+        MontaAbaRegra(confrete,
+                      Entrada(confrete, {new QLabel(QStringLiteral("Matriz")), cbMatrizAnaliseConfrete, RGAnaliseConfrete,
+                                         botao(confrete, "SpeedButton8", QStringLiteral("+"),
+                                               &TFManutencaoRP::SpeedButton8Click)}),
+                      ListaAnaliseConfrete.Grid,
+                      botao(confrete, "SpeedButton9", QStringLiteral("-"), &TFManutencaoRP::SpeedButton9Click));
+        auto* modal = new QGroupBox(U("Análise Modal"), TabSheet[6]);
+        auto* coluna = new QVBoxLayout(modal);
+        coluna->addWidget(ListaAnaliseModal.Grid, 1);
+        ListaAnaliseModal.Grid->setParent(modal);
+        coluna->addWidget(botao(modal, "BitBtn2", U("Cadastro de Operação"), &TFManutencaoRP::BitBtn2Click), 0,
+                          Qt::AlignLeft);
+        confrete->setParent(TabSheet[6]);
+        layout->addWidget(confrete);
+        layout->addWidget(modal);
+    }
+
+    // "AWB Análise Resultado"
+    ListaAwbAnalise = criaLista(
+        TabSheet[7], QStringLiteral("AwbAnaliseResultado"),
+        QStringLiteral("select matriz, analise_resultado_awb, motivo_nao_analise_resultado "
+                       "from dbo.custo_awb_analise_resultado"),
+        {Coluna("MATRIZ", "Matriz"), Coluna("ANALISE_RESULTADO_AWB", "Análise Resultado AWB"),
+         Coluna("MOTIVO_NAO_ANALISE_RESULTADO", "Motivo Não Análise Resultado AWB")});
+    EdtMatrizAnalise = EditMaiusculo(edit(TabSheet[7], "EdtMatrizAnalise"), 6);
+    EdtMotivoNaoResultadoAWB = EditMaiusculo(edit(TabSheet[7], "EdtMotivoNaoResultadoAWB"), 255);
+    RGAnaliseResultadoAWB = RadioSimNao(TabSheet[7], "RGAnaliseResultadoAWB", U("Análise Resultado AWB"), true);
+    MontaAbaRegra(TabSheet[7],
+                  Entrada(TabSheet[7], {new QLabel(QStringLiteral("Matriz")), EdtMatrizAnalise, RGAnaliseResultadoAWB,
+                                        new QLabel(U("Motivo Não Análise Resultado AWB")), EdtMotivoNaoResultadoAWB,
+                                        botao(TabSheet[7], "SpeedButton10", QStringLiteral("+"),
+                                              &TFManutencaoRP::SpeedButton10Click)}),
+                  ListaAwbAnalise.Grid,
+                  botao(TabSheet[7], "SpeedButton11", QStringLiteral("-"), &TFManutencaoRP::SpeedButton11Click));
+
+    // "Crítica AWB"
+    ListaCriticaAwb = criaLista(TabSheet[8], QStringLiteral("CriticaAwb"),
+                                QStringLiteral("select matriz, critica_awb from dbo.custo_critica_awb"),
+                                {Coluna("MATRIZ", "Matriz"), Coluna("CRITICA_AWB", "Crítica AWB")});
+    EdtMatrizCriticaAWB = EditMaiusculo(edit(TabSheet[8], "EdtMatrizCriticaAWB"), 10);
+    RGCriticaAWB = RadioSimNao(TabSheet[8], "RGCriticaAWB", U("Crítica AWB"), true);
+    MontaAbaRegra(TabSheet[8],
+                  Entrada(TabSheet[8], {new QLabel(QStringLiteral("Matriz")), EdtMatrizCriticaAWB, RGCriticaAWB,
+                                        botao(TabSheet[8], "SpeedButton12", QStringLiteral("+"),
+                                              &TFManutencaoRP::SpeedButton12Click)}),
+                  ListaCriticaAwb.Grid,
+                  botao(TabSheet[8], "SpeedButton13", QStringLiteral("-"), &TFManutencaoRP::SpeedButton13Click));
+
+    montaExcecao(TabSheet[9], 1, EdtExcecaoSiglaTrechoOrigem, EdtExcecaoSiglaTrechoDestino, RGExcecaoSiglaTrecho,
+                 RGExcecaoSiglaTrechoConfretes, ListaExcecaoSiglaTrecho, "SiglaTrecho");
+    montaExcecao(TabSheet[10], 3, EdtExcecaoTrechoOrigem, EdtExcecaoTrechoDestino, RGExcecaoTrecho,
+                 RGExcecaoTrechoConfretes, ListaExcecaoTrecho, "Trecho");
+
+    // "Carga Valor": one value, altered.
+    ListaCargaValor = criaLista(TabSheet[15], QStringLiteral("CargaValor"),
+                                QStringLiteral("select carga_valor from dbo.custo_carga_valor"),
+                                {Coluna("CARGA_VALOR", "Carga Valor")});
+    EdtCargaValor = EditMaiusculo(edit(TabSheet[15], "EdtCargaValor"), 10);
+    {
+        auto* layout = new QVBoxLayout(TabSheet[15]);
+        layout->addWidget(Entrada(TabSheet[15], {new QLabel(QStringLiteral("Carga Valor")), EdtCargaValor,
+                                                 botao(TabSheet[15], "SpeedButton26", QStringLiteral("Atualizar"),
+                                                       &TFManutencaoRP::SpeedButton26Click)}));
+        layout->addWidget(ListaCargaValor.Grid, 1);
+    }
+
+    // "Zerar Taxas de Coleta / Entrega"
+    ListaZerarTaxas = criaLista(
+        TabSheet[19], QStringLiteral("ZerarTaxas"),
+        QStringLiteral("select z.seq, z.id_servico, s.ds_servico, "
+                       "case when z.zerar_tx_coleta then 'SIM' else 'NÃO' end as zerar_tx_coleta, "
+                       "case when z.zerar_tx_entrega then 'SIM' else 'NÃO' end as zerar_tx_entrega "
+                       "from dbo.custo_zerar_taxas z join dbo.servico s on s.id_servico = z.id_servico "
+                       "order by z.id_servico, z.seq"),
+        {Coluna("ID_SERVICO", "ID Serv."), Coluna("DS_SERVICO", "Serviço"), Coluna("ZERAR_TX_COLETA", "Zerar Coleta"),
+         Coluna("ZERAR_TX_ENTREGA", "Zerar Entrega")});
+    EdtCustoZerarTaxasServico = edit(TabSheet[19], "EdtCustoZerarTaxasServico");
+    EdtCustoZerarTaxasServico->setReadOnly(true);
+    EdtCustoZerarTaxasServico->setMaximumWidth(60);
+    EdtCustoZerarTaxasServicoNome = edit(TabSheet[19], "EdtCustoZerarTaxasServicoNome");
+    EdtCustoZerarTaxasServicoNome->setReadOnly(true);
+    auto* pesquisaServico = CriaBotaoPesquisa(TabSheet[19], QStringLiteral("BitBtn24"), QStringLiteral("Pesquisa de serviços"));
+    AoClicar(pesquisaServico, this, [this] { BitBtn24Click(); });
+    ChkZerarTxColeta = new QCheckBox(QStringLiteral("Zerar Tx. Coleta"), TabSheet[19]);
+    ChkZerarTxColeta->setObjectName(QStringLiteral("ChkZerarTxColeta"));
+    ChkZerarTxEntrega = new QCheckBox(QStringLiteral("Zerar Tx. Entrega"), TabSheet[19]);
+    ChkZerarTxEntrega->setObjectName(QStringLiteral("ChkZerarTxEntrega"));
+    MontaAbaRegra(TabSheet[19],
+                  Entrada(TabSheet[19], {new QLabel(U("Serviço")), EdtCustoZerarTaxasServico, EdtCustoZerarTaxasServicoNome,
+                                         pesquisaServico, ChkZerarTxColeta, ChkZerarTxEntrega,
+                                         botao(TabSheet[19], "SpeedButton44", QStringLiteral("+"),
+                                               &TFManutencaoRP::SpeedButton44Click)}),
+                  ListaZerarTaxas.Grid,
+                  botao(TabSheet[19], "SpeedButton45", QStringLiteral("-"), &TFManutencaoRP::SpeedButton45Click));
+}
+
+void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino,
+                                  QGroupBox*& inverso, QGroupBox*& confretes, ListaRP& lista, const char* sufixo)
+{
+    const QString tabela = primeiroBotao == 1 ? QStringLiteral("custo_excecao_sigla_competencia_trecho_diferente")
+                                              : QStringLiteral("custo_excecao_trecho");
+    lista = criaLista(aba, QStringLiteral("Excecao%1").arg(QString::fromLatin1(sufixo)),
+                      QStringLiteral("select sigla_origem, sigla_destino, aplica_trecho_inverso, zero_confretes "
+                                     "from dbo.%1").arg(tabela),
+                      {Coluna("SIGLA_ORIGEM", "Sigla Origem"), Coluna("SIGLA_DESTINO", "Sigla Destino"),
+                       Coluna("APLICA_TRECHO_INVERSO", "Aplicar Trecho Inverso"),
+                       Coluna("ZERO_CONFRETES", "Zero Confretes")});
+    const QByteArray nome = QByteArray("EdtExcecao") + sufixo;
+    origem = edit(aba, (nome + "Origem").constData());
+    destino = edit(aba, (nome + "Destino").constData());
+    for (QLineEdit* sigla : {origem, destino}) {
+        sigla->setReadOnly(true);
+        sigla->setMaximumWidth(60);
+    }
+    auto* pesquisaOrigem = CriaBotaoPesquisa(aba, QStringLiteral("BtnExcecao%1").arg(primeiroBotao), QStringLiteral("Sigla Origem"));
+    auto* pesquisaDestino =
+        CriaBotaoPesquisa(aba, QStringLiteral("BtnExcecao%1").arg(primeiroBotao + 1), QStringLiteral("Sigla Destino"));
+    const bool competencia = primeiroBotao == 1;
+    AoClicar(pesquisaOrigem, this, [this, competencia] { competencia ? BtnExcecao1Click() : BtnExcecao3Click(); });
+    AoClicar(pesquisaDestino, this, [this, competencia] { competencia ? BtnExcecao2Click() : BtnExcecao4Click(); });
+    const QByteArray radio = QByteArray("RGExcecao") + sufixo;
+    inverso = RadioSimNao(aba, radio.constData(), QStringLiteral("Aplicar Trecho Inverso"), false);
+    confretes = RadioSimNao(aba, (radio + "Confretes").constData(), QStringLiteral("Zero Confretes"), false);
+    MontaAbaRegra(aba,
+                  Entrada(aba, {new QLabel(QStringLiteral("Sigla Origem")), origem, pesquisaOrigem,
+                                new QLabel(QStringLiteral("Sigla Destino")), destino, pesquisaDestino, inverso, confretes,
+                                competencia ? botao(aba, "SpeedButton14", QStringLiteral("+"), &TFManutencaoRP::SpeedButton14Click)
+                                            : botao(aba, "SpeedButton16", QStringLiteral("+"), &TFManutencaoRP::SpeedButton16Click)}),
+                  lista.Grid,
+                  competencia ? botao(aba, "SpeedButton15", QStringLiteral("-"), &TFManutencaoRP::SpeedButton15Click)
+                              : botao(aba, "SpeedButton17", QStringLiteral("-"), &TFManutencaoRP::SpeedButton17Click));
+}
+
 // Opening: the first tab, every list with one round trip, then the right of the users' tabs.
 void TFManutencaoRP::FormCreate()
 {
     PageControl1->setCurrentIndex(0);
     korv::db::Dataset::openTogether(
-        {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia});
+        {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
+         ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
+         ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
+         ListaZerarTaxas.Qry});
     for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura})
         lista->QryVigencia->first();
     aplicaDireitoUsuarios();
@@ -601,6 +865,143 @@ void TFManutencaoRP::btnsalvarClick()
                   {ImpostoCliente->idVigencia(), linhas.fieldByName(QStringLiteral("SIGLA_GRUPO_CLIENTE")).asString(),
                    FracaoDePercentualRP(imposto)});
     ImpostoCliente->reabreDetalhe();
+}
+
+// ---- Classification rules: codes and flags go as chosen; integers are checked first.
+
+void TFManutencaoRP::SpeedButton4Click()
+{
+    ExecutaAcaoRP(QStringLiteral("SpeedButton4Click"), {CBMatriz->currentText(), CBMatriz2->currentText(), SimNaoRP(RGPrejuizo)});
+    reabre(ListaMatrizPrejuizo);
+}
+
+void TFManutencaoRP::SpeedButton7Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton7Click"), *ListaMatrizPrejuizo.Qry);
+    reabre(ListaMatrizPrejuizo);
+}
+
+void TFManutencaoRP::SpeedButton8Click()
+{
+    ExecutaAcaoRP(QStringLiteral("SpeedButton8Click"), {cbMatrizAnaliseConfrete->currentText(), SimNaoRP(RGAnaliseConfrete)});
+    reabre(ListaAnaliseConfrete);
+}
+
+void TFManutencaoRP::SpeedButton9Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton9Click"), *ListaAnaliseConfrete.Qry);
+    reabre(ListaAnaliseConfrete);
+}
+
+void TFManutencaoRP::BitBtn2Click()
+{
+    AbreFormularioPorNome(QStringLiteral("TFCadOperacaoAnaliseResultado"), true);
+}
+
+void TFManutencaoRP::SpeedButton10Click()
+{
+    ExecutaAcaoRP(QStringLiteral("SpeedButton10Click"),
+                  {EdtMatrizAnalise->text(), SimNaoRP(RGAnaliseResultadoAWB), EdtMotivoNaoResultadoAWB->text()});
+    reabre(ListaAwbAnalise);
+}
+
+void TFManutencaoRP::SpeedButton11Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton11Click"), *ListaAwbAnalise.Qry);
+    reabre(ListaAwbAnalise);
+}
+
+void TFManutencaoRP::SpeedButton12Click()
+{
+    ExecutaAcaoRP(QStringLiteral("SpeedButton12Click"), {EdtMatrizCriticaAWB->text(), SimNaoRP(RGCriticaAWB)});
+    reabre(ListaCriticaAwb);
+}
+
+void TFManutencaoRP::SpeedButton13Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton13Click"), *ListaCriticaAwb.Qry);
+    reabre(ListaCriticaAwb);
+}
+
+void TFManutencaoRP::BtnExcecao1Click()
+{
+    EdtExcecaoSiglaTrechoOrigem->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::BtnExcecao2Click()
+{
+    EdtExcecaoSiglaTrechoDestino->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::SpeedButton14Click()
+{
+    ExecutaAcaoRP(QStringLiteral("SpeedButton14Click"),
+                  {CodigoNaoVazio(EdtExcecaoSiglaTrechoOrigem), CodigoNaoVazio(EdtExcecaoSiglaTrechoDestino),
+                   SimNaoRP(RGExcecaoSiglaTrecho), SimNaoRP(RGExcecaoSiglaTrechoConfretes)});
+    reabre(ListaExcecaoSiglaTrecho);
+}
+
+void TFManutencaoRP::SpeedButton15Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton15Click"), *ListaExcecaoSiglaTrecho.Qry);
+    reabre(ListaExcecaoSiglaTrecho);
+}
+
+void TFManutencaoRP::BtnExcecao3Click()
+{
+    EdtExcecaoTrechoOrigem->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::BtnExcecao4Click()
+{
+    EdtExcecaoTrechoDestino->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::SpeedButton16Click()
+{
+    ExecutaAcaoRP(QStringLiteral("SpeedButton16Click"),
+                  {CodigoNaoVazio(EdtExcecaoTrechoOrigem), CodigoNaoVazio(EdtExcecaoTrechoDestino),
+                   SimNaoRP(RGExcecaoTrecho), SimNaoRP(RGExcecaoTrechoConfretes)});
+    reabre(ListaExcecaoTrecho);
+}
+
+void TFManutencaoRP::SpeedButton17Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton17Click"), *ListaExcecaoTrecho.Qry);
+    reabre(ListaExcecaoTrecho);
+}
+
+void TFManutencaoRP::SpeedButton26Click()
+{
+    const Currency valor = ValorDigitadoRP(this, EdtCargaValor, QStringLiteral("Carga Valor"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton26Click"), {QVariant::fromValue(valor)});
+    reabre(ListaCargaValor);
+}
+
+void TFManutencaoRP::BitBtn24Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    EdtCustoZerarTaxasServico->setText(RetornoPesquisa1);
+    EdtCustoZerarTaxasServicoNome->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::SpeedButton44Click()
+{
+    if (EdtCustoZerarTaxasServico->text().trimmed().isEmpty()) {
+        MensagemSistema(this, U("Informe o serviço."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton44Click"), {EdtCustoZerarTaxasServico->text().toInt(),
+                                                           ChkZerarTxColeta->isChecked(), ChkZerarTxEntrega->isChecked()});
+    reabre(ListaZerarTaxas);
+}
+
+void TFManutencaoRP::SpeedButton45Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton45Click"), *ListaZerarTaxas.Qry);
+    reabre(ListaZerarTaxas);
 }
 
 // ---- "Imposto x Estrutura": rates typed as percentages are kept as fractions.

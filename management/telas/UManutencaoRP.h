@@ -4,20 +4,40 @@
 // lists, adds, alters and deletes rows, through the declared actions of UAcaoRP; the lists are
 // reopened after every call and show the database state.
 
+#include <vector>
+
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Screen.h"
 
 class QAbstractButton;
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
 class TListaVigenciaRP;
 
+namespace korv::db {
+class Dataset;
+}
 namespace korv::ui {
+class DataSource;
 class DBGrid;
 class MaskEdit;
 }  // namespace korv::ui
+
+// A whole rule table listed in a read-only grid.
+struct ListaRP {
+    korv::db::Dataset* Qry = nullptr;
+    korv::ui::DataSource* DS = nullptr;
+    korv::ui::DBGrid* Grid = nullptr;
+};
+
+// The "SIM"/"NÃO" choice of a radio group ("S"/"N").
+QString SimNaoRP(const QGroupBox* grupo);
 
 class TFManutencaoRP : public korv::ui::Form {
     Q_OBJECT
@@ -45,6 +65,28 @@ public:
     void SpeedButtonExcluirClick();
     void dsImpostoClienteDataChange();
     void btnsalvarClick();
+    // Classification rules
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void BitBtn2Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void BtnExcecao1Click();
+    void BtnExcecao2Click();
+    void SpeedButton14Click();
+    void SpeedButton15Click();
+    void BtnExcecao3Click();
+    void BtnExcecao4Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton26Click();
+    void BitBtn24Click();
+    void SpeedButton44Click();
+    void SpeedButton45Click();
     // "Imposto x Estrutura"
     void SpeedButton5Click();
     void SpeedButton6Click();
@@ -85,8 +127,23 @@ public:
     QLineEdit *EdtFaturamentoAte, *EdtEstrutura, *EdtImpostos, *EdtTotalEstrutura;
     QPushButton *SpeedButton5, *SpeedButton6;
 
+    ListaRP ListaMatrizPrejuizo, ListaAnaliseConfrete, ListaAnaliseModal, ListaAwbAnalise, ListaCriticaAwb,
+        ListaExcecaoSiglaTrecho, ListaExcecaoTrecho, ListaCargaValor, ListaZerarTaxas;
+    QComboBox *CBMatriz, *CBMatriz2, *cbMatrizAnaliseConfrete;
+    QGroupBox *RGPrejuizo, *RGAnaliseConfrete, *RGAnaliseResultadoAWB, *RGCriticaAWB, *RGExcecaoSiglaTrecho,
+        *RGExcecaoSiglaTrechoConfretes, *RGExcecaoTrecho, *RGExcecaoTrechoConfretes;
+    QLineEdit *EdtMatrizAnalise, *EdtMotivoNaoResultadoAWB, *EdtMatrizCriticaAWB, *EdtExcecaoSiglaTrechoOrigem,
+        *EdtExcecaoSiglaTrechoDestino, *EdtExcecaoTrechoOrigem, *EdtExcecaoTrechoDestino, *EdtCargaValor,
+        *EdtCustoZerarTaxasServico, *EdtCustoZerarTaxasServicoNome;
+    QCheckBox *ChkZerarTxColeta, *ChkZerarTxEntrega;
+
 private:
     void montaAbas();
+    void montaRegras();
+    void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
+                      QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
+    ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);
+    void reabre(ListaRP& lista);
     void montaColetaEntrega(QWidget* aba);
     void montaKmRodado(QWidget* aba);
     void montaImpostoEstrutura(QWidget* aba);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -28,7 +32,12 @@ protected:
     {
         GestaoTest::SetUp();
         runScript(S("delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_km_rodado_vigencia; "
-                    "delete from dbo.custo_imposto_estrutura_vigencia; delete from dbo.custo_imposto_periodo;"));
+                    "delete from dbo.custo_imposto_estrutura_vigencia; delete from dbo.custo_imposto_periodo;"
+                    "delete from dbo.custo_matriz_prejuizo; delete from dbo.custo_analise_confrete_awb; "
+                    "delete from dbo.custo_awb_analise_resultado; delete from dbo.custo_critica_awb; "
+                    "delete from dbo.custo_excecao_sigla_competencia_trecho_diferente; "
+                    "delete from dbo.custo_excecao_trecho; delete from dbo.custo_carga_valor; "
+                    "delete from dbo.custo_zerar_taxas;"));
     }
     TFManutencaoRP& tela() { return abre<TFManutencaoRP>(S("TFManutencaoRP")); }
     int vigencia(const char* tabela, const char* data)
@@ -255,6 +264,105 @@ TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
     user::click(t.SpeedButtonExcluir);
     ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 1);
     EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
+}
+
+// The rule tabs: an add with the entries as the screen opens sends their first choices ("EMPATE",
+// "EMPATE", "S"; the leg flags "N"), a radio turned sends the other letter, the delete removes the
+// selected row by its key.
+TEST_F(ManutencaoRPTest, RegrasIncluidasEExcluidas)
+{
+    auto& t = tela();
+    t.EdtMatrizAnalise->setText(S("ABC123"));
+    t.EdtMatrizCriticaAWB->setText(S("XYZ"));
+    t.EdtExcecaoSiglaTrechoOrigem->setText(S("GRU"));
+    t.EdtExcecaoSiglaTrechoDestino->setText(S("GRU"));
+    t.EdtExcecaoTrechoOrigem->setText(S("GRU"));
+    t.EdtExcecaoTrechoDestino->setText(S("GRU"));
+    struct Caso {
+        const char* incluir;
+        const char* excluir;
+        ListaRP* lista;
+        QGroupBox* radio;  // turned before the second add (null: one add)
+        const char* linhas;
+    };
+    const Caso casos[] = {
+        {"SpeedButton4", "SpeedButton7", &t.ListaMatrizPrejuizo, nullptr,
+         "select string_agg(awb_matriz || awb2_matriz || prejuizo, ',') from dbo.custo_matriz_prejuizo"},
+        {"SpeedButton8", "SpeedButton9", &t.ListaAnaliseConfrete, nullptr,
+         "select string_agg(matriz || analise_confrete, ',') from dbo.custo_analise_confrete_awb"},
+        {"SpeedButton10", "SpeedButton11", &t.ListaAwbAnalise, nullptr,
+         "select string_agg(matriz || analise_resultado_awb, ',') from dbo.custo_awb_analise_resultado"},
+        {"SpeedButton12", "SpeedButton13", &t.ListaCriticaAwb, nullptr,
+         "select string_agg(matriz || critica_awb, ',') from dbo.custo_critica_awb"},
+        {"SpeedButton14", "SpeedButton15", &t.ListaExcecaoSiglaTrecho, nullptr,
+         "select string_agg(sigla_origem || sigla_destino || aplica_trecho_inverso || zero_confretes, ',') "
+         "from dbo.custo_excecao_sigla_competencia_trecho_diferente"},
+        {"SpeedButton16", "SpeedButton17", &t.ListaExcecaoTrecho, nullptr,
+         "select string_agg(sigla_origem || sigla_destino || aplica_trecho_inverso || zero_confretes, ',') "
+         "from dbo.custo_excecao_trecho"},
+    };
+    const char* esperados[] = {"EMPATEEMPATES", "NNS", "ABC123S", "XYZS", "GRUGRUNN", "GRUGRUNN"};
+    int i = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.incluir);
+        user::click(&t, S(caso.incluir));
+        ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+        EXPECT_EQ(valor(S(caso.linhas)).toString(), S(esperados[i++]));
+        EXPECT_EQ(caso.lista->Qry->recordCount(), 1);
+        user::pickGridRow(caso.lista->Grid, 0);
+        user::click(&t, S(caso.excluir));
+        EXPECT_EQ(caso.lista->Qry->recordCount(), 0);
+        EXPECT_TRUE(valor(S(caso.linhas)).isNull());
+    }
+    user::click(t.RGPrejuizo->findChild<QRadioButton*>(S("RGPrejuizoNao")));
+    t.CBMatriz2->setCurrentText(S("RENT.BOA"));
+    user::click(&t, S("SpeedButton4"));
+    EXPECT_EQ(valor(S("select awb_matriz || awb2_matriz || prejuizo from dbo.custo_matriz_prejuizo")).toString(),
+              S("EMPATERENT.BOAN"));
+    user::click(&t, S("SpeedButton4"));
+    EXPECT_EQ(hook.messages().size(), 1) << "the same pair twice is refused by the database";
+    EXPECT_EQ(t.ListaMatrizPrejuizo.Qry->recordCount(), 1);
+
+    hook.clear();
+    t.EdtExcecaoTrechoOrigem->clear();
+    user::click(&t, S("SpeedButton16"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Informe as siglas de origem e destino.")});
+}
+
+// "Carga Valor" keeps one value; the zeroed charges take a service from the lookup and list the
+// flags as "SIM"/"NÃO".
+TEST_F(ManutencaoRPTest, CargaValorEZerarTaxas)
+{
+    auto& t = tela();
+    for (const char* valorTexto : {"1.500,50", "2000"}) {
+        digita(t.EdtCargaValor, S(valorTexto));
+        user::click(&t, S("SpeedButton26"));
+    }
+    digita(t.EdtCargaValor, S("abc"));
+    user::click(&t, S("SpeedButton26"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Valor inválido em \"Carga Valor\".")});
+    EXPECT_EQ(valor(S("select string_agg(carga_valor::int::text, ',') from dbo.custo_carga_valor")).toString(), S("2000"));
+    EXPECT_EQ(t.ListaCargaValor.Qry->recordCount(), 1);
+
+    hook.clear();
+    user::click(&t, S("SpeedButton44"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Informe o serviço.")});
+    const QString servico = valor(S("select min(id_servico)::text from dbo.servico")).toString();
+    escolheNaComplexa(servico);
+    user::click(&t, S("BitBtn24"));
+    EXPECT_EQ(t.EdtCustoZerarTaxasServico->text(), servico);
+    user::click(&t, S("SpeedButton44"));
+    user::click(t.ChkZerarTxEntrega);
+    user::click(&t, S("SpeedButton44"));
+    korv::db::Dataset& lista = *t.ListaZerarTaxas.Qry;
+    ASSERT_EQ(lista.recordCount(), 2);
+    lista.first();
+    EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_COLETA")).asString() + lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(),
+              S("NÃONÃO"));
+    user::pickGridRow(t.ListaZerarTaxas.Grid, 0);
+    user::click(&t, S("SpeedButton45"));
+    ASSERT_EQ(lista.recordCount(), 1);
+    EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(), S("SIM"));
 }
 
 // The users' tabs need the right "Visualiza cadastros de usuários".
