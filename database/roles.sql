@@ -35,6 +35,10 @@ insert into tabelas_somente_leitura values ('dbo.importacao_job');
 insert into tabelas_somente_leitura values ('dbo.senha_internet');
 -- The access levels of the result reports: written by dbo.stored_acesso_analise_resultado.
 insert into tabelas_somente_leitura values ('dbo.nivel_rpo'), ('dbo.usuario_relatorio_gerencial');
+-- The RPO settings: written by the functions of management/functions/170_rpo.sql; the column
+-- toggle goes through dbo.view_rpo_colunas, whose trigger checks the right.
+insert into tabelas_somente_leitura values ('dbo.rpo_colunas'), ('dbo.grupocliente_usuario_rpo'),
+  ('dbo.usuario_rpo_trecho');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)

@@ -39,3 +39,10 @@ insert into dbo.reverte_status_regra (tipo, de, para, recusa) values
 
 -- The access levels of the second result report (RPO).
 insert into dbo.nivel_rpo (ds_nivel) values ('COMERCIAL'), ('DIRETORIA'), ('GERÊNCIA'), ('OPERACIONAL');
+-- The columns of the RPO, enabled for every level until the levels are set.
+insert into dbo.rpo_colunas (nivel, coluna, enabled)
+select n.id_nivel, c.coluna, 'S'
+  from dbo.nivel_rpo n
+ cross join (values (1, 'AWB'), (2, 'CLIENTE'), (3, 'TRECHO'), (4, 'RECEITA'), (5, 'CUSTO'), (6, 'RESULTADO'))
+            as c(ordem, coluna)
+ order by n.id_nivel, c.ordem;

@@ -68,11 +68,6 @@ QString U(const char* texto)
     return QString::fromUtf8(texto);
 }
 
-GridColumn Coluna(const char* campo, const char* titulo)
-{
-    return {.fieldName = QString::fromLatin1(campo), .title = U(titulo)};
-}
-
 QLabel* RotuloGrena(QWidget* pai, const QString& texto)
 {
     auto* rotulo = new QLabel(texto, pai);
@@ -146,6 +141,11 @@ QString CodigoNaoVazio(const QLineEdit* edit)
 
 }  // namespace
 
+korv::ui::GridColumn ColunaRP(const char* campo, const char* titulo)
+{
+    return {.fieldName = QString::fromLatin1(campo), .title = QString::fromUtf8(titulo)};
+}
+
 QString SimNaoRP(const QGroupBox* grupo)
 {
     const auto* sim = grupo->findChild<QRadioButton*>(grupo->objectName() + QStringLiteral("Sim"));
@@ -217,11 +217,11 @@ void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
                    "select sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, fiorino, van, toco, truck, "
                    "usuario, id_vigencia from dbo.custo_coleta_entrega where id_vigencia = :id_vigencia "
                    "order by sig_aerea, data_inclusao desc"),
-               .colunasDetalhe = {Coluna("SIG_AEREA", "Sig. Aérea"), Coluna("DATA_INCLUSAO", "Data Inclusão"),
-                                  Coluna("ATE_5", "Até 5 kg"), Coluna("DE_6_A_10", "De 6 a 10 kg"),
-                                  Coluna("MAIOR_10", "Mais de 10 kg"), Coluna("EXCEDENTE", "Excedente"),
-                                  Coluna("FIORINO", "Fiorino"), Coluna("VAN", "Van"), Coluna("TOCO", "Toco"),
-                                  Coluna("TRUCK", "Truck"), Coluna("USUARIO", "Usuário")},
+               .colunasDetalhe = {ColunaRP("SIG_AEREA", "Sig. Aérea"), ColunaRP("DATA_INCLUSAO", "Data Inclusão"),
+                                  ColunaRP("ATE_5", "Até 5 kg"), ColunaRP("DE_6_A_10", "De 6 a 10 kg"),
+                                  ColunaRP("MAIOR_10", "Mais de 10 kg"), ColunaRP("EXCEDENTE", "Excedente"),
+                                  ColunaRP("FIORINO", "Fiorino"), ColunaRP("VAN", "Van"), ColunaRP("TOCO", "Toco"),
+                                  ColunaRP("TRUCK", "Truck"), ColunaRP("USUARIO", "Usuário")},
                .edtVigencia = QStringLiteral("EdtCustoColetaEntregaVigencia"),
                .btnIncluirVigencia = QStringLiteral("SpeedButton38"),
                .gridVigencia = QStringLiteral("DBGrid20"),
@@ -306,8 +306,8 @@ void TFManutencaoRP::montaKmRodado(QWidget* aba)
                    "select k.id_servico, s.ds_servico, k.valor_km, k.id_vigencia from dbo.custo_km_rodado k "
                    "left join dbo.servico s on s.id_servico = k.id_servico where k.id_vigencia = :id_vigencia "
                    "order by k.id_servico"),
-               .colunasDetalhe = {Coluna("ID_SERVICO", "ID Serviço"), Coluna("DS_SERVICO", "Descrição Serviço"),
-                                  Coluna("VALOR_KM", "Valor KM")},
+               .colunasDetalhe = {ColunaRP("ID_SERVICO", "ID Serviço"), ColunaRP("DS_SERVICO", "Descrição Serviço"),
+                                  ColunaRP("VALOR_KM", "Valor KM")},
                .edtVigencia = QStringLiteral("EdtCustoKMRodadoVigencia"),
                .btnIncluirVigencia = QStringLiteral("SpeedButton41"),
                .gridVigencia = QStringLiteral("DBGridKmRodadoVigencia"),
@@ -363,8 +363,8 @@ void TFManutencaoRP::montaImpostoEstrutura(QWidget* aba)
                    "select faturamento_ate, (estrutura * 100)::numeric(19,4) as estrutura, "
                    "(impostos * 100)::numeric(19,4) as impostos, (total * 100)::numeric(19,4) as total, id_vigencia from dbo.custo_imposto_estrutura "
                    "where id_vigencia = :id_vigencia order by faturamento_ate"),
-               .colunasDetalhe = {Coluna("FATURAMENTO_ATE", "Faturamento Até"), Coluna("ESTRUTURA", "Estrutura %"),
-                                  Coluna("IMPOSTOS", "Impostos %"), Coluna("TOTAL", "Total %")},
+               .colunasDetalhe = {ColunaRP("FATURAMENTO_ATE", "Faturamento Até"), ColunaRP("ESTRUTURA", "Estrutura %"),
+                                  ColunaRP("IMPOSTOS", "Impostos %"), ColunaRP("TOTAL", "Total %")},
                .edtVigencia = QStringLiteral("EdtCustoimpostoEstruturaVigencia"),
                .btnIncluirVigencia = QStringLiteral("SpeedButton42"),
                .gridVigencia = QStringLiteral("DBGridImpostoEstruturaVigencia"),
@@ -415,10 +415,10 @@ void TFManutencaoRP::montaImpostoCliente(QWidget* aba)
                    "c.usuario, c.seq_periodo from dbo.custo_imposto_grupo_cliente c "
                    "join dbo.grupocliente g on g.sigla = c.sigla_grupo_cliente where c.seq_periodo = :seq "
                    "order by c.sigla_grupo_cliente, c.data_inclusao desc"),
-               .colunasDetalhe = {Coluna("SIGLA_GRUPO_CLIENTE", "Sigla"), Coluna("DESCRICAO", "Nome"),
-                                  Coluna("DATA_INCLUSAO", "Dt. Inclusão"), Coluna("TOTAL", "Total"),
-                                  Coluna("IMPOSTO", "Imposto %"), Coluna("FATURAMENTO_ACIMA_20_MIL", "Fat. Acima 20 Mil"),
-                                  Coluna("USUARIO", "Usuário")},
+               .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sigla"), ColunaRP("DESCRICAO", "Nome"),
+                                  ColunaRP("DATA_INCLUSAO", "Dt. Inclusão"), ColunaRP("TOTAL", "Total"),
+                                  ColunaRP("IMPOSTO", "Imposto %"), ColunaRP("FATURAMENTO_ACIMA_20_MIL", "Fat. Acima 20 Mil"),
+                                  ColunaRP("USUARIO", "Usuário")},
                .gridVigencia = QStringLiteral("DBGridPeriodo"),
                .btnExcluirVigencia = QStringLiteral("SpeedButtonExcluir"),
                .qryVigencia = QStringLiteral("QryPeriodo"),
@@ -510,8 +510,8 @@ void TFManutencaoRP::montaRegras()
     // "Matriz Prejuízo"
     ListaMatrizPrejuizo = criaLista(TabSheet[5], QStringLiteral("MatrizPrejuizo"),
                                     QStringLiteral("select awb_matriz, awb2_matriz, prejuizo from dbo.custo_matriz_prejuizo"),
-                                    {Coluna("AWB_MATRIZ", "AWB Matriz"), Coluna("AWB2_MATRIZ", "AWB 2 Matriz"),
-                                     Coluna("PREJUIZO", "Prejuízo")});
+                                    {ColunaRP("AWB_MATRIZ", "AWB Matriz"), ColunaRP("AWB2_MATRIZ", "AWB 2 Matriz"),
+                                     ColunaRP("PREJUIZO", "Prejuízo")});
     CBMatriz = ListaFixa(TabSheet[5], "CBMatriz", classes);
     CBMatriz2 = ListaFixa(TabSheet[5], "CBMatriz2", classes);
     RGPrejuizo = RadioSimNao(TabSheet[5], "RGPrejuizo", U("Prejuízo"), true);
@@ -527,7 +527,7 @@ void TFManutencaoRP::montaRegras()
     ListaAnaliseConfrete = criaLista(
         TabSheet[6], QStringLiteral("AnaliseConfrete"),
         QStringLiteral("select matriz, analise_confrete from dbo.custo_analise_confrete_awb"),
-        {Coluna("MATRIZ", "Matriz"), Coluna("ANALISE_CONFRETE", "Análise Confrete")});
+        {ColunaRP("MATRIZ", "Matriz"), ColunaRP("ANALISE_CONFRETE", "Análise Confrete")});
     cbMatrizAnaliseConfrete = ListaFixa(TabSheet[6], "cbMatrizAnaliseConfrete",
                                         {QStringLiteral("NN"), QStringLiteral("NS"), QStringLiteral("SN"),
                                          QStringLiteral("SS")});
@@ -536,8 +536,8 @@ void TFManutencaoRP::montaRegras()
         TabSheet[6], QStringLiteral("AnaliseModal"),
         QStringLiteral("select id_analise_resultado, ds_analise_resultado, confretar, analise_modal "
                        "from dbo.operacao_analise_resultado"),
-        {Coluna("ID_ANALISE_RESULTADO", "ID"), Coluna("DS_ANALISE_RESULTADO", "Modal"), Coluna("CONFRETAR", "Confretar"),
-         Coluna("ANALISE_MODAL", "Análise Modal")});
+        {ColunaRP("ID_ANALISE_RESULTADO", "ID"), ColunaRP("DS_ANALISE_RESULTADO", "Modal"), ColunaRP("CONFRETAR", "Confretar"),
+         ColunaRP("ANALISE_MODAL", "Análise Modal")});
     {
         auto* layout = new QHBoxLayout(TabSheet[6]);
         auto* confrete = new QGroupBox(U("Análise Confrete AWB"), TabSheet[6]);
@@ -563,8 +563,8 @@ void TFManutencaoRP::montaRegras()
         TabSheet[7], QStringLiteral("AwbAnaliseResultado"),
         QStringLiteral("select matriz, analise_resultado_awb, motivo_nao_analise_resultado "
                        "from dbo.custo_awb_analise_resultado"),
-        {Coluna("MATRIZ", "Matriz"), Coluna("ANALISE_RESULTADO_AWB", "Análise Resultado AWB"),
-         Coluna("MOTIVO_NAO_ANALISE_RESULTADO", "Motivo Não Análise Resultado AWB")});
+        {ColunaRP("MATRIZ", "Matriz"), ColunaRP("ANALISE_RESULTADO_AWB", "Análise Resultado AWB"),
+         ColunaRP("MOTIVO_NAO_ANALISE_RESULTADO", "Motivo Não Análise Resultado AWB")});
     EdtMatrizAnalise = EditMaiusculo(edit(TabSheet[7], "EdtMatrizAnalise"), 6);
     EdtMotivoNaoResultadoAWB = EditMaiusculo(edit(TabSheet[7], "EdtMotivoNaoResultadoAWB"), 255);
     RGAnaliseResultadoAWB = RadioSimNao(TabSheet[7], "RGAnaliseResultadoAWB", U("Análise Resultado AWB"), true);
@@ -579,7 +579,7 @@ void TFManutencaoRP::montaRegras()
     // "Crítica AWB"
     ListaCriticaAwb = criaLista(TabSheet[8], QStringLiteral("CriticaAwb"),
                                 QStringLiteral("select matriz, critica_awb from dbo.custo_critica_awb"),
-                                {Coluna("MATRIZ", "Matriz"), Coluna("CRITICA_AWB", "Crítica AWB")});
+                                {ColunaRP("MATRIZ", "Matriz"), ColunaRP("CRITICA_AWB", "Crítica AWB")});
     EdtMatrizCriticaAWB = EditMaiusculo(edit(TabSheet[8], "EdtMatrizCriticaAWB"), 10);
     RGCriticaAWB = RadioSimNao(TabSheet[8], "RGCriticaAWB", U("Crítica AWB"), true);
     MontaAbaRegra(TabSheet[8],
@@ -597,7 +597,7 @@ void TFManutencaoRP::montaRegras()
     // "Carga Valor": one value, altered.
     ListaCargaValor = criaLista(TabSheet[15], QStringLiteral("CargaValor"),
                                 QStringLiteral("select carga_valor from dbo.custo_carga_valor"),
-                                {Coluna("CARGA_VALOR", "Carga Valor")});
+                                {ColunaRP("CARGA_VALOR", "Carga Valor")});
     EdtCargaValor = EditMaiusculo(edit(TabSheet[15], "EdtCargaValor"), 10);
     {
         auto* layout = new QVBoxLayout(TabSheet[15]);
@@ -615,8 +615,8 @@ void TFManutencaoRP::montaRegras()
                        "case when z.zerar_tx_entrega then 'SIM' else 'NÃO' end as zerar_tx_entrega "
                        "from dbo.custo_zerar_taxas z join dbo.servico s on s.id_servico = z.id_servico "
                        "order by z.id_servico, z.seq"),
-        {Coluna("ID_SERVICO", "ID Serv."), Coluna("DS_SERVICO", "Serviço"), Coluna("ZERAR_TX_COLETA", "Zerar Coleta"),
-         Coluna("ZERAR_TX_ENTREGA", "Zerar Entrega")});
+        {ColunaRP("ID_SERVICO", "ID Serv."), ColunaRP("DS_SERVICO", "Serviço"), ColunaRP("ZERAR_TX_COLETA", "Zerar Coleta"),
+         ColunaRP("ZERAR_TX_ENTREGA", "Zerar Entrega")});
     EdtCustoZerarTaxasServico = edit(TabSheet[19], "EdtCustoZerarTaxasServico");
     EdtCustoZerarTaxasServico->setReadOnly(true);
     EdtCustoZerarTaxasServico->setMaximumWidth(60);
@@ -645,9 +645,9 @@ void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& o
     lista = criaLista(aba, QStringLiteral("Excecao%1").arg(QString::fromLatin1(sufixo)),
                       QStringLiteral("select sigla_origem, sigla_destino, aplica_trecho_inverso, zero_confretes "
                                      "from dbo.%1").arg(tabela),
-                      {Coluna("SIGLA_ORIGEM", "Sigla Origem"), Coluna("SIGLA_DESTINO", "Sigla Destino"),
-                       Coluna("APLICA_TRECHO_INVERSO", "Aplicar Trecho Inverso"),
-                       Coluna("ZERO_CONFRETES", "Zero Confretes")});
+                      {ColunaRP("SIGLA_ORIGEM", "Sigla Origem"), ColunaRP("SIGLA_DESTINO", "Sigla Destino"),
+                       ColunaRP("APLICA_TRECHO_INVERSO", "Aplicar Trecho Inverso"),
+                       ColunaRP("ZERO_CONFRETES", "Zero Confretes")});
     const QByteArray nome = QByteArray("EdtExcecao") + sufixo;
     origem = edit(aba, (nome + "Origem").constData());
     destino = edit(aba, (nome + "Destino").constData());

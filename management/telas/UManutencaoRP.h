@@ -36,6 +36,8 @@ struct ListaRP {
     korv::ui::DBGrid* Grid = nullptr;
 };
 
+// A list column: field and caption (UTF-8).
+korv::ui::GridColumn ColunaRP(const char* campo, const char* titulo);
 // The "SIM"/"NÃO" choice of a radio group ("S"/"N").
 QString SimNaoRP(const QGroupBox* grupo);
 

@@ -6,6 +6,7 @@
 #include "management/telas/UCadNotaDespachoPrejuizo.h"
 #include "management/telas/UCadVendedor.h"
 #include "management/telas/UManutencaoRP.h"
+#include "management/telas/UManutencaoRPO.h"
 #include "management/telas/UReverteStatus.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -18,4 +19,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFReverteStatus>();
     korv::ui::FormRegistry::add<TFManutencaoRP>();
     korv::ui::FormRegistry::add<TFAcessoAnaliseResultado>();
+    korv::ui::FormRegistry::add<TFManutencaoRPO>();
 }

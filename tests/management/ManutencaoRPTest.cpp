@@ -16,6 +16,7 @@
 #include "management/telas/UAcaoRP.h"
 #include "management/telas/UListaVigenciaRP.h"
 #include "management/telas/UManutencaoRP.h"
+#include "management/telas/UManutencaoRPO.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
@@ -59,9 +60,11 @@ protected:
 TEST_F(ManutencaoRPTest, AcoesDeclaradasConferemComOsProcedimentos)
 {
     auto& t = tela();
+    auto& rpo = abre<TFManutencaoRPO>(S("TFManutencaoRPO"));
     for (const AcaoDeclaradaRP& acao : AcoesDeclaradasRP()) {
         SCOPED_TRACE(acao.handler.toStdString());
-        EXPECT_NE(t.findChild<QWidget*>(acao.aba), nullptr);
+        QWidget& dono = acao.handler.startsWith(S("RPO.")) ? static_cast<QWidget&>(rpo) : t;
+        EXPECT_NE(dono.findChild<QWidget*>(acao.aba), nullptr);
         korv::db::StoredProc stored(&main(), acao.procedimento);
         if (!acao.tipo.isEmpty())
             EXPECT_NE(stored.findParam(S("@TIPO")), nullptr);
