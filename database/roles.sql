@@ -39,6 +39,10 @@ insert into tabelas_somente_leitura values ('dbo.nivel_rpo'), ('dbo.usuario_rela
 -- toggle goes through dbo.view_rpo_colunas, whose trigger checks the right.
 insert into tabelas_somente_leitura values ('dbo.rpo_colunas'), ('dbo.grupocliente_usuario_rpo'),
   ('dbo.usuario_rpo_trecho');
+-- The RP settings per user: written by management/functions/180_rp_usuarios.sql (and the
+-- column toggle through dbo.view_rp_colunas).
+insert into tabelas_somente_leitura values ('dbo.rp_colunas'), ('dbo.grupocliente_usuario_rp'),
+  ('dbo.rp_usuario_extracao');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)

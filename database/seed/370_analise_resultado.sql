@@ -46,3 +46,9 @@ select n.id_nivel, c.coluna, 'S'
  cross join (values (1, 'AWB'), (2, 'CLIENTE'), (3, 'TRECHO'), (4, 'RECEITA'), (5, 'CUSTO'), (6, 'RESULTADO'))
             as c(ordem, coluna)
  order by n.id_nivel, c.ordem;
+-- The columns of the RP, enabled for every commercial level until the levels are set.
+insert into dbo.rp_colunas (nivel, coluna, enabled)
+select n.nivel, c.coluna, 'S'
+  from (values (4), (3), (2), (1)) as n(nivel)
+ cross join (values (1, 'AWB'), (2, 'CLIENTE'), (3, 'RECEITA'), (4, 'CUSTO'), (5, 'RESULTADO')) as c(ordem, coluna)
+ order by n.nivel desc, c.ordem;

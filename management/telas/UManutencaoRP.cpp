@@ -17,6 +17,7 @@
 
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoesTabelaTransacao.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
@@ -152,6 +153,37 @@ QString SimNaoRP(const QGroupBox* grupo)
     return sim && sim->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
 }
 
+void PesquisaUsuarioRP(QLineEdit* grupo, QLineEdit* usuario)
+{
+    AbrePesquisa(QStringLiteral("TFPesqSimplesUsuario"));
+    grupo->setText(RetornoPesquisa1);
+    usuario->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void AlternaColunaRP(ListaRP& colunas)
+{
+    korv::db::Dataset& lista = *colunas.Qry;
+    if (!lista.isActive() || lista.isEmpty())
+        return;
+    AlteraTabelaTransacao(lista, colunas.DS);
+    korv::db::Field& enabled = lista.fieldByName(QStringLiteral("ENABLED"));
+    enabled.setAsString(enabled.asString().trimmed() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
+    GravaTabelaTransacao(lista, colunas.DS, QStringLiteral("COLUNA"));
+}
+
+void CopiaUsuarioRP(QWidget* tela, const QString& handler, const QLineEdit* grupoRecebe, const QLineEdit* usuarioRecebe,
+                    const QLineEdit* grupoDa, const QLineEdit* usuarioDa, ListaRP& lista)
+{
+    if (grupoRecebe->text().trimmed().isEmpty() || grupoDa->text().trimmed().isEmpty()) {
+        MensagemSistema(tela, U("Por favor informe os usuários envolvidos na operação"), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(handler, {grupoRecebe->text().toInt(), usuarioRecebe->text(), grupoDa->text().toInt(), usuarioDa->text()});
+    MensagemSistema(tela, QStringLiteral("Copiado com sucesso!"), MB_OK);
+    lista.Qry->close();
+    lista.Qry->open();
+}
+
 TFManutencaoRP::TFManutencaoRP(QWidget* parent)
     : korv::ui::Form(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -202,9 +234,10 @@ void TFManutencaoRP::montaAbas()
     montaImpostoCliente(TabSheet[3]);
     montaImpostoEstrutura(TabSheet[4]);
     montaRegras();
-    // PROVISIONAL: the tabs 11 to 14, 16 to 18, 20 and 21 show their caption only; their tables
-    // come with the automatic modals, the consolidated, escort and attendant periods and the
-    // users' settings.
+    montaUsuarios();
+    // PROVISIONAL: the tabs 11 to 14, 16 and 20 show their caption only; their tables come with
+    // the automatic modals, the consolidated, escort and attendant periods and the client-group
+    // imports.
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
@@ -637,6 +670,123 @@ void TFManutencaoRP::montaRegras()
                   botao(TabSheet[19], "SpeedButton45", QStringLiteral("-"), &TFManutencaoRP::SpeedButton45Click));
 }
 
+void TFManutencaoRP::montaUsuarios()
+{
+    // "Colunas x Nível de Usuário RP": the commercial levels, board first.
+    QWidget* aba = TabSheet[17];
+    CbNivel = new QComboBox(aba);
+    CbNivel->setObjectName(QStringLiteral("CbNivel"));
+    CbNivel->addItem(QStringLiteral("DIRETORIA COMERCIAL"), 4);
+    CbNivel->addItem(QStringLiteral("GERENCIA COMERCIAL"), 3);
+    CbNivel->addItem(QStringLiteral("SUPERVISAO COMERCIAL"), 2);
+    CbNivel->addItem(QStringLiteral("VENDEDOR "), 1);
+    CbNivel->setCurrentIndex(0);
+    ColunasRP = criaLista(aba, QStringLiteral("17"),
+                          QStringLiteral("select seq, coluna, enabled from dbo.view_rp_colunas where nivel = :nivel "
+                                         "order by seq"),
+                          {ColunaRP("COLUNA", "Coluna"), ColunaRP("ENABLED", "ENABLED")});
+    ColunasRP.Qry->setObjectName(QStringLiteral("QryColunas"));
+    ColunasRP.Qry->setUpdateMode(korv::db::UpdateMode::Direct);
+    ColunasRP.Qry->setUpdateTable(QStringLiteral("dbo.view_rp_colunas"), {QStringLiteral("seq")});
+    ColunasRP.Qry->setParamValues({4});
+    connect(CbNivel, &QComboBox::currentIndexChanged, this, [this] { ExecutaAcao(this, [this] { CbNivelChange(); }); });
+    connect(ColunasRP.Grid, &korv::ui::DBGrid::doubleClicked, this,
+            [this] { ExecutaAcao(this, [this] { DBGrid17DblClick(); }); });
+    {
+        auto* layout = new QVBoxLayout(aba);
+        layout->addWidget(Entrada(aba, {new QLabel(U("Nível")), CbNivel}));
+        layout->addWidget(ColunasRP.Grid, 1);
+    }
+
+    // "Usuário x Grupo Cliente"
+    aba = TabSheet[18];
+    GrupoClienteUsuario = criaLista(
+        aba, QStringLiteral("GrupoClienteUsuario"),
+        QStringLiteral("select u.cod_grupoempresa, u.usuario, u.sigla_grupocliente, g.descricao "
+                       "from dbo.grupocliente_usuario_rp u join dbo.grupocliente g on g.sigla = u.sigla_grupocliente "
+                       "order by u.usuario, u.cod_grupoempresa, u.sigla_grupocliente"),
+        {ColunaRP("COD_GRUPOEMPRESA", "Grupo"), ColunaRP("USUARIO", "Usuário"), ColunaRP("SIGLA_GRUPOCLIENTE", "Sigla"),
+         ColunaRP("DESCRICAO", "Descrição")});
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    EdtGrupoClienteUsuarioCodigo = leitura(aba, "EdtGrupoClienteUsuarioCodigo");
+    EdtGrupoClienteUsuarioNome = leitura(aba, "EdtGrupoClienteUsuarioNome");
+    EdtGrupoClienteUsuarioSigla = leitura(aba, "EdtGrupoClienteUsuarioSigla");
+    auto* copia = new QGroupBox(QStringLiteral("Copia Direitos"), aba);
+    auto* grade = new QGridLayout(copia);
+    grade->addWidget(new QLabel(U("Usuário a receber os acessos"), copia), 0, 0, 1, 3);
+    EdtGrupoClienteUsuarioRPOGrupoAntigo = leitura(copia, "EdtGrupoClienteUsuarioRPOGrupoAntigo");
+    EdtGrupoClienteUsuarioRPOUsuarioAntigo = leitura(copia, "EdtGrupoClienteUsuarioRPOUsuarioAntigo");
+    grade->addWidget(EdtGrupoClienteUsuarioRPOGrupoAntigo, 1, 0);
+    grade->addWidget(EdtGrupoClienteUsuarioRPOUsuarioAntigo, 1, 1);
+    grade->addWidget(pesquisa(copia, "BitBtn20", &TFManutencaoRP::BitBtn20Click), 1, 2);
+    grade->addWidget(new QLabel(U("Usuário a ter os acessos copiados"), copia), 2, 0, 1, 3);
+    EdtGrupoClienteUsuarioRPOGrupoNovo = leitura(copia, "EdtGrupoClienteUsuarioRPOGrupoNovo");
+    EdtGrupoClienteUsuarioRPOUsuarioNovo = leitura(copia, "EdtGrupoClienteUsuarioRPOUsuarioNovo");
+    grade->addWidget(EdtGrupoClienteUsuarioRPOGrupoNovo, 3, 0);
+    grade->addWidget(EdtGrupoClienteUsuarioRPOUsuarioNovo, 3, 1);
+    grade->addWidget(pesquisa(copia, "BitBtn21", &TFManutencaoRP::BitBtn21Click), 3, 2);
+    grade->addWidget(botao(copia, "btnCopia", QStringLiteral("Copia Direitos"), &TFManutencaoRP::btnCopiaClick), 3, 3);
+    {
+        auto* layout = new QVBoxLayout(aba);
+        layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo / Usuário")), EdtGrupoClienteUsuarioCodigo,
+                                        EdtGrupoClienteUsuarioNome, pesquisa(aba, "BitBtn16", &TFManutencaoRP::BitBtn16Click),
+                                        new QLabel(QStringLiteral("Grupo Cliente")), EdtGrupoClienteUsuarioSigla,
+                                        pesquisa(aba, "BitBtn15", &TFManutencaoRP::BitBtn15Click),
+                                        botao(aba, "SpeedButton36", QStringLiteral("+"), &TFManutencaoRP::SpeedButton36Click)}));
+        layout->addWidget(GrupoClienteUsuario.Grid, 1);
+        layout->addWidget(botao(aba, "SpeedButton37", QStringLiteral("-"), &TFManutencaoRP::SpeedButton37Click), 0,
+                          Qt::AlignLeft);
+        layout->addWidget(copia);
+    }
+
+    // "RP x Extração Usuário"
+    aba = TabSheet[21];
+    UsuarioExtracao = criaLista(
+        aba, QStringLiteral("RP_USUARIO_EXTRACAO"),
+        QStringLiteral("select id_seq, cod_grupoempresa, usuario, prejuizo, res_liq_awb2_porcent_sinal, "
+                       "res_liq_awb2_porcent_valor, res_liq_awb2_sinal, res_liq_awb2_valor "
+                       "from dbo.rp_usuario_extracao order by usuario, id_seq"),
+        {ColunaRP("COD_GRUPOEMPRESA", "GRP"), ColunaRP("USUARIO", "Usuário"), ColunaRP("PREJUIZO", "Prejuízo"),
+         ColunaRP("RES_LIQ_AWB2_PORCENT_SINAL", "Res. Liq.% AWB2 (Sinal)"),
+         ColunaRP("RES_LIQ_AWB2_PORCENT_VALOR", "Res. Liq.% AWB2 (Valor)"),
+         ColunaRP("RES_LIQ_AWB2_SINAL", "Resul. Liq. AWB2 (Sinal)"),
+         ColunaRP("RES_LIQ_AWB2_VALOR", "Resul. Liq. AWB2 (Valor)")});
+    edtRPExtracaoGrupoUsuario = leitura(aba, "edtRPExtracaoGrupoUsuario");
+    edtRPExtracaoUsuario = leitura(aba, "edtRPExtracaoUsuario");
+    auto* filtros = new QWidget(aba);
+    auto* gradeFiltros = new QGridLayout(filtros);
+    QLineEdit** edits[] = {&EdtRPExtracaoPrejuizo, &EdtRPExtracaoPorcentSinal, &EdtRPExtracaoPorcentValor,
+                           &EdtRPExtracaoSinal, &EdtRPExtracaoValor};
+    const char* nomes[] = {"EdtRPExtracaoPrejuizo", "EdtRPExtracaoPorcentSinal", "EdtRPExtracaoPorcentValor",
+                           "EdtRPExtracaoSinal", "EdtRPExtracaoValor"};
+    const char* rotulos[] = {"Prejuízo (S/N)", "Res. Liq.% AWB2 (> / <)", "Res. Liq.% AWB2 (Valor)",
+                             "Resul. Liq. AWB2 (> / <)", "Resul. Liq. AWB2 (Valor)"};
+    for (int i = 0; i < 5; ++i) {
+        gradeFiltros->addWidget(new QLabel(U(rotulos[i]), filtros), 0, i);
+        *edits[i] = EditMaiusculo(edit(filtros, nomes[i]), 10);
+        gradeFiltros->addWidget(*edits[i], 1, i);
+    }
+    gradeFiltros->addWidget(botao(filtros, "SpeedButton50", QStringLiteral("+"), &TFManutencaoRP::SpeedButton50Click), 1, 5);
+    {
+        auto* layout = new QVBoxLayout(aba);
+        layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo / Usuário")), edtRPExtracaoGrupoUsuario,
+                                        edtRPExtracaoUsuario, pesquisa(aba, "BitBtn22", &TFManutencaoRP::BitBtn22Click)}));
+        layout->addWidget(filtros);
+        layout->addWidget(UsuarioExtracao.Grid, 1);
+        layout->addWidget(botao(aba, "SpeedButton51", QStringLiteral("-"), &TFManutencaoRP::SpeedButton51Click), 0,
+                          Qt::AlignLeft);
+    }
+}
+
 void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino,
                                   QGroupBox*& inverso, QGroupBox*& confretes, ListaRP& lista, const char* sufixo)
 {
@@ -682,7 +832,7 @@ void TFManutencaoRP::FormCreate()
         {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
          ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
          ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
-         ListaZerarTaxas.Qry});
+         ListaZerarTaxas.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
     for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura})
         lista->QryVigencia->first();
     aplicaDireitoUsuarios();
@@ -865,6 +1015,83 @@ void TFManutencaoRP::btnsalvarClick()
                   {ImpostoCliente->idVigencia(), linhas.fieldByName(QStringLiteral("SIGLA_GRUPO_CLIENTE")).asString(),
                    FracaoDePercentualRP(imposto)});
     ImpostoCliente->reabreDetalhe();
+}
+
+// ---- The users' settings (the database checks the right to change them).
+
+void TFManutencaoRP::CbNivelChange()
+{
+    ColunasRP.Qry->close();
+    ColunasRP.Qry->setParamValues({CbNivel->currentData().toInt()});
+    ColunasRP.Qry->open();
+}
+
+void TFManutencaoRP::DBGrid17DblClick()
+{
+    AlternaColunaRP(ColunasRP);
+}
+
+void TFManutencaoRP::BitBtn16Click()
+{
+    PesquisaUsuarioRP(EdtGrupoClienteUsuarioCodigo, EdtGrupoClienteUsuarioNome);
+}
+
+void TFManutencaoRP::BitBtn15Click()
+{
+    EdtGrupoClienteUsuarioSigla->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::SpeedButton36Click()
+{
+    ExigePreenchidosRP(this, {EdtGrupoClienteUsuarioCodigo, EdtGrupoClienteUsuarioNome, EdtGrupoClienteUsuarioSigla});
+    ExecutaAcaoRP(QStringLiteral("SpeedButton36Click"),
+                  {EdtGrupoClienteUsuarioCodigo->text().toInt(), EdtGrupoClienteUsuarioNome->text(),
+                   EdtGrupoClienteUsuarioSigla->text()});
+    reabre(GrupoClienteUsuario);
+}
+
+void TFManutencaoRP::SpeedButton37Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton37Click"), *GrupoClienteUsuario.Qry);
+    reabre(GrupoClienteUsuario);
+}
+
+void TFManutencaoRP::BitBtn20Click()
+{
+    PesquisaUsuarioRP(EdtGrupoClienteUsuarioRPOGrupoAntigo, EdtGrupoClienteUsuarioRPOUsuarioAntigo);
+}
+
+void TFManutencaoRP::BitBtn21Click()
+{
+    PesquisaUsuarioRP(EdtGrupoClienteUsuarioRPOGrupoNovo, EdtGrupoClienteUsuarioRPOUsuarioNovo);
+}
+
+void TFManutencaoRP::btnCopiaClick()
+{
+    CopiaUsuarioRP(this, QStringLiteral("btnCopiaClick"), EdtGrupoClienteUsuarioRPOGrupoAntigo,
+                   EdtGrupoClienteUsuarioRPOUsuarioAntigo, EdtGrupoClienteUsuarioRPOGrupoNovo,
+                   EdtGrupoClienteUsuarioRPOUsuarioNovo, GrupoClienteUsuario);
+}
+
+void TFManutencaoRP::BitBtn22Click()
+{
+    PesquisaUsuarioRP(edtRPExtracaoGrupoUsuario, edtRPExtracaoUsuario);
+}
+
+void TFManutencaoRP::SpeedButton50Click()
+{
+    ExigePreenchidosRP(this, {edtRPExtracaoGrupoUsuario, edtRPExtracaoUsuario});
+    ExecutaAcaoRP(QStringLiteral("SpeedButton50Click"),
+                  {edtRPExtracaoGrupoUsuario->text().toInt(), edtRPExtracaoUsuario->text(),
+                   EdtRPExtracaoPrejuizo->text(), EdtRPExtracaoPorcentSinal->text(), EdtRPExtracaoPorcentValor->text(),
+                   EdtRPExtracaoSinal->text(), EdtRPExtracaoValor->text()});
+    reabre(UsuarioExtracao);
+}
+
+void TFManutencaoRP::SpeedButton51Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton51Click"), *UsuarioExtracao.Qry);
+    reabre(UsuarioExtracao);
 }
 
 // ---- Classification rules: codes and flags go as chosen; integers are checked first.

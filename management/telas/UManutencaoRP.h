@@ -40,6 +40,15 @@ struct ListaRP {
 korv::ui::GridColumn ColunaRP(const char* campo, const char* titulo);
 // The "SIM"/"NÃO" choice of a radio group ("S"/"N").
 QString SimNaoRP(const QGroupBox* grupo);
+// The user lookup into a pair of edits (company group and login; both blank when cancelled).
+void PesquisaUsuarioRP(QLineEdit* grupo, QLineEdit* usuario);
+// A column list of a level: the selected column's "ENABLED" toggled ("S" becomes "N", anything
+// else "S") and posted straight to its table, the list back on that column.
+void AlternaColunaRP(ListaRP& colunas);
+// The copy of one user's rows to another: both users named (else a message), the declared copy
+// procedure, "Copiado com sucesso!", the list reopened.
+void CopiaUsuarioRP(QWidget* tela, const QString& handler, const QLineEdit* grupoRecebe, const QLineEdit* usuarioRecebe,
+                    const QLineEdit* grupoDa, const QLineEdit* usuarioDa, ListaRP& lista);
 
 class TFManutencaoRP : public korv::ui::Form {
     Q_OBJECT
@@ -67,6 +76,19 @@ public:
     void SpeedButtonExcluirClick();
     void dsImpostoClienteDataChange();
     void btnsalvarClick();
+    // The users' settings
+    void CbNivelChange();
+    void DBGrid17DblClick();
+    void BitBtn16Click();
+    void BitBtn15Click();
+    void SpeedButton36Click();
+    void SpeedButton37Click();
+    void BitBtn20Click();
+    void BitBtn21Click();
+    void btnCopiaClick();
+    void BitBtn22Click();
+    void SpeedButton50Click();
+    void SpeedButton51Click();
     // Classification rules
     void SpeedButton4Click();
     void SpeedButton7Click();
@@ -139,9 +161,18 @@ public:
         *EdtCustoZerarTaxasServico, *EdtCustoZerarTaxasServicoNome;
     QCheckBox *ChkZerarTxColeta, *ChkZerarTxEntrega;
 
+    QComboBox* CbNivel;
+    ListaRP ColunasRP, GrupoClienteUsuario, UsuarioExtracao;
+    QLineEdit *EdtGrupoClienteUsuarioCodigo, *EdtGrupoClienteUsuarioNome, *EdtGrupoClienteUsuarioSigla;
+    QLineEdit *EdtGrupoClienteUsuarioRPOGrupoAntigo, *EdtGrupoClienteUsuarioRPOUsuarioAntigo,
+        *EdtGrupoClienteUsuarioRPOGrupoNovo, *EdtGrupoClienteUsuarioRPOUsuarioNovo;
+    QLineEdit *edtRPExtracaoGrupoUsuario, *edtRPExtracaoUsuario, *EdtRPExtracaoPrejuizo, *EdtRPExtracaoPorcentSinal,
+        *EdtRPExtracaoPorcentValor, *EdtRPExtracaoSinal, *EdtRPExtracaoValor;
+
 private:
     void montaAbas();
     void montaRegras();
+    void montaUsuarios();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

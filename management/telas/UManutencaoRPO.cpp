@@ -12,7 +12,6 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
-#include "FuncaoGlobal/UFuncoesTabelaTransacao.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
@@ -20,13 +19,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
-
-void PesquisaUsuarioRP(QLineEdit* grupo, QLineEdit* usuario)
-{
-    AbrePesquisa(QStringLiteral("TFPesqSimplesUsuario"));
-    grupo->setText(RetornoPesquisa1);
-    usuario->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
-}
 
 TFManutencaoRPO::TFManutencaoRPO(QWidget* parent) : korv::ui::Form(parent)
 {
@@ -222,16 +214,9 @@ void TFManutencaoRPO::CBNivelRPOChange()
     ColunasRPO.Qry->open();
 }
 
-// "S" becomes "N"; anything else (empty too) becomes "S".
 void TFManutencaoRPO::DBGrid20DblClick()
 {
-    korv::db::Dataset& colunas = *ColunasRPO.Qry;
-    if (!colunas.isActive() || colunas.isEmpty())
-        return;
-    AlteraTabelaTransacao(colunas, ColunasRPO.DS);
-    korv::db::Field& enabled = colunas.fieldByName(QStringLiteral("ENABLED"));
-    enabled.setAsString(enabled.asString().trimmed() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
-    GravaTabelaTransacao(colunas, ColunasRPO.DS, QStringLiteral("COLUNA"));
+    AlternaColunaRP(ColunasRPO);
 }
 
 void TFManutencaoRPO::BitBtn17Click()
@@ -272,22 +257,9 @@ void TFManutencaoRPO::BitBtn20Click()
     PesquisaUsuarioRP(EdtGrupoClienteUsuarioRPOGrupoNovo, EdtGrupoClienteUsuarioRPOUsuarioNovo);
 }
 
-void TFManutencaoRPO::copia(const QString& handler, QLineEdit* grupoRecebe, QLineEdit* usuarioRecebe,
-                            QLineEdit* grupoDa, QLineEdit* usuarioDa, ListaRP& lista)
-{
-    if (grupoRecebe->text().trimmed().isEmpty() || grupoDa->text().trimmed().isEmpty()) {
-        MensagemSistema(this, QString::fromUtf8("Por favor informe os usuários envolvidos na operação"), MB_OK);
-        return;
-    }
-    ExecutaAcaoRP(handler, {grupoRecebe->text().toInt(), usuarioRecebe->text(), grupoDa->text().toInt(), usuarioDa->text()});
-    MensagemSistema(this, QStringLiteral("Copiado com sucesso!"), MB_OK);
-    lista.Qry->close();
-    lista.Qry->open();
-}
-
 void TFManutencaoRPO::btnCopiaClick()
 {
-    copia(QStringLiteral("RPO.btnCopiaClick"), EdtGrupoClienteUsuarioRPOGrupoAntigo,
+    CopiaUsuarioRP(this, QStringLiteral("RPO.btnCopiaClick"), EdtGrupoClienteUsuarioRPOGrupoAntigo,
           EdtGrupoClienteUsuarioRPOUsuarioAntigo, EdtGrupoClienteUsuarioRPOGrupoNovo,
           EdtGrupoClienteUsuarioRPOUsuarioNovo, GrupoClienteUsuarioRPO);
 }
@@ -336,6 +308,6 @@ void TFManutencaoRPO::BitBtn4Click()
 
 void TFManutencaoRPO::BitBtn5Click()
 {
-    copia(QStringLiteral("RPO.BitBtn5Click"), EdtTrechoRPOGrupoAntigo, EdtTrechoRPOUsuarioAntigo, EdtTrechoRPOGrupoNovo,
+    CopiaUsuarioRP(this, QStringLiteral("RPO.BitBtn5Click"), EdtTrechoRPOGrupoAntigo, EdtTrechoRPOUsuarioAntigo, EdtTrechoRPOGrupoNovo,
           EdtTrechoRPOUsuarioNovo, UsuarioTrecho);
 }

@@ -56,10 +56,4 @@ private:
     QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, void (TFManutencaoRPO::*handler)());
     QLineEdit* leitura(QWidget* pai, const char* nome);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);
-    // The copy of a tab: both users named, the procedure, the message, the list reopened.
-    void copia(const QString& handler, QLineEdit* grupoRecebe, QLineEdit* usuarioRecebe, QLineEdit* grupoDa,
-               QLineEdit* usuarioDa, ListaRP& lista);
 };
-
-// The user lookup into a pair of edits (company group and login; both blank when cancelled).
-void PesquisaUsuarioRP(QLineEdit* grupo, QLineEdit* usuario);

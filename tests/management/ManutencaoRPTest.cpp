@@ -17,6 +17,7 @@
 #include "management/telas/UListaVigenciaRP.h"
 #include "management/telas/UManutencaoRP.h"
 #include "management/telas/UManutencaoRPO.h"
+#include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
@@ -38,7 +39,10 @@ protected:
                     "delete from dbo.custo_awb_analise_resultado; delete from dbo.custo_critica_awb; "
                     "delete from dbo.custo_excecao_sigla_competencia_trecho_diferente; "
                     "delete from dbo.custo_excecao_trecho; delete from dbo.custo_carga_valor; "
-                    "delete from dbo.custo_zerar_taxas;"));
+                    "delete from dbo.custo_zerar_taxas; delete from dbo.grupocliente_usuario_rp; "
+                    "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
+                    "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
+                    "on conflict do nothing;"));
     }
     TFManutencaoRP& tela() { return abre<TFManutencaoRP>(S("TFManutencaoRP")); }
     int vigencia(const char* tabela, const char* data)
@@ -366,6 +370,59 @@ TEST_F(ManutencaoRPTest, CargaValorEZerarTaxas)
     user::click(&t, S("SpeedButton45"));
     ASSERT_EQ(lista.recordCount(), 1);
     EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(), S("SIM"));
+}
+
+// The users' settings of the RP: a column of the chosen level toggled, a client group per user,
+// the copy to the receiving user, an extraction filter; without the right the database refuses.
+TEST_F(ManutencaoRPTest, ConfiguracoesDeUsuariosNoRP)
+{
+    runScript(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+                "desc_nivel4, enabled_menu) values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RP', "
+                "'Visualiza cadastros de usuários', 'S') on conflict do nothing"));
+    auto& t = tela();
+    EXPECT_EQ(t.ColunasRP.Qry->recordCount(), 5) << "the board's columns";
+    t.CbNivel->setCurrentText(S("VENDEDOR "));
+    user::doubleClickGridRow(t.ColunasRP.Grid, 2);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select string_agg(nivel || coluna, ',') from dbo.rp_colunas where enabled = 'N'")).toString(),
+              S("1RECEITA"));
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("ADMIN"));
+    user::click(&t, S("BitBtn16"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesGrupoCliente"), S("ACM"));
+    user::click(&t, S("BitBtn15"));
+    user::click(&t, S("SpeedButton36"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("NOVATO"));
+    user::click(&t, S("BitBtn20"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("ADMIN"));
+    user::click(&t, S("BitBtn21"));
+    user::click(&t, S("btnCopia"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Copiado com sucesso!")});
+    EXPECT_EQ(valor(S("select string_agg(usuario || sigla_grupocliente, ',' order by usuario) "
+                      "from dbo.grupocliente_usuario_rp")).toString(),
+              S("ADMINACM,NOVATOACM"));
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("NOVATO"));
+    user::click(&t, S("BitBtn22"));
+    user::typeText(t.EdtRPExtracaoPrejuizo, S("s"));
+    user::typeText(t.EdtRPExtracaoPorcentSinal, S(">"));
+    user::typeText(t.EdtRPExtracaoPorcentValor, S("-10"));
+    user::click(&t, S("SpeedButton50"));
+    EXPECT_EQ(valor(S("select usuario || prejuizo || res_liq_awb2_porcent_sinal || res_liq_awb2_porcent_valor "
+                      "from dbo.rp_usuario_extracao")).toString(),
+              S("NOVATOS>-10"));
+    user::pickGridRow(t.UsuarioExtracao.Grid, 0);
+    user::click(&t, S("SpeedButton51"));
+    EXPECT_EQ(t.UsuarioExtracao.Qry->recordCount(), 0);
+
+    runScript(S("delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel4 = "
+                "'Visualiza cadastros de usuários'"));
+    hook.clear();
+    user::doubleClickGridRow(t.ColunasRP.Grid, 2);
+    EXPECT_EQ(hook.messages().size(), 1) << "the toggle is refused by the database";
+    EXPECT_THROW(main().execute(S("select dbo.stored_copia_grupocliente_usuario_rp(1, 'ADMIN', 1, 'NOVATO')")),
+                 korv::db::DbError);
+    EXPECT_THROW(main().execute(S("delete from dbo.grupocliente_usuario_rp")), korv::db::DbError);
 }
 
 // The users' tabs need the right "Visualiza cadastros de usuários".
