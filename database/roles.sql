@@ -33,6 +33,16 @@ insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_vi
 insert into tabelas_somente_leitura values ('dbo.importacao_job');
 -- The web accounts: written by dbo.grava_senha_internet, which checks the screen's rights.
 insert into tabelas_somente_leitura values ('dbo.senha_internet');
+-- The access levels of the result reports: written by dbo.stored_acesso_analise_resultado.
+insert into tabelas_somente_leitura values ('dbo.nivel_rpo'), ('dbo.usuario_relatorio_gerencial');
+-- The RPO settings: written by the functions of management/functions/170_rpo.sql; the column
+-- toggle goes through dbo.view_rpo_colunas, whose trigger checks the right.
+insert into tabelas_somente_leitura values ('dbo.rpo_colunas'), ('dbo.grupocliente_usuario_rpo'),
+  ('dbo.usuario_rpo_trecho');
+-- The RP settings per user: written by management/functions/180_rp_usuarios.sql (and the
+-- column toggle through dbo.view_rp_colunas).
+insert into tabelas_somente_leitura values ('dbo.rp_colunas'), ('dbo.grupocliente_usuario_rp'),
+  ('dbo.rp_usuario_extracao');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)

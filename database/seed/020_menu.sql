@@ -409,7 +409,9 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Efetua Pagamento'),
   ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Visualiza ROLS VEV'),
   ('OPERACIONAL', 'Operação', 'Homologação de Remuneração de Veículos', 'Visualiza ROLS Korvelta'),
-  ('OPERACIONAL', 'Operação', 'Histórico de Remuneração de Veículos', 'Autoriza Estorno');
+  ('OPERACIONAL', 'Operação', 'Histórico de Remuneração de Veículos', 'Autoriza Estorno'),
+  ('OPERACIONAL', 'Tabela', 'RP', 'Visualiza cadastros de usuários'),
+  ('OPERACIONAL', 'Manutenção', 'Acesso Análise de Resultado', 'Libera Acesso Livre');
 
 insert into dbo.modulomenunivel5 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) values
   ('OPERACIONAL', 'Faturamento', 'Relatórios de Faturamento', 'Relatório Analítico de Faturas',

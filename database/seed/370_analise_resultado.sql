@@ -36,3 +36,19 @@ insert into dbo.reverte_status_regra (tipo, de, para, recusa) values
   (6, 'I', null, null),
   (6, 'C', null, 'Fatura cancelada não pode ser revertida.'),
   (9, 'P', 'L', null);
+
+-- The access levels of the second result report (RPO).
+insert into dbo.nivel_rpo (ds_nivel) values ('COMERCIAL'), ('DIRETORIA'), ('GERÊNCIA'), ('OPERACIONAL');
+-- The columns of the RPO, enabled for every level until the levels are set.
+insert into dbo.rpo_colunas (nivel, coluna, enabled)
+select n.id_nivel, c.coluna, 'S'
+  from dbo.nivel_rpo n
+ cross join (values (1, 'AWB'), (2, 'CLIENTE'), (3, 'TRECHO'), (4, 'RECEITA'), (5, 'CUSTO'), (6, 'RESULTADO'))
+            as c(ordem, coluna)
+ order by n.id_nivel, c.ordem;
+-- The columns of the RP, enabled for every commercial level until the levels are set.
+insert into dbo.rp_colunas (nivel, coluna, enabled)
+select n.nivel, c.coluna, 'S'
+  from (values (4), (3), (2), (1)) as n(nivel)
+ cross join (values (1, 'AWB'), (2, 'CLIENTE'), (3, 'RECEITA'), (4, 'CUSTO'), (5, 'RESULTADO')) as c(ordem, coluna)
+ order by n.nivel desc, c.ordem;

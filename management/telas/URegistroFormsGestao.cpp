@@ -1,9 +1,12 @@
 #include "management/telas/URegistroFormsGestao.h"
 
+#include "management/telas/UAcessoAnaliseResultado.h"
 #include "management/telas/UCadAWBPrejuizo.h"
 #include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
 #include "management/telas/UCadNotaDespachoPrejuizo.h"
 #include "management/telas/UCadVendedor.h"
+#include "management/telas/UManutencaoRP.h"
+#include "management/telas/UManutencaoRPO.h"
 #include "management/telas/UReverteStatus.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -14,4 +17,7 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFCadAWBPrejuizo>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoPrejuizo>();
     korv::ui::FormRegistry::add<TFReverteStatus>();
+    korv::ui::FormRegistry::add<TFManutencaoRP>();
+    korv::ui::FormRegistry::add<TFAcessoAnaliseResultado>();
+    korv::ui::FormRegistry::add<TFManutencaoRPO>();
 }

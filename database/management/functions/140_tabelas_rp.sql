@@ -1,0 +1,177 @@
+-- Record procedures of the result-analysis parameter tables ("Tabelas do RP").
+
+select dbo.cria_stored_iae('dbo.custo_coleta_entrega_vigencia', 'ret_id_vigencia', 'Vigência');
+select dbo.cria_stored_iae('dbo.custo_km_rodado_vigencia', 'ret_id_vigencia', 'Vigência');
+select dbo.cria_stored_iae('dbo.custo_imposto_estrutura_vigencia', 'ret_id_vigencia', 'Vigência');
+
+-- A cost row always belongs to an existing validity.
+create function dbo.valida_custo_km_rodado(tipo varchar, linha dbo.custo_km_rodado)
+returns dbo.custo_km_rodado
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.custo_km_rodado_vigencia v where v.id_vigencia = linha.id_vigencia) then
+    raise exception 'Selecione uma vigência.';
+  end if;
+  if tipo = 'I' and linha.id_servico is null then
+    raise exception 'Informe o serviço.';
+  end if;
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_km_rodado', 'ret_id_vigencia', 'Custo KM Rodado');
+
+create function dbo.valida_custo_imposto_estrutura(tipo varchar, linha dbo.custo_imposto_estrutura)
+returns dbo.custo_imposto_estrutura
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.custo_imposto_estrutura_vigencia v
+                                 where v.id_vigencia = linha.id_vigencia) then
+    raise exception 'Selecione uma vigência.';
+  end if;
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_imposto_estrutura', 'ret_id_vigencia', 'Faixa de Imposto x Estrutura');
+
+-- Pick-up and delivery costs of an airport code in a validity. "I" adds a row stamped with the
+-- server clock and the session's user (each add is a row of its own); "A" changes the values of
+-- the code's newest row in the validity; "E" deletes the row of the code and inclusion moment.
+create function dbo.stored_iae_custo_coleta_entrega(tipo varchar(1), sig_aerea varchar(3), data_inclusao timestamp,
+                                                    ate_5 numeric, de_6_a_10 numeric, maior_10 numeric,
+                                                    excedente numeric, fiorino numeric, van numeric, toco numeric,
+                                                    truck numeric, usuario varchar(10), id_vigencia integer,
+                                                    session varchar(50) default null,
+                                                    acao_web varchar(1) default null)
+returns void
+language plpgsql as $$
+declare
+  v_sigla varchar(3) := upper(btrim(stored_iae_custo_coleta_entrega.sig_aerea));
+  alvo timestamp;
+begin
+  if coalesce(v_sigla, '') = '' then
+    raise exception 'Informe a sigla aérea.';
+  end if;
+  case stored_iae_custo_coleta_entrega.tipo
+  when 'I' then
+    if not exists (select 1 from dbo.custo_coleta_entrega_vigencia v
+                    where v.id_vigencia = stored_iae_custo_coleta_entrega.id_vigencia) then
+      raise exception 'Selecione uma vigência.';
+    end if;
+    if not exists (select 1 from dbo.siglaaerea s where s.sigla = v_sigla) then
+      raise exception 'Sigla Aérea % não cadastrada.', v_sigla;
+    end if;
+    insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, fiorino,
+                                          van, toco, truck, usuario, id_vigencia)
+    values (v_sigla, greatest(clock_timestamp()::timestamp(3),
+                            (select max(c.data_inclusao) + interval '1 millisecond' from dbo.custo_coleta_entrega c
+                              where c.sig_aerea = v_sigla)),
+            coalesce(stored_iae_custo_coleta_entrega.ate_5, 0), coalesce(stored_iae_custo_coleta_entrega.de_6_a_10, 0),
+            coalesce(stored_iae_custo_coleta_entrega.maior_10, 0), coalesce(stored_iae_custo_coleta_entrega.excedente, 0),
+            coalesce(stored_iae_custo_coleta_entrega.fiorino, 0), coalesce(stored_iae_custo_coleta_entrega.van, 0),
+            coalesce(stored_iae_custo_coleta_entrega.toco, 0), coalesce(stored_iae_custo_coleta_entrega.truck, 0),
+            dbo.usuario_carimbo(stored_iae_custo_coleta_entrega.usuario), stored_iae_custo_coleta_entrega.id_vigencia);
+  when 'A' then
+    select max(c.data_inclusao) into alvo from dbo.custo_coleta_entrega c
+     where c.sig_aerea = v_sigla and c.id_vigencia = stored_iae_custo_coleta_entrega.id_vigencia;
+    if alvo is null then
+      raise exception 'Custo da sigla % não cadastrado nesta vigência.', v_sigla;
+    end if;
+    update dbo.custo_coleta_entrega c
+       set ate_5 = coalesce(stored_iae_custo_coleta_entrega.ate_5, c.ate_5),
+           de_6_a_10 = coalesce(stored_iae_custo_coleta_entrega.de_6_a_10, c.de_6_a_10),
+           maior_10 = coalesce(stored_iae_custo_coleta_entrega.maior_10, c.maior_10),
+           excedente = coalesce(stored_iae_custo_coleta_entrega.excedente, c.excedente),
+           fiorino = coalesce(stored_iae_custo_coleta_entrega.fiorino, c.fiorino),
+           van = coalesce(stored_iae_custo_coleta_entrega.van, c.van),
+           toco = coalesce(stored_iae_custo_coleta_entrega.toco, c.toco),
+           truck = coalesce(stored_iae_custo_coleta_entrega.truck, c.truck)
+     where c.sig_aerea = v_sigla and c.data_inclusao = alvo;
+  when 'E' then
+    delete from dbo.custo_coleta_entrega c
+     where c.sig_aerea = v_sigla and c.data_inclusao = stored_iae_custo_coleta_entrega.data_inclusao;
+  else
+    raise exception 'Tipo de operação inválido: %.', stored_iae_custo_coleta_entrega.tipo;
+  end case;
+end $$;
+
+-- Creates the period of the two dates (day/month/year texts, the last day whole) or refreshes
+-- it, and writes one row per client group that has its tax updated by the result analysis:
+-- `total` is the freight of the group's dispatch notes (paid by its members) issued in the
+-- period, cancelled ones apart; the flag says whether it exceeds 20,000; `imposto` is the tax
+-- fraction of the revenue band of "Imposto x Estrutura" in force at the period's start (the
+-- first band whose limit reaches the total, else the highest band; zero without bands).
+create function dbo.stored_atualiza_custo_imposto_grupo_cliente(dt_ini varchar(10), dt_fim varchar(10),
+                                                                usuario varchar(10))
+returns void
+language plpgsql as $$
+declare
+  inicio timestamp;
+  fim timestamp;
+  periodo integer;
+  vigencia integer;
+begin
+  begin
+    inicio := to_date(btrim(dt_ini), 'DD/MM/YYYY');
+    fim := to_date(btrim(dt_fim), 'DD/MM/YYYY') + interval '1 day' - interval '1 second';
+  exception when others then
+    raise exception 'Período inválido: % a %.', dt_ini, dt_fim;
+  end;
+  if to_char(inicio, 'DD/MM/YYYY') <> btrim(dt_ini) or to_char(fim, 'DD/MM/YYYY') <> btrim(dt_fim) then
+    raise exception 'Período inválido: % a %.', dt_ini, dt_fim;
+  end if;
+  if fim < inicio then
+    raise exception 'O período final deve ser posterior ao inicial.';
+  end if;
+  insert into dbo.custo_imposto_periodo as p (periodo_inicio, periodo_fim) values (inicio, fim)
+  on conflict (periodo_inicio, periodo_fim) do update set periodo_inicio = excluded.periodo_inicio
+  returning p.seq into periodo;
+  select v.id_vigencia into vigencia from dbo.custo_imposto_estrutura_vigencia v
+   where v.dt_vigencia <= inicio order by v.dt_vigencia desc, v.id_vigencia desc limit 1;
+
+  delete from dbo.custo_imposto_grupo_cliente c where c.seq_periodo = periodo;
+  insert into dbo.custo_imposto_grupo_cliente (seq_periodo, sigla_grupo_cliente, data_inclusao, total, imposto,
+                                               faturamento_acima_20_mil, usuario)
+  select periodo, g.sigla, localtimestamp(0), t.total,
+         coalesce((select e.impostos from dbo.custo_imposto_estrutura e
+                    where e.id_vigencia = vigencia
+                    order by (e.faturamento_ate >= t.total) desc,
+                             case when e.faturamento_ate >= t.total then e.faturamento_ate end,
+                             e.faturamento_ate desc
+                    limit 1), 0),
+         t.total > 20000, dbo.usuario_carimbo(stored_atualiza_custo_imposto_grupo_cliente.usuario)
+    from dbo.grupocliente g
+    cross join lateral (
+      select coalesce(sum(nd.valor_tot_frete_nd), 0)::numeric(19,4) as total
+        from dbo.nota_despacho nd
+       where nd.data_emissao between inicio and fim
+         and coalesce(nd.status, 'L') <> 'C'
+         and nd.ter_cod_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
+                                      where m.sig_grupocliente = g.sigla)) t
+   where g.rp_atualiza_imposto;
+end $$;
+
+create function dbo.stored_exclui_custo_imposto_grupo_cliente(seq integer)
+returns void
+language sql as $$
+  delete from dbo.custo_imposto_periodo p where p.seq = stored_exclui_custo_imposto_grupo_cliente.seq;
+$$;
+
+-- Alters the rate of a client group in a period ("A", the only action of the screen).
+create function dbo.stored_iae_custo_imposto_grupo_cliente(tipo varchar(1), seq_periodo integer,
+                                                           sigla_grupo_cliente varchar(3), imposto numeric,
+                                                           session varchar(50) default null,
+                                                           acao_web varchar(1) default null)
+returns void
+language plpgsql as $$
+begin
+  if stored_iae_custo_imposto_grupo_cliente.tipo <> 'A' then
+    raise exception 'Tipo de operação inválido: %.', stored_iae_custo_imposto_grupo_cliente.tipo;
+  end if;
+  update dbo.custo_imposto_grupo_cliente c
+     set imposto = coalesce(stored_iae_custo_imposto_grupo_cliente.imposto, 0),
+         usuario = dbo.usuario_carimbo(null)
+   where c.seq_periodo = stored_iae_custo_imposto_grupo_cliente.seq_periodo
+     and c.sigla_grupo_cliente = upper(btrim(stored_iae_custo_imposto_grupo_cliente.sigla_grupo_cliente));
+  if not found then
+    raise exception 'Grupo de cliente % não calculado neste período.',
+      stored_iae_custo_imposto_grupo_cliente.sigla_grupo_cliente;
+  end if;
+end $$;

@@ -1,0 +1,78 @@
+#pragma once
+
+// A cost list of the result-analysis tables kept by validity date or by period: the entry of a
+// new validity, the master list ("Vigências", or the periods) with its delete button, and the
+// detail list that follows the selected master row. The screen names every control and dataset;
+// this class keeps their behaviour.
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "platform/ui/DBGrid.h"
+
+class QAbstractButton;
+class QGroupBox;
+class QWidget;
+
+namespace korv::db {
+class Dataset;
+}
+namespace korv::ui {
+class DataSource;
+class MaskEdit;
+}  // namespace korv::ui
+
+struct DeclaracaoVigenciaRP {
+    QString incluiVigencia, excluiVigencia;  // the declared actions (handler names) of the validity
+    QString tabelaVigencia;
+    QString sqlDetalhe;            // the detail rows of the master key (its one parameter)
+    std::vector<korv::ui::GridColumn> colunasDetalhe;
+    // Object names of the controls and datasets, as the screen calls them.
+    QString edtVigencia, btnIncluirVigencia, gridVigencia, btnExcluirVigencia, qryVigencia, dsVigencia;
+    QString qryDetalhe, dsDetalhe, gridDetalhe;
+    // A period master gives its list, key and columns; it has no date entry of its own (the
+    // screen builds the two dates).
+    QString sqlMestre = {};
+    QString campoChave = QStringLiteral("ID_VIGENCIA");
+    std::vector<korv::ui::GridColumn> colunasMestre = {};
+};
+
+class TListaVigenciaRP : public QObject {
+    Q_OBJECT
+public:
+    TListaVigenciaRP(QWidget* tela, DeclaracaoVigenciaRP declaracao);
+
+    // The entry "Vigência" with its add button, and the group "Vigências".
+    QWidget* entradaVigencia() const { return m_entrada; }
+    QGroupBox* grupoVigencias() const { return m_grupo; }
+
+    // The key of the selected validity or period; 0 when the list is empty.
+    int idVigencia() const;
+    // Reopens the detail list for the selected validity (empty without one).
+    void reabreDetalhe();
+    // Reopens the validity list on its first row (the detail list follows it).
+    void reabreVigencias();
+    // The add and delete of a validity (the screen's handlers call them).
+    void incluiVigencia();
+    void excluiVigencia();
+
+    korv::db::Dataset* QryVigencia;
+    korv::ui::DataSource* DSVigencia;
+    korv::ui::MaskEdit* EdtVigencia;
+    QAbstractButton* BtnIncluirVigencia;
+    korv::ui::DBGrid* GridVigencia;
+    QAbstractButton* BtnExcluirVigencia;
+    korv::db::Dataset* QryDetalhe;
+    korv::ui::DataSource* DSDetalhe;
+    korv::ui::DBGrid* GridDetalhe;
+
+private:
+    // Follows the selected validity: the detail list is read again only when it changed.
+    void segueVigencia();
+    QWidget* m_tela;
+    DeclaracaoVigenciaRP m_declaracao;
+    QWidget* m_entrada;
+    QGroupBox* m_grupo;
+    int m_idDetalhe = -1;
+};

@@ -1,0 +1,188 @@
+#pragma once
+
+// "Tabelas do RP": the parameter tables the result analysis reads, one tab each. The screen only
+// lists, adds, alters and deletes rows, through the declared actions of UAcaoRP; the lists are
+// reopened after every call and show the database state.
+
+#include <vector>
+
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Screen.h"
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TListaVigenciaRP;
+
+namespace korv::db {
+class Dataset;
+}
+namespace korv::ui {
+class DataSource;
+class DBGrid;
+class MaskEdit;
+}  // namespace korv::ui
+
+// A whole rule table listed in a read-only grid.
+struct ListaRP {
+    korv::db::Dataset* Qry = nullptr;
+    korv::ui::DataSource* DS = nullptr;
+    korv::ui::DBGrid* Grid = nullptr;
+};
+
+// A list column: field and caption (UTF-8).
+korv::ui::GridColumn ColunaRP(const char* campo, const char* titulo);
+// The "SIM"/"NÃO" choice of a radio group ("S"/"N").
+QString SimNaoRP(const QGroupBox* grupo);
+// The user lookup into a pair of edits (company group and login; both blank when cancelled).
+void PesquisaUsuarioRP(QLineEdit* grupo, QLineEdit* usuario);
+// A column list of a level: the selected column's "ENABLED" toggled ("S" becomes "N", anything
+// else "S") and posted straight to its table, the list back on that column.
+void AlternaColunaRP(ListaRP& colunas);
+// The copy of one user's rows to another: both users named (else a message), the declared copy
+// procedure, "Copiado com sucesso!", the list reopened.
+void CopiaUsuarioRP(QWidget* tela, const QString& handler, const QLineEdit* grupoRecebe, const QLineEdit* usuarioRecebe,
+                    const QLineEdit* grupoDa, const QLineEdit* usuarioDa, ListaRP& lista);
+
+class TFManutencaoRP : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFManutencaoRP(QWidget* parent = nullptr);
+
+    void FormCreate();
+    // "Custo Coleta / Entrega"
+    void SB_PesqSiglaAereaClick();
+    void btnInsCliDocClick();
+    void SpeedButton2Click();
+    void SpeedButton38Click();
+    void SpeedButton39Click();
+    void DSColetaEntregaDataChange();
+    void btnSalvarSiglaClick();
+    void MenuItem1Click(QMenu* menu);
+    // "Custo KM Rodado"
+    void BitBtn1Click();
+    void SpeedButton1Click();
+    void btnExcCliDocClick();
+    void SpeedButton41Click();
+    void SpeedButton40Click();
+    // "Imposto x Grupo Cliente"
+    void SpeedButtonEscoltaPeriodoIAEClick();
+    void SpeedButtonExcluirClick();
+    void dsImpostoClienteDataChange();
+    void btnsalvarClick();
+    // The users' settings
+    void CbNivelChange();
+    void DBGrid17DblClick();
+    void BitBtn16Click();
+    void BitBtn15Click();
+    void SpeedButton36Click();
+    void SpeedButton37Click();
+    void BitBtn20Click();
+    void BitBtn21Click();
+    void btnCopiaClick();
+    void BitBtn22Click();
+    void SpeedButton50Click();
+    void SpeedButton51Click();
+    // Classification rules
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void BitBtn2Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void BtnExcecao1Click();
+    void BtnExcecao2Click();
+    void SpeedButton14Click();
+    void SpeedButton15Click();
+    void BtnExcecao3Click();
+    void BtnExcecao4Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton26Click();
+    void BitBtn24Click();
+    void SpeedButton44Click();
+    void SpeedButton45Click();
+    // "Imposto x Estrutura"
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton42Click();
+    void SpeedButton43Click();
+
+    // The tabs shown (the user tabs hide without their right).
+    int AbasVisiveis() const;
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet[22] = {};  // TabSheet[1] .. TabSheet[21]
+
+    TListaVigenciaRP* ColetaEntrega;
+    QLineEdit* EdtSiglaAerea;
+    QAbstractButton* SB_PesqSiglaAerea;
+    QLineEdit *EdtAte5Kg, *EdtDe6a10Kg, *EdtMaisde10kg, *EdtExcedente, *EdtFiorino, *EdtVan, *EdtToco, *EdtTruck;
+    QPushButton* btnInsCliDoc;
+    QPushButton* SpeedButton2;
+    QMenu* MenuCustoColetaEntrega;
+    QLineEdit *EdtSigAereaAlteracao, *EdtAte5KgAlteracao, *EdtDe6a10KgAlteracao, *EdtMaisde10kgAlteracao,
+        *EdtExcedenteAlteracao, *EdtFiorinoAlteracao, *EdtVanAlteracao, *EdtTocoAlteracao, *EdtTruckAlteracao;
+    QPushButton* btnSalvarSigla;
+
+    TListaVigenciaRP* KmRodado;
+    QLineEdit *EdtIDServico, *EdtDSServico, *EdtValorKM;
+    QAbstractButton* BitBtn1;
+    QPushButton *SpeedButton1, *btnExcCliDoc;
+
+    TListaVigenciaRP* ImpostoCliente;
+    korv::ui::MaskEdit *EdtPeriodoInicial, *EdtPeriodoFinal;
+    QPushButton* SpeedButton27;
+    QAbstractButton* SpeedButtonExcluir;
+    QMenu* MenuImpostoGrupoCliente;
+    QLineEdit *EdtGrupoAlterarImposto, *EdtAlterarImposto;
+    QPushButton* btnsalvar;
+
+    TListaVigenciaRP* ImpostoEstrutura;
+    QLineEdit *EdtFaturamentoAte, *EdtEstrutura, *EdtImpostos, *EdtTotalEstrutura;
+    QPushButton *SpeedButton5, *SpeedButton6;
+
+    ListaRP ListaMatrizPrejuizo, ListaAnaliseConfrete, ListaAnaliseModal, ListaAwbAnalise, ListaCriticaAwb,
+        ListaExcecaoSiglaTrecho, ListaExcecaoTrecho, ListaCargaValor, ListaZerarTaxas;
+    QComboBox *CBMatriz, *CBMatriz2, *cbMatrizAnaliseConfrete;
+    QGroupBox *RGPrejuizo, *RGAnaliseConfrete, *RGAnaliseResultadoAWB, *RGCriticaAWB, *RGExcecaoSiglaTrecho,
+        *RGExcecaoSiglaTrechoConfretes, *RGExcecaoTrecho, *RGExcecaoTrechoConfretes;
+    QLineEdit *EdtMatrizAnalise, *EdtMotivoNaoResultadoAWB, *EdtMatrizCriticaAWB, *EdtExcecaoSiglaTrechoOrigem,
+        *EdtExcecaoSiglaTrechoDestino, *EdtExcecaoTrechoOrigem, *EdtExcecaoTrechoDestino, *EdtCargaValor,
+        *EdtCustoZerarTaxasServico, *EdtCustoZerarTaxasServicoNome;
+    QCheckBox *ChkZerarTxColeta, *ChkZerarTxEntrega;
+
+    QComboBox* CbNivel;
+    ListaRP ColunasRP, GrupoClienteUsuario, UsuarioExtracao;
+    QLineEdit *EdtGrupoClienteUsuarioCodigo, *EdtGrupoClienteUsuarioNome, *EdtGrupoClienteUsuarioSigla;
+    QLineEdit *EdtGrupoClienteUsuarioRPOGrupoAntigo, *EdtGrupoClienteUsuarioRPOUsuarioAntigo,
+        *EdtGrupoClienteUsuarioRPOGrupoNovo, *EdtGrupoClienteUsuarioRPOUsuarioNovo;
+    QLineEdit *edtRPExtracaoGrupoUsuario, *edtRPExtracaoUsuario, *EdtRPExtracaoPrejuizo, *EdtRPExtracaoPorcentSinal,
+        *EdtRPExtracaoPorcentValor, *EdtRPExtracaoSinal, *EdtRPExtracaoValor;
+
+private:
+    void montaAbas();
+    void montaRegras();
+    void montaUsuarios();
+    void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
+                      QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
+    ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);
+    void reabre(ListaRP& lista);
+    void montaColetaEntrega(QWidget* aba);
+    void montaKmRodado(QWidget* aba);
+    void montaImpostoEstrutura(QWidget* aba);
+    void montaImpostoCliente(QWidget* aba);
+    void aplicaDireitoUsuarios();
+    QMenu* criaMenuExportar(const QString& nome);
+    QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, void (TFManutencaoRP::*handler)());
+    QLineEdit* edit(QWidget* pai, const char* nome, const QString& inicial = {});
+};

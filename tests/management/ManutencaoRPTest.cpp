@@ -1,0 +1,438 @@
+// "Tabelas do RP": the declared actions against the real procedures, the pick-up and delivery
+// costs by validity (a clerk's path through the widgets), the checks before a call, the
+// percentages kept as fractions and the tabs of the users' settings behind their right.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+
+#include "management/telas/UAcaoRP.h"
+#include "management/telas/UListaVigenciaRP.h"
+#include "management/telas/UManutencaoRP.h"
+#include "management/telas/UManutencaoRPO.h"
+#include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/MaskEdit.h"
+#include "tests/management/GestaoFixture.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+using namespace gestaotest;
+
+class ManutencaoRPTest : public GestaoTest {
+protected:
+    void SetUp() override
+    {
+        GestaoTest::SetUp();
+        runScript(S("delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_km_rodado_vigencia; "
+                    "delete from dbo.custo_imposto_estrutura_vigencia; delete from dbo.custo_imposto_periodo;"
+                    "delete from dbo.custo_matriz_prejuizo; delete from dbo.custo_analise_confrete_awb; "
+                    "delete from dbo.custo_awb_analise_resultado; delete from dbo.custo_critica_awb; "
+                    "delete from dbo.custo_excecao_sigla_competencia_trecho_diferente; "
+                    "delete from dbo.custo_excecao_trecho; delete from dbo.custo_carga_valor; "
+                    "delete from dbo.custo_zerar_taxas; delete from dbo.grupocliente_usuario_rp; "
+                    "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
+                    "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
+                    "on conflict do nothing;"));
+    }
+    TFManutencaoRP& tela() { return abre<TFManutencaoRP>(S("TFManutencaoRP")); }
+    int vigencia(const char* tabela, const char* data)
+    {
+        return valor(S("insert into dbo.%1 (dt_vigencia) values (:d) returning id_vigencia").arg(S(tabela)),
+                     {QDate::fromString(S(data), S("dd/MM/yyyy"))})
+            .toInt();
+    }
+    void digita(QLineEdit* edit, const QString& texto)
+    {
+        user::clearText(edit);
+        user::typeText(edit, texto);
+    }
+    int custos() { return valor(S("select count(*) from dbo.custo_coleta_entrega")).toInt(); }
+};
+
+// Every declared action names a procedure that takes each declared parameter (and @TIPO where
+// the action has a type), on a tab of the screen.
+TEST_F(ManutencaoRPTest, AcoesDeclaradasConferemComOsProcedimentos)
+{
+    auto& t = tela();
+    auto& rpo = abre<TFManutencaoRPO>(S("TFManutencaoRPO"));
+    for (const AcaoDeclaradaRP& acao : AcoesDeclaradasRP()) {
+        SCOPED_TRACE(acao.handler.toStdString());
+        QWidget& dono = acao.handler.startsWith(S("RPO.")) ? static_cast<QWidget&>(rpo) : t;
+        EXPECT_NE(dono.findChild<QWidget*>(acao.aba), nullptr);
+        korv::db::StoredProc stored(&main(), acao.procedimento);
+        if (!acao.tipo.isEmpty())
+            EXPECT_NE(stored.findParam(S("@TIPO")), nullptr);
+        for (const QString& parametro : acao.parametros)
+            EXPECT_NE(stored.findParam(parametro), nullptr) << parametro.toStdString();
+        EXPECT_EQ(&AcaoDeclaradaPorHandlerRP(acao.handler), &acao) << "one declaration per handler";
+    }
+}
+
+// The clerk's path: a validity typed, a cost added through the airport lookup with the values
+// left at "0" but one, altered in "Alterar Custo", the list exported.
+TEST_F(ManutencaoRPTest, CaminhoDoFuncionarioCustoColetaEntrega)
+{
+    auto& t = tela();
+    EXPECT_EQ(t.windowTitle(), S("Tabelas do RP"));
+    EXPECT_EQ(t.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 0) << "no validity, no costs";
+
+    user::typeText(&t, S("EdtCustoColetaEntregaVigencia"), S("01022026"));
+    user::click(&t, S("SpeedButton38"));
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(t.ColetaEntrega->QryVigencia->recordCount(), 1);
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesSiglaAerea"), S("GRU"));
+    user::click(t.SB_PesqSiglaAerea);
+    EXPECT_EQ(t.EdtSiglaAerea->text(), S("GRU"));
+    digita(t.EdtAte5Kg, S("12,50"));
+    user::click(t.btnInsCliDoc);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 1);
+    EXPECT_EQ(valor(S("select ate_5::text || '/' || truck::text || '/' || usuario from dbo.custo_coleta_entrega")).toString(),
+              S("12.5000/0.0000/OPERADOR"));
+
+    user::pickGridRow(t.ColetaEntrega->GridDetalhe, 0);
+    EXPECT_EQ(t.EdtSigAereaAlteracao->text(), S("GRU"));
+    EXPECT_EQ(t.EdtAte5KgAlteracao->text(), S("12,50"));
+    digita(t.EdtTruckAlteracao, S("300"));
+    user::click(t.btnSalvarSigla);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select truck::int from dbo.custo_coleta_entrega")).toInt(), 300);
+
+    hook.answerMessageContaining(S("Planilha gravada"), QMessageBox::No);
+    t.MenuCustoColetaEntrega->actions().first()->trigger();
+    const QStringList linhas = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << "titles and the one row of the validity";
+    EXPECT_TRUE(linhas[0].startsWith(S("Sig. Aérea\tData Inclusão\tAté 5 kg"))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(S("GRU\t"))) << linhas[1].toStdString();
+}
+
+// Two adds of one code are two rows, newest first; "Salvar" alters the newest only. Deleting the
+// validity deletes its costs, and the reopened list follows the first validity left.
+TEST_F(ManutencaoRPTest, DuasInclusoesMaisNovaPrimeiroEExclusaoDaVigencia)
+{
+    const int antiga = vigencia("custo_coleta_entrega_vigencia", "01/01/2025");
+    const int nova = vigencia("custo_coleta_entrega_vigencia", "01/01/2026");
+    runScript(S("insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, id_vigencia) "
+                "values ('GRU', '2025-01-02', 7, %1)").arg(antiga));
+    auto& t = tela();
+    user::pickGridRow(t.ColetaEntrega->GridVigencia, 1);
+    ASSERT_EQ(t.ColetaEntrega->idVigencia(), nova);
+    t.EdtSiglaAerea->setText(S("GRU"));
+    digita(t.EdtAte5Kg, S("1"));
+    user::click(t.btnInsCliDoc);
+    digita(t.EdtAte5Kg, S("2"));
+    user::click(t.btnInsCliDoc);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    korv::db::Dataset& lista = *t.ColetaEntrega->QryDetalhe;
+    ASSERT_EQ(lista.recordCount(), 2);
+    lista.first();
+    EXPECT_EQ(lista.fieldByName(S("ATE_5")).asFloat(), 2.0) << "newest first";
+
+    digita(t.EdtAte5KgAlteracao, S("9"));
+    user::click(t.btnSalvarSigla);
+    EXPECT_EQ(valor(S("select string_agg(ate_5::int::text, ',' order by data_inclusao) from dbo.custo_coleta_entrega "
+                      "where id_vigencia = :v"),
+                    {nova})
+                  .toString(),
+              S("1,9"));
+    EXPECT_EQ(valor(S("select ate_5::int from dbo.custo_coleta_entrega where id_vigencia = :v"), {antiga}).toInt(), 7)
+        << "the other validity's row is untouched";
+
+    user::click(&t, S("SpeedButton39"));
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_coleta_entrega where id_vigencia = :v"), {nova}).toInt(), 0);
+    EXPECT_EQ(t.ColetaEntrega->idVigencia(), antiga);
+    EXPECT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 1);
+}
+
+// What is refused before the call, with its message, sending nothing.
+TEST_F(ManutencaoRPTest, RecusasAntesDaChamada)
+{
+    struct Caso {
+        const char* nome;
+        bool comVigencia;
+        const char* sigla;
+        const char* ate5;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"sem vigência", false, "GRU", "1", "Cadastre ou selecione uma vigência."},
+        {"sem sigla", true, "", "1", "Todos os campos em vermelho devem estar preenchidos!!!"},
+        {"valor vazio", true, "GRU", "", "Todos os campos em vermelho devem estar preenchidos!!!"},
+        {"valor não numérico", true, "GRU", "1,2,3", "Valor inválido em \"Até 5 kg\"."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        runScript(S("delete from dbo.custo_coleta_entrega_vigencia"));
+        if (caso.comVigencia)
+            vigencia("custo_coleta_entrega_vigencia", "01/01/2026");
+        auto& t = tela();
+        t.EdtSiglaAerea->setText(S(caso.sigla));
+        digita(t.EdtAte5Kg, S(caso.ate5));
+        hook.clear();
+        user::click(t.btnInsCliDoc);
+        EXPECT_EQ(hook.messages(), QStringList{S(caso.mensagem)});
+        EXPECT_EQ(custos(), 0);
+        t.close();
+    }
+    runScript(S("delete from dbo.custo_coleta_entrega_vigencia"));
+    auto& t = tela();
+    for (const char* data : {"  /  /    ", "31/02/2026"}) {
+        hook.clear();
+        digita(t.ColetaEntrega->EdtVigencia, S(data));
+        user::click(&t, S("SpeedButton38"));
+        EXPECT_EQ(hook.messages().size(), 1) << data;
+    }
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_coleta_entrega_vigencia")).toInt(), 0);
+}
+
+// A percentage typed "12,5" is stored 0.125 and listed "12,50" again; the band is deleted by
+// its revenue limit.
+TEST_F(ManutencaoRPTest, PercentualGuardadoComoFracao)
+{
+    vigencia("custo_imposto_estrutura_vigencia", "01/01/2026");
+    auto& t = tela();
+    digita(t.EdtFaturamentoAte, S("20.000,00"));
+    digita(t.EdtEstrutura, S("12,5"));
+    digita(t.EdtImpostos, S("3,65"));
+    user::click(t.SpeedButton5);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select estrutura::text || '/' || impostos::text || '/' || total::text "
+                      "from dbo.custo_imposto_estrutura")).toString(),
+              S("0.1250/0.0365/0.0000"));
+    user::pickGridRow(t.ImpostoEstrutura->GridDetalhe, 0);
+    EXPECT_EQ(t.ImpostoEstrutura->QryDetalhe->fieldByName(S("ESTRUTURA")).displayText(), S("12,50"));
+    user::click(t.SpeedButton6);
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_imposto_estrutura")).toInt(), 0);
+}
+
+// The tax period: the database sums the freight of each group's notes issued in the period
+// (whole last day, cancelled notes apart), flags above 20,000 and takes the rate of the band in
+// force at the start; a rate altered in "Alterar Imposto" is kept as a fraction; a period is
+// refreshed, not doubled; deleting one shows the oldest left.
+TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
+{
+    const int antiga = vigencia("custo_imposto_estrutura_vigencia", "01/01/2020");
+    const int atual = vigencia("custo_imposto_estrutura_vigencia", "01/01/2026");
+    runScript(S("insert into dbo.custo_imposto_estrutura (id_vigencia, faturamento_ate, impostos) values "
+                "(%1, 999999, 0.5), (%2, 10000, 0.05), (%2, 50000, 0.08), (%2, 100000, 0.12);"
+                "update dbo.grupocliente set rp_atualiza_imposto = (sigla = 'ACM');"
+                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, data_emissao, status, ter_cod_cnpj_cpf, "
+                "valor_tot_frete_nd) values "
+                "(1, 990001, '2026-03-01 08:00', 'L', '11222333000181', 15000),"
+                "(1, 990002, '2026-03-31 23:30', 'E', '11222333000262', 6000),"
+                "(1, 990003, '2026-03-15', 'C', '11222333000181', 90000),"
+                "(1, 990004, '2026-04-01', 'L', '11222333000181', 90000);")
+                  .arg(antiga)
+                  .arg(atual));
+    auto& t = tela();
+    hook.clear();
+    user::click(t.SpeedButton27);
+    EXPECT_EQ(hook.messages(), QStringList{kCamposVermelhosRP}) << "blank dates count as not filled";
+    user::typeText(t.EdtPeriodoInicial, S("01032026"));
+    user::typeText(t.EdtPeriodoFinal, S("31032026"));
+    user::click(t.SpeedButton27);
+    user::click(t.SpeedButton27);
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 1) << "the period is refreshed";
+    korv::db::Dataset& linhas = *t.ImpostoCliente->QryDetalhe;
+    ASSERT_EQ(linhas.recordCount(), 1) << "only the groups whose tax the analysis updates";
+    EXPECT_EQ(linhas.fieldByName(S("SIGLA_GRUPO_CLIENTE")).asString(), S("ACM"));
+    EXPECT_EQ(linhas.fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
+    EXPECT_EQ(linhas.fieldByName(S("IMPOSTO")).displayText(), S("8,00"));
+    EXPECT_EQ(linhas.fieldByName(S("FATURAMENTO_ACIMA_20_MIL")).asString(), S("SIM"));
+    EXPECT_EQ(linhas.fieldByName(S("USUARIO")).asString(), S("OPERADOR"));
+
+    user::pickGridRow(t.ImpostoCliente->GridDetalhe, 0);
+    EXPECT_EQ(t.EdtGrupoAlterarImposto->text(), S("ACM"));
+    digita(t.EdtAlterarImposto, S("12,5"));
+    user::click(t.btnsalvar);
+    EXPECT_EQ(valor(S("select imposto::text from dbo.custo_imposto_grupo_cliente")).toString(), S("0.1250"));
+
+    user::clearText(t.EdtPeriodoInicial);
+    user::typeText(t.EdtPeriodoInicial, S("01022026"));
+    user::clearText(t.EdtPeriodoFinal);
+    user::typeText(t.EdtPeriodoFinal, S("28022026"));
+    user::click(t.SpeedButton27);
+    ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 2);
+    EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("0,00"))
+        << "the oldest period is selected after the calculation";
+    user::click(t.SpeedButtonExcluir);
+    ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 1);
+    EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
+}
+
+// The rule tabs: an add with the entries as the screen opens sends their first choices ("EMPATE",
+// "EMPATE", "S"; the leg flags "N"), a radio turned sends the other letter, the delete removes the
+// selected row by its key.
+TEST_F(ManutencaoRPTest, RegrasIncluidasEExcluidas)
+{
+    auto& t = tela();
+    t.EdtMatrizAnalise->setText(S("ABC123"));
+    t.EdtMatrizCriticaAWB->setText(S("XYZ"));
+    t.EdtExcecaoSiglaTrechoOrigem->setText(S("GRU"));
+    t.EdtExcecaoSiglaTrechoDestino->setText(S("GRU"));
+    t.EdtExcecaoTrechoOrigem->setText(S("GRU"));
+    t.EdtExcecaoTrechoDestino->setText(S("GRU"));
+    struct Caso {
+        const char* incluir;
+        const char* excluir;
+        ListaRP* lista;
+        QGroupBox* radio;  // turned before the second add (null: one add)
+        const char* linhas;
+    };
+    const Caso casos[] = {
+        {"SpeedButton4", "SpeedButton7", &t.ListaMatrizPrejuizo, nullptr,
+         "select string_agg(awb_matriz || awb2_matriz || prejuizo, ',') from dbo.custo_matriz_prejuizo"},
+        {"SpeedButton8", "SpeedButton9", &t.ListaAnaliseConfrete, nullptr,
+         "select string_agg(matriz || analise_confrete, ',') from dbo.custo_analise_confrete_awb"},
+        {"SpeedButton10", "SpeedButton11", &t.ListaAwbAnalise, nullptr,
+         "select string_agg(matriz || analise_resultado_awb, ',') from dbo.custo_awb_analise_resultado"},
+        {"SpeedButton12", "SpeedButton13", &t.ListaCriticaAwb, nullptr,
+         "select string_agg(matriz || critica_awb, ',') from dbo.custo_critica_awb"},
+        {"SpeedButton14", "SpeedButton15", &t.ListaExcecaoSiglaTrecho, nullptr,
+         "select string_agg(sigla_origem || sigla_destino || aplica_trecho_inverso || zero_confretes, ',') "
+         "from dbo.custo_excecao_sigla_competencia_trecho_diferente"},
+        {"SpeedButton16", "SpeedButton17", &t.ListaExcecaoTrecho, nullptr,
+         "select string_agg(sigla_origem || sigla_destino || aplica_trecho_inverso || zero_confretes, ',') "
+         "from dbo.custo_excecao_trecho"},
+    };
+    const char* esperados[] = {"EMPATEEMPATES", "NNS", "ABC123S", "XYZS", "GRUGRUNN", "GRUGRUNN"};
+    int i = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.incluir);
+        user::click(&t, S(caso.incluir));
+        ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+        EXPECT_EQ(valor(S(caso.linhas)).toString(), S(esperados[i++]));
+        EXPECT_EQ(caso.lista->Qry->recordCount(), 1);
+        user::pickGridRow(caso.lista->Grid, 0);
+        user::click(&t, S(caso.excluir));
+        EXPECT_EQ(caso.lista->Qry->recordCount(), 0);
+        EXPECT_TRUE(valor(S(caso.linhas)).isNull());
+    }
+    user::click(t.RGPrejuizo->findChild<QRadioButton*>(S("RGPrejuizoNao")));
+    t.CBMatriz2->setCurrentText(S("RENT.BOA"));
+    user::click(&t, S("SpeedButton4"));
+    EXPECT_EQ(valor(S("select awb_matriz || awb2_matriz || prejuizo from dbo.custo_matriz_prejuizo")).toString(),
+              S("EMPATERENT.BOAN"));
+    user::click(&t, S("SpeedButton4"));
+    EXPECT_EQ(hook.messages().size(), 1) << "the same pair twice is refused by the database";
+    EXPECT_EQ(t.ListaMatrizPrejuizo.Qry->recordCount(), 1);
+
+    hook.clear();
+    t.EdtExcecaoTrechoOrigem->clear();
+    user::click(&t, S("SpeedButton16"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Informe as siglas de origem e destino.")});
+}
+
+// "Carga Valor" keeps one value; the zeroed charges take a service from the lookup and list the
+// flags as "SIM"/"NÃO".
+TEST_F(ManutencaoRPTest, CargaValorEZerarTaxas)
+{
+    auto& t = tela();
+    for (const char* valorTexto : {"1.500,50", "2000"}) {
+        digita(t.EdtCargaValor, S(valorTexto));
+        user::click(&t, S("SpeedButton26"));
+    }
+    digita(t.EdtCargaValor, S("abc"));
+    user::click(&t, S("SpeedButton26"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Valor inválido em \"Carga Valor\".")});
+    EXPECT_EQ(valor(S("select string_agg(carga_valor::int::text, ',') from dbo.custo_carga_valor")).toString(), S("2000"));
+    EXPECT_EQ(t.ListaCargaValor.Qry->recordCount(), 1);
+
+    hook.clear();
+    user::click(&t, S("SpeedButton44"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Informe o serviço.")});
+    const QString servico = valor(S("select min(id_servico)::text from dbo.servico")).toString();
+    escolheNaComplexa(servico);
+    user::click(&t, S("BitBtn24"));
+    EXPECT_EQ(t.EdtCustoZerarTaxasServico->text(), servico);
+    user::click(&t, S("SpeedButton44"));
+    user::click(t.ChkZerarTxEntrega);
+    user::click(&t, S("SpeedButton44"));
+    korv::db::Dataset& lista = *t.ListaZerarTaxas.Qry;
+    ASSERT_EQ(lista.recordCount(), 2);
+    lista.first();
+    EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_COLETA")).asString() + lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(),
+              S("NÃONÃO"));
+    user::pickGridRow(t.ListaZerarTaxas.Grid, 0);
+    user::click(&t, S("SpeedButton45"));
+    ASSERT_EQ(lista.recordCount(), 1);
+    EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(), S("SIM"));
+}
+
+// The users' settings of the RP: a column of the chosen level toggled, a client group per user,
+// the copy to the receiving user, an extraction filter; without the right the database refuses.
+TEST_F(ManutencaoRPTest, ConfiguracoesDeUsuariosNoRP)
+{
+    runScript(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+                "desc_nivel4, enabled_menu) values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RP', "
+                "'Visualiza cadastros de usuários', 'S') on conflict do nothing"));
+    auto& t = tela();
+    EXPECT_EQ(t.ColunasRP.Qry->recordCount(), 5) << "the board's columns";
+    t.CbNivel->setCurrentText(S("VENDEDOR "));
+    user::doubleClickGridRow(t.ColunasRP.Grid, 2);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select string_agg(nivel || coluna, ',') from dbo.rp_colunas where enabled = 'N'")).toString(),
+              S("1RECEITA"));
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("ADMIN"));
+    user::click(&t, S("BitBtn16"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesGrupoCliente"), S("ACM"));
+    user::click(&t, S("BitBtn15"));
+    user::click(&t, S("SpeedButton36"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("NOVATO"));
+    user::click(&t, S("BitBtn20"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("ADMIN"));
+    user::click(&t, S("BitBtn21"));
+    user::click(&t, S("btnCopia"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Copiado com sucesso!")});
+    EXPECT_EQ(valor(S("select string_agg(usuario || sigla_grupocliente, ',' order by usuario) "
+                      "from dbo.grupocliente_usuario_rp")).toString(),
+              S("ADMINACM,NOVATOACM"));
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesUsuario"), S("NOVATO"));
+    user::click(&t, S("BitBtn22"));
+    user::typeText(t.EdtRPExtracaoPrejuizo, S("s"));
+    user::typeText(t.EdtRPExtracaoPorcentSinal, S(">"));
+    user::typeText(t.EdtRPExtracaoPorcentValor, S("-10"));
+    user::click(&t, S("SpeedButton50"));
+    EXPECT_EQ(valor(S("select usuario || prejuizo || res_liq_awb2_porcent_sinal || res_liq_awb2_porcent_valor "
+                      "from dbo.rp_usuario_extracao")).toString(),
+              S("NOVATOS>-10"));
+    user::pickGridRow(t.UsuarioExtracao.Grid, 0);
+    user::click(&t, S("SpeedButton51"));
+    EXPECT_EQ(t.UsuarioExtracao.Qry->recordCount(), 0);
+
+    runScript(S("delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel4 = "
+                "'Visualiza cadastros de usuários'"));
+    hook.clear();
+    user::doubleClickGridRow(t.ColunasRP.Grid, 2);
+    EXPECT_EQ(hook.messages().size(), 1) << "the toggle is refused by the database";
+    EXPECT_THROW(main().execute(S("select dbo.stored_copia_grupocliente_usuario_rp(1, 'ADMIN', 1, 'NOVATO')")),
+                 korv::db::DbError);
+    EXPECT_THROW(main().execute(S("delete from dbo.grupocliente_usuario_rp")), korv::db::DbError);
+}
+
+// The users' tabs need the right "Visualiza cadastros de usuários".
+TEST_F(ManutencaoRPTest, AbasDeUsuariosPeloDireito)
+{
+    EXPECT_EQ(tela().AbasVisiveis(), 18);
+    runScript(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+                "desc_nivel4, enabled_menu) values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RP', "
+                "'Visualiza cadastros de usuários', 'S') on conflict do nothing"));
+    EXPECT_EQ(tela().AbasVisiveis(), 21);
+}
+
+}  // namespace
