@@ -112,12 +112,9 @@ TFRelAnalitico_Fatura2::TFRelAnalitico_Fatura2(QWidget* parent)
         lbx_clientes->addItem(RetornoPesquisa1.trimmed() + QLatin1Char('-') + RetornoPesquisa2.trimmed());
         Edt_Cnpj_Cpf->clear();
     });
-    AoClicar(SpdBE, this, [this] {
-        if (lbx_clientes->currentItem())
-            delete lbx_clientes->takeItem(lbx_clientes->currentRow());
-    });
-    AoClicar(btn_sobe, this, [this] { Move(-1); });
-    AoClicar(btn_desce, this, [this] { Move(1); });
+    AoClicar(SpdBE, this, [this] { SpdBEClick(); });
+    AoClicar(btn_sobe, this, [this] { btn_sobeClick(); });
+    AoClicar(btn_desce, this, [this] { btn_desceClick(); });
     criaBotoes();
 }
 
@@ -153,6 +150,12 @@ void TFRelAnalitico_Fatura2::Edt_Cnpj_CpfExit()
     MensagemSistema(this, QStringLiteral("Cliente não Existe."), MB_OK | MB_ICONWARNING);
     Edt_Cnpj_Cpf->clear();
     Edt_Cnpj_Cpf->setFocus();
+}
+
+void TFRelAnalitico_Fatura2::SpdBEClick()
+{
+    if (lbx_clientes->currentItem())
+        delete lbx_clientes->takeItem(lbx_clientes->currentRow());
 }
 
 void TFRelAnalitico_Fatura2::Move(int passo)

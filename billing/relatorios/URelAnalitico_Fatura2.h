@@ -33,7 +33,11 @@ public:
 
     void Edt_Cnpj_CpfExit() override;
     void ClienteEscolhido(const QString& cnpj, const QString& nome) override;
+    // Moves the selected column one place up (-1) or down (1); at the end it stays, unselected.
     void Move(int passo);
+    void btn_sobeClick() { Move(-1); }
+    void btn_desceClick() { Move(1); }
+    void SpdBEClick();
     void ImprimirClick() override;
 
 protected:
