@@ -15,6 +15,7 @@ TFRelFaturaMtel::TFRelFaturaMtel(QWidget* parent)
     EdtGrupo->setText(QStringLiteral("1"));
     EdtGrupo->setReadOnly(true);
     m_grupoFatura = EdtGrupo;
+    ConfereGrupo(EdtGrupo, EdtNomeGrupo);
     criaFaixaFaturas(QStringLiteral("Fatura"), QStringLiteral("Até"));
     criaBotoes();
     Btn_Enviar = Imprimir;

@@ -73,14 +73,7 @@ TFRelFrete::TFRelFrete(QWidget* parent)
 
     AoSair(EdtFatura, this, [this] { EdtFaturaExit(); });
     connect(EdtFatura, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { EdtFaturaExit(); }); });
-    AoClicar(SB_PesqFat, this, [this] {
-        const QString numero = AbrePesquisa(QStringLiteral("TFPesqComplexaFatura")).trimmed();
-        if (numero.isEmpty())
-            return;
-        EdtFatura->setText(numero);
-        EdtPagador->setText(RetornoPesquisa2.trimmed());
-        Edt_Cliente->setText(RetornoPesquisa3.trimmed());
-    });
+    AoClicar(SB_PesqFat, this, [this] { SB_PesqFatClick(); });
     AoClicar(BitBtn1, this, [this] {
         const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")).trimmed();
         if (!cnpj.isEmpty())
@@ -89,13 +82,28 @@ TFRelFrete::TFRelFrete(QWidget* parent)
     criaBotoes();
 }
 
+void TFRelFrete::SB_PesqFatClick()
+{
+    const QString numero = AbrePesquisa(QStringLiteral("TFPesqComplexaFatura")).trimmed();
+    if (numero.isEmpty())
+        return;
+    EdtFatura->setText(numero);
+    EdtPagador->setText(RetornoPesquisa2.trimmed());
+    Edt_Cliente->setText(RetornoPesquisa3.trimmed());
+}
+
+bool TFRelFrete::lstFatKeyDown(int tecla)
+{
+    if (tecla != Qt::Key_Delete || !lstFat->currentItem())
+        return false;
+    delete lstFat->takeItem(lstFat->currentRow());
+    return true;
+}
+
 bool TFRelFrete::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == lstFat && evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete
-        && lstFat->currentItem()) {
-        delete lstFat->takeItem(lstFat->currentRow());
+    if (objeto == lstFat && evento->type() == QEvent::KeyPress && lstFatKeyDown(static_cast<QKeyEvent*>(evento)->key()))
         return true;
-    }
     return TTelaRelatorioFaturamento::eventFilter(objeto, evento);
 }
 

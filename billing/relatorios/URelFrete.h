@@ -42,6 +42,9 @@ public:
     static std::optional<QStringList> Destinatarios(const QString& texto);
 
     void EdtFaturaExit();
+    void SB_PesqFatClick();
+    // Delete removes the selected invoice line.
+    bool lstFatKeyDown(int tecla);
     FiltroFrete Filtro() const;
     // The rows of the filter, open.
     static std::unique_ptr<korv::db::Dataset> Linhas(const FiltroFrete& filtro);

@@ -21,6 +21,7 @@ TFRelfatura_Lote::TFRelfatura_Lote(QWidget* parent)
     edt_grp = criaGrupo(QStringLiteral("edt_grp"), QStringLiteral("edt_grpNome"), QStringLiteral("Grp."), &edt_grpNome);
     edt_grp->setText(QStringLiteral("1"));
     m_grupoFatura = edt_grp;
+    ConfereGrupo(edt_grp, edt_grpNome);
     RG_House = simNao(QStringLiteral("RG_House"), QStringLiteral("Imprimir Numeração do House"), RG_HouseSim, RG_HouseNao);
     RG_Ctrc = simNao(QStringLiteral("RG_Ctrc"), QStringLiteral("Imprimir Numeração do Ctrc"), RG_CtrcSim, RG_CtrcNao);
     m_grade->addWidget(RG_House, m_linha, 0);

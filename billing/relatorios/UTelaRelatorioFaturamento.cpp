@@ -79,10 +79,8 @@ void TTelaRelatorioFaturamento::criaCliente(const QString& rotulo)
     AoSair(Edt_Cnpj_Cpf, this, [this] { Edt_Cnpj_CpfExit(); });
     AoClicar(SB_PesqCliente, this, [this] {
         const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")).trimmed();
-        if (cnpj.isEmpty())
-            return;
-        Edt_Cnpj_Cpf->setText(cnpj);
-        Ed_NomeCliente->setText(RetornoPesquisa2.trimmed());
+        if (!cnpj.isEmpty())
+            ClienteEscolhido(cnpj, RetornoPesquisa2.trimmed());
     });
 }
 
@@ -186,6 +184,12 @@ void TTelaRelatorioFaturamento::Edt_FaturaExit(QLineEdit* edit)
     MensagemSistema(this, QStringLiteral("Fatura não Existe."), MB_OK | MB_ICONWARNING);
     edit->clear();
     edit->setFocus();
+}
+
+void TTelaRelatorioFaturamento::ClienteEscolhido(const QString& cnpj, const QString& nome)
+{
+    Edt_Cnpj_Cpf->setText(cnpj);
+    Ed_NomeCliente->setText(nome);
 }
 
 void TTelaRelatorioFaturamento::Edt_Cnpj_CpfExit()

@@ -53,7 +53,7 @@ public:
 
     // The checks run when the edits are left (also called by tests and the lookups).
     void Edt_FaturaExit(QLineEdit* edit);
-    void Edt_Cnpj_CpfExit();
+    virtual void Edt_Cnpj_CpfExit();
     // A company group edit left: its name into `nome`, or the warning and both cleared.
     void ConfereGrupo(QLineEdit* grupo, QLineEdit* nome);
 
@@ -84,6 +84,9 @@ protected:
     QLineEdit* criaEditPeriodo(const QString& nome, const QString& rotulo, bool obrigatorio);
     // A digits-only edit.
     static void SoDigitos(QLineEdit* edit);
+
+    // The client chosen in the client lookup: into the client edits.
+    virtual void ClienteEscolhido(const QString& cnpj, const QString& nome);
 
     // The period as the reports' "data1" and "data2" parameters, and as their DATA1 and DATA2
     // formulas ("dd/mm/yyyy").

@@ -7,6 +7,7 @@
 #include "billing/relatorios/URelResumo_Fatura.h"
 #include "billing/relatorios/URelfatura_Lote.h"
 #include "billing/relatorios/URelFrete.h"
+#include "billing/relatorios/URelAnalitico_Fatura2.h"
 #include "billing/relatorios/URelFaturaMtel.h"
 #include "billing/relatorios/URelNd_Nao_Faturada.h"
 #include "billing/relatorios/URelPreFatEpson.h"
@@ -57,6 +58,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelEtiqueta_Korvelta>();
     korv::ui::FormRegistry::add<TFRelfatura_Lote>();
     korv::ui::FormRegistry::add<TFRelFrete>();
+    korv::ui::FormRegistry::add<TFRelAnalitico_Fatura2>();
     korv::ui::FormRegistry::add<TFRelFaturaMtel>();
     korv::ui::FormRegistry::add<TFRelNd_Nao_Faturada>();
     korv::ui::FormRegistry::add<TFRelPreFatEpson>();

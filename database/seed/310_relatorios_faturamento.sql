@@ -13,3 +13,9 @@ insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, p
 values (2402, 'Planilha de Faturas MTel', 'FATURAMENTO', 'dbo.stored_planilha_mtel', 'Grp:integer,FatIni:integer,FatFim:integer',
         'RelFaturaMtel.xlsx', 'C3', 'A5');
 insert into dbo.configemail (dsform, cdsessao, emaillist) values ('FRelFaturaMtel', 'RAIZ', '60123456');
+
+-- The invoicing production spreadsheet: filters and order travel as typed lists.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values (2403, 'Gerenciamento da produção [Faturamento]', 'FATURAMENTO', 'dbo.stored_rel_gerenciamentoproducaofat',
+        '@tipoData:varchar,@dtInicio:date,@dtFinal:date,@ft_Inicial:varchar,@ft_Final:varchar,@pcbi:varchar[],@odernador:varchar[],@cnpj_cpf:varchar[]',
+        'GerenciamentoProducaoFat.xlsx', 'A3', 'A5');

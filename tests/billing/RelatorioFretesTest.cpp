@@ -5,6 +5,7 @@
 
 #include "FuncaoGlobal/UPlanilha.h"
 #include "billing/relatorios/URelAnalitico_Fatura.h"
+#include "billing/relatorios/URelAnalitico_Fatura2.h"
 #include "billing/relatorios/URelFaturaMtel.h"
 #include "billing/relatorios/URelFrete.h"
 #include "platform/office/Planilha.h"
@@ -202,6 +203,45 @@ TEST_F(RelatorioFretesTest, PlanilhaMtelSoComAsFaturasDaMtel)
     const korv::office::Planilha planilha = planilhaDoZip(zip.fileName());
     EXPECT_EQ(planilha.celula(4, 1).comoTexto(), QStringLiteral("12"));
     EXPECT_TRUE(planilha.celula(5, 1).vazia()) << "only MTel's invoice of the range";
+}
+
+// The production spreadsheet with only "Baixados" and two clients: the lists travel as typed
+// values and the rows follow them; a column the view lacks is refused by the server.
+TEST_F(RelatorioFretesTest, GerenciamentoProducaoListasTipadas)
+{
+    runScript("update dbo.fatura set status_pcbi = 'B' where numero_fat in (10, 12)");
+    TFRelAnalitico_Fatura2 tela;
+    tela.show();
+    ASSERT_EQ(tela.lbx_OrderBy->count(), 12);
+    EXPECT_EQ(tela.cbx_empresa->currentText(), QStringLiteral("TODAS (Empresa)"));
+    tela.DataInicio->setDate(QDate(2026, 1, 1));
+    tela.DataFim->setDate(QDate(2026, 1, 31));
+    for (QCheckBox* caixa : {tela.CK_Pendente, tela.CK_Protesto, tela.CK_Inadimplente, tela.Ck_Cancelado})
+        caixa->setChecked(false);
+    user::typeText(tela.Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::clearText(tela.Edt_Cnpj_Cpf);
+    user::typeText(tela.Edt_Cnpj_Cpf, QStringLiteral("60123456000170"));
+    user::clearText(tela.Edt_Cnpj_Cpf);
+    ASSERT_EQ(tela.lbx_clientes->count(), 2);
+    tela.lbx_OrderBy->setCurrentRow(11);
+    user::click(tela.btn_desce);
+    EXPECT_EQ(tela.lbx_OrderBy->currentRow(), -1) << "the last column stays and the selection goes";
+    const QStringList linhas = tela.LinhasPlanilha();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("@pcbi={\"BAIXADA\"}")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("@cnpj_cpf={\"11222333\",\"60123456\"}")));
+    user::click(tela.Imprimir);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(4, 1).comoTexto(), QStringLiteral("10"));
+    EXPECT_EQ(planilha.celula(5, 1).comoTexto(), QStringLiteral("12"));
+    EXPECT_TRUE(planilha.celula(6, 1).vazia()) << "11 is pending";
+
+    EXPECT_ANY_THROW(main().queryValue(QStringLiteral(
+        "select count(*) from dbo.stored_rel_gerenciamentoproducaofat('E', '2026-01-01', '2026-01-31', '', '', "
+        "'{BAIXADA}', '{\"Fatura\",\"Fatura\\\" desc; select 1 --\"}', '{}')")));
+    tela.CK_Baixa->setChecked(false);
+    user::click(tela.Imprimir);
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
 }
 
 }  // namespace
