@@ -36,6 +36,7 @@
 #include "parties/UCadClienteConfrete.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteEmail.h"
+#include "parties/UCadClienteSeguro.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadClienteFaturamento.h"
@@ -173,6 +174,7 @@ void TFCadCliente::montaTela()
     connect(CBOEN, &QCheckBox::clicked, this, [this] { ExecutaAcao(this, [this] { CBOENClick(); }); });
     layoutConfiguracao->addStretch(1);
     acrescentaSubCadastro<TFCadClienteEmail>(QStringLiteral("tsEmails"), QStringLiteral("E-Mails"));
+    acrescentaSubCadastro<TFCadClienteSeguro>(QStringLiteral("tsSeguro"), QStringLiteral("Apólice de Seguro"));
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
     acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kCliente = QStringLiteral("CODIGO_CNPJ_CPF");
-const QString kEmail = QStringLiteral("EMAIL");
+const QString kCnpjEmail = QStringLiteral("CODIGO_CNPJ_CPF");
+const QString kEnderecoEmail = QStringLiteral("EMAIL");
 
 struct Uso {
     const char* campo;
@@ -60,7 +60,7 @@ TFCadClienteEmail::TFCadClienteEmail(QWidget* parent) : TFCadModel(parent)
     ChkNaoEnviarRO->setObjectName(QStringLiteral("ChkNaoEnviarRO"));
     // The flag belongs to the client record; this list shows it only.
     ChkNaoEnviarRO->setEnabled(false);
-    DeclaraCampos({{{.campo = kEmail, .rotulo = "E-Mail", .tipo = TipoCampo::Misto, .obrigatorio = true,
+    DeclaraCampos({{{.campo = kEnderecoEmail, .rotulo = "E-Mail", .tipo = TipoCampo::Misto, .obrigatorio = true,
                      .nome = "DbEdt_Email", .colunas = 4},
                     {.campo = "NAO_ENVIAR_RO", .rotulo = "", .pronto = ChkNaoEnviarRO}},
                    usos,
@@ -118,18 +118,18 @@ void TFCadClienteEmail::IncluirClick()
     TFCadModel::IncluirClick();
     if (!EmEdicao(*Qry))
         return;
-    Qry->fieldByName(kCliente).setValue(m_cliente);
+    Qry->fieldByName(kCnpjEmail).setValue(m_cliente);
     for (const Uso& uso : kUsos)
         Qry->fieldByName(QLatin1String(uso.campo)).setValue(korv::db::Variant(uso.novo));
 }
 
 void TFCadClienteEmail::GravarClick()
 {
-    const QString email = Qry->fieldByName(kEmail).asString().trimmed().toLower();
+    const QString email = Qry->fieldByName(kEnderecoEmail).asString().trimmed().toLower();
     if (email.isEmpty()) {
         MensagemSistema(this, QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), MB_ICONWARNING);
         throw korv::db::Abort();
     }
-    Qry->fieldByName(kEmail).setAsString(email);
+    Qry->fieldByName(kEnderecoEmail).setAsString(email);
     TFCadModel::GravarClick();
 }

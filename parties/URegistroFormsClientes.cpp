@@ -8,6 +8,7 @@
 #include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteConfrete.h"
 #include "parties/UCadClienteEmail.h"
+#include "parties/UCadClienteSeguro.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadCodigoCubagem.h"
@@ -35,6 +36,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadAgenteComExcecaoVigenciaArquivos>(
         QStringLiteral("TFCadAgenteComExcecaoVigenciaArquivos"));
     korv::ui::FormRegistry::add<TFCadClienteEmail>(QStringLiteral("TFCadClienteEmail"));
+    korv::ui::FormRegistry::add<TFCadClienteSeguro>(QStringLiteral("TFCadClienteSeguro"));
     korv::ui::FormRegistry::add<TFCadGrupoCliente>(QStringLiteral("TFCadGrupoCliente"));
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));

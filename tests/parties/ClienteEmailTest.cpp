@@ -182,6 +182,7 @@ TEST_F(ClienteEmailTest, ClientScreenShowsTheAddressesOfItsClientInOneSubForm)
     const int indice = cliente->pgCtrlOutros->indexOf(pagina);
     EXPECT_EQ(cliente->pgCtrlOutros->tabText(indice), QStringLiteral("E-Mails"));
     EXPECT_EQ(indice, 1) << "beside the ND settings";
+    EXPECT_EQ(cliente->pgCtrlOutros->tabText(indice + 1), QStringLiteral("Apólice de Seguro"));
     cliente->pgCtrlOutros->setCurrentIndex(indice);
     auto* emails = qobject_cast<TFCadClienteEmail*>(cliente->SubCadastroDaPagina(QStringLiteral("tsEmails")));
     ASSERT_TRUE(emails);
