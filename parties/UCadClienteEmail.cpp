@@ -132,4 +132,6 @@ void TFCadClienteEmail::GravarClick()
     }
     Qry->fieldByName(kEnderecoEmail).setAsString(email);
     TFCadModel::GravarClick();
+    // The list is read again after a save: the address saved stays the one shown.
+    Qry->locate(kEnderecoEmail, korv::db::Variant(email));
 }

@@ -104,6 +104,7 @@ TEST_F(ClienteEmailTest, NewAddressIsShownInRegistriesAndReceivesNoNoticeUntilSw
     novoEndereco(QStringLiteral("diretoria@acme.test"));
     user::click(tela.Gravar);
     ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(tela.Edit("EMAIL")->text(), QStringLiteral("diretoria@acme.test")) << "the saved address stays shown";
     tela.CarregaCliente(kAcme);
     EXPECT_EQ(tela.Qry->recordCount(), 2);
     EXPECT_EQ(escolha("NOTIFICA_OCORRENCIA"), QStringLiteral("Sim")) << "the first address is shown first";
