@@ -35,6 +35,8 @@
 #include "parties/UCadClienteComprovantes.h"
 #include "parties/UCadClienteConfrete.h"
 #include "parties/UCadClienteEspecificacao.h"
+#include "parties/UCadClienteEmail.h"
+#include "parties/UCadClienteSeguro.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadPAB.h"
 #include "parties/UCadClienteFaturamento.h"
@@ -171,6 +173,8 @@ void TFCadCliente::montaTela()
     layoutConfiguracao->addWidget(CBOEN);
     connect(CBOEN, &QCheckBox::clicked, this, [this] { ExecutaAcao(this, [this] { CBOENClick(); }); });
     layoutConfiguracao->addStretch(1);
+    acrescentaSubCadastro<TFCadClienteEmail>(QStringLiteral("tsEmails"), QStringLiteral("E-Mails"));
+    acrescentaSubCadastro<TFCadClienteSeguro>(QStringLiteral("tsSeguro"), QStringLiteral("Apólice de Seguro"));
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
     acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),

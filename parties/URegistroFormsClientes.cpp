@@ -7,6 +7,8 @@
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteEmail.h"
+#include "parties/UCadClienteSeguro.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadCodigoCubagem.h"
@@ -33,6 +35,8 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadAgenteComExcecaoVigencia>(QStringLiteral("TFCadAgenteComExcecaoVigencia"));
     korv::ui::FormRegistry::add<TFCadAgenteComExcecaoVigenciaArquivos>(
         QStringLiteral("TFCadAgenteComExcecaoVigenciaArquivos"));
+    korv::ui::FormRegistry::add<TFCadClienteEmail>(QStringLiteral("TFCadClienteEmail"));
+    korv::ui::FormRegistry::add<TFCadClienteSeguro>(QStringLiteral("TFCadClienteSeguro"));
     korv::ui::FormRegistry::add<TFCadGrupoCliente>(QStringLiteral("TFCadGrupoCliente"));
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));

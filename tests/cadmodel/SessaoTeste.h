@@ -70,6 +70,15 @@ protected:
         for (const char* botao : {"Incluir", "Alterar", "Excluir"})
             direitoNivel3(nivel2, nivel3, QLatin1String(botao), QStringLiteral("S"));
     }
+    // Gives the operator Incluir, Alterar and Excluir on a level-4 place, effective now.
+    void todosDireitosNivel4(const QString& nivel2, const QString& nivel3, const QString& nivel4)
+    {
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', :n2, :n3, :n4, "
+                                        ":b, 'S') on conflict do nothing"),
+                         {UsuarioLogadoCurto, nivel2, nivel3, nivel4, QLatin1String(botao)});
+        RecarregaDireitosSessao(&main());
+    }
     korv::db::Variant valor(const QString& sql, const QVariantList& valores = {})
     {
         return main().queryValue(sql, valores);

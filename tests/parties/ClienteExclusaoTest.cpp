@@ -166,7 +166,7 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "cliente_faturista.codigo_cnpj_cpf",
         "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "comprov_entrega_excecao.cod_cnpj_cpf",
         "cliente_especificacao.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
-        "cliente_prazo_fatura.codigo_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
+        "cliente_prazo_fatura.codigo_cnpj_cpf", "cliente_seguro.cod_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
         "grupocliente_operacional.codigo_cnpj_cpf", "grupoempresacliente.codigo_cnpj_cpf", "vendedor_cliente.cod_cnpj_cpf",
     };
     korv::db::Dataset colunas(&main(), QStringLiteral(

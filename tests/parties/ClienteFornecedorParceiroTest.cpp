@@ -30,11 +30,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsClientes();
         RegistraFormsPesquisa();
-        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
-            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Cadastro', "
-                                        "'Clientes', 'Cliente X Fornecedor X Parceiro', :b, 'S') on conflict do nothing"),
-                         {UsuarioLogadoCurto, QLatin1String(botao)});
-        RecarregaDireitosSessao(&main());
+        todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Clientes"), QStringLiteral("Cliente X Fornecedor X Parceiro"));
         LimpaRetornoPesquisa(1, 10);
         runScript("delete from dbo.cliente_fornecedor_parceiro;"
                   "insert into dbo.cliente_fornecedor_parceiro (cod_cnpj_cpf_fornecedor, fantasia, cod_cnpj_cpf_parceiro) "

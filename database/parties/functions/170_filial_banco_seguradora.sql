@@ -138,6 +138,9 @@ begin
     if exists (select 1 from dbo.grupoempresa_seguradora_apolice_cliente c where c.id_seguradora_apolice = linha.id_apolice) then
       raise exception 'A apólice não pode ser excluída: há clientes de grupos de empresa segurados por ela.';
     end if;
+    if exists (select 1 from dbo.cliente_seguro c where c.id_apolice = linha.id_apolice) then
+      raise exception 'A apólice não pode ser excluída: há clientes que embarcam sob ela.';
+    end if;
     return linha;
   end if;
   if linha.id_seguradora is null or not exists (select 1 from dbo.seguradora s where s.id_seguradora = linha.id_seguradora) then

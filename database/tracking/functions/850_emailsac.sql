@@ -56,9 +56,9 @@ language sql stable as $$
     union all select btrim($2), 2 where coalesce(btrim($2), '') <> '' and btrim($2) <> coalesce(btrim($1), '')
     union all select btrim($3), 3 where coalesce(btrim($3), '') <> '' and btrim($3) <> coalesce(btrim($1), '')
   )
-  select (select coalesce(string_agg(btrim(e.email) || '; ', '' order by c.ordem, e.id), '')
+  select (select coalesce(string_agg(btrim(e.email) || '; ', '' order by c.ordem, e.id_seq), '')
             from clientes c join dbo.cliente_email e on e.codigo_cnpj_cpf = c.cnpj
-           where e.notifica_ocorrencia = '1' and e.email not ilike '%@sms%'
+           where e.notifica_ocorrencia and e.email not ilike '%@sms%'
              and coalesce((select p.tp_nao_envia_ocorrencia from dbo.cliente p where p.codigo_cnpj_cpf = btrim($1)), 0) = 0),
          (select coalesce(btrim(v.email), '') from dbo.vendedor_cliente vc join dbo.vendedor v on v.codigo = vc.cod_vendedor
            where vc.cod_cnpj_cpf = btrim($1) limit 1)

@@ -27,14 +27,3 @@ alter table dbo.configuracao add column pophost varchar(100),
                              add column popuser varchar(100),
                              add column email_sac varchar(100),
                              add column email_alerta_sac varchar(100);
-
--- The client's contacts and whether each is told of occurrences; a client that asks not to be
--- told of occurrences at all.
-create table if not exists dbo.cliente_email (
-  id                   serial primary key,
-  codigo_cnpj_cpf      varchar(14) not null references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
-  email                varchar(255) not null,
-  notifica_ocorrencia  varchar(1) not null default '1' check (notifica_ocorrencia in ('0', '1'))
-);
-create index if not exists cliente_email_cliente on dbo.cliente_email (codigo_cnpj_cpf);
-alter table dbo.cliente add column if not exists tp_nao_envia_ocorrencia integer;
