@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
@@ -167,7 +168,11 @@ void TFCadAgregadoHomologacao::montaTela()
     AoClicar(SpeedButton1, this, [this] { SpeedButton1Click(); });
     AoClicar(BtnEditaND, this, [this] { BtnEditaNDClick(); });
     AoClicar(BtnPesqCPF, this, [this] { BtnPesqCPFClick(); });
-    connect(Sair, &QPushButton::clicked, this, &QWidget::close);
+    // Leaving forgets the layout saved for the detail grid, whose columns follow the search.
+    connect(Sair, &QPushButton::clicked, this, [this] {
+        ArquivoIni(ArquivoIniGrades()).apagaSecao(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"));
+        close();
+    });
     connect(RGFopag, &QRadioButton::toggled, this, [this] { AtualizaModo(); });
     connect(CBVinculo, &QComboBox::currentIndexChanged, this, [this] { AtualizaModo(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int indice) {

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QMessageBox>
 
+#include "FuncaoGlobal/UIniFiles.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBControls.h"
@@ -590,7 +591,13 @@ TEST_F(PagamentoAgregadoTelaTest, DeskHomologatesAllAsksOnAZeroPayAndPaysTheHomo
     EXPECT_EQ(tela->CBStatus->currentText(), QStringLiteral("PAGO"));
     EXPECT_FALSE(tela->CBStatus->isEnabled());
     Q_UNUSED(zerado);
-    tela->close();
+    ArquivoIni(ArquivoIniGrades()).grava(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"), QStringLiteral("ROL"),
+                                         QStringLiteral("1"));
+    user::click(tela->Sair);
+    EXPECT_FALSE(ArquivoIni(ArquivoIniGrades())
+                     .le(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"), QStringLiteral("ROL"))
+                     .has_value())
+        << "Sair forgets the detail grid's layout";
 }
 
 }  // namespace
