@@ -39,3 +39,6 @@ select v.id_pag_agregado_remuneracao_vigencia, f.ini, f.fim, f.valor, localtimes
 update dbo.motorista set id_pag_agregado_remuneracao = 1, reembolsa_refeicao = true, paga_hora_extra = true,
                          expediente_ini = '08:00', expediente_fim = '17:00'
  where cpf = '11144477735';
+
+insert into dbo.pag_agregado_grupo (id, sigla, id_korvelta)
+select g.codigo, g.sigla, g.codigo from dbo.grupoempresa g;

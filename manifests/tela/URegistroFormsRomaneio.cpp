@@ -2,6 +2,7 @@
 
 #include "manifests/tela/UAtualizaRomaneio.h"
 #include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
+#include "manifests/tela/UCadAgregadoHomologacao.h"
 #include "manifests/tela/UCadAgregadoNFTerceiro.h"
 #include "manifests/tela/UCadAgregadoPagamento.h"
 #include "manifests/tela/UCadAgregadoPagamentoTipo.h"
@@ -42,6 +43,7 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadAgregadoPagamentoTipo>();
     korv::ui::FormRegistry::add<TFCadAgregadoPagamento>();
     korv::ui::FormRegistry::add<TFCadAgregadoHistoricoPagamento>();
+    korv::ui::FormRegistry::add<TFCadAgregadoHomologacao>();
     korv::ui::FormRegistry::add<TFCadAgregadoNFTerceiro>();
     korv::ui::FormRegistry::add<TFPesqAgregadoPagamento>(QStringLiteral("TFPesqAgregadoPagamento"));
     korv::ui::FormRegistry::add<TFAtualizaRomaneio>();

@@ -9,14 +9,20 @@
 #include <QDateTime>
 #include <vector>
 
+#include <QComboBox>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QMessageBox>
 
+#include "FuncaoGlobal/UIniFiles.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBControls.h"
 #include "manifests/modelo/UPagamentoAgregado.h"
 #include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
+#include "manifests/tela/UCadAgregadoHomologacao.h"
 #include "manifests/tela/UCadAgregadoNFTerceiro.h"
 #include "manifests/tela/UCadAgregadoPagamento.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
@@ -47,7 +53,7 @@ public:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        runScript("delete from dbo.pag_agregado;"
+        runScript("delete from dbo.pag_agregado; delete from dbo.pag_agregado_pagamento;"
                   "delete from dbo.romaneioitem where numero_seq >= 9000; delete from dbo.romaneio where numero_seq >= 9000;"
                   "delete from dbo.pag_agregado_remuneracao_vigencia_km_excecao;"
                   "update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = 'D', primeiro_dia_franquia = 0;"
@@ -538,4 +544,61 @@ TEST_F(PagamentoAgregadoTelaTest, ServiceInvoicesOfARunMustAllBeFilledToLeave)
               QStringLiteral("NF-76,NF-77"));
 }
 
+TEST_F(PagamentoAgregadoTelaTest, DeskHomologatesAllAsksOnAZeroPayAndPaysTheHomologated)
+{
+    const qint64 zerado = liquida({"2025-12-20 08:00", "2025-12-20 12:00", 80});
+    liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
+    liquida({"2026-03-11 08:00", "2026-03-11 12:00", 150});
+    direito("Homologação de Remuneração de Veículos", "Visualiza ROLS Korvelta", "S");
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    auto* tela = new TFCadAgregadoHomologacao;
+    tela->show();
+    EXPECT_EQ(tela->CBSistema->currentText(), QStringLiteral("Korvelta"));
+    EXPECT_FALSE(tela->CBSistema->isEnabled()) << "one system only";
+    EXPECT_FALSE(tela->cbFilial->isEnabled()) << "the user's own branch only";
+    user::click(tela->btnLocConsulta);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Por favor informe a data inicial!")));
+    user::typeText(tela->DataIni, QStringLiteral("01122025"));
+    user::typeText(tela->Datafim, QStringLiteral("31032026"));
+    hook.clear();
+    user::click(tela->btnLocConsulta);
+    ASSERT_EQ(tela->QryResumo->recordCount(), 1) << mensagens().toStdString();
+    EXPECT_EQ(tela->QryResumo->fieldByName(QStringLiteral("QTDE Rols")).asInteger(), 3);
+    tela->PageControl->setCurrentIndex(1);
+    ASSERT_EQ(tela->QryDetalhe->recordCount(), 3);
+
+    hook.answerMessageContaining(QStringLiteral(" - Continuar homologação?"), QMessageBox::Yes);
+    user::click(tela->btnSalvar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("O Pagamento não pode ser homologado, pois o valor está zerado! ROL 9000"
+                                                    " - Continuar homologação?")))
+        << mensagens().toStdString();
+    EXPECT_EQ(valor("select string_agg(status, '' order by id_pag_agregado) from dbo.pag_agregado").toString(), "LHH");
+
+    hook.clear();
+    user::click(tela->RGFopag);
+    EXPECT_EQ(tela->btnLocConsulta->text(), QStringLiteral("&Pagar"));
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        dynamic_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("05/04/2026"));
+        return int(QDialog::Accepted);
+    });
+    hook.answerMessageContaining(QStringLiteral("Descontar Plano de Saúde?"), QMessageBox::No);
+    user::click(tela->btnLocConsulta);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Pagamento Efetuado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(valor("select string_agg(status, '' order by id_pag_agregado) from dbo.pag_agregado").toString(), "LPP");
+    EXPECT_EQ(valor("select string_agg(trim_scale(vl_total)::text || '/' || data_para_pagamento, ';') "
+                    "from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("470/2026-04-05"));
+    EXPECT_EQ(tela->CBStatus->currentText(), QStringLiteral("PAGO"));
+    EXPECT_FALSE(tela->CBStatus->isEnabled());
+    Q_UNUSED(zerado);
+    ArquivoIni(ArquivoIniGrades()).grava(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"), QStringLiteral("ROL"),
+                                         QStringLiteral("1"));
+    user::click(tela->Sair);
+    EXPECT_FALSE(ArquivoIni(ArquivoIniGrades())
+                     .le(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"), QStringLiteral("ROL"))
+                     .has_value())
+        << "Sair forgets the detail grid's layout";
+}
+
 }  // namespace
+

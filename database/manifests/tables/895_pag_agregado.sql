@@ -138,3 +138,12 @@ create index pag_agregado_pagamento_por_execucao on dbo.pag_agregado_pagamento (
 alter table dbo.pag_agregado add column id_pagamento integer;
 create index pag_agregado_pagamento_pagos on dbo.pag_agregado (cpf_motorista, id_pagamento) where id_pagamento is not null;
 create index pag_agregado_homologados on dbo.pag_agregado (dt_emissao_rol) where status = 'H';
+
+-- The branches the homologation desk filters by: `id_korvelta` a company group of this system's
+-- manifests, `id_vev` a branch of the VEV WEB system.
+create table dbo.pag_agregado_grupo (
+  id           integer primary key,
+  sigla        varchar(10) not null,
+  id_korvelta  integer,
+  id_vev       integer
+);
