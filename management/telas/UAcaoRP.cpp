@@ -73,6 +73,14 @@ const std::vector<AcaoDeclaradaRP>& AcoesDeclaradasRP()
         A("TabSheet10", "SpeedButton16Click", "STORED_IAE_CUSTO_EXCECAO_TRECHO", "I",
           {"@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@APLICA_TRECHO_INVERSO", "@ZERO_CONFRETES"}),
         A("TabSheet10", "SpeedButton17Click", "STORED_IAE_CUSTO_EXCECAO_TRECHO", "E", {"@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
+        A("TabSheet11", "SpeedButton18Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO", "I", {"@MATRIZ", "@ID_MODAL", "@CONFRETES"}),
+        A("TabSheet11", "SpeedButton19Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO", "E", {"@MATRIZ"}),
+        A("TabSheet11", "SpeedButton34Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_CONFRETES", "I", {"@ID_MODAL", "@CONFRETES"}),
+        A("TabSheet11", "SpeedButton35Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_CONFRETES", "E", {"@ID_MODAL"}),
+        A("TabSheet12", "SpeedButton20Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_HUB_TRANSFERENCIA", "I",
+          {"@MATRIZ", "@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@CONFRETES", "@ID_MODAL", "@APLICA_TRECHO_INVERSO"}),
+        A("TabSheet12", "SpeedButton21Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_HUB_TRANSFERENCIA", "E",
+          {"@MATRIZ", "@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
         A("TabSheet15", "SpeedButton26Click", "STORED_IAE_CUSTO_CARGA_VALOR", "A", {"@CARGA_VALOR"}),
         A("TabSheet19", "SpeedButton44Click", "STORED_IAE_CUSTO_ZERAR_TAXAS", "I",
           {"@ID_SERVICO", "@ZERAR_TX_COLETA", "@ZERAR_TX_ENTREGA"}),
@@ -171,6 +179,15 @@ korv::db::Currency ValorDigitadoRP(QWidget* tela, const QLineEdit* edit, const Q
     if (!valor)
         Recusa(tela, QStringLiteral("Valor inválido em \"%1\".").arg(rotulo));
     return *valor;
+}
+
+int InteiroDigitadoRP(QWidget* tela, const QLineEdit* edit, const QString& rotulo)
+{
+    bool ok = false;
+    const int valor = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        Recusa(tela, QStringLiteral("Valor inválido em \"%1\".").arg(rotulo));
+    return valor;
 }
 
 korv::db::Variant FracaoDePercentualRP(korv::db::Currency percentual)

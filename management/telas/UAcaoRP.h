@@ -51,5 +51,7 @@ QDate DataDigitadaRP(QWidget* tela, const korv::ui::MaskEdit* edit, const QStrin
 // The typed number (decimal comma); an empty edit counts as zero only with `vazioZero`, else it
 // stops as a missing text; a text that is no number stops with "Valor inválido em "<rotulo>".".
 korv::db::Currency ValorDigitadoRP(QWidget* tela, const QLineEdit* edit, const QString& rotulo, bool vazioZero = false);
+// The typed whole number; empty or not a number stops with "Valor inválido em "<rotulo>".".
+int InteiroDigitadoRP(QWidget* tela, const QLineEdit* edit, const QString& rotulo);
 // A percentage typed as "12,5" as the fraction sent to the database (0.125, four decimals).
 korv::db::Variant FracaoDePercentualRP(korv::db::Currency percentual);

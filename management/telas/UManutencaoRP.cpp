@@ -235,9 +235,9 @@ void TFManutencaoRP::montaAbas()
     montaImpostoEstrutura(TabSheet[4]);
     montaRegras();
     montaUsuarios();
-    // PROVISIONAL: the tabs 11 to 14, 16 and 20 show their caption only; their tables come with
-    // the automatic modals, the consolidated, escort and attendant periods and the client-group
-    // imports.
+    montaModais();
+    // PROVISIONAL: the tabs 13, 14, 16 and 20 show their caption only; their tables come with the
+    // consolidated, escort and attendant periods and the client-group imports.
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
@@ -787,6 +787,114 @@ void TFManutencaoRP::montaUsuarios()
     }
 }
 
+// The operation (modal) lookup into a code and a description.
+static void PesquisaOperacao(QWidget* dono, QLineEdit* id, QLineEdit* descricao)
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QString::fromUtf8("Pesquisa de Operacões - Análise Resultado");
+    pesquisa.config.tabela = QStringLiteral("OPERACAO_ANALISE_RESULTADO");
+    pesquisa.config.colunas = QString::fromUtf8("ID_ANALISE_RESULTADO AS [ID], DS_ANALISE_RESULTADO AS [Descrição]");
+    pesquisa.config.campos = QStringLiteral("ID_ANALISE_RESULTADO, DS_ANALISE_RESULTADO");
+    pesquisa.config.campoChave = QStringLiteral("ID_ANALISE_RESULTADO");
+    pesquisa.config.ordem = QStringLiteral("ID_ANALISE_RESULTADO");
+    pesquisa.config.retornos[0] = QStringLiteral("ID");
+    pesquisa.config.retornos[1] = QString::fromUtf8("Descrição");
+    pesquisa.rotulos = {QStringLiteral("ID"), QString::fromUtf8("Descrição")};
+    AbrePesquisaConfiguravel(dono, pesquisa);
+    id->setText(RetornoPesquisa1);
+    descricao->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::montaModais()
+{
+    const QStringList matrizes{QStringLiteral("NNFALSO"), QStringLiteral("NNVERDADEIRO"), QStringLiteral("NSFALSO"),
+                               QStringLiteral("NSVERDADEIRO"), QStringLiteral("SNFALSO"), QStringLiteral("SNVERDADEIRO"),
+                               QStringLiteral("SSFALSO"), QStringLiteral("SSVERDADEIRO")};
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    // "Modal Automático": rules per matrix code, and below the confretes per modal.
+    QWidget* aba = TabSheet[11];
+    ListaModalAutomatico = criaLista(
+        aba, QStringLiteral("ModalAutomatico"),
+        QStringLiteral("select m.matriz, m.id_modal, o.ds_analise_resultado, m.confretes from dbo.custo_modal_automatico m "
+                       "join dbo.operacao_analise_resultado o on o.id_analise_resultado = m.id_modal"),
+        {ColunaRP("MATRIZ", "Matriz"), ColunaRP("DS_ANALISE_RESULTADO", "Modal"), ColunaRP("CONFRETES", "Confretes")});
+    ListaModalConfretes = criaLista(
+        aba, QStringLiteral("ModalConfretes"),
+        QStringLiteral("select m.id_modal, o.ds_analise_resultado, m.confretes from dbo.custo_modal_automatico_confretes m "
+                       "join dbo.operacao_analise_resultado o on o.id_analise_resultado = m.id_modal"),
+        {ColunaRP("DS_ANALISE_RESULTADO", "Modal"), ColunaRP("CONFRETES", "Confretes")});
+    CBModalAutomaticoMatriz = ListaFixa(aba, "CBModalAutomaticoMatriz", matrizes);
+    EdtModalAutomaticoIDModal = leitura(aba, "EdtModalAutomaticoIDModal");
+    EdtModalAutomaticoIDModal->setMaximumWidth(50);
+    EdtModalAutomaticoDSModal = leitura(aba, "EdtModalAutomaticoDSModal");
+    EdtModalAutomaticoConfretes = EditMaiusculo(edit(aba, "EdtModalAutomaticoConfretes"), 10);
+    EdtIdmodalConfretes = leitura(aba, "EdtIdmodalConfretes");
+    EdtIdmodalConfretes->setMaximumWidth(50);
+    EdtIdmodalConfretesNome = leitura(aba, "EdtIdmodalConfretesNome");
+    EdtmodalConfretes = EditMaiusculo(edit(aba, "EdtmodalConfretes"), 10);
+    {
+        auto* layout = new QVBoxLayout(aba);
+        layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Matriz")), CBModalAutomaticoMatriz,
+                                        new QLabel(QStringLiteral("Modal")), EdtModalAutomaticoIDModal,
+                                        EdtModalAutomaticoDSModal, pesquisa(aba, "BitBtn4", &TFManutencaoRP::BitBtn4Click),
+                                        new QLabel(QStringLiteral("Confretes")), EdtModalAutomaticoConfretes,
+                                        botao(aba, "SpeedButton18", QStringLiteral("+"), &TFManutencaoRP::SpeedButton18Click)}));
+        layout->addWidget(ListaModalAutomatico.Grid, 1);
+        layout->addWidget(botao(aba, "SpeedButton19", QStringLiteral("-"), &TFManutencaoRP::SpeedButton19Click), 0,
+                          Qt::AlignLeft);
+        layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Modal")), EdtIdmodalConfretes, EdtIdmodalConfretesNome,
+                                        pesquisa(aba, "BitBtn14", &TFManutencaoRP::BitBtn14Click),
+                                        new QLabel(QStringLiteral("Confretes")), EdtmodalConfretes,
+                                        botao(aba, "SpeedButton34", QStringLiteral("+"), &TFManutencaoRP::SpeedButton34Click)}));
+        layout->addWidget(ListaModalConfretes.Grid, 1);
+        layout->addWidget(botao(aba, "SpeedButton35", QStringLiteral("-"), &TFManutencaoRP::SpeedButton35Click), 0,
+                          Qt::AlignLeft);
+    }
+
+    // "Modal Automático Hub Transferência"
+    aba = TabSheet[12];
+    ListaModalHub = criaLista(
+        aba, QStringLiteral("ModalAutomaticoHub"),
+        QStringLiteral("select m.matriz, m.sigla_origem, m.sigla_destino, m.confretes, m.id_modal, o.ds_analise_resultado, "
+                       "m.aplica_trecho_inverso from dbo.custo_modal_automatico_hub_transferencia m "
+                       "join dbo.operacao_analise_resultado o on o.id_analise_resultado = m.id_modal"),
+        {ColunaRP("MATRIZ", "Matriz"), ColunaRP("SIGLA_ORIGEM", "Sigla Origem"), ColunaRP("SIGLA_DESTINO", "Sigla Destino"),
+         ColunaRP("CONFRETES", "Confretes"), ColunaRP("DS_ANALISE_RESULTADO", "Modal"),
+         ColunaRP("APLICA_TRECHO_INVERSO", "Aplica Trecho Inverso")});
+    CBModalAutomaticoHubMatriz = ListaFixa(aba, "CBModalAutomaticoHubMatriz", matrizes);
+    EdtModalAutomaticoHubOrigem = leitura(aba, "EdtModalAutomaticoHubOrigem");
+    EdtModalAutomaticoHubDestino = leitura(aba, "EdtModalAutomaticoHubDestino");
+    EdtModalAutomaticoHubIDModal = leitura(aba, "EdtModalAutomaticoHubIDModal");
+    EdtModalAutomaticoHubDSModal = leitura(aba, "EdtModalAutomaticoHubDSModal");
+    for (QLineEdit* curto : {EdtModalAutomaticoHubOrigem, EdtModalAutomaticoHubDestino, EdtModalAutomaticoHubIDModal})
+        curto->setMaximumWidth(50);
+    EdtModalAutomaticoHubConfretes = EditMaiusculo(edit(aba, "EdtModalAutomaticoHubConfretes"), 10);
+    RGModalAutomaticoHubAplicaTrechoInverso =
+        RadioSimNao(aba, "RGModalAutomaticoHubAplicaTrechoInverso", QStringLiteral("Aplicar Trecho Inverso"), false);
+    MontaAbaRegra(aba,
+                  Entrada(aba, {new QLabel(QStringLiteral("Matriz")), CBModalAutomaticoHubMatriz,
+                                new QLabel(QStringLiteral("Origem")), EdtModalAutomaticoHubOrigem,
+                                pesquisa(aba, "BitBtn5", &TFManutencaoRP::BitBtn5Click),
+                                new QLabel(QStringLiteral("Destino")), EdtModalAutomaticoHubDestino,
+                                pesquisa(aba, "BitBtn6", &TFManutencaoRP::BitBtn6Click),
+                                new QLabel(QStringLiteral("Modal")), EdtModalAutomaticoHubIDModal,
+                                EdtModalAutomaticoHubDSModal, pesquisa(aba, "BitBtn3", &TFManutencaoRP::BitBtn3Click),
+                                new QLabel(QStringLiteral("Confretes")), EdtModalAutomaticoHubConfretes,
+                                RGModalAutomaticoHubAplicaTrechoInverso,
+                                botao(aba, "SpeedButton20", QStringLiteral("+"), &TFManutencaoRP::SpeedButton20Click)}),
+                  ListaModalHub.Grid,
+                  botao(aba, "SpeedButton21", QStringLiteral("-"), &TFManutencaoRP::SpeedButton21Click));
+}
+
 void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino,
                                   QGroupBox*& inverso, QGroupBox*& confretes, ListaRP& lista, const char* sufixo)
 {
@@ -832,7 +940,7 @@ void TFManutencaoRP::FormCreate()
         {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
          ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
          ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
-         ListaZerarTaxas.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
+         ListaZerarTaxas.Qry, ListaModalAutomatico.Qry, ListaModalConfretes.Qry, ListaModalHub.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
     for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura})
         lista->QryVigencia->first();
     aplicaDireitoUsuarios();
@@ -1196,6 +1304,76 @@ void TFManutencaoRP::SpeedButton17Click()
 {
     ExcluiLinhaRP(QStringLiteral("SpeedButton17Click"), *ListaExcecaoTrecho.Qry);
     reabre(ListaExcecaoTrecho);
+}
+
+void TFManutencaoRP::BitBtn4Click()
+{
+    PesquisaOperacao(this, EdtModalAutomaticoIDModal, EdtModalAutomaticoDSModal);
+}
+
+void TFManutencaoRP::SpeedButton18Click()
+{
+    const int modal = InteiroDigitadoRP(this, EdtModalAutomaticoIDModal, QStringLiteral("Modal"));
+    const int confretes = InteiroDigitadoRP(this, EdtModalAutomaticoConfretes, QStringLiteral("Confretes"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton18Click"), {CBModalAutomaticoMatriz->currentText(), modal, confretes});
+    reabre(ListaModalAutomatico);
+}
+
+void TFManutencaoRP::SpeedButton19Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton19Click"), *ListaModalAutomatico.Qry);
+    reabre(ListaModalAutomatico);
+}
+
+void TFManutencaoRP::BitBtn14Click()
+{
+    PesquisaOperacao(this, EdtIdmodalConfretes, EdtIdmodalConfretesNome);
+}
+
+void TFManutencaoRP::SpeedButton34Click()
+{
+    const int modal = InteiroDigitadoRP(this, EdtIdmodalConfretes, QStringLiteral("Modal"));
+    const int confretes = InteiroDigitadoRP(this, EdtmodalConfretes, QStringLiteral("Confretes"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton34Click"), {modal, confretes});
+    reabre(ListaModalConfretes);
+}
+
+void TFManutencaoRP::SpeedButton35Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton35Click"), *ListaModalConfretes.Qry);
+    reabre(ListaModalConfretes);
+}
+
+void TFManutencaoRP::BitBtn5Click()
+{
+    EdtModalAutomaticoHubOrigem->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::BitBtn6Click()
+{
+    EdtModalAutomaticoHubDestino->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::BitBtn3Click()
+{
+    PesquisaOperacao(this, EdtModalAutomaticoHubIDModal, EdtModalAutomaticoHubDSModal);
+}
+
+void TFManutencaoRP::SpeedButton20Click()
+{
+    const int confretes = InteiroDigitadoRP(this, EdtModalAutomaticoHubConfretes, QStringLiteral("Confretes"));
+    const int modal = InteiroDigitadoRP(this, EdtModalAutomaticoHubIDModal, QStringLiteral("Modal"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton20Click"),
+                  {CBModalAutomaticoHubMatriz->currentText(), CodigoNaoVazio(EdtModalAutomaticoHubOrigem),
+                   CodigoNaoVazio(EdtModalAutomaticoHubDestino), confretes, modal,
+                   SimNaoRP(RGModalAutomaticoHubAplicaTrechoInverso)});
+    reabre(ListaModalHub);
+}
+
+void TFManutencaoRP::SpeedButton21Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton21Click"), *ListaModalHub.Qry);
+    reabre(ListaModalHub);
 }
 
 void TFManutencaoRP::SpeedButton26Click()

@@ -107,6 +107,17 @@ public:
     void BtnExcecao4Click();
     void SpeedButton16Click();
     void SpeedButton17Click();
+    void BitBtn4Click();
+    void SpeedButton18Click();
+    void SpeedButton19Click();
+    void BitBtn14Click();
+    void SpeedButton34Click();
+    void SpeedButton35Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn3Click();
+    void SpeedButton20Click();
+    void SpeedButton21Click();
     void SpeedButton26Click();
     void BitBtn24Click();
     void SpeedButton44Click();
@@ -161,6 +172,14 @@ public:
         *EdtCustoZerarTaxasServico, *EdtCustoZerarTaxasServicoNome;
     QCheckBox *ChkZerarTxColeta, *ChkZerarTxEntrega;
 
+    ListaRP ListaModalAutomatico, ListaModalConfretes, ListaModalHub;
+    QComboBox *CBModalAutomaticoMatriz, *CBModalAutomaticoHubMatriz;
+    QLineEdit *EdtModalAutomaticoIDModal, *EdtModalAutomaticoDSModal, *EdtModalAutomaticoConfretes,
+        *EdtIdmodalConfretes, *EdtIdmodalConfretesNome, *EdtmodalConfretes, *EdtModalAutomaticoHubOrigem,
+        *EdtModalAutomaticoHubDestino, *EdtModalAutomaticoHubIDModal, *EdtModalAutomaticoHubDSModal,
+        *EdtModalAutomaticoHubConfretes;
+    QGroupBox* RGModalAutomaticoHubAplicaTrechoInverso;
+
     QComboBox* CbNivel;
     ListaRP ColunasRP, GrupoClienteUsuario, UsuarioExtracao;
     QLineEdit *EdtGrupoClienteUsuarioCodigo, *EdtGrupoClienteUsuarioNome, *EdtGrupoClienteUsuarioSigla;
@@ -173,6 +192,7 @@ private:
     void montaAbas();
     void montaRegras();
     void montaUsuarios();
+    void montaModais();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

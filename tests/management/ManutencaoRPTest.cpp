@@ -41,6 +41,8 @@ protected:
                     "delete from dbo.custo_excecao_trecho; delete from dbo.custo_carga_valor; "
                     "delete from dbo.custo_zerar_taxas; delete from dbo.grupocliente_usuario_rp; "
                     "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
+                    "delete from dbo.custo_modal_automatico; delete from dbo.custo_modal_automatico_confretes; "
+                    "delete from dbo.custo_modal_automatico_hub_transferencia;"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
     }
@@ -370,6 +372,41 @@ TEST_F(ManutencaoRPTest, CargaValorEZerarTaxas)
     user::click(&t, S("SpeedButton45"));
     ASSERT_EQ(lista.recordCount(), 1);
     EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(), S("SIM"));
+}
+
+// An automatic-modal rule takes its modal from the operation lookup and its confretes as a whole
+// number (checked first); a modal removed hides its rules from the lists.
+TEST_F(ManutencaoRPTest, ModalAutomaticoPelaPesquisaDeOperacoes)
+{
+    const int modal = valor(S("insert into dbo.operacao_analise_resultado (ds_analise_resultado, confretar, analise_modal) "
+                              "values ('AEREO TESTE', 'S', 'S') returning id_analise_resultado"))
+                          .toInt();
+    auto& t = tela();
+    escolheNaComplexa(QString::number(modal));
+    user::click(&t, S("BitBtn4"));
+    EXPECT_EQ(t.EdtModalAutomaticoDSModal->text(), S("AEREO TESTE"));
+    user::typeText(t.EdtModalAutomaticoConfretes, S("x"));
+    user::click(&t, S("SpeedButton18"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Valor inválido em \"Confretes\".")});
+    digita(t.EdtModalAutomaticoConfretes, S("2"));
+    user::click(&t, S("SpeedButton18"));
+    t.EdtModalAutomaticoHubOrigem->setText(S("GRU"));
+    t.EdtModalAutomaticoHubDestino->setText(S("CGH"));
+    t.EdtModalAutomaticoHubIDModal->setText(QString::number(modal));
+    user::typeText(t.EdtModalAutomaticoHubConfretes, S("1"));
+    user::click(&t, S("SpeedButton20"));
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(valor(S("select matriz || confretes from dbo.custo_modal_automatico")).toString(), S("NNFALSO2"));
+    EXPECT_EQ(valor(S("select matriz || sigla_origem || sigla_destino || aplica_trecho_inverso "
+                      "from dbo.custo_modal_automatico_hub_transferencia")).toString(),
+              S("NNFALSOGRUCGHN"));
+    EXPECT_EQ(t.ListaModalAutomatico.Qry->fieldByName(S("DS_ANALISE_RESULTADO")).asString(), S("AEREO TESTE"));
+
+    runScript(S("delete from dbo.operacao_analise_resultado where id_analise_resultado = %1").arg(modal));
+    auto& outra = tela();
+    EXPECT_EQ(outra.ListaModalAutomatico.Qry->recordCount(), 0) << "a rule of a removed modal is not listed";
+    EXPECT_EQ(outra.ListaModalHub.Qry->recordCount(), 0);
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_modal_automatico")).toInt(), 1) << "but kept";
 }
 
 // The users' settings of the RP: a column of the chosen level toggled, a client group per user,
