@@ -81,6 +81,16 @@ const std::vector<AcaoDeclaradaRP>& AcoesDeclaradasRP()
           {"@MATRIZ", "@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@CONFRETES", "@ID_MODAL", "@APLICA_TRECHO_INVERSO"}),
         A("TabSheet12", "SpeedButton21Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_HUB_TRANSFERENCIA", "E",
           {"@MATRIZ", "@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
+        A("TabSheet13", "SpeedButton32Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA_PERIODO", "I",
+          {"@PERIODO_INICIO", "@PERIODO_FIM"}),
+        A("TabSheet13", "SpeedButton32Click.Copia", "STORED_COPIA_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA", "",
+          {"@SEQ_PERIODO"}),
+        A("TabSheet13", "SpeedButton33Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA_PERIODO", "E", {"@SEQ"}),
+        A("TabSheet13", "SpeedButton22Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA", "I",
+          {"@SIGLA_GRUPO_CLIENTE", "@SEQ_PERIODO", "@SIGLA_FILIAL_COLETA", "@COD_CIDADE_ORIGEM", "@APLICAR_TRECHO_INVERSO",
+           "@APLICAR_METADE_CUSTO_ESTRUTURA", "@APLICAR_CUSTO_TRANSFERENCIA", "@UF", "@ID_SERVICO"}),
+        A("TabSheet13", "SpeedButton23Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA", "E",
+          {"@SIGLA_GRUPO_CLIENTE", "@SIGLA_FILIAL_COLETA", "@SEQ_PERIODO", "@SEQ", "@COD_CIDADE_ORIGEM"}),
         A("TabSheet15", "SpeedButton26Click", "STORED_IAE_CUSTO_CARGA_VALOR", "A", {"@CARGA_VALOR"}),
         A("TabSheet19", "SpeedButton44Click", "STORED_IAE_CUSTO_ZERAR_TAXAS", "I",
           {"@ID_SERVICO", "@ZERAR_TX_COLETA", "@ZERAR_TX_ENTREGA"}),
@@ -124,7 +134,8 @@ const AcaoDeclaradaRP& AcaoDeclaradaPorHandlerRP(const QString& handler)
     throw korv::db::DbError(korv::db::DbError::Kind::Usage, QStringLiteral("Ação não declarada: %1.").arg(handler));
 }
 
-void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores)
+korv::db::Variant ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores,
+                                const QString& retorno)
 {
     const AcaoDeclaradaRP& acao = AcaoDeclaradaPorHandlerRP(handler);
     if (valores.size() != std::size_t(acao.parametros.size()))
@@ -137,6 +148,7 @@ void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>&
     for (qsizetype i = 0; i < acao.parametros.size(); ++i)
         stored.paramByName(acao.parametros[i]).value = valores[std::size_t(i)];
     stored.execute();
+    return retorno.isEmpty() ? korv::db::Variant() : stored.paramByName(retorno).value;
 }
 
 void ExcluiLinhaRP(const QString& handler, const korv::db::Dataset& lista)

@@ -31,8 +31,10 @@ struct AcaoDeclaradaRP {
 const std::vector<AcaoDeclaradaRP>& AcoesDeclaradasRP();
 const AcaoDeclaradaRP& AcaoDeclaradaPorHandlerRP(const QString& handler);
 
-// Runs the action of `handler` with its values, in the declared order, on the main connection.
-void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores);
+// Runs the action of `handler` with its values, in the declared order, on the main connection;
+// answers the output parameter `retorno` when one is named.
+korv::db::Variant ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores,
+                                const QString& retorno = {});
 
 namespace korv::db {
 class Dataset;

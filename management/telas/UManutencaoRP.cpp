@@ -236,8 +236,9 @@ void TFManutencaoRP::montaAbas()
     montaRegras();
     montaUsuarios();
     montaModais();
-    // PROVISIONAL: the tabs 13, 14, 16 and 20 show their caption only; their tables come with the
-    // consolidated, escort and attendant periods and the client-group imports.
+    montaClassificacaoConsolidada();
+    // PROVISIONAL: the tabs 14, 16 and 20 show their caption only; their tables come with the
+    // escort and attendant periods and the client-group imports.
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
@@ -895,6 +896,116 @@ void TFManutencaoRP::montaModais()
                   botao(aba, "SpeedButton21", QStringLiteral("-"), &TFManutencaoRP::SpeedButton21Click));
 }
 
+// A whole-number code of an edit, empty when the edit is.
+static Variant CodigoOpcional(const QLineEdit* edit)
+{
+    return edit->text().trimmed().isEmpty() ? Variant() : Variant(edit->text().trimmed().toInt());
+}
+
+void TFManutencaoRP::montaClassificacaoConsolidada()
+{
+    QWidget* aba = TabSheet[13];
+    ClassificacaoConsolidada = new TListaVigenciaRP(
+        this,
+        {.excluiVigencia = QStringLiteral("SpeedButton33Click"),
+         .sqlDetalhe = QStringLiteral(
+             "select c.seq, c.seq_periodo, c.sigla_grupo_cliente, c.sigla_filial_coleta, c.cod_cidade_origem, "
+             "d.descricao, d.sig_estado, c.aplicar_custo_transferencia, c.aplicar_metade_custo_estrutura, "
+             "c.aplicar_trecho_inverso, c.uf, c.id_servico, s.ds_servico "
+             "from dbo.custo_classificacao_coleta_consolidada c "
+             "left join dbo.cidade d on d.codigo = c.cod_cidade_origem "
+             "left join dbo.servico s on s.id_servico = c.id_servico where c.seq_periodo = :seq "
+             "order by c.sigla_grupo_cliente, c.seq"),
+         .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sig. Grupo Cliente"),
+                            ColunaRP("SIGLA_FILIAL_COLETA", "Sig. Filial Coleta"),
+                            ColunaRP("COD_CIDADE_ORIGEM", "Cód Cidade Origem"), ColunaRP("DESCRICAO", "Cidade"),
+                            ColunaRP("SIG_ESTADO", "Estado"),
+                            ColunaRP("APLICAR_CUSTO_TRANSFERENCIA", "Aplicar Custo Transferência"),
+                            ColunaRP("APLICAR_METADE_CUSTO_ESTRUTURA", "Aplicar Metade Custo Estrutura"),
+                            ColunaRP("APLICAR_TRECHO_INVERSO", "Aplicar Trecho Inverso"), ColunaRP("UF", "UF"),
+                            ColunaRP("ID_SERVICO", "ID Servico"), ColunaRP("DS_SERVICO", "Descricao")},
+         .gridVigencia = QStringLiteral("DBGridClassificacaoColetaConsolidadaPeriodo"),
+         .btnExcluirVigencia = QStringLiteral("SpeedButton33"),
+         .qryVigencia = QStringLiteral("qryCustoClassificacaoColetaConsolidadaPeriodo"),
+         .dsVigencia = QStringLiteral("dsClassificacaoColetaConsolidadaPeriodo"),
+         .qryDetalhe = QStringLiteral("qryCustoClassificacaoColetaConsolidada"),
+         .dsDetalhe = QStringLiteral("dsClassificacaoColetaConsolidada"),
+         .gridDetalhe = QStringLiteral("DBGridClassificacaoColetaConsolidada"),
+         .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim "
+                                     "from dbo.custo_classificacao_coleta_consolidada_periodo "
+                                     "order by periodo_inicio desc, seq desc"),
+         .campoChave = QStringLiteral("SEQ"),
+         .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                           {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    AoClicar(ClassificacaoConsolidada->BtnExcluirVigencia, this, [this] { SpeedButton33Click(); });
+    MenuClassificacaoColetaConsolidada = criaMenuExportar(QStringLiteral("MenuClassificacaoColetaConsolidada"));
+    ClassificacaoConsolidada->GridDetalhe->setPopupMenu(MenuClassificacaoColetaConsolidada);
+
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    edtCustoClassificacaoColetaConsolidadaSigGrupoCliente = leitura(aba, "edtCustoClassificacaoColetaConsolidadaSigGrupoCliente");
+    edtCustoClassificacaoColetaConsolidadaIDCidade = leitura(aba, "edtCustoClassificacaoColetaConsolidadaIDCidade");
+    edtCustoClassificacaoColetaConsolidadaCidade = leitura(aba, "edtCustoClassificacaoColetaConsolidadaCidade");
+    edtCustoClassificacaoColetaConsolidadaIDServico = leitura(aba, "edtCustoClassificacaoColetaConsolidadaIDServico");
+    edtCustoClassificacaoColetaConsolidadaDSServico = leitura(aba, "edtCustoClassificacaoColetaConsolidadaDSServico");
+    for (QLineEdit* curto : {edtCustoClassificacaoColetaConsolidadaSigGrupoCliente,
+                             edtCustoClassificacaoColetaConsolidadaIDCidade,
+                             edtCustoClassificacaoColetaConsolidadaIDServico})
+        curto->setMaximumWidth(50);
+    edtCustoClassificacaoColetaConsolidadaUF = EditMaiusculo(edit(aba, "edtCustoClassificacaoColetaConsolidadaUF"), 10);
+    edtCustoClassificacaoColetaConsolidadaUF->setMaximumWidth(50);
+    CbClassificacaoColetaConsolidadaFilial =
+        ListaFixa(aba, "CbClassificacaoColetaConsolidadaFilial",
+                  {QStringLiteral("SAO"), QStringLiteral("BHZ"), QStringLiteral("RIO"), QStringLiteral("BSB"),
+                   QStringLiteral("MAO"), QStringLiteral("AGE"), QStringLiteral("VIX")});
+    CbClassificacaoColetaConsolidadaFilial->setCurrentIndex(-1);
+    RGAplicarMetadeCustoEstrutura =
+        RadioSimNao(aba, "RGAplicarMetadeCustoEstrutura", U("Aplicar Metade do Custo  com Estrutura"), false);
+    RGAplicarCustoTransferencia = RadioSimNao(aba, "RGAplicarCustoTransferencia", U("Aplicar Custo Transferência"), false);
+    EdtClassificacaoColetaConsolidadaPeriodoInicio = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtClassificacaoColetaConsolidadaPeriodoInicio->setObjectName(QStringLiteral("EdtClassificacaoColetaConsolidadaPeriodoInicio"));
+    EdtClassificacaoColetaConsolidadaPeriodoFim = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtClassificacaoColetaConsolidadaPeriodoFim->setObjectName(QStringLiteral("EdtClassificacaoColetaConsolidadaPeriodoFim"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo Cliente")),
+                                    edtCustoClassificacaoColetaConsolidadaSigGrupoCliente,
+                                    pesquisa(aba, "BitBtn7", &TFManutencaoRP::BitBtn7Click),
+                                    new QLabel(QStringLiteral("Filial Coleta")), CbClassificacaoColetaConsolidadaFilial,
+                                    new QLabel(QStringLiteral("Cidade")), edtCustoClassificacaoColetaConsolidadaIDCidade,
+                                    edtCustoClassificacaoColetaConsolidadaCidade,
+                                    pesquisa(aba, "BitBtn9", &TFManutencaoRP::BitBtn9Click), new QLabel(QStringLiteral("UF")),
+                                    edtCustoClassificacaoColetaConsolidadaUF}));
+    layout->addWidget(Entrada(aba, {new QLabel(U("Serviço")), edtCustoClassificacaoColetaConsolidadaIDServico,
+                                    edtCustoClassificacaoColetaConsolidadaDSServico,
+                                    pesquisa(aba, "BitBtn17", &TFManutencaoRP::BitBtn17Click),
+                                    RGAplicarMetadeCustoEstrutura, RGAplicarCustoTransferencia,
+                                    botao(aba, "SpeedButton22", QStringLiteral("+"), &TFManutencaoRP::SpeedButton22Click)}));
+    auto* meio = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    lista->addWidget(ClassificacaoConsolidada->GridDetalhe, 1);
+    lista->addWidget(botao(aba, "SpeedButton23", QStringLiteral("-"), &TFManutencaoRP::SpeedButton23Click), 0,
+                     Qt::AlignLeft);
+    meio->addLayout(lista, 3);
+    auto* periodos = new QVBoxLayout;
+    periodos->addWidget(Entrada(aba, {new QLabel(U("Período")), EdtClassificacaoColetaConsolidadaPeriodoInicio,
+                                      new QLabel(QStringLiteral("a")), EdtClassificacaoColetaConsolidadaPeriodoFim,
+                                      botao(aba, "SpeedButton32", QStringLiteral("+"), &TFManutencaoRP::SpeedButton32Click)}));
+    periodos->addWidget(ClassificacaoConsolidada->grupoVigencias(), 1);
+    meio->addLayout(periodos, 1);
+    layout->addLayout(meio, 1);
+}
+
 void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino,
                                   QGroupBox*& inverso, QGroupBox*& confretes, ListaRP& lista, const char* sufixo)
 {
@@ -938,10 +1049,11 @@ void TFManutencaoRP::FormCreate()
     PageControl1->setCurrentIndex(0);
     korv::db::Dataset::openTogether(
         {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
+         ClassificacaoConsolidada->QryVigencia,
          ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
          ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
          ListaZerarTaxas.Qry, ListaModalAutomatico.Qry, ListaModalConfretes.Qry, ListaModalHub.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
-    for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura})
+    for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura, ClassificacaoConsolidada})
         lista->QryVigencia->first();
     aplicaDireitoUsuarios();
 }
@@ -1304,6 +1416,65 @@ void TFManutencaoRP::SpeedButton17Click()
 {
     ExcluiLinhaRP(QStringLiteral("SpeedButton17Click"), *ListaExcecaoTrecho.Qry);
     reabre(ListaExcecaoTrecho);
+}
+
+void TFManutencaoRP::BitBtn7Click()
+{
+    edtCustoClassificacaoColetaConsolidadaSigGrupoCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn9Click()
+{
+    edtCustoClassificacaoColetaConsolidadaIDCidade->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")));
+    edtCustoClassificacaoColetaConsolidadaCidade->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFManutencaoRP::BitBtn17Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    edtCustoClassificacaoColetaConsolidadaIDServico->setText(RetornoPesquisa1);
+    edtCustoClassificacaoColetaConsolidadaDSServico->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::SpeedButton22Click()
+{
+    if (ClassificacaoConsolidada->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton22Click"),
+                  {edtCustoClassificacaoColetaConsolidadaSigGrupoCliente->text(), ClassificacaoConsolidada->idVigencia(),
+                   CbClassificacaoColetaConsolidadaFilial->currentText(),
+                   CodigoOpcional(edtCustoClassificacaoColetaConsolidadaIDCidade), QStringLiteral("N"),
+                   SimNaoRP(RGAplicarMetadeCustoEstrutura), SimNaoRP(RGAplicarCustoTransferencia),
+                   edtCustoClassificacaoColetaConsolidadaUF->text(),
+                   CodigoOpcional(edtCustoClassificacaoColetaConsolidadaIDServico)});
+    ClassificacaoConsolidada->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton23Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton23Click"), *ClassificacaoConsolidada->QryDetalhe);
+    ClassificacaoConsolidada->reabreDetalhe();
+}
+
+// A new period, and on the clerk's yes the rows of the period before it copied into it.
+void TFManutencaoRP::SpeedButton32Click()
+{
+    const QDate inicio = DataDigitadaRP(this, EdtClassificacaoColetaConsolidadaPeriodoInicio, U("Período Início"));
+    const QDate fim = DataDigitadaRP(this, EdtClassificacaoColetaConsolidadaPeriodoFim, U("Período Fim"));
+    const Variant novo = ExecutaAcaoRP(QStringLiteral("SpeedButton32Click"), {inicio, fim}, QStringLiteral("@RET_SEQ"));
+    if (MensagemSistema(this, U("Deseja copiar para o novo período os registros do último período cadastrado??"),
+                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+        ExecutaAcaoRP(QStringLiteral("SpeedButton32Click.Copia"), {novo});
+    ClassificacaoConsolidada->reabreVigencias();
+}
+
+void TFManutencaoRP::SpeedButton33Click()
+{
+    ClassificacaoConsolidada->excluiVigencia();
 }
 
 void TFManutencaoRP::BitBtn4Click()

@@ -107,6 +107,14 @@ public:
     void BtnExcecao4Click();
     void SpeedButton16Click();
     void SpeedButton17Click();
+    // "Classificação Coleta Consolidada"
+    void BitBtn7Click();
+    void BitBtn9Click();
+    void BitBtn17Click();
+    void SpeedButton22Click();
+    void SpeedButton23Click();
+    void SpeedButton32Click();
+    void SpeedButton33Click();
     void BitBtn4Click();
     void SpeedButton18Click();
     void SpeedButton19Click();
@@ -172,6 +180,15 @@ public:
         *EdtCustoZerarTaxasServico, *EdtCustoZerarTaxasServicoNome;
     QCheckBox *ChkZerarTxColeta, *ChkZerarTxEntrega;
 
+    TListaVigenciaRP* ClassificacaoConsolidada;
+    korv::ui::MaskEdit *EdtClassificacaoColetaConsolidadaPeriodoInicio, *EdtClassificacaoColetaConsolidadaPeriodoFim;
+    QLineEdit *edtCustoClassificacaoColetaConsolidadaSigGrupoCliente, *edtCustoClassificacaoColetaConsolidadaIDCidade,
+        *edtCustoClassificacaoColetaConsolidadaCidade, *edtCustoClassificacaoColetaConsolidadaIDServico,
+        *edtCustoClassificacaoColetaConsolidadaDSServico, *edtCustoClassificacaoColetaConsolidadaUF;
+    QComboBox* CbClassificacaoColetaConsolidadaFilial;
+    QGroupBox *RGAplicarMetadeCustoEstrutura, *RGAplicarCustoTransferencia;
+    QMenu* MenuClassificacaoColetaConsolidada;
+
     ListaRP ListaModalAutomatico, ListaModalConfretes, ListaModalHub;
     QComboBox *CBModalAutomaticoMatriz, *CBModalAutomaticoHubMatriz;
     QLineEdit *EdtModalAutomaticoIDModal, *EdtModalAutomaticoDSModal, *EdtModalAutomaticoConfretes,
@@ -193,6 +210,7 @@ private:
     void montaRegras();
     void montaUsuarios();
     void montaModais();
+    void montaClassificacaoConsolidada();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

@@ -42,6 +42,7 @@ protected:
                     "delete from dbo.custo_zerar_taxas; delete from dbo.grupocliente_usuario_rp; "
                     "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
                     "delete from dbo.custo_modal_automatico; delete from dbo.custo_modal_automatico_confretes; "
+                    "delete from dbo.custo_classificacao_coleta_consolidada_periodo; "
                     "delete from dbo.custo_modal_automatico_hub_transferencia;"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
@@ -372,6 +373,45 @@ TEST_F(ManutencaoRPTest, CargaValorEZerarTaxas)
     user::click(&t, S("SpeedButton45"));
     ASSERT_EQ(lista.recordCount(), 1);
     EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(), S("SIM"));
+}
+
+// The consolidated classification: no period, no add; a row by the client-group lookup always
+// sends "N" as the inverse leg; a new period asks whether to copy: Yes copies the rows of the
+// period before it into the new one (listed first), No copies nothing.
+TEST_F(ManutencaoRPTest, ClassificacaoConsolidadaComCopiaDoPeriodo)
+{
+    auto& t = tela();
+    user::click(&t, S("SpeedButton22"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Cadastre ou selecione um período.")});
+    hook.clear();
+    auto periodo = [&](const char* inicio, const char* fim, QMessageBox::StandardButton copia) {
+        digita(t.EdtClassificacaoColetaConsolidadaPeriodoInicio, S(inicio));
+        digita(t.EdtClassificacaoColetaConsolidadaPeriodoFim, S(fim));
+        hook.answerMessageContaining(S("Deseja copiar"), copia);
+        user::click(&t, S("SpeedButton32"));
+    };
+    periodo("01012026", "31012026", QMessageBox::No);
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesGrupoCliente"), S("ACM"));
+    user::click(&t, S("BitBtn7"));
+    t.CbClassificacaoColetaConsolidadaFilial->setCurrentText(S("RIO"));
+    user::click(t.RGAplicarCustoTransferencia->findChild<QRadioButton*>(S("RGAplicarCustoTransferenciaSim")));
+    user::click(&t, S("SpeedButton22"));
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(valor(S("select sigla_grupo_cliente || sigla_filial_coleta || aplicar_custo_transferencia || "
+                      "aplicar_metade_custo_estrutura || aplicar_trecho_inverso "
+                      "from dbo.custo_classificacao_coleta_consolidada")).toString(),
+              S("ACMRIOSNN"));
+
+    periodo("01022026", "28022026", QMessageBox::Yes);
+    periodo("01032026", "31032026", QMessageBox::No);
+    EXPECT_EQ(valor(S("select string_agg(to_char(p.periodo_inicio, 'MM'), ',' order by p.periodo_inicio) "
+                      "from dbo.custo_classificacao_coleta_consolidada c "
+                      "join dbo.custo_classificacao_coleta_consolidada_periodo p on p.seq = c.seq_periodo")).toString(),
+              S("01,02")) << "February got January's row, March nothing";
+    ASSERT_EQ(t.ClassificacaoConsolidada->QryVigencia->recordCount(), 3);
+    EXPECT_EQ(t.ClassificacaoConsolidada->QryVigencia->fieldByName(S("PERIODO_INICIO")).asDate(), QDate(2026, 3, 1))
+        << "the newest period first";
+    EXPECT_EQ(t.ClassificacaoConsolidada->QryDetalhe->recordCount(), 0);
 }
 
 // An automatic-modal rule takes its modal from the operation lookup and its confretes as a whole

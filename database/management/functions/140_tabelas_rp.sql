@@ -175,3 +175,54 @@ begin
       stored_iae_custo_imposto_grupo_cliente.sigla_grupo_cliente;
   end if;
 end $$;
+
+select dbo.cria_stored_iae('dbo.custo_classificacao_coleta_consolidada_periodo', 'ret_seq', 'Período');
+
+create function dbo.valida_custo_classificacao_coleta_consolidada(tipo varchar,
+                                                                  linha dbo.custo_classificacao_coleta_consolidada)
+returns dbo.custo_classificacao_coleta_consolidada
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.custo_classificacao_coleta_consolidada_periodo p
+                                 where p.seq = linha.seq_periodo) then
+    raise exception 'Selecione um período.';
+  end if;
+  linha.sigla_grupo_cliente := upper(btrim(linha.sigla_grupo_cliente));
+  linha.uf := upper(btrim(linha.uf));
+  linha.sigla_filial_coleta := nullif(btrim(linha.sigla_filial_coleta), '');
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_classificacao_coleta_consolidada', 'ret_seq', 'Classificação');
+
+-- Copies into a period (the newest one when none is given) the rows of the period registered
+-- before it, adding what it lacks.
+create function dbo.stored_copia_custo_classificacao_coleta_consolidada(seq_periodo integer default null)
+returns void
+language plpgsql as $$
+declare
+  destino dbo.custo_classificacao_coleta_consolidada_periodo;
+  origem integer;
+begin
+  select * into destino from dbo.custo_classificacao_coleta_consolidada_periodo p
+   where p.seq = coalesce(stored_copia_custo_classificacao_coleta_consolidada.seq_periodo,
+                          (select max(q.seq) from dbo.custo_classificacao_coleta_consolidada_periodo q));
+  if destino.seq is null then
+    raise exception 'Período não cadastrado.';
+  end if;
+  select p.seq into origem from dbo.custo_classificacao_coleta_consolidada_periodo p
+   where p.seq <> destino.seq and (p.periodo_inicio, p.seq) < (destino.periodo_inicio, destino.seq)
+   order by p.periodo_inicio desc, p.seq desc limit 1;
+  insert into dbo.custo_classificacao_coleta_consolidada (seq_periodo, sigla_grupo_cliente, sigla_filial_coleta,
+                                                          cod_cidade_origem, aplicar_custo_transferencia,
+                                                          aplicar_metade_custo_estrutura, aplicar_trecho_inverso, uf,
+                                                          id_servico)
+  select destino.seq, c.sigla_grupo_cliente, c.sigla_filial_coleta, c.cod_cidade_origem, c.aplicar_custo_transferencia,
+         c.aplicar_metade_custo_estrutura, c.aplicar_trecho_inverso, c.uf, c.id_servico
+    from dbo.custo_classificacao_coleta_consolidada c
+   where c.seq_periodo = origem
+     and not exists (select 1 from dbo.custo_classificacao_coleta_consolidada d
+                      where d.seq_periodo = destino.seq and d.sigla_grupo_cliente = c.sigla_grupo_cliente
+                        and d.sigla_filial_coleta is not distinct from c.sigla_filial_coleta
+                        and d.cod_cidade_origem is not distinct from c.cod_cidade_origem
+                        and d.uf is not distinct from c.uf and d.id_servico is not distinct from c.id_servico);
+end $$;
