@@ -127,6 +127,14 @@ begin
    where v.dt_vigencia <= inicio order by v.dt_vigencia desc, v.id_vigencia desc limit 1;
 
   delete from dbo.custo_imposto_grupo_cliente c where c.seq_periodo = periodo;
+  -- One pass over the period's notes (by their issue date), summed per group of their payer.
+  with fretes as (
+    select m.sig_grupocliente as sigla, sum(nd.valor_tot_frete_nd) as total
+      from dbo.nota_despacho nd
+      join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = nd.ter_cod_cnpj_cpf
+     where nd.data_emissao between inicio and fim
+       and coalesce(nd.status, 'L') <> 'C'
+     group by m.sig_grupocliente)
   insert into dbo.custo_imposto_grupo_cliente (seq_periodo, sigla_grupo_cliente, data_inclusao, total, imposto,
                                                faturamento_acima_20_mil, usuario)
   select periodo, g.sigla, localtimestamp(0), t.total,
@@ -138,13 +146,8 @@ begin
                     limit 1), 0),
          t.total > 20000, dbo.usuario_carimbo(stored_atualiza_custo_imposto_grupo_cliente.usuario)
     from dbo.grupocliente g
-    cross join lateral (
-      select coalesce(sum(nd.valor_tot_frete_nd), 0)::numeric(19,4) as total
-        from dbo.nota_despacho nd
-       where nd.data_emissao between inicio and fim
-         and coalesce(nd.status, 'L') <> 'C'
-         and nd.ter_cod_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
-                                      where m.sig_grupocliente = g.sigla)) t
+    left join fretes f on f.sigla = g.sigla
+    cross join lateral (select coalesce(f.total, 0)::numeric(19,4) as total) t
    where g.rp_atualiza_imposto;
 end $$;
 
