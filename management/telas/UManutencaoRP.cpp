@@ -237,8 +237,9 @@ void TFManutencaoRP::montaAbas()
     montaUsuarios();
     montaModais();
     montaClassificacaoConsolidada();
-    // PROVISIONAL: the tabs 14, 16 and 20 show their caption only; their tables come with the
-    // escort and attendant periods and the client-group imports.
+    montaCustoPA();
+    // PROVISIONAL: the tabs 14 and 20 show their caption only; their tables come with the escort
+    // periods and the client-group imports.
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
@@ -1006,6 +1007,125 @@ void TFManutencaoRP::montaClassificacaoConsolidada()
     layout->addLayout(meio, 1);
 }
 
+void TFManutencaoRP::montaCustoPA()
+{
+    QWidget* aba = TabSheet[16];
+    CustoPA = new TListaVigenciaRP(
+        this,
+        {.excluiVigencia = QStringLiteral("SpeedButton30Click"),
+         .sqlDetalhe = QStringLiteral(
+             "select c.seq, c.seq_periodo, c.sigla_grupo_cliente, c.sigla_filial_coleta, c.cod_cidade_origem, "
+             "d.descricao, d.sig_estado, c.custo_valor, c.receita_valor, c.custo_valor_fds, c.receita_valor_fds, "
+             "c.qtd_dias_operacao, c.qt_operacoes_periodo_fds, c.uf, c.id_servico, s.ds_servico "
+             "from dbo.custo_pa c left join dbo.cidade d on d.codigo = c.cod_cidade_origem "
+             "left join dbo.servico s on s.id_servico = c.id_servico where c.seq_periodo = :seq "
+             "order by c.sigla_grupo_cliente, c.seq"),
+         .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sig. Grupo Cliente"),
+                            ColunaRP("SIGLA_FILIAL_COLETA", "Sig. Filial Coleta"), ColunaRP("DESCRICAO", "Cidade"),
+                            ColunaRP("SIG_ESTADO", "Estado"), ColunaRP("CUSTO_VALOR", "Vl Custo"),
+                            ColunaRP("RECEITA_VALOR", "Vl Receita"), ColunaRP("CUSTO_VALOR_FDS", "Vl Custo FDS"),
+                            ColunaRP("RECEITA_VALOR_FDS", "Vl Receita FDS"),
+                            ColunaRP("QTD_DIAS_OPERACAO", "Qt Dias Operacao"),
+                            ColunaRP("QT_OPERACOES_PERIODO_FDS", "Qt Dias Operacao FDS"), ColunaRP("UF", "UF"),
+                            ColunaRP("ID_SERVICO", "ID Servico"), ColunaRP("DS_SERVICO", "Descrição Servico")},
+         .gridVigencia = QStringLiteral("DBGridCustoPAPeriodo"),
+         .btnExcluirVigencia = QStringLiteral("SpeedButton30"),
+         .qryVigencia = QStringLiteral("QryCustoPAPeriodo"),
+         .dsVigencia = QStringLiteral("dsCustoPAPeriodo"),
+         .qryDetalhe = QStringLiteral("QryCustoPA"),
+         .dsDetalhe = QStringLiteral("dsCustoPA"),
+         .gridDetalhe = QStringLiteral("DBGridCustoPA"),
+         .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim from dbo.custo_pa_periodo "
+                                     "order by periodo_inicio desc, seq desc"),
+         .campoChave = QStringLiteral("SEQ"),
+         .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                           {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    AoClicar(CustoPA->BtnExcluirVigencia, this, [this] { SpeedButton30Click(); });
+    MenuCustoPA = criaMenuExportar(QStringLiteral("MenuCustoPA"));
+    CustoPA->GridDetalhe->setPopupMenu(MenuCustoPA);
+    ListaCustoPAFDS = criaLista(aba, QStringLiteral("CustoPAFDS"),
+                                QStringLiteral("select id_seq, seq_periodo, custo_valor_fds, receita_valor_fds "
+                                               "from dbo.custo_pa_fds where seq_periodo = :seq order by id_seq"),
+                                {ColunaRP("CUSTO_VALOR_FDS", "Valor Custo FDS"),
+                                 ColunaRP("RECEITA_VALOR_FDS", "Valor Receita FDS")});
+    ListaCustoPAFDS.Qry->setObjectName(QStringLiteral("QryCustoPAFDS"));
+    ListaCustoPAFDS.Qry->setParamValues({0});
+    connect(CustoPA->DSVigencia, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        if (!campo)
+            ExecutaAcao(this, [this] { dsCustoPAPeriodoDataChange(); });
+    });
+
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    EdtCustoPASigGrupo = leitura(aba, "EdtCustoPASigGrupo");
+    EdtCustoPAIDCidade = leitura(aba, "EdtCustoPAIDCidade");
+    EdtCustoPACidade = leitura(aba, "EdtCustoPACidade");
+    EdtCustoPAIDServico = leitura(aba, "EdtCustoPAIDServico");
+    EdtCustoPADSServico = leitura(aba, "EdtCustoPADSServico");
+    for (QLineEdit* curto : {EdtCustoPASigGrupo, EdtCustoPAIDCidade, EdtCustoPAIDServico})
+        curto->setMaximumWidth(50);
+    EdtCustoPAUF = EditMaiusculo(edit(aba, "EdtCustoPAUF"), 10);
+    EdtCustoPAUF->setMaximumWidth(50);
+    CbCustoPAFilial = ListaFixa(aba, "CbCustoPAFilial",
+                                {QStringLiteral("SAO"), QStringLiteral("BHZ"), QStringLiteral("RIO"), QStringLiteral("BSB"),
+                                 QStringLiteral("MAO"), QStringLiteral("AGE"), QStringLiteral("VIX")});
+    CbCustoPAFilial->setCurrentIndex(-1);
+    EdtCustoPAValorReceita = edit(aba, "EdtCustoPAValorReceita");
+    EdtCustoPAValorCusto = edit(aba, "EdtCustoPAValorCusto");
+    EdtCustoPAValorReceitaFDS = edit(aba, "EdtCustoPAValorReceitaFDS");
+    EdtCustoPAValorCustoFDS = edit(aba, "EdtCustoPAValorCustoFDS");
+    EdtCustoPAValorReceitaFDSFDS = edit(aba, "EdtCustoPAValorReceitaFDSFDS");
+    EdtCustoPAValorCustoFDSFDS = edit(aba, "EdtCustoPAValorCustoFDSFDS");
+    EdtCustoPAPeriodoIni = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtCustoPAPeriodoIni->setObjectName(QStringLiteral("EdtCustoPAPeriodoIni"));
+    EdtCustoPAPeriodoFim = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtCustoPAPeriodoFim->setObjectName(QStringLiteral("EdtCustoPAPeriodoFim"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo Cliente")), EdtCustoPASigGrupo,
+                                    pesquisa(aba, "BitBtn12", &TFManutencaoRP::BitBtn12Click),
+                                    new QLabel(QStringLiteral("Filial Coleta")), CbCustoPAFilial,
+                                    new QLabel(QStringLiteral("Cidade")), EdtCustoPAIDCidade, EdtCustoPACidade,
+                                    pesquisa(aba, "BitBtn13", &TFManutencaoRP::BitBtn13Click),
+                                    new QLabel(QStringLiteral("UF")), EdtCustoPAUF, new QLabel(U("Serviço")),
+                                    EdtCustoPAIDServico, EdtCustoPADSServico,
+                                    pesquisa(aba, "BitBtn19", &TFManutencaoRP::BitBtn19Click)}));
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Valor Receita")), EdtCustoPAValorReceita,
+                                    new QLabel(QStringLiteral("Valor Custo")), EdtCustoPAValorCusto,
+                                    new QLabel(QStringLiteral("Valor Receita FDS")), EdtCustoPAValorReceitaFDS,
+                                    new QLabel(QStringLiteral("Valor Custo FDS")), EdtCustoPAValorCustoFDS,
+                                    botao(aba, "SpeedButton3", QStringLiteral("+"), &TFManutencaoRP::SpeedButton3Click)}));
+    auto* meio = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    lista->addWidget(CustoPA->GridDetalhe, 1);
+    lista->addWidget(botao(aba, "SpeedButton29", QStringLiteral("-"), &TFManutencaoRP::SpeedButton29Click), 0,
+                     Qt::AlignLeft);
+    meio->addLayout(lista, 3);
+    auto* periodos = new QVBoxLayout;
+    periodos->addWidget(Entrada(aba, {new QLabel(U("Período")), EdtCustoPAPeriodoIni, new QLabel(QStringLiteral("a")),
+                                      EdtCustoPAPeriodoFim,
+                                      botao(aba, "SpeedButton31", QStringLiteral("+"), &TFManutencaoRP::SpeedButton31Click)}));
+    periodos->addWidget(CustoPA->grupoVigencias(), 1);
+    periodos->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Valor Custo FDS")), EdtCustoPAValorCustoFDSFDS,
+                                      new QLabel(QStringLiteral("Valor Receita FDS")), EdtCustoPAValorReceitaFDSFDS,
+                                      botao(aba, "SpeedButton47", QStringLiteral("+"), &TFManutencaoRP::SpeedButton47Click)}));
+    periodos->addWidget(ListaCustoPAFDS.Grid, 1);
+    periodos->addWidget(botao(aba, "SpeedButton46", QStringLiteral("-"), &TFManutencaoRP::SpeedButton46Click), 0,
+                        Qt::AlignLeft);
+    meio->addLayout(periodos, 1);
+    layout->addLayout(meio, 1);
+}
+
 void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino,
                                   QGroupBox*& inverso, QGroupBox*& confretes, ListaRP& lista, const char* sufixo)
 {
@@ -1049,12 +1169,14 @@ void TFManutencaoRP::FormCreate()
     PageControl1->setCurrentIndex(0);
     korv::db::Dataset::openTogether(
         {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
-         ClassificacaoConsolidada->QryVigencia,
+         ClassificacaoConsolidada->QryVigencia, CustoPA->QryVigencia,
          ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
          ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
          ListaZerarTaxas.Qry, ListaModalAutomatico.Qry, ListaModalConfretes.Qry, ListaModalHub.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
-    for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura, ClassificacaoConsolidada})
+    for (TListaVigenciaRP* lista :
+         {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura, ClassificacaoConsolidada, CustoPA})
         lista->QryVigencia->first();
+    dsCustoPAPeriodoDataChange();
     aplicaDireitoUsuarios();
 }
 
@@ -1475,6 +1597,92 @@ void TFManutencaoRP::SpeedButton32Click()
 void TFManutencaoRP::SpeedButton33Click()
 {
     ClassificacaoConsolidada->excluiVigencia();
+}
+
+void TFManutencaoRP::BitBtn12Click()
+{
+    EdtCustoPASigGrupo->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn13Click()
+{
+    EdtCustoPAIDCidade->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")));
+    EdtCustoPACidade->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFManutencaoRP::BitBtn19Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    EdtCustoPAIDServico->setText(RetornoPesquisa1);
+    EdtCustoPADSServico->setText(RetornoPesquisa2);
+}
+
+// The four values as currency, an empty edit counting as zero.
+void TFManutencaoRP::SpeedButton3Click()
+{
+    const Currency receita = ValorDigitadoRP(this, EdtCustoPAValorReceita, QStringLiteral("Valor Receita"), true);
+    const Currency custo = ValorDigitadoRP(this, EdtCustoPAValorCusto, QStringLiteral("Valor Custo"), true);
+    const Currency receitaFds = ValorDigitadoRP(this, EdtCustoPAValorReceitaFDS, QStringLiteral("Valor Receita FDS"), true);
+    const Currency custoFds = ValorDigitadoRP(this, EdtCustoPAValorCustoFDS, QStringLiteral("Valor Custo FDS"), true);
+    if (CustoPA->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton3Click"),
+                  {CustoPA->idVigencia(), EdtCustoPASigGrupo->text(), CbCustoPAFilial->currentText(),
+                   CodigoOpcional(EdtCustoPAIDCidade), QVariant::fromValue(receita), QVariant::fromValue(custo),
+                   QVariant::fromValue(receitaFds), QVariant::fromValue(custoFds), EdtCustoPAUF->text(),
+                   CodigoOpcional(EdtCustoPAIDServico)});
+    CustoPA->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton29Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton29Click"), *CustoPA->QryDetalhe);
+    CustoPA->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton31Click()
+{
+    const QDate inicio = DataDigitadaRP(this, EdtCustoPAPeriodoIni, U("Período Início"));
+    const QDate fim = DataDigitadaRP(this, EdtCustoPAPeriodoFim, U("Período Fim"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton31Click"), {inicio, fim});
+    CustoPA->reabreVigencias();
+    dsCustoPAPeriodoDataChange();
+}
+
+void TFManutencaoRP::SpeedButton30Click()
+{
+    CustoPA->excluiVigencia();
+    dsCustoPAPeriodoDataChange();
+}
+
+void TFManutencaoRP::dsCustoPAPeriodoDataChange()
+{
+    ListaCustoPAFDS.Qry->close();
+    ListaCustoPAFDS.Qry->setParamValues({CustoPA->idVigencia()});
+    ListaCustoPAFDS.Qry->open();
+}
+
+void TFManutencaoRP::SpeedButton47Click()
+{
+    const Currency receita = ValorDigitadoRP(this, EdtCustoPAValorReceitaFDSFDS, QStringLiteral("Valor Receita FDS"), true);
+    const Currency custo = ValorDigitadoRP(this, EdtCustoPAValorCustoFDSFDS, QStringLiteral("Valor Custo FDS"), true);
+    if (CustoPA->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton47Click"),
+                  {CustoPA->idVigencia(), QVariant::fromValue(receita), QVariant::fromValue(custo)});
+    reabre(ListaCustoPAFDS);
+}
+
+void TFManutencaoRP::SpeedButton46Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton46Click"), *ListaCustoPAFDS.Qry);
+    reabre(ListaCustoPAFDS);
 }
 
 void TFManutencaoRP::BitBtn4Click()

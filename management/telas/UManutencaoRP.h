@@ -115,6 +115,17 @@ public:
     void SpeedButton23Click();
     void SpeedButton32Click();
     void SpeedButton33Click();
+    // "Custo Com Atendente"
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn19Click();
+    void SpeedButton3Click();
+    void SpeedButton29Click();
+    void SpeedButton31Click();
+    void SpeedButton30Click();
+    void dsCustoPAPeriodoDataChange();
+    void SpeedButton47Click();
+    void SpeedButton46Click();
     void BitBtn4Click();
     void SpeedButton18Click();
     void SpeedButton19Click();
@@ -189,6 +200,15 @@ public:
     QGroupBox *RGAplicarMetadeCustoEstrutura, *RGAplicarCustoTransferencia;
     QMenu* MenuClassificacaoColetaConsolidada;
 
+    TListaVigenciaRP* CustoPA;
+    ListaRP ListaCustoPAFDS;
+    korv::ui::MaskEdit *EdtCustoPAPeriodoIni, *EdtCustoPAPeriodoFim;
+    QLineEdit *EdtCustoPASigGrupo, *EdtCustoPAIDCidade, *EdtCustoPACidade, *EdtCustoPAIDServico, *EdtCustoPADSServico,
+        *EdtCustoPAUF, *EdtCustoPAValorReceita, *EdtCustoPAValorCusto, *EdtCustoPAValorReceitaFDS,
+        *EdtCustoPAValorCustoFDS, *EdtCustoPAValorReceitaFDSFDS, *EdtCustoPAValorCustoFDSFDS;
+    QComboBox* CbCustoPAFilial;
+    QMenu* MenuCustoPA;
+
     ListaRP ListaModalAutomatico, ListaModalConfretes, ListaModalHub;
     QComboBox *CBModalAutomaticoMatriz, *CBModalAutomaticoHubMatriz;
     QLineEdit *EdtModalAutomaticoIDModal, *EdtModalAutomaticoDSModal, *EdtModalAutomaticoConfretes,
@@ -211,6 +231,7 @@ private:
     void montaUsuarios();
     void montaModais();
     void montaClassificacaoConsolidada();
+    void montaCustoPA();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

@@ -42,7 +42,7 @@ protected:
                     "delete from dbo.custo_zerar_taxas; delete from dbo.grupocliente_usuario_rp; "
                     "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
                     "delete from dbo.custo_modal_automatico; delete from dbo.custo_modal_automatico_confretes; "
-                    "delete from dbo.custo_classificacao_coleta_consolidada_periodo; "
+                    "delete from dbo.custo_classificacao_coleta_consolidada_periodo; delete from dbo.custo_pa_periodo; "
                     "delete from dbo.custo_modal_automatico_hub_transferencia;"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
@@ -412,6 +412,48 @@ TEST_F(ManutencaoRPTest, ClassificacaoConsolidadaComCopiaDoPeriodo)
     EXPECT_EQ(t.ClassificacaoConsolidada->QryVigencia->fieldByName(S("PERIODO_INICIO")).asDate(), QDate(2026, 3, 1))
         << "the newest period first";
     EXPECT_EQ(t.ClassificacaoConsolidada->QryDetalhe->recordCount(), 0);
+}
+
+// The attendant cost: empty values go as zeros; the database counts the period's days with the
+// group's notes, weekdays and weekends apart (a cancelled note and another branch not counted);
+// the weekend values of the period follow the period chosen.
+TEST_F(ManutencaoRPTest, CustoComAtendenteContaOsDiasDoPeriodo)
+{
+    runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
+                "ter_cod_cnpj_cpf) values "
+                "(1, 990101, 'SAO', '2026-03-02 09:00', 'L', '11222333000181'),"   // Monday
+                "(1, 990102, 'SAO', '2026-03-02 15:00', 'L', '11222333000262'),"   // same Monday
+                "(1, 990103, 'SAO', '2026-03-03 10:00', 'E', '11222333000181'),"   // Tuesday
+                "(1, 990104, 'SAO', '2026-03-07 10:00', 'L', '11222333000181'),"   // Saturday
+                "(1, 990105, 'SAO', '2026-03-04 10:00', 'C', '11222333000181'),"   // cancelled
+                "(1, 990106, 'RIO', '2026-03-05 10:00', 'L', '11222333000181'),"   // another branch
+                "(1, 990107, 'SAO', '2026-04-01 10:00', 'L', '11222333000181');")); // after the period
+    auto& t = tela();
+    digita(t.EdtCustoPAPeriodoIni, S("01032026"));
+    digita(t.EdtCustoPAPeriodoFim, S("31032026"));
+    user::click(&t, S("SpeedButton31"));
+    t.EdtCustoPASigGrupo->setText(S("ACM"));
+    t.CbCustoPAFilial->setCurrentText(S("SAO"));
+    digita(t.EdtCustoPAValorCusto, S("150,25"));
+    user::click(&t, S("SpeedButton3"));
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select receita_valor::int || '/' || custo_valor::text || '/' || receita_valor_fds::int || '/' || "
+                      "custo_valor_fds::int || '/' || qtd_dias_operacao || '/' || qt_operacoes_periodo_fds "
+                      "from dbo.custo_pa")).toString(),
+              S("0/150.2500/0/0/2/1"));
+    EXPECT_EQ(t.CustoPA->QryDetalhe->recordCount(), 1);
+
+    user::click(&t, S("SpeedButton47"));
+    ASSERT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 1) << "zeros for both empty edits";
+    digita(t.EdtCustoPAPeriodoIni, S("01042026"));
+    digita(t.EdtCustoPAPeriodoFim, S("30042026"));
+    user::click(&t, S("SpeedButton31"));
+    EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 0) << "April, the newest period, has none";
+    user::pickGridRow(t.CustoPA->GridVigencia, 1);
+    EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 1);
+    user::pickGridRow(t.ListaCustoPAFDS.Grid, 0);
+    user::click(&t, S("SpeedButton46"));
+    EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 0);
 }
 
 // An automatic-modal rule takes its modal from the operation lookup and its confretes as a whole

@@ -229,3 +229,53 @@ begin
                         and d.cod_cidade_origem is not distinct from c.cod_cidade_origem
                         and d.uf is not distinct from c.uf and d.id_servico is not distinct from c.id_servico);
 end $$;
+
+select dbo.cria_stored_iae('dbo.custo_pa_periodo', 'ret_seq', 'Período');
+
+-- An attendant row belongs to an existing period; on insert the database counts the days of the
+-- period with dispatch notes paid by the group's members (cancelled ones apart), restricted to the
+-- row's collection branch, city and service when given: weekdays in `qtd_dias_operacao`,
+-- Saturdays and Sundays in `qt_operacoes_periodo_fds`.
+create function dbo.valida_custo_pa(tipo varchar, linha dbo.custo_pa)
+returns dbo.custo_pa
+language plpgsql as $$
+declare
+  periodo dbo.custo_pa_periodo;
+begin
+  if tipo <> 'I' then
+    return linha;
+  end if;
+  select * into periodo from dbo.custo_pa_periodo p where p.seq = linha.seq_periodo;
+  if periodo.seq is null then
+    raise exception 'Selecione um período.';
+  end if;
+  linha.sigla_grupo_cliente := upper(btrim(linha.sigla_grupo_cliente));
+  linha.sigla_filial_coleta := nullif(btrim(linha.sigla_filial_coleta), '');
+  linha.uf := upper(btrim(linha.uf));
+  select count(distinct d.dia) filter (where extract(isodow from d.dia) < 6),
+         count(distinct d.dia) filter (where extract(isodow from d.dia) >= 6)
+    into linha.qtd_dias_operacao, linha.qt_operacoes_periodo_fds
+    from (select nd.data_emissao::date as dia
+            from dbo.nota_despacho nd
+            join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = nd.ter_cod_cnpj_cpf
+                                           and m.sig_grupocliente = linha.sigla_grupo_cliente
+           where nd.data_emissao >= periodo.periodo_inicio
+             and nd.data_emissao < periodo.periodo_fim::date + 1
+             and coalesce(nd.status, 'L') <> 'C'
+             and (linha.sigla_filial_coleta is null or nd.sigla_grupoempresa = linha.sigla_filial_coleta)
+             and (linha.cod_cidade_origem is null or nd.local_coleta_cod_cidade = linha.cod_cidade_origem)
+             and (linha.id_servico is null or nd.ext_id_servico = linha.id_servico)) d;
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_pa', 'ret_seq', 'Custo com Atendente');
+
+create function dbo.valida_custo_pa_fds(tipo varchar, linha dbo.custo_pa_fds)
+returns dbo.custo_pa_fds
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.custo_pa_periodo p where p.seq = linha.seq_periodo) then
+    raise exception 'Selecione um período.';
+  end if;
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_pa_fds', 'ret_id_seq', 'Custo FDS');
