@@ -238,8 +238,9 @@ void TFManutencaoRP::montaAbas()
     montaModais();
     montaClassificacaoConsolidada();
     montaCustoPA();
-    // PROVISIONAL: the tabs 14 and 20 show their caption only; their tables come with the escort
-    // periods and the client-group imports.
+    montaEscoltaMes();
+    // PROVISIONAL: the tab 20 shows its caption only; its lists come with the client-group
+    // imports.
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
@@ -1007,6 +1008,114 @@ void TFManutencaoRP::montaClassificacaoConsolidada()
     layout->addLayout(meio, 1);
 }
 
+void TFManutencaoRP::montaEscoltaMes()
+{
+    QWidget* aba = TabSheet[14];
+    EscoltaMes = new TListaVigenciaRP(
+        this,
+        {.excluiVigencia = QStringLiteral("SpeedButton28Click"),
+         .sqlDetalhe = QStringLiteral(
+             "select c.seq, c.seq_periodo, c.sigla_grupo_cliente, c.valor_despesa, c.valor_receita, "
+             "c.consolidar_com_grupo, c.valor_despesa_calculado_periodo, c.valor_receita_calculado_periodo, "
+             "c.qt_operacoes_periodo, c.kg_peso_taxado_periodo, c.qt_operacoes_periodo_fds, "
+             "c.kg_peso_taxado_periodo_fds, d.codigo, d.descricao, d.sig_estado, c.sigla_filial_coleta, c.uf, "
+             "c.id_servico, s.ds_servico from dbo.custo_escolta_mes c "
+             "left join dbo.cidade d on d.codigo = c.id_cidade_origem "
+             "left join dbo.servico s on s.id_servico = c.id_servico where c.seq_periodo = :seq "
+             "order by c.sigla_grupo_cliente, c.seq"),
+         .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sig. Grupo Cliente"), ColunaRP("VALOR_DESPESA", "Valor Despesa"),
+                            ColunaRP("VALOR_RECEITA", "Valor Receita"),
+                            ColunaRP("CONSOLIDAR_COM_GRUPO", "Consolidar Com Grupo Cliente"),
+                            ColunaRP("VALOR_DESPESA_CALCULADO_PERIODO", "Vl.Despesa Extra"),
+                            ColunaRP("VALOR_RECEITA_CALCULADO_PERIODO", "Vl.Receita Extra"),
+                            ColunaRP("QT_OPERACOES_PERIODO", "Dias c/Operações"),
+                            ColunaRP("KG_PESO_TAXADO_PERIODO", "Kg Diário"),
+                            ColunaRP("QT_OPERACOES_PERIODO_FDS", "Dias c/Operações FDS"),
+                            ColunaRP("KG_PESO_TAXADO_PERIODO_FDS", "Kg Diário FDS"), ColunaRP("CODIGO", "Cod Cidade"),
+                            ColunaRP("DESCRICAO", "Cidade"), ColunaRP("SIG_ESTADO", "Estado"),
+                            ColunaRP("SIGLA_FILIAL_COLETA", "Sig. Filial Coleta"), ColunaRP("UF", "UF"),
+                            ColunaRP("ID_SERVICO", "ID Servico"), ColunaRP("DS_SERVICO", "Descrição Servico")},
+         .gridVigencia = QStringLiteral("DBGridEscoltaPeriodo"),
+         .btnExcluirVigencia = QStringLiteral("SpeedButton28"),
+         .qryVigencia = QStringLiteral("qryEscoltaPeriodo"),
+         .dsVigencia = QStringLiteral("dsEscoltaPeriodo"),
+         .qryDetalhe = QStringLiteral("qryCustoEscoltaMes"),
+         .dsDetalhe = QStringLiteral("dsCustoEscoltaMes"),
+         .gridDetalhe = QStringLiteral("DBGridEscoltaMes"),
+         .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim from dbo.custo_escolta_mes_periodo "
+                                     "order by periodo_inicio desc, seq desc"),
+         .campoChave = QStringLiteral("SEQ"),
+         .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                           {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    AoClicar(EscoltaMes->BtnExcluirVigencia, this, [this] { SpeedButton28Click(); });
+    MenuEscoltaMes = criaMenuExportar(QStringLiteral("MenuEscoltaMes"));
+    EscoltaMes->GridDetalhe->setPopupMenu(MenuEscoltaMes);
+
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    edtCustoEscoltaMesSiglaGrupoCliente = leitura(aba, "edtCustoEscoltaMesSiglaGrupoCliente");
+    edtCustoEscoltaMesConsolidarComGrupoCliente = leitura(aba, "edtCustoEscoltaMesConsolidarComGrupoCliente");
+    edtCustoEscoltaMesIDCidade = leitura(aba, "edtCustoEscoltaMesIDCidade");
+    edtCustoEscoltaMesCidade = leitura(aba, "edtCustoEscoltaMesCidade");
+    edtCustoEscoltaMesIDServico = leitura(aba, "edtCustoEscoltaMesIDServico");
+    edtCustoEscoltaMesDSServico = leitura(aba, "edtCustoEscoltaMesDSServico");
+    for (QLineEdit* curto : {edtCustoEscoltaMesSiglaGrupoCliente, edtCustoEscoltaMesConsolidarComGrupoCliente,
+                             edtCustoEscoltaMesIDCidade, edtCustoEscoltaMesIDServico})
+        curto->setMaximumWidth(50);
+    edtCustoEscoltaMesUF = EditMaiusculo(edit(aba, "edtCustoEscoltaMesUF"), 10);
+    edtCustoEscoltaMesUF->setMaximumWidth(50);
+    EdtEscoltaValorDespesa = edit(aba, "EdtEscoltaValorDespesa");
+    EdtEscoltaValorReceita = edit(aba, "EdtEscoltaValorReceita");
+    CbEscoltaMesFilial = ListaFixa(aba, "CbEscoltaMesFilial",
+                                   {QStringLiteral("SAO"), QStringLiteral("BHZ"), QStringLiteral("RIO"), QStringLiteral("BSB"),
+                                    QStringLiteral("MAO"), QStringLiteral("AGE"), QStringLiteral("VIX")});
+    CbEscoltaMesFilial->setCurrentIndex(-1);
+    EdtEscoltaPeriodoIni = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtEscoltaPeriodoIni->setObjectName(QStringLiteral("EdtEscoltaPeriodoIni"));
+    EdtEscoltaPeriodoFim = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtEscoltaPeriodoFim->setObjectName(QStringLiteral("EdtEscoltaPeriodoFim"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo Cliente")), edtCustoEscoltaMesSiglaGrupoCliente,
+                                    pesquisa(aba, "BitBtn10", &TFManutencaoRP::BitBtn10Click),
+                                    new QLabel(QStringLiteral("Consolidar Com Grupo Cliente")),
+                                    edtCustoEscoltaMesConsolidarComGrupoCliente,
+                                    pesquisa(aba, "BitBtn11", &TFManutencaoRP::BitBtn11Click),
+                                    new QLabel(QStringLiteral("Filial Coleta")), CbEscoltaMesFilial,
+                                    new QLabel(QStringLiteral("Cidade")), edtCustoEscoltaMesIDCidade,
+                                    edtCustoEscoltaMesCidade, pesquisa(aba, "BitBtn8", &TFManutencaoRP::BitBtn8Click)}));
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("UF")), edtCustoEscoltaMesUF, new QLabel(U("Serviço")),
+                                    edtCustoEscoltaMesIDServico, edtCustoEscoltaMesDSServico,
+                                    pesquisa(aba, "BitBtn18", &TFManutencaoRP::BitBtn18Click),
+                                    new QLabel(QStringLiteral("Valor Despesa")), EdtEscoltaValorDespesa,
+                                    new QLabel(QStringLiteral("Valor Receita")), EdtEscoltaValorReceita,
+                                    botao(aba, "SpeedButton24", QStringLiteral("+"), &TFManutencaoRP::SpeedButton24Click)}));
+    auto* meio = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    lista->addWidget(EscoltaMes->GridDetalhe, 1);
+    lista->addWidget(botao(aba, "SpeedButton25", QStringLiteral("-"), &TFManutencaoRP::SpeedButton25Click), 0,
+                     Qt::AlignLeft);
+    meio->addLayout(lista, 3);
+    auto* periodos = new QVBoxLayout;
+    periodos->addWidget(Entrada(aba, {new QLabel(U("Período")), EdtEscoltaPeriodoIni, new QLabel(QStringLiteral("a")),
+                                      EdtEscoltaPeriodoFim,
+                                      botao(aba, "SpeedButtonEscoltaPeriodo", QStringLiteral("+"),
+                                            &TFManutencaoRP::SpeedButtonEscoltaPeriodoIAE)}));
+    periodos->addWidget(EscoltaMes->grupoVigencias(), 1);
+    meio->addLayout(periodos, 1);
+    layout->addLayout(meio, 1);
+}
+
 void TFManutencaoRP::montaCustoPA()
 {
     QWidget* aba = TabSheet[16];
@@ -1169,12 +1278,12 @@ void TFManutencaoRP::FormCreate()
     PageControl1->setCurrentIndex(0);
     korv::db::Dataset::openTogether(
         {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
-         ClassificacaoConsolidada->QryVigencia, CustoPA->QryVigencia,
+         ClassificacaoConsolidada->QryVigencia, CustoPA->QryVigencia, EscoltaMes->QryVigencia,
          ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
          ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
          ListaZerarTaxas.Qry, ListaModalAutomatico.Qry, ListaModalConfretes.Qry, ListaModalHub.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
     for (TListaVigenciaRP* lista :
-         {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura, ClassificacaoConsolidada, CustoPA})
+         {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura, ClassificacaoConsolidada, CustoPA, EscoltaMes})
         lista->QryVigencia->first();
     dsCustoPAPeriodoDataChange();
     aplicaDireitoUsuarios();
@@ -1597,6 +1706,66 @@ void TFManutencaoRP::SpeedButton32Click()
 void TFManutencaoRP::SpeedButton33Click()
 {
     ClassificacaoConsolidada->excluiVigencia();
+}
+
+void TFManutencaoRP::BitBtn10Click()
+{
+    edtCustoEscoltaMesSiglaGrupoCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn11Click()
+{
+    edtCustoEscoltaMesConsolidarComGrupoCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn8Click()
+{
+    edtCustoEscoltaMesIDCidade->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")));
+    edtCustoEscoltaMesCidade->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFManutencaoRP::BitBtn18Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    edtCustoEscoltaMesIDServico->setText(RetornoPesquisa1);
+    edtCustoEscoltaMesDSServico->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::SpeedButton24Click()
+{
+    const Currency despesa = ValorDigitadoRP(this, EdtEscoltaValorDespesa, QStringLiteral("Valor Despesa"));
+    const Currency receita = ValorDigitadoRP(this, EdtEscoltaValorReceita, QStringLiteral("Valor Receita"));
+    if (EscoltaMes->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton24Click"),
+                  {edtCustoEscoltaMesSiglaGrupoCliente->text(), QVariant::fromValue(despesa), QVariant::fromValue(receita),
+                   edtCustoEscoltaMesConsolidarComGrupoCliente->text(), EscoltaMes->idVigencia(),
+                   CodigoOpcional(edtCustoEscoltaMesIDCidade), CbEscoltaMesFilial->currentText(),
+                   edtCustoEscoltaMesUF->text(), CodigoOpcional(edtCustoEscoltaMesIDServico)});
+    EscoltaMes->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton25Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton25Click"), *EscoltaMes->QryDetalhe);
+    EscoltaMes->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButtonEscoltaPeriodoIAE()
+{
+    const QDate inicio = DataDigitadaRP(this, EdtEscoltaPeriodoIni, U("Período Início"));
+    const QDate fim = DataDigitadaRP(this, EdtEscoltaPeriodoFim, U("Período Fim"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButtonEscoltaPeriodoIAE"), {inicio, fim});
+    EscoltaMes->reabreVigencias();
+}
+
+void TFManutencaoRP::SpeedButton28Click()
+{
+    EscoltaMes->excluiVigencia();
 }
 
 void TFManutencaoRP::BitBtn12Click()

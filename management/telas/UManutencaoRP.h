@@ -115,6 +115,15 @@ public:
     void SpeedButton23Click();
     void SpeedButton32Click();
     void SpeedButton33Click();
+    // "Escolta x Mês"
+    void BitBtn10Click();
+    void BitBtn11Click();
+    void BitBtn8Click();
+    void BitBtn18Click();
+    void SpeedButton24Click();
+    void SpeedButton25Click();
+    void SpeedButtonEscoltaPeriodoIAE();
+    void SpeedButton28Click();
     // "Custo Com Atendente"
     void BitBtn12Click();
     void BitBtn13Click();
@@ -200,6 +209,14 @@ public:
     QGroupBox *RGAplicarMetadeCustoEstrutura, *RGAplicarCustoTransferencia;
     QMenu* MenuClassificacaoColetaConsolidada;
 
+    TListaVigenciaRP* EscoltaMes;
+    korv::ui::MaskEdit *EdtEscoltaPeriodoIni, *EdtEscoltaPeriodoFim;
+    QLineEdit *edtCustoEscoltaMesSiglaGrupoCliente, *edtCustoEscoltaMesConsolidarComGrupoCliente,
+        *edtCustoEscoltaMesIDCidade, *edtCustoEscoltaMesCidade, *edtCustoEscoltaMesIDServico,
+        *edtCustoEscoltaMesDSServico, *edtCustoEscoltaMesUF, *EdtEscoltaValorDespesa, *EdtEscoltaValorReceita;
+    QComboBox* CbEscoltaMesFilial;
+    QMenu* MenuEscoltaMes;
+
     TListaVigenciaRP* CustoPA;
     ListaRP ListaCustoPAFDS;
     korv::ui::MaskEdit *EdtCustoPAPeriodoIni, *EdtCustoPAPeriodoFim;
@@ -232,6 +249,7 @@ private:
     void montaModais();
     void montaClassificacaoConsolidada();
     void montaCustoPA();
+    void montaEscoltaMes();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

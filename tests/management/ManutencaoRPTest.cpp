@@ -43,6 +43,8 @@ protected:
                     "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
                     "delete from dbo.custo_modal_automatico; delete from dbo.custo_modal_automatico_confretes; "
                     "delete from dbo.custo_classificacao_coleta_consolidada_periodo; delete from dbo.custo_pa_periodo; "
+                    "delete from dbo.custo_escolta_mes_periodo; "
+                    "delete from dbo.nota_despacho where numero_nd between 990000 and 990999; "
                     "delete from dbo.custo_modal_automatico_hub_transferencia;"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
@@ -454,6 +456,37 @@ TEST_F(ManutencaoRPTest, CustoComAtendenteContaOsDiasDoPeriodo)
     user::pickGridRow(t.ListaCustoPAFDS.Grid, 0);
     user::click(&t, S("SpeedButton46"));
     EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 0);
+}
+
+// The escort row: values must be numbers (checked first); the database counts the days and the
+// taxed kilos per day of the group's notes and those of the group it is consolidated with, and
+// prorates the values over the period's days by the days with operations.
+TEST_F(ManutencaoRPTest, EscoltaCalculadaPeloBanco)
+{
+    runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
+                "ter_cod_cnpj_cpf, quant_tot_pesotaxado) values "
+                "(1, 990201, 'SAO', '2031-03-03 09:00', 'L', '11222333000181', 100),"  // Monday
+                "(1, 990202, 'SAO', '2031-03-03 15:00', 'L', '11222333000262', 50),"   // same Monday
+                "(1, 990203, 'SAO', '2031-03-04 10:00', 'L', '11222333000181', 30),"   // Tuesday
+                "(1, 990204, 'SAO', '2031-03-09 10:00', 'L', '11222333000181', 40);")); // Sunday
+    auto& t = tela();
+    digita(t.EdtEscoltaPeriodoIni, S("01032031"));
+    digita(t.EdtEscoltaPeriodoFim, S("31032031"));
+    user::click(&t, S("SpeedButtonEscoltaPeriodo"));
+    t.edtCustoEscoltaMesSiglaGrupoCliente->setText(S("ACM"));
+    digita(t.EdtEscoltaValorDespesa, S("3.100,00"));
+    user::click(&t, S("SpeedButton24"));
+    EXPECT_EQ(hook.messages(), QStringList{kCamposVermelhosRP}) << "an empty revenue";
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_escolta_mes")).toInt(), 0);
+    digita(t.EdtEscoltaValorReceita, S("620"));
+    user::click(&t, S("SpeedButton24"));
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(valor(S("select qt_operacoes_periodo || '/' || kg_peso_taxado_periodo::numeric(10,1) || '/' || "
+                      "qt_operacoes_periodo_fds || '/' || kg_peso_taxado_periodo_fds::numeric(10,1) || '/' || "
+                      "valor_despesa_calculado_periodo::numeric(10,1) || '/' || "
+                      "valor_receita_calculado_periodo::numeric(10,1) from dbo.custo_escolta_mes")).toString(),
+              S("2/90.0/1/40.0/300.0/60.0"));
+    EXPECT_EQ(t.EscoltaMes->QryDetalhe->recordCount(), 1);
 }
 
 // An automatic-modal rule takes its modal from the operation lookup and its confretes as a whole

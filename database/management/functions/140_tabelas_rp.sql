@@ -279,3 +279,58 @@ begin
   return linha;
 end $$;
 select dbo.cria_stored_iae('dbo.custo_pa_fds', 'ret_id_seq', 'Custo FDS');
+
+select dbo.cria_stored_iae('dbo.custo_escolta_mes_periodo', 'ret_seq', 'Período');
+
+-- An escort row belongs to an existing period. On insert the database reads the period's
+-- dispatch notes paid by members of the group (and of the group it is consolidated with),
+-- cancelled ones apart, restricted to the row's collection branch, city and service when given:
+-- the days with notes and the taxed kilos per such day, weekdays and weekends apart, and the
+-- expense and revenue prorated over the period's calendar days by the days with operations.
+create function dbo.valida_custo_escolta_mes(tipo varchar, linha dbo.custo_escolta_mes)
+returns dbo.custo_escolta_mes
+language plpgsql as $$
+declare
+  periodo dbo.custo_escolta_mes_periodo;
+  kg numeric;
+  kg_fds numeric;
+  dias_periodo integer;
+begin
+  if tipo <> 'I' then
+    return linha;
+  end if;
+  select * into periodo from dbo.custo_escolta_mes_periodo p where p.seq = linha.seq_periodo;
+  if periodo.seq is null then
+    raise exception 'Selecione um período.';
+  end if;
+  linha.sigla_grupo_cliente := upper(btrim(linha.sigla_grupo_cliente));
+  linha.consolidar_com_grupo := nullif(upper(btrim(linha.consolidar_com_grupo)), '');
+  linha.sigla_filial_coleta := nullif(btrim(linha.sigla_filial_coleta), '');
+  linha.uf := upper(btrim(linha.uf));
+  select count(distinct n.dia) filter (where not n.fds), coalesce(sum(n.kg) filter (where not n.fds), 0),
+         count(distinct n.dia) filter (where n.fds), coalesce(sum(n.kg) filter (where n.fds), 0)
+    into linha.qt_operacoes_periodo, kg, linha.qt_operacoes_periodo_fds, kg_fds
+    from (select nd.data_emissao::date as dia, extract(isodow from nd.data_emissao) >= 6 as fds,
+                 coalesce(nd.quant_tot_pesotaxado, 0) as kg
+            from dbo.nota_despacho nd
+           where nd.data_emissao >= periodo.periodo_inicio
+             and nd.data_emissao < periodo.periodo_fim::date + 1
+             and coalesce(nd.status, 'L') <> 'C'
+             and nd.ter_cod_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
+                                          where m.sig_grupocliente in (linha.sigla_grupo_cliente,
+                                                                       linha.consolidar_com_grupo))
+             and (linha.sigla_filial_coleta is null or nd.sigla_grupoempresa = linha.sigla_filial_coleta)
+             and (linha.id_cidade_origem is null or nd.local_coleta_cod_cidade = linha.id_cidade_origem)
+             and (linha.id_servico is null or nd.ext_id_servico = linha.id_servico)) n;
+  linha.kg_peso_taxado_periodo := round(kg / nullif(linha.qt_operacoes_periodo, 0), 4);
+  linha.kg_peso_taxado_periodo_fds := round(kg_fds / nullif(linha.qt_operacoes_periodo_fds, 0), 4);
+  dias_periodo := periodo.periodo_fim::date - periodo.periodo_inicio::date + 1;
+  linha.valor_despesa_calculado_periodo := round(coalesce(linha.valor_despesa, 0)
+                                                 * (linha.qt_operacoes_periodo + linha.qt_operacoes_periodo_fds)
+                                                 / dias_periodo, 4);
+  linha.valor_receita_calculado_periodo := round(coalesce(linha.valor_receita, 0)
+                                                 * (linha.qt_operacoes_periodo + linha.qt_operacoes_periodo_fds)
+                                                 / dias_periodo, 4);
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_escolta_mes', 'ret_seq', 'Escolta');
