@@ -202,6 +202,31 @@ TEST_F(ManutencaoRPTest, RecusasAntesDaChamada)
     EXPECT_EQ(valor(S("select count(*) from dbo.custo_coleta_entrega_vigencia")).toInt(), 0);
 }
 
+// Cost per kilometre: the service from the service lookup, the value as typed with the decimal
+// comma, listed with the service's description; the delete takes the selected service.
+TEST_F(ManutencaoRPTest, CustoKmRodadoPorServico)
+{
+    vigencia("custo_km_rodado_vigencia", "01/01/2026");
+    auto& t = tela();
+    const QString servico = valor(S("select min(id_servico)::text from dbo.servico")).toString();
+    escolheNaComplexa(servico);
+    user::click(t.BitBtn1);
+    ASSERT_EQ(t.EdtIDServico->text(), servico);
+    EXPECT_FALSE(t.EdtDSServico->text().isEmpty());
+    digita(t.EdtValorKM, S("1,75"));
+    user::click(t.SpeedButton1);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    korv::db::Dataset& lista = *t.KmRodado->QryDetalhe;
+    ASSERT_EQ(lista.recordCount(), 1);
+    EXPECT_EQ(lista.fieldByName(S("DS_SERVICO")).asString(), t.EdtDSServico->text());
+    EXPECT_EQ(valor(S("select valor_km::text from dbo.custo_km_rodado")).toString(), S("1.7500"));
+    user::click(t.SpeedButton1);
+    EXPECT_EQ(hook.messages().size(), 1) << "the same service twice in a validity is refused";
+    user::pickGridRow(t.KmRodado->GridDetalhe, 0);
+    user::click(t.btnExcCliDoc);
+    EXPECT_EQ(lista.recordCount(), 0);
+}
+
 // A percentage typed "12,5" is stored 0.125 and listed "12,50" again; the band is deleted by
 // its revenue limit.
 TEST_F(ManutencaoRPTest, PercentualGuardadoComoFracao)
