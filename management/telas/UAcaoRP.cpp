@@ -73,6 +73,41 @@ const std::vector<AcaoDeclaradaRP>& AcoesDeclaradasRP()
         A("TabSheet10", "SpeedButton16Click", "STORED_IAE_CUSTO_EXCECAO_TRECHO", "I",
           {"@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@APLICA_TRECHO_INVERSO", "@ZERO_CONFRETES"}),
         A("TabSheet10", "SpeedButton17Click", "STORED_IAE_CUSTO_EXCECAO_TRECHO", "E", {"@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
+        A("TabSheet11", "SpeedButton18Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO", "I", {"@MATRIZ", "@ID_MODAL", "@CONFRETES"}),
+        A("TabSheet11", "SpeedButton19Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO", "E", {"@MATRIZ"}),
+        A("TabSheet11", "SpeedButton34Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_CONFRETES", "I", {"@ID_MODAL", "@CONFRETES"}),
+        A("TabSheet11", "SpeedButton35Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_CONFRETES", "E", {"@ID_MODAL"}),
+        A("TabSheet12", "SpeedButton20Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_HUB_TRANSFERENCIA", "I",
+          {"@MATRIZ", "@SIGLA_ORIGEM", "@SIGLA_DESTINO", "@CONFRETES", "@ID_MODAL", "@APLICA_TRECHO_INVERSO"}),
+        A("TabSheet12", "SpeedButton21Click", "STORED_IAE_CUSTO_MODAL_AUTOMATICO_HUB_TRANSFERENCIA", "E",
+          {"@MATRIZ", "@SIGLA_ORIGEM", "@SIGLA_DESTINO"}),
+        A("TabSheet13", "SpeedButton32Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA_PERIODO", "I",
+          {"@PERIODO_INICIO", "@PERIODO_FIM"}),
+        A("TabSheet13", "SpeedButton32Click.Copia", "STORED_COPIA_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA", "",
+          {"@SEQ_PERIODO"}),
+        A("TabSheet13", "SpeedButton33Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA_PERIODO", "E", {"@SEQ"}),
+        A("TabSheet13", "SpeedButton22Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA", "I",
+          {"@SIGLA_GRUPO_CLIENTE", "@SEQ_PERIODO", "@SIGLA_FILIAL_COLETA", "@COD_CIDADE_ORIGEM", "@APLICAR_TRECHO_INVERSO",
+           "@APLICAR_METADE_CUSTO_ESTRUTURA", "@APLICAR_CUSTO_TRANSFERENCIA", "@UF", "@ID_SERVICO"}),
+        A("TabSheet13", "SpeedButton23Click", "STORED_IAE_CUSTO_CLASSIFICACAO_COLETA_CONSOLIDADA", "E",
+          {"@SIGLA_GRUPO_CLIENTE", "@SIGLA_FILIAL_COLETA", "@SEQ_PERIODO", "@SEQ", "@COD_CIDADE_ORIGEM"}),
+        A("TabSheet14", "SpeedButtonEscoltaPeriodoIAE", "STORED_IAE_CUSTO_ESCOLTA_MES_PERIODO", "I",
+          {"@PERIODO_INICIO", "@PERIODO_FIM"}),
+        A("TabSheet14", "SpeedButton28Click", "STORED_IAE_CUSTO_ESCOLTA_MES_PERIODO", "E", {"@SEQ"}),
+        A("TabSheet14", "SpeedButton24Click", "STORED_IAE_CUSTO_ESCOLTA_MES", "I",
+          {"@SIGLA_GRUPO_CLIENTE", "@VALOR_DESPESA", "@VALOR_RECEITA", "@CONSOLIDAR_COM_GRUPO", "@SEQ_PERIODO",
+           "@ID_CIDADE_ORIGEM", "@SIGLA_FILIAL_COLETA", "@UF", "@ID_SERVICO"}),
+        A("TabSheet14", "SpeedButton25Click", "STORED_IAE_CUSTO_ESCOLTA_MES", "E",
+          {"@SEQ", "@SIGLA_GRUPO_CLIENTE", "@SEQ_PERIODO"}),
+        A("TabSheet16", "SpeedButton31Click", "STORED_IAE_CUSTO_PA_PERIODO", "I", {"@PERIODO_INICIO", "@PERIODO_FIM"}),
+        A("TabSheet16", "SpeedButton30Click", "STORED_IAE_CUSTO_PA_PERIODO", "E", {"@SEQ"}),
+        A("TabSheet16", "SpeedButton3Click", "STORED_IAE_CUSTO_PA", "I",
+          {"@SEQ_PERIODO", "@SIGLA_GRUPO_CLIENTE", "@SIGLA_FILIAL_COLETA", "@COD_CIDADE_ORIGEM", "@RECEITA_VALOR",
+           "@CUSTO_VALOR", "@RECEITA_VALOR_FDS", "@CUSTO_VALOR_FDS", "@UF", "@ID_SERVICO"}),
+        A("TabSheet16", "SpeedButton29Click", "STORED_IAE_CUSTO_PA", "E", {"@SEQ", "@SIGLA_GRUPO_CLIENTE", "@SEQ_PERIODO"}),
+        A("TabSheet16", "SpeedButton47Click", "STORED_IAE_CUSTO_PA_FDS", "I",
+          {"@SEQ_PERIODO", "@RECEITA_VALOR_FDS", "@CUSTO_VALOR_FDS"}),
+        A("TabSheet16", "SpeedButton46Click", "STORED_IAE_CUSTO_PA_FDS", "E", {"@ID_SEQ"}),
         A("TabSheet15", "SpeedButton26Click", "STORED_IAE_CUSTO_CARGA_VALOR", "A", {"@CARGA_VALOR"}),
         A("TabSheet19", "SpeedButton44Click", "STORED_IAE_CUSTO_ZERAR_TAXAS", "I",
           {"@ID_SERVICO", "@ZERAR_TX_COLETA", "@ZERAR_TX_ENTREGA"}),
@@ -116,7 +151,8 @@ const AcaoDeclaradaRP& AcaoDeclaradaPorHandlerRP(const QString& handler)
     throw korv::db::DbError(korv::db::DbError::Kind::Usage, QStringLiteral("Ação não declarada: %1.").arg(handler));
 }
 
-void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores)
+korv::db::Variant ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores,
+                                const QString& retorno)
 {
     const AcaoDeclaradaRP& acao = AcaoDeclaradaPorHandlerRP(handler);
     if (valores.size() != std::size_t(acao.parametros.size()))
@@ -129,6 +165,7 @@ void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>&
     for (qsizetype i = 0; i < acao.parametros.size(); ++i)
         stored.paramByName(acao.parametros[i]).value = valores[std::size_t(i)];
     stored.execute();
+    return retorno.isEmpty() ? korv::db::Variant() : stored.paramByName(retorno).value;
 }
 
 void ExcluiLinhaRP(const QString& handler, const korv::db::Dataset& lista)
@@ -171,6 +208,15 @@ korv::db::Currency ValorDigitadoRP(QWidget* tela, const QLineEdit* edit, const Q
     if (!valor)
         Recusa(tela, QStringLiteral("Valor inválido em \"%1\".").arg(rotulo));
     return *valor;
+}
+
+int InteiroDigitadoRP(QWidget* tela, const QLineEdit* edit, const QString& rotulo)
+{
+    bool ok = false;
+    const int valor = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        Recusa(tela, QStringLiteral("Valor inválido em \"%1\".").arg(rotulo));
+    return valor;
 }
 
 korv::db::Variant FracaoDePercentualRP(korv::db::Currency percentual)

@@ -31,8 +31,10 @@ struct AcaoDeclaradaRP {
 const std::vector<AcaoDeclaradaRP>& AcoesDeclaradasRP();
 const AcaoDeclaradaRP& AcaoDeclaradaPorHandlerRP(const QString& handler);
 
-// Runs the action of `handler` with its values, in the declared order, on the main connection.
-void ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores);
+// Runs the action of `handler` with its values, in the declared order, on the main connection;
+// answers the output parameter `retorno` when one is named.
+korv::db::Variant ExecutaAcaoRP(const QString& handler, const std::vector<korv::db::Variant>& valores,
+                                const QString& retorno = {});
 
 namespace korv::db {
 class Dataset;
@@ -51,5 +53,7 @@ QDate DataDigitadaRP(QWidget* tela, const korv::ui::MaskEdit* edit, const QStrin
 // The typed number (decimal comma); an empty edit counts as zero only with `vazioZero`, else it
 // stops as a missing text; a text that is no number stops with "Valor inválido em "<rotulo>".".
 korv::db::Currency ValorDigitadoRP(QWidget* tela, const QLineEdit* edit, const QString& rotulo, bool vazioZero = false);
+// The typed whole number; empty or not a number stops with "Valor inválido em "<rotulo>".".
+int InteiroDigitadoRP(QWidget* tela, const QLineEdit* edit, const QString& rotulo);
 // A percentage typed as "12,5" as the fraction sent to the database (0.125, four decimals).
 korv::db::Variant FracaoDePercentualRP(korv::db::Currency percentual);

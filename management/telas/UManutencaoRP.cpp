@@ -235,8 +235,11 @@ void TFManutencaoRP::montaAbas()
     montaImpostoEstrutura(TabSheet[4]);
     montaRegras();
     montaUsuarios();
-    // PROVISIONAL: the tabs 11 to 14, 16 and 20 show their caption only; their tables come with
-    // the automatic modals, the consolidated, escort and attendant periods and the client-group
+    montaModais();
+    montaClassificacaoConsolidada();
+    montaCustoPA();
+    montaEscoltaMes();
+    // PROVISIONAL: the tab 20 shows its caption only; its lists come with the client-group
     // imports.
 }
 
@@ -787,6 +790,451 @@ void TFManutencaoRP::montaUsuarios()
     }
 }
 
+// The operation (modal) lookup into a code and a description.
+static void PesquisaOperacao(QWidget* dono, QLineEdit* id, QLineEdit* descricao)
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QString::fromUtf8("Pesquisa de Operacões - Análise Resultado");
+    pesquisa.config.tabela = QStringLiteral("OPERACAO_ANALISE_RESULTADO");
+    pesquisa.config.colunas = QString::fromUtf8("ID_ANALISE_RESULTADO AS [ID], DS_ANALISE_RESULTADO AS [Descrição]");
+    pesquisa.config.campos = QStringLiteral("ID_ANALISE_RESULTADO, DS_ANALISE_RESULTADO");
+    pesquisa.config.campoChave = QStringLiteral("ID_ANALISE_RESULTADO");
+    pesquisa.config.ordem = QStringLiteral("ID_ANALISE_RESULTADO");
+    pesquisa.config.retornos[0] = QStringLiteral("ID");
+    pesquisa.config.retornos[1] = QString::fromUtf8("Descrição");
+    pesquisa.rotulos = {QStringLiteral("ID"), QString::fromUtf8("Descrição")};
+    AbrePesquisaConfiguravel(dono, pesquisa);
+    id->setText(RetornoPesquisa1);
+    descricao->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::montaModais()
+{
+    const QStringList matrizes{QStringLiteral("NNFALSO"), QStringLiteral("NNVERDADEIRO"), QStringLiteral("NSFALSO"),
+                               QStringLiteral("NSVERDADEIRO"), QStringLiteral("SNFALSO"), QStringLiteral("SNVERDADEIRO"),
+                               QStringLiteral("SSFALSO"), QStringLiteral("SSVERDADEIRO")};
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    // "Modal Automático": rules per matrix code, and below the confretes per modal.
+    QWidget* aba = TabSheet[11];
+    ListaModalAutomatico = criaLista(
+        aba, QStringLiteral("ModalAutomatico"),
+        QStringLiteral("select m.matriz, m.id_modal, o.ds_analise_resultado, m.confretes from dbo.custo_modal_automatico m "
+                       "join dbo.operacao_analise_resultado o on o.id_analise_resultado = m.id_modal"),
+        {ColunaRP("MATRIZ", "Matriz"), ColunaRP("DS_ANALISE_RESULTADO", "Modal"), ColunaRP("CONFRETES", "Confretes")});
+    ListaModalConfretes = criaLista(
+        aba, QStringLiteral("ModalConfretes"),
+        QStringLiteral("select m.id_modal, o.ds_analise_resultado, m.confretes from dbo.custo_modal_automatico_confretes m "
+                       "join dbo.operacao_analise_resultado o on o.id_analise_resultado = m.id_modal"),
+        {ColunaRP("DS_ANALISE_RESULTADO", "Modal"), ColunaRP("CONFRETES", "Confretes")});
+    CBModalAutomaticoMatriz = ListaFixa(aba, "CBModalAutomaticoMatriz", matrizes);
+    EdtModalAutomaticoIDModal = leitura(aba, "EdtModalAutomaticoIDModal");
+    EdtModalAutomaticoIDModal->setMaximumWidth(50);
+    EdtModalAutomaticoDSModal = leitura(aba, "EdtModalAutomaticoDSModal");
+    EdtModalAutomaticoConfretes = EditMaiusculo(edit(aba, "EdtModalAutomaticoConfretes"), 10);
+    EdtIdmodalConfretes = leitura(aba, "EdtIdmodalConfretes");
+    EdtIdmodalConfretes->setMaximumWidth(50);
+    EdtIdmodalConfretesNome = leitura(aba, "EdtIdmodalConfretesNome");
+    EdtmodalConfretes = EditMaiusculo(edit(aba, "EdtmodalConfretes"), 10);
+    {
+        auto* layout = new QVBoxLayout(aba);
+        layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Matriz")), CBModalAutomaticoMatriz,
+                                        new QLabel(QStringLiteral("Modal")), EdtModalAutomaticoIDModal,
+                                        EdtModalAutomaticoDSModal, pesquisa(aba, "BitBtn4", &TFManutencaoRP::BitBtn4Click),
+                                        new QLabel(QStringLiteral("Confretes")), EdtModalAutomaticoConfretes,
+                                        botao(aba, "SpeedButton18", QStringLiteral("+"), &TFManutencaoRP::SpeedButton18Click)}));
+        layout->addWidget(ListaModalAutomatico.Grid, 1);
+        layout->addWidget(botao(aba, "SpeedButton19", QStringLiteral("-"), &TFManutencaoRP::SpeedButton19Click), 0,
+                          Qt::AlignLeft);
+        layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Modal")), EdtIdmodalConfretes, EdtIdmodalConfretesNome,
+                                        pesquisa(aba, "BitBtn14", &TFManutencaoRP::BitBtn14Click),
+                                        new QLabel(QStringLiteral("Confretes")), EdtmodalConfretes,
+                                        botao(aba, "SpeedButton34", QStringLiteral("+"), &TFManutencaoRP::SpeedButton34Click)}));
+        layout->addWidget(ListaModalConfretes.Grid, 1);
+        layout->addWidget(botao(aba, "SpeedButton35", QStringLiteral("-"), &TFManutencaoRP::SpeedButton35Click), 0,
+                          Qt::AlignLeft);
+    }
+
+    // "Modal Automático Hub Transferência"
+    aba = TabSheet[12];
+    ListaModalHub = criaLista(
+        aba, QStringLiteral("ModalAutomaticoHub"),
+        QStringLiteral("select m.matriz, m.sigla_origem, m.sigla_destino, m.confretes, m.id_modal, o.ds_analise_resultado, "
+                       "m.aplica_trecho_inverso from dbo.custo_modal_automatico_hub_transferencia m "
+                       "join dbo.operacao_analise_resultado o on o.id_analise_resultado = m.id_modal"),
+        {ColunaRP("MATRIZ", "Matriz"), ColunaRP("SIGLA_ORIGEM", "Sigla Origem"), ColunaRP("SIGLA_DESTINO", "Sigla Destino"),
+         ColunaRP("CONFRETES", "Confretes"), ColunaRP("DS_ANALISE_RESULTADO", "Modal"),
+         ColunaRP("APLICA_TRECHO_INVERSO", "Aplica Trecho Inverso")});
+    CBModalAutomaticoHubMatriz = ListaFixa(aba, "CBModalAutomaticoHubMatriz", matrizes);
+    EdtModalAutomaticoHubOrigem = leitura(aba, "EdtModalAutomaticoHubOrigem");
+    EdtModalAutomaticoHubDestino = leitura(aba, "EdtModalAutomaticoHubDestino");
+    EdtModalAutomaticoHubIDModal = leitura(aba, "EdtModalAutomaticoHubIDModal");
+    EdtModalAutomaticoHubDSModal = leitura(aba, "EdtModalAutomaticoHubDSModal");
+    for (QLineEdit* curto : {EdtModalAutomaticoHubOrigem, EdtModalAutomaticoHubDestino, EdtModalAutomaticoHubIDModal})
+        curto->setMaximumWidth(50);
+    EdtModalAutomaticoHubConfretes = EditMaiusculo(edit(aba, "EdtModalAutomaticoHubConfretes"), 10);
+    RGModalAutomaticoHubAplicaTrechoInverso =
+        RadioSimNao(aba, "RGModalAutomaticoHubAplicaTrechoInverso", QStringLiteral("Aplicar Trecho Inverso"), false);
+    MontaAbaRegra(aba,
+                  Entrada(aba, {new QLabel(QStringLiteral("Matriz")), CBModalAutomaticoHubMatriz,
+                                new QLabel(QStringLiteral("Origem")), EdtModalAutomaticoHubOrigem,
+                                pesquisa(aba, "BitBtn5", &TFManutencaoRP::BitBtn5Click),
+                                new QLabel(QStringLiteral("Destino")), EdtModalAutomaticoHubDestino,
+                                pesquisa(aba, "BitBtn6", &TFManutencaoRP::BitBtn6Click),
+                                new QLabel(QStringLiteral("Modal")), EdtModalAutomaticoHubIDModal,
+                                EdtModalAutomaticoHubDSModal, pesquisa(aba, "BitBtn3", &TFManutencaoRP::BitBtn3Click),
+                                new QLabel(QStringLiteral("Confretes")), EdtModalAutomaticoHubConfretes,
+                                RGModalAutomaticoHubAplicaTrechoInverso,
+                                botao(aba, "SpeedButton20", QStringLiteral("+"), &TFManutencaoRP::SpeedButton20Click)}),
+                  ListaModalHub.Grid,
+                  botao(aba, "SpeedButton21", QStringLiteral("-"), &TFManutencaoRP::SpeedButton21Click));
+}
+
+// A whole-number code of an edit, empty when the edit is.
+static Variant CodigoOpcional(const QLineEdit* edit)
+{
+    return edit->text().trimmed().isEmpty() ? Variant() : Variant(edit->text().trimmed().toInt());
+}
+
+void TFManutencaoRP::montaClassificacaoConsolidada()
+{
+    QWidget* aba = TabSheet[13];
+    ClassificacaoConsolidada = new TListaVigenciaRP(
+        this,
+        {.excluiVigencia = QStringLiteral("SpeedButton33Click"),
+         .sqlDetalhe = QStringLiteral(
+             "select c.seq, c.seq_periodo, c.sigla_grupo_cliente, c.sigla_filial_coleta, c.cod_cidade_origem, "
+             "d.descricao, d.sig_estado, c.aplicar_custo_transferencia, c.aplicar_metade_custo_estrutura, "
+             "c.aplicar_trecho_inverso, c.uf, c.id_servico, s.ds_servico "
+             "from dbo.custo_classificacao_coleta_consolidada c "
+             "left join dbo.cidade d on d.codigo = c.cod_cidade_origem "
+             "left join dbo.servico s on s.id_servico = c.id_servico where c.seq_periodo = :seq "
+             "order by c.sigla_grupo_cliente, c.seq"),
+         .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sig. Grupo Cliente"),
+                            ColunaRP("SIGLA_FILIAL_COLETA", "Sig. Filial Coleta"),
+                            ColunaRP("COD_CIDADE_ORIGEM", "Cód Cidade Origem"), ColunaRP("DESCRICAO", "Cidade"),
+                            ColunaRP("SIG_ESTADO", "Estado"),
+                            ColunaRP("APLICAR_CUSTO_TRANSFERENCIA", "Aplicar Custo Transferência"),
+                            ColunaRP("APLICAR_METADE_CUSTO_ESTRUTURA", "Aplicar Metade Custo Estrutura"),
+                            ColunaRP("APLICAR_TRECHO_INVERSO", "Aplicar Trecho Inverso"), ColunaRP("UF", "UF"),
+                            ColunaRP("ID_SERVICO", "ID Servico"), ColunaRP("DS_SERVICO", "Descricao")},
+         .gridVigencia = QStringLiteral("DBGridClassificacaoColetaConsolidadaPeriodo"),
+         .btnExcluirVigencia = QStringLiteral("SpeedButton33"),
+         .qryVigencia = QStringLiteral("qryCustoClassificacaoColetaConsolidadaPeriodo"),
+         .dsVigencia = QStringLiteral("dsClassificacaoColetaConsolidadaPeriodo"),
+         .qryDetalhe = QStringLiteral("qryCustoClassificacaoColetaConsolidada"),
+         .dsDetalhe = QStringLiteral("dsClassificacaoColetaConsolidada"),
+         .gridDetalhe = QStringLiteral("DBGridClassificacaoColetaConsolidada"),
+         .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim "
+                                     "from dbo.custo_classificacao_coleta_consolidada_periodo "
+                                     "order by periodo_inicio desc, seq desc"),
+         .campoChave = QStringLiteral("SEQ"),
+         .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                           {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    AoClicar(ClassificacaoConsolidada->BtnExcluirVigencia, this, [this] { SpeedButton33Click(); });
+    MenuClassificacaoColetaConsolidada = criaMenuExportar(QStringLiteral("MenuClassificacaoColetaConsolidada"));
+    ClassificacaoConsolidada->GridDetalhe->setPopupMenu(MenuClassificacaoColetaConsolidada);
+
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    edtCustoClassificacaoColetaConsolidadaSigGrupoCliente = leitura(aba, "edtCustoClassificacaoColetaConsolidadaSigGrupoCliente");
+    edtCustoClassificacaoColetaConsolidadaIDCidade = leitura(aba, "edtCustoClassificacaoColetaConsolidadaIDCidade");
+    edtCustoClassificacaoColetaConsolidadaCidade = leitura(aba, "edtCustoClassificacaoColetaConsolidadaCidade");
+    edtCustoClassificacaoColetaConsolidadaIDServico = leitura(aba, "edtCustoClassificacaoColetaConsolidadaIDServico");
+    edtCustoClassificacaoColetaConsolidadaDSServico = leitura(aba, "edtCustoClassificacaoColetaConsolidadaDSServico");
+    for (QLineEdit* curto : {edtCustoClassificacaoColetaConsolidadaSigGrupoCliente,
+                             edtCustoClassificacaoColetaConsolidadaIDCidade,
+                             edtCustoClassificacaoColetaConsolidadaIDServico})
+        curto->setMaximumWidth(50);
+    edtCustoClassificacaoColetaConsolidadaUF = EditMaiusculo(edit(aba, "edtCustoClassificacaoColetaConsolidadaUF"), 10);
+    edtCustoClassificacaoColetaConsolidadaUF->setMaximumWidth(50);
+    CbClassificacaoColetaConsolidadaFilial =
+        ListaFixa(aba, "CbClassificacaoColetaConsolidadaFilial",
+                  {QStringLiteral("SAO"), QStringLiteral("BHZ"), QStringLiteral("RIO"), QStringLiteral("BSB"),
+                   QStringLiteral("MAO"), QStringLiteral("AGE"), QStringLiteral("VIX")});
+    CbClassificacaoColetaConsolidadaFilial->setCurrentIndex(-1);
+    RGAplicarMetadeCustoEstrutura =
+        RadioSimNao(aba, "RGAplicarMetadeCustoEstrutura", U("Aplicar Metade do Custo  com Estrutura"), false);
+    RGAplicarCustoTransferencia = RadioSimNao(aba, "RGAplicarCustoTransferencia", U("Aplicar Custo Transferência"), false);
+    EdtClassificacaoColetaConsolidadaPeriodoInicio = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtClassificacaoColetaConsolidadaPeriodoInicio->setObjectName(QStringLiteral("EdtClassificacaoColetaConsolidadaPeriodoInicio"));
+    EdtClassificacaoColetaConsolidadaPeriodoFim = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtClassificacaoColetaConsolidadaPeriodoFim->setObjectName(QStringLiteral("EdtClassificacaoColetaConsolidadaPeriodoFim"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo Cliente")),
+                                    edtCustoClassificacaoColetaConsolidadaSigGrupoCliente,
+                                    pesquisa(aba, "BitBtn7", &TFManutencaoRP::BitBtn7Click),
+                                    new QLabel(QStringLiteral("Filial Coleta")), CbClassificacaoColetaConsolidadaFilial,
+                                    new QLabel(QStringLiteral("Cidade")), edtCustoClassificacaoColetaConsolidadaIDCidade,
+                                    edtCustoClassificacaoColetaConsolidadaCidade,
+                                    pesquisa(aba, "BitBtn9", &TFManutencaoRP::BitBtn9Click), new QLabel(QStringLiteral("UF")),
+                                    edtCustoClassificacaoColetaConsolidadaUF}));
+    layout->addWidget(Entrada(aba, {new QLabel(U("Serviço")), edtCustoClassificacaoColetaConsolidadaIDServico,
+                                    edtCustoClassificacaoColetaConsolidadaDSServico,
+                                    pesquisa(aba, "BitBtn17", &TFManutencaoRP::BitBtn17Click),
+                                    RGAplicarMetadeCustoEstrutura, RGAplicarCustoTransferencia,
+                                    botao(aba, "SpeedButton22", QStringLiteral("+"), &TFManutencaoRP::SpeedButton22Click)}));
+    auto* meio = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    lista->addWidget(ClassificacaoConsolidada->GridDetalhe, 1);
+    lista->addWidget(botao(aba, "SpeedButton23", QStringLiteral("-"), &TFManutencaoRP::SpeedButton23Click), 0,
+                     Qt::AlignLeft);
+    meio->addLayout(lista, 3);
+    auto* periodos = new QVBoxLayout;
+    periodos->addWidget(Entrada(aba, {new QLabel(U("Período")), EdtClassificacaoColetaConsolidadaPeriodoInicio,
+                                      new QLabel(QStringLiteral("a")), EdtClassificacaoColetaConsolidadaPeriodoFim,
+                                      botao(aba, "SpeedButton32", QStringLiteral("+"), &TFManutencaoRP::SpeedButton32Click)}));
+    periodos->addWidget(ClassificacaoConsolidada->grupoVigencias(), 1);
+    meio->addLayout(periodos, 1);
+    layout->addLayout(meio, 1);
+}
+
+void TFManutencaoRP::montaEscoltaMes()
+{
+    QWidget* aba = TabSheet[14];
+    EscoltaMes = new TListaVigenciaRP(
+        this,
+        {.excluiVigencia = QStringLiteral("SpeedButton28Click"),
+         .sqlDetalhe = QStringLiteral(
+             "select c.seq, c.seq_periodo, c.sigla_grupo_cliente, c.valor_despesa, c.valor_receita, "
+             "c.consolidar_com_grupo, c.valor_despesa_calculado_periodo, c.valor_receita_calculado_periodo, "
+             "c.qt_operacoes_periodo, c.kg_peso_taxado_periodo, c.qt_operacoes_periodo_fds, "
+             "c.kg_peso_taxado_periodo_fds, d.codigo, d.descricao, d.sig_estado, c.sigla_filial_coleta, c.uf, "
+             "c.id_servico, s.ds_servico from dbo.custo_escolta_mes c "
+             "left join dbo.cidade d on d.codigo = c.id_cidade_origem "
+             "left join dbo.servico s on s.id_servico = c.id_servico where c.seq_periodo = :seq "
+             "order by c.sigla_grupo_cliente, c.seq"),
+         .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sig. Grupo Cliente"), ColunaRP("VALOR_DESPESA", "Valor Despesa"),
+                            ColunaRP("VALOR_RECEITA", "Valor Receita"),
+                            ColunaRP("CONSOLIDAR_COM_GRUPO", "Consolidar Com Grupo Cliente"),
+                            ColunaRP("VALOR_DESPESA_CALCULADO_PERIODO", "Vl.Despesa Extra"),
+                            ColunaRP("VALOR_RECEITA_CALCULADO_PERIODO", "Vl.Receita Extra"),
+                            ColunaRP("QT_OPERACOES_PERIODO", "Dias c/Operações"),
+                            ColunaRP("KG_PESO_TAXADO_PERIODO", "Kg Diário"),
+                            ColunaRP("QT_OPERACOES_PERIODO_FDS", "Dias c/Operações FDS"),
+                            ColunaRP("KG_PESO_TAXADO_PERIODO_FDS", "Kg Diário FDS"), ColunaRP("CODIGO", "Cod Cidade"),
+                            ColunaRP("DESCRICAO", "Cidade"), ColunaRP("SIG_ESTADO", "Estado"),
+                            ColunaRP("SIGLA_FILIAL_COLETA", "Sig. Filial Coleta"), ColunaRP("UF", "UF"),
+                            ColunaRP("ID_SERVICO", "ID Servico"), ColunaRP("DS_SERVICO", "Descrição Servico")},
+         .gridVigencia = QStringLiteral("DBGridEscoltaPeriodo"),
+         .btnExcluirVigencia = QStringLiteral("SpeedButton28"),
+         .qryVigencia = QStringLiteral("qryEscoltaPeriodo"),
+         .dsVigencia = QStringLiteral("dsEscoltaPeriodo"),
+         .qryDetalhe = QStringLiteral("qryCustoEscoltaMes"),
+         .dsDetalhe = QStringLiteral("dsCustoEscoltaMes"),
+         .gridDetalhe = QStringLiteral("DBGridEscoltaMes"),
+         .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim from dbo.custo_escolta_mes_periodo "
+                                     "order by periodo_inicio desc, seq desc"),
+         .campoChave = QStringLiteral("SEQ"),
+         .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                           {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    AoClicar(EscoltaMes->BtnExcluirVigencia, this, [this] { SpeedButton28Click(); });
+    MenuEscoltaMes = criaMenuExportar(QStringLiteral("MenuEscoltaMes"));
+    EscoltaMes->GridDetalhe->setPopupMenu(MenuEscoltaMes);
+
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    edtCustoEscoltaMesSiglaGrupoCliente = leitura(aba, "edtCustoEscoltaMesSiglaGrupoCliente");
+    edtCustoEscoltaMesConsolidarComGrupoCliente = leitura(aba, "edtCustoEscoltaMesConsolidarComGrupoCliente");
+    edtCustoEscoltaMesIDCidade = leitura(aba, "edtCustoEscoltaMesIDCidade");
+    edtCustoEscoltaMesCidade = leitura(aba, "edtCustoEscoltaMesCidade");
+    edtCustoEscoltaMesIDServico = leitura(aba, "edtCustoEscoltaMesIDServico");
+    edtCustoEscoltaMesDSServico = leitura(aba, "edtCustoEscoltaMesDSServico");
+    for (QLineEdit* curto : {edtCustoEscoltaMesSiglaGrupoCliente, edtCustoEscoltaMesConsolidarComGrupoCliente,
+                             edtCustoEscoltaMesIDCidade, edtCustoEscoltaMesIDServico})
+        curto->setMaximumWidth(50);
+    edtCustoEscoltaMesUF = EditMaiusculo(edit(aba, "edtCustoEscoltaMesUF"), 10);
+    edtCustoEscoltaMesUF->setMaximumWidth(50);
+    EdtEscoltaValorDespesa = edit(aba, "EdtEscoltaValorDespesa");
+    EdtEscoltaValorReceita = edit(aba, "EdtEscoltaValorReceita");
+    CbEscoltaMesFilial = ListaFixa(aba, "CbEscoltaMesFilial",
+                                   {QStringLiteral("SAO"), QStringLiteral("BHZ"), QStringLiteral("RIO"), QStringLiteral("BSB"),
+                                    QStringLiteral("MAO"), QStringLiteral("AGE"), QStringLiteral("VIX")});
+    CbEscoltaMesFilial->setCurrentIndex(-1);
+    EdtEscoltaPeriodoIni = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtEscoltaPeriodoIni->setObjectName(QStringLiteral("EdtEscoltaPeriodoIni"));
+    EdtEscoltaPeriodoFim = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtEscoltaPeriodoFim->setObjectName(QStringLiteral("EdtEscoltaPeriodoFim"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo Cliente")), edtCustoEscoltaMesSiglaGrupoCliente,
+                                    pesquisa(aba, "BitBtn10", &TFManutencaoRP::BitBtn10Click),
+                                    new QLabel(QStringLiteral("Consolidar Com Grupo Cliente")),
+                                    edtCustoEscoltaMesConsolidarComGrupoCliente,
+                                    pesquisa(aba, "BitBtn11", &TFManutencaoRP::BitBtn11Click),
+                                    new QLabel(QStringLiteral("Filial Coleta")), CbEscoltaMesFilial,
+                                    new QLabel(QStringLiteral("Cidade")), edtCustoEscoltaMesIDCidade,
+                                    edtCustoEscoltaMesCidade, pesquisa(aba, "BitBtn8", &TFManutencaoRP::BitBtn8Click)}));
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("UF")), edtCustoEscoltaMesUF, new QLabel(U("Serviço")),
+                                    edtCustoEscoltaMesIDServico, edtCustoEscoltaMesDSServico,
+                                    pesquisa(aba, "BitBtn18", &TFManutencaoRP::BitBtn18Click),
+                                    new QLabel(QStringLiteral("Valor Despesa")), EdtEscoltaValorDespesa,
+                                    new QLabel(QStringLiteral("Valor Receita")), EdtEscoltaValorReceita,
+                                    botao(aba, "SpeedButton24", QStringLiteral("+"), &TFManutencaoRP::SpeedButton24Click)}));
+    auto* meio = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    lista->addWidget(EscoltaMes->GridDetalhe, 1);
+    lista->addWidget(botao(aba, "SpeedButton25", QStringLiteral("-"), &TFManutencaoRP::SpeedButton25Click), 0,
+                     Qt::AlignLeft);
+    meio->addLayout(lista, 3);
+    auto* periodos = new QVBoxLayout;
+    periodos->addWidget(Entrada(aba, {new QLabel(U("Período")), EdtEscoltaPeriodoIni, new QLabel(QStringLiteral("a")),
+                                      EdtEscoltaPeriodoFim,
+                                      botao(aba, "SpeedButtonEscoltaPeriodo", QStringLiteral("+"),
+                                            &TFManutencaoRP::SpeedButtonEscoltaPeriodoIAE)}));
+    periodos->addWidget(EscoltaMes->grupoVigencias(), 1);
+    meio->addLayout(periodos, 1);
+    layout->addLayout(meio, 1);
+}
+
+void TFManutencaoRP::montaCustoPA()
+{
+    QWidget* aba = TabSheet[16];
+    CustoPA = new TListaVigenciaRP(
+        this,
+        {.excluiVigencia = QStringLiteral("SpeedButton30Click"),
+         .sqlDetalhe = QStringLiteral(
+             "select c.seq, c.seq_periodo, c.sigla_grupo_cliente, c.sigla_filial_coleta, c.cod_cidade_origem, "
+             "d.descricao, d.sig_estado, c.custo_valor, c.receita_valor, c.custo_valor_fds, c.receita_valor_fds, "
+             "c.qtd_dias_operacao, c.qt_operacoes_periodo_fds, c.uf, c.id_servico, s.ds_servico "
+             "from dbo.custo_pa c left join dbo.cidade d on d.codigo = c.cod_cidade_origem "
+             "left join dbo.servico s on s.id_servico = c.id_servico where c.seq_periodo = :seq "
+             "order by c.sigla_grupo_cliente, c.seq"),
+         .colunasDetalhe = {ColunaRP("SIGLA_GRUPO_CLIENTE", "Sig. Grupo Cliente"),
+                            ColunaRP("SIGLA_FILIAL_COLETA", "Sig. Filial Coleta"), ColunaRP("DESCRICAO", "Cidade"),
+                            ColunaRP("SIG_ESTADO", "Estado"), ColunaRP("CUSTO_VALOR", "Vl Custo"),
+                            ColunaRP("RECEITA_VALOR", "Vl Receita"), ColunaRP("CUSTO_VALOR_FDS", "Vl Custo FDS"),
+                            ColunaRP("RECEITA_VALOR_FDS", "Vl Receita FDS"),
+                            ColunaRP("QTD_DIAS_OPERACAO", "Qt Dias Operacao"),
+                            ColunaRP("QT_OPERACOES_PERIODO_FDS", "Qt Dias Operacao FDS"), ColunaRP("UF", "UF"),
+                            ColunaRP("ID_SERVICO", "ID Servico"), ColunaRP("DS_SERVICO", "Descrição Servico")},
+         .gridVigencia = QStringLiteral("DBGridCustoPAPeriodo"),
+         .btnExcluirVigencia = QStringLiteral("SpeedButton30"),
+         .qryVigencia = QStringLiteral("QryCustoPAPeriodo"),
+         .dsVigencia = QStringLiteral("dsCustoPAPeriodo"),
+         .qryDetalhe = QStringLiteral("QryCustoPA"),
+         .dsDetalhe = QStringLiteral("dsCustoPA"),
+         .gridDetalhe = QStringLiteral("DBGridCustoPA"),
+         .sqlMestre = QStringLiteral("select seq, periodo_inicio, periodo_fim from dbo.custo_pa_periodo "
+                                     "order by periodo_inicio desc, seq desc"),
+         .campoChave = QStringLiteral("SEQ"),
+         .colunasMestre = {{.fieldName = QStringLiteral("PERIODO_INICIO"), .title = U("Período Início"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
+                           {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
+                            .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    AoClicar(CustoPA->BtnExcluirVigencia, this, [this] { SpeedButton30Click(); });
+    MenuCustoPA = criaMenuExportar(QStringLiteral("MenuCustoPA"));
+    CustoPA->GridDetalhe->setPopupMenu(MenuCustoPA);
+    ListaCustoPAFDS = criaLista(aba, QStringLiteral("CustoPAFDS"),
+                                QStringLiteral("select id_seq, seq_periodo, custo_valor_fds, receita_valor_fds "
+                                               "from dbo.custo_pa_fds where seq_periodo = :seq order by id_seq"),
+                                {ColunaRP("CUSTO_VALOR_FDS", "Valor Custo FDS"),
+                                 ColunaRP("RECEITA_VALOR_FDS", "Valor Receita FDS")});
+    ListaCustoPAFDS.Qry->setObjectName(QStringLiteral("QryCustoPAFDS"));
+    ListaCustoPAFDS.Qry->setParamValues({0});
+    connect(CustoPA->DSVigencia, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        if (!campo)
+            ExecutaAcao(this, [this] { dsCustoPAPeriodoDataChange(); });
+    });
+
+    auto leitura = [this](QWidget* pai, const char* nome) {
+        QLineEdit* e = edit(pai, nome);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto pesquisa = [this](QWidget* pai, const char* nome, void (TFManutencaoRP::*handler)()) {
+        QAbstractButton* b = CriaBotaoPesquisa(pai, QString::fromLatin1(nome), QStringLiteral("Pesquisa"));
+        AoClicar(b, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    EdtCustoPASigGrupo = leitura(aba, "EdtCustoPASigGrupo");
+    EdtCustoPAIDCidade = leitura(aba, "EdtCustoPAIDCidade");
+    EdtCustoPACidade = leitura(aba, "EdtCustoPACidade");
+    EdtCustoPAIDServico = leitura(aba, "EdtCustoPAIDServico");
+    EdtCustoPADSServico = leitura(aba, "EdtCustoPADSServico");
+    for (QLineEdit* curto : {EdtCustoPASigGrupo, EdtCustoPAIDCidade, EdtCustoPAIDServico})
+        curto->setMaximumWidth(50);
+    EdtCustoPAUF = EditMaiusculo(edit(aba, "EdtCustoPAUF"), 10);
+    EdtCustoPAUF->setMaximumWidth(50);
+    CbCustoPAFilial = ListaFixa(aba, "CbCustoPAFilial",
+                                {QStringLiteral("SAO"), QStringLiteral("BHZ"), QStringLiteral("RIO"), QStringLiteral("BSB"),
+                                 QStringLiteral("MAO"), QStringLiteral("AGE"), QStringLiteral("VIX")});
+    CbCustoPAFilial->setCurrentIndex(-1);
+    EdtCustoPAValorReceita = edit(aba, "EdtCustoPAValorReceita");
+    EdtCustoPAValorCusto = edit(aba, "EdtCustoPAValorCusto");
+    EdtCustoPAValorReceitaFDS = edit(aba, "EdtCustoPAValorReceitaFDS");
+    EdtCustoPAValorCustoFDS = edit(aba, "EdtCustoPAValorCustoFDS");
+    EdtCustoPAValorReceitaFDSFDS = edit(aba, "EdtCustoPAValorReceitaFDSFDS");
+    EdtCustoPAValorCustoFDSFDS = edit(aba, "EdtCustoPAValorCustoFDSFDS");
+    EdtCustoPAPeriodoIni = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtCustoPAPeriodoIni->setObjectName(QStringLiteral("EdtCustoPAPeriodoIni"));
+    EdtCustoPAPeriodoFim = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), aba);
+    EdtCustoPAPeriodoFim->setObjectName(QStringLiteral("EdtCustoPAPeriodoFim"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Grupo Cliente")), EdtCustoPASigGrupo,
+                                    pesquisa(aba, "BitBtn12", &TFManutencaoRP::BitBtn12Click),
+                                    new QLabel(QStringLiteral("Filial Coleta")), CbCustoPAFilial,
+                                    new QLabel(QStringLiteral("Cidade")), EdtCustoPAIDCidade, EdtCustoPACidade,
+                                    pesquisa(aba, "BitBtn13", &TFManutencaoRP::BitBtn13Click),
+                                    new QLabel(QStringLiteral("UF")), EdtCustoPAUF, new QLabel(U("Serviço")),
+                                    EdtCustoPAIDServico, EdtCustoPADSServico,
+                                    pesquisa(aba, "BitBtn19", &TFManutencaoRP::BitBtn19Click)}));
+    layout->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Valor Receita")), EdtCustoPAValorReceita,
+                                    new QLabel(QStringLiteral("Valor Custo")), EdtCustoPAValorCusto,
+                                    new QLabel(QStringLiteral("Valor Receita FDS")), EdtCustoPAValorReceitaFDS,
+                                    new QLabel(QStringLiteral("Valor Custo FDS")), EdtCustoPAValorCustoFDS,
+                                    botao(aba, "SpeedButton3", QStringLiteral("+"), &TFManutencaoRP::SpeedButton3Click)}));
+    auto* meio = new QHBoxLayout;
+    auto* lista = new QVBoxLayout;
+    lista->addWidget(CustoPA->GridDetalhe, 1);
+    lista->addWidget(botao(aba, "SpeedButton29", QStringLiteral("-"), &TFManutencaoRP::SpeedButton29Click), 0,
+                     Qt::AlignLeft);
+    meio->addLayout(lista, 3);
+    auto* periodos = new QVBoxLayout;
+    periodos->addWidget(Entrada(aba, {new QLabel(U("Período")), EdtCustoPAPeriodoIni, new QLabel(QStringLiteral("a")),
+                                      EdtCustoPAPeriodoFim,
+                                      botao(aba, "SpeedButton31", QStringLiteral("+"), &TFManutencaoRP::SpeedButton31Click)}));
+    periodos->addWidget(CustoPA->grupoVigencias(), 1);
+    periodos->addWidget(Entrada(aba, {new QLabel(QStringLiteral("Valor Custo FDS")), EdtCustoPAValorCustoFDSFDS,
+                                      new QLabel(QStringLiteral("Valor Receita FDS")), EdtCustoPAValorReceitaFDSFDS,
+                                      botao(aba, "SpeedButton47", QStringLiteral("+"), &TFManutencaoRP::SpeedButton47Click)}));
+    periodos->addWidget(ListaCustoPAFDS.Grid, 1);
+    periodos->addWidget(botao(aba, "SpeedButton46", QStringLiteral("-"), &TFManutencaoRP::SpeedButton46Click), 0,
+                        Qt::AlignLeft);
+    meio->addLayout(periodos, 1);
+    layout->addLayout(meio, 1);
+}
+
 void TFManutencaoRP::montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino,
                                   QGroupBox*& inverso, QGroupBox*& confretes, ListaRP& lista, const char* sufixo)
 {
@@ -830,11 +1278,14 @@ void TFManutencaoRP::FormCreate()
     PageControl1->setCurrentIndex(0);
     korv::db::Dataset::openTogether(
         {ColetaEntrega->QryVigencia, KmRodado->QryVigencia, ImpostoCliente->QryVigencia, ImpostoEstrutura->QryVigencia,
+         ClassificacaoConsolidada->QryVigencia, CustoPA->QryVigencia, EscoltaMes->QryVigencia,
          ListaMatrizPrejuizo.Qry, ListaAnaliseConfrete.Qry, ListaAnaliseModal.Qry, ListaAwbAnalise.Qry,
          ListaCriticaAwb.Qry, ListaExcecaoSiglaTrecho.Qry, ListaExcecaoTrecho.Qry, ListaCargaValor.Qry,
-         ListaZerarTaxas.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
-    for (TListaVigenciaRP* lista : {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura})
+         ListaZerarTaxas.Qry, ListaModalAutomatico.Qry, ListaModalConfretes.Qry, ListaModalHub.Qry, ColunasRP.Qry, GrupoClienteUsuario.Qry, UsuarioExtracao.Qry});
+    for (TListaVigenciaRP* lista :
+         {ColetaEntrega, KmRodado, ImpostoCliente, ImpostoEstrutura, ClassificacaoConsolidada, CustoPA, EscoltaMes})
         lista->QryVigencia->first();
+    dsCustoPAPeriodoDataChange();
     aplicaDireitoUsuarios();
 }
 
@@ -1196,6 +1647,281 @@ void TFManutencaoRP::SpeedButton17Click()
 {
     ExcluiLinhaRP(QStringLiteral("SpeedButton17Click"), *ListaExcecaoTrecho.Qry);
     reabre(ListaExcecaoTrecho);
+}
+
+void TFManutencaoRP::BitBtn7Click()
+{
+    edtCustoClassificacaoColetaConsolidadaSigGrupoCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn9Click()
+{
+    edtCustoClassificacaoColetaConsolidadaIDCidade->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")));
+    edtCustoClassificacaoColetaConsolidadaCidade->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFManutencaoRP::BitBtn17Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    edtCustoClassificacaoColetaConsolidadaIDServico->setText(RetornoPesquisa1);
+    edtCustoClassificacaoColetaConsolidadaDSServico->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::SpeedButton22Click()
+{
+    if (ClassificacaoConsolidada->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton22Click"),
+                  {edtCustoClassificacaoColetaConsolidadaSigGrupoCliente->text(), ClassificacaoConsolidada->idVigencia(),
+                   CbClassificacaoColetaConsolidadaFilial->currentText(),
+                   CodigoOpcional(edtCustoClassificacaoColetaConsolidadaIDCidade), QStringLiteral("N"),
+                   SimNaoRP(RGAplicarMetadeCustoEstrutura), SimNaoRP(RGAplicarCustoTransferencia),
+                   edtCustoClassificacaoColetaConsolidadaUF->text(),
+                   CodigoOpcional(edtCustoClassificacaoColetaConsolidadaIDServico)});
+    ClassificacaoConsolidada->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton23Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton23Click"), *ClassificacaoConsolidada->QryDetalhe);
+    ClassificacaoConsolidada->reabreDetalhe();
+}
+
+// A new period, and on the clerk's yes the rows of the period before it copied into it.
+void TFManutencaoRP::SpeedButton32Click()
+{
+    const QDate inicio = DataDigitadaRP(this, EdtClassificacaoColetaConsolidadaPeriodoInicio, U("Período Início"));
+    const QDate fim = DataDigitadaRP(this, EdtClassificacaoColetaConsolidadaPeriodoFim, U("Período Fim"));
+    const Variant novo = ExecutaAcaoRP(QStringLiteral("SpeedButton32Click"), {inicio, fim}, QStringLiteral("@RET_SEQ"));
+    if (MensagemSistema(this, U("Deseja copiar para o novo período os registros do último período cadastrado??"),
+                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+        ExecutaAcaoRP(QStringLiteral("SpeedButton32Click.Copia"), {novo});
+    ClassificacaoConsolidada->reabreVigencias();
+}
+
+void TFManutencaoRP::SpeedButton33Click()
+{
+    ClassificacaoConsolidada->excluiVigencia();
+}
+
+void TFManutencaoRP::BitBtn10Click()
+{
+    edtCustoEscoltaMesSiglaGrupoCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn11Click()
+{
+    edtCustoEscoltaMesConsolidarComGrupoCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn8Click()
+{
+    edtCustoEscoltaMesIDCidade->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")));
+    edtCustoEscoltaMesCidade->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFManutencaoRP::BitBtn18Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    edtCustoEscoltaMesIDServico->setText(RetornoPesquisa1);
+    edtCustoEscoltaMesDSServico->setText(RetornoPesquisa2);
+}
+
+void TFManutencaoRP::SpeedButton24Click()
+{
+    const Currency despesa = ValorDigitadoRP(this, EdtEscoltaValorDespesa, QStringLiteral("Valor Despesa"));
+    const Currency receita = ValorDigitadoRP(this, EdtEscoltaValorReceita, QStringLiteral("Valor Receita"));
+    if (EscoltaMes->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton24Click"),
+                  {edtCustoEscoltaMesSiglaGrupoCliente->text(), QVariant::fromValue(despesa), QVariant::fromValue(receita),
+                   edtCustoEscoltaMesConsolidarComGrupoCliente->text(), EscoltaMes->idVigencia(),
+                   CodigoOpcional(edtCustoEscoltaMesIDCidade), CbEscoltaMesFilial->currentText(),
+                   edtCustoEscoltaMesUF->text(), CodigoOpcional(edtCustoEscoltaMesIDServico)});
+    EscoltaMes->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton25Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton25Click"), *EscoltaMes->QryDetalhe);
+    EscoltaMes->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButtonEscoltaPeriodoIAE()
+{
+    const QDate inicio = DataDigitadaRP(this, EdtEscoltaPeriodoIni, U("Período Início"));
+    const QDate fim = DataDigitadaRP(this, EdtEscoltaPeriodoFim, U("Período Fim"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButtonEscoltaPeriodoIAE"), {inicio, fim});
+    EscoltaMes->reabreVigencias();
+}
+
+void TFManutencaoRP::SpeedButton28Click()
+{
+    EscoltaMes->excluiVigencia();
+}
+
+void TFManutencaoRP::BitBtn12Click()
+{
+    EdtCustoPASigGrupo->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")));
+}
+
+void TFManutencaoRP::BitBtn13Click()
+{
+    EdtCustoPAIDCidade->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")));
+    EdtCustoPACidade->setText(RetornoPesquisa1.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFManutencaoRP::BitBtn19Click()
+{
+    PesquisaConfiguravel pesquisa{.config = ConfigPesquisaServicos(), .rotulos = kRotulosPesquisaServicos};
+    pesquisa.rotuloFiltro1 = QStringLiteral(" ");
+    AbrePesquisaConfiguravel(this, pesquisa);
+    EdtCustoPAIDServico->setText(RetornoPesquisa1);
+    EdtCustoPADSServico->setText(RetornoPesquisa2);
+}
+
+// The four values as currency, an empty edit counting as zero.
+void TFManutencaoRP::SpeedButton3Click()
+{
+    const Currency receita = ValorDigitadoRP(this, EdtCustoPAValorReceita, QStringLiteral("Valor Receita"), true);
+    const Currency custo = ValorDigitadoRP(this, EdtCustoPAValorCusto, QStringLiteral("Valor Custo"), true);
+    const Currency receitaFds = ValorDigitadoRP(this, EdtCustoPAValorReceitaFDS, QStringLiteral("Valor Receita FDS"), true);
+    const Currency custoFds = ValorDigitadoRP(this, EdtCustoPAValorCustoFDS, QStringLiteral("Valor Custo FDS"), true);
+    if (CustoPA->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton3Click"),
+                  {CustoPA->idVigencia(), EdtCustoPASigGrupo->text(), CbCustoPAFilial->currentText(),
+                   CodigoOpcional(EdtCustoPAIDCidade), QVariant::fromValue(receita), QVariant::fromValue(custo),
+                   QVariant::fromValue(receitaFds), QVariant::fromValue(custoFds), EdtCustoPAUF->text(),
+                   CodigoOpcional(EdtCustoPAIDServico)});
+    CustoPA->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton29Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton29Click"), *CustoPA->QryDetalhe);
+    CustoPA->reabreDetalhe();
+}
+
+void TFManutencaoRP::SpeedButton31Click()
+{
+    const QDate inicio = DataDigitadaRP(this, EdtCustoPAPeriodoIni, U("Período Início"));
+    const QDate fim = DataDigitadaRP(this, EdtCustoPAPeriodoFim, U("Período Fim"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton31Click"), {inicio, fim});
+    CustoPA->reabreVigencias();
+    dsCustoPAPeriodoDataChange();
+}
+
+void TFManutencaoRP::SpeedButton30Click()
+{
+    CustoPA->excluiVigencia();
+    dsCustoPAPeriodoDataChange();
+}
+
+void TFManutencaoRP::dsCustoPAPeriodoDataChange()
+{
+    ListaCustoPAFDS.Qry->close();
+    ListaCustoPAFDS.Qry->setParamValues({CustoPA->idVigencia()});
+    ListaCustoPAFDS.Qry->open();
+}
+
+void TFManutencaoRP::SpeedButton47Click()
+{
+    const Currency receita = ValorDigitadoRP(this, EdtCustoPAValorReceitaFDSFDS, QStringLiteral("Valor Receita FDS"), true);
+    const Currency custo = ValorDigitadoRP(this, EdtCustoPAValorCustoFDSFDS, QStringLiteral("Valor Custo FDS"), true);
+    if (CustoPA->idVigencia() == 0) {
+        MensagemSistema(this, QStringLiteral("Cadastre ou selecione um período."), MB_OK);
+        return;
+    }
+    ExecutaAcaoRP(QStringLiteral("SpeedButton47Click"),
+                  {CustoPA->idVigencia(), QVariant::fromValue(receita), QVariant::fromValue(custo)});
+    reabre(ListaCustoPAFDS);
+}
+
+void TFManutencaoRP::SpeedButton46Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton46Click"), *ListaCustoPAFDS.Qry);
+    reabre(ListaCustoPAFDS);
+}
+
+void TFManutencaoRP::BitBtn4Click()
+{
+    PesquisaOperacao(this, EdtModalAutomaticoIDModal, EdtModalAutomaticoDSModal);
+}
+
+void TFManutencaoRP::SpeedButton18Click()
+{
+    const int modal = InteiroDigitadoRP(this, EdtModalAutomaticoIDModal, QStringLiteral("Modal"));
+    const int confretes = InteiroDigitadoRP(this, EdtModalAutomaticoConfretes, QStringLiteral("Confretes"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton18Click"), {CBModalAutomaticoMatriz->currentText(), modal, confretes});
+    reabre(ListaModalAutomatico);
+}
+
+void TFManutencaoRP::SpeedButton19Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton19Click"), *ListaModalAutomatico.Qry);
+    reabre(ListaModalAutomatico);
+}
+
+void TFManutencaoRP::BitBtn14Click()
+{
+    PesquisaOperacao(this, EdtIdmodalConfretes, EdtIdmodalConfretesNome);
+}
+
+void TFManutencaoRP::SpeedButton34Click()
+{
+    const int modal = InteiroDigitadoRP(this, EdtIdmodalConfretes, QStringLiteral("Modal"));
+    const int confretes = InteiroDigitadoRP(this, EdtmodalConfretes, QStringLiteral("Confretes"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton34Click"), {modal, confretes});
+    reabre(ListaModalConfretes);
+}
+
+void TFManutencaoRP::SpeedButton35Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton35Click"), *ListaModalConfretes.Qry);
+    reabre(ListaModalConfretes);
+}
+
+void TFManutencaoRP::BitBtn5Click()
+{
+    EdtModalAutomaticoHubOrigem->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::BitBtn6Click()
+{
+    EdtModalAutomaticoHubDestino->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea")));
+}
+
+void TFManutencaoRP::BitBtn3Click()
+{
+    PesquisaOperacao(this, EdtModalAutomaticoHubIDModal, EdtModalAutomaticoHubDSModal);
+}
+
+void TFManutencaoRP::SpeedButton20Click()
+{
+    const int confretes = InteiroDigitadoRP(this, EdtModalAutomaticoHubConfretes, QStringLiteral("Confretes"));
+    const int modal = InteiroDigitadoRP(this, EdtModalAutomaticoHubIDModal, QStringLiteral("Modal"));
+    ExecutaAcaoRP(QStringLiteral("SpeedButton20Click"),
+                  {CBModalAutomaticoHubMatriz->currentText(), CodigoNaoVazio(EdtModalAutomaticoHubOrigem),
+                   CodigoNaoVazio(EdtModalAutomaticoHubDestino), confretes, modal,
+                   SimNaoRP(RGModalAutomaticoHubAplicaTrechoInverso)});
+    reabre(ListaModalHub);
+}
+
+void TFManutencaoRP::SpeedButton21Click()
+{
+    ExcluiLinhaRP(QStringLiteral("SpeedButton21Click"), *ListaModalHub.Qry);
+    reabre(ListaModalHub);
 }
 
 void TFManutencaoRP::SpeedButton26Click()

@@ -107,6 +107,45 @@ public:
     void BtnExcecao4Click();
     void SpeedButton16Click();
     void SpeedButton17Click();
+    // "Classificação Coleta Consolidada"
+    void BitBtn7Click();
+    void BitBtn9Click();
+    void BitBtn17Click();
+    void SpeedButton22Click();
+    void SpeedButton23Click();
+    void SpeedButton32Click();
+    void SpeedButton33Click();
+    // "Escolta x Mês"
+    void BitBtn10Click();
+    void BitBtn11Click();
+    void BitBtn8Click();
+    void BitBtn18Click();
+    void SpeedButton24Click();
+    void SpeedButton25Click();
+    void SpeedButtonEscoltaPeriodoIAE();
+    void SpeedButton28Click();
+    // "Custo Com Atendente"
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn19Click();
+    void SpeedButton3Click();
+    void SpeedButton29Click();
+    void SpeedButton31Click();
+    void SpeedButton30Click();
+    void dsCustoPAPeriodoDataChange();
+    void SpeedButton47Click();
+    void SpeedButton46Click();
+    void BitBtn4Click();
+    void SpeedButton18Click();
+    void SpeedButton19Click();
+    void BitBtn14Click();
+    void SpeedButton34Click();
+    void SpeedButton35Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn3Click();
+    void SpeedButton20Click();
+    void SpeedButton21Click();
     void SpeedButton26Click();
     void BitBtn24Click();
     void SpeedButton44Click();
@@ -161,6 +200,40 @@ public:
         *EdtCustoZerarTaxasServico, *EdtCustoZerarTaxasServicoNome;
     QCheckBox *ChkZerarTxColeta, *ChkZerarTxEntrega;
 
+    TListaVigenciaRP* ClassificacaoConsolidada;
+    korv::ui::MaskEdit *EdtClassificacaoColetaConsolidadaPeriodoInicio, *EdtClassificacaoColetaConsolidadaPeriodoFim;
+    QLineEdit *edtCustoClassificacaoColetaConsolidadaSigGrupoCliente, *edtCustoClassificacaoColetaConsolidadaIDCidade,
+        *edtCustoClassificacaoColetaConsolidadaCidade, *edtCustoClassificacaoColetaConsolidadaIDServico,
+        *edtCustoClassificacaoColetaConsolidadaDSServico, *edtCustoClassificacaoColetaConsolidadaUF;
+    QComboBox* CbClassificacaoColetaConsolidadaFilial;
+    QGroupBox *RGAplicarMetadeCustoEstrutura, *RGAplicarCustoTransferencia;
+    QMenu* MenuClassificacaoColetaConsolidada;
+
+    TListaVigenciaRP* EscoltaMes;
+    korv::ui::MaskEdit *EdtEscoltaPeriodoIni, *EdtEscoltaPeriodoFim;
+    QLineEdit *edtCustoEscoltaMesSiglaGrupoCliente, *edtCustoEscoltaMesConsolidarComGrupoCliente,
+        *edtCustoEscoltaMesIDCidade, *edtCustoEscoltaMesCidade, *edtCustoEscoltaMesIDServico,
+        *edtCustoEscoltaMesDSServico, *edtCustoEscoltaMesUF, *EdtEscoltaValorDespesa, *EdtEscoltaValorReceita;
+    QComboBox* CbEscoltaMesFilial;
+    QMenu* MenuEscoltaMes;
+
+    TListaVigenciaRP* CustoPA;
+    ListaRP ListaCustoPAFDS;
+    korv::ui::MaskEdit *EdtCustoPAPeriodoIni, *EdtCustoPAPeriodoFim;
+    QLineEdit *EdtCustoPASigGrupo, *EdtCustoPAIDCidade, *EdtCustoPACidade, *EdtCustoPAIDServico, *EdtCustoPADSServico,
+        *EdtCustoPAUF, *EdtCustoPAValorReceita, *EdtCustoPAValorCusto, *EdtCustoPAValorReceitaFDS,
+        *EdtCustoPAValorCustoFDS, *EdtCustoPAValorReceitaFDSFDS, *EdtCustoPAValorCustoFDSFDS;
+    QComboBox* CbCustoPAFilial;
+    QMenu* MenuCustoPA;
+
+    ListaRP ListaModalAutomatico, ListaModalConfretes, ListaModalHub;
+    QComboBox *CBModalAutomaticoMatriz, *CBModalAutomaticoHubMatriz;
+    QLineEdit *EdtModalAutomaticoIDModal, *EdtModalAutomaticoDSModal, *EdtModalAutomaticoConfretes,
+        *EdtIdmodalConfretes, *EdtIdmodalConfretesNome, *EdtmodalConfretes, *EdtModalAutomaticoHubOrigem,
+        *EdtModalAutomaticoHubDestino, *EdtModalAutomaticoHubIDModal, *EdtModalAutomaticoHubDSModal,
+        *EdtModalAutomaticoHubConfretes;
+    QGroupBox* RGModalAutomaticoHubAplicaTrechoInverso;
+
     QComboBox* CbNivel;
     ListaRP ColunasRP, GrupoClienteUsuario, UsuarioExtracao;
     QLineEdit *EdtGrupoClienteUsuarioCodigo, *EdtGrupoClienteUsuarioNome, *EdtGrupoClienteUsuarioSigla;
@@ -173,6 +246,10 @@ private:
     void montaAbas();
     void montaRegras();
     void montaUsuarios();
+    void montaModais();
+    void montaClassificacaoConsolidada();
+    void montaCustoPA();
+    void montaEscoltaMes();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

@@ -41,6 +41,11 @@ protected:
                     "delete from dbo.custo_excecao_trecho; delete from dbo.custo_carga_valor; "
                     "delete from dbo.custo_zerar_taxas; delete from dbo.grupocliente_usuario_rp; "
                     "delete from dbo.rp_usuario_extracao; update dbo.rp_colunas set enabled = 'S';"
+                    "delete from dbo.custo_modal_automatico; delete from dbo.custo_modal_automatico_confretes; "
+                    "delete from dbo.custo_classificacao_coleta_consolidada_periodo; delete from dbo.custo_pa_periodo; "
+                    "delete from dbo.custo_escolta_mes_periodo; "
+                    "delete from dbo.nota_despacho where numero_nd between 990000 and 990999; "
+                    "delete from dbo.custo_modal_automatico_hub_transferencia;"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
     }
@@ -195,6 +200,31 @@ TEST_F(ManutencaoRPTest, RecusasAntesDaChamada)
         EXPECT_EQ(hook.messages().size(), 1) << data;
     }
     EXPECT_EQ(valor(S("select count(*) from dbo.custo_coleta_entrega_vigencia")).toInt(), 0);
+}
+
+// Cost per kilometre: the service from the service lookup, the value as typed with the decimal
+// comma, listed with the service's description; the delete takes the selected service.
+TEST_F(ManutencaoRPTest, CustoKmRodadoPorServico)
+{
+    vigencia("custo_km_rodado_vigencia", "01/01/2026");
+    auto& t = tela();
+    const QString servico = valor(S("select min(id_servico)::text from dbo.servico")).toString();
+    escolheNaComplexa(servico);
+    user::click(t.BitBtn1);
+    ASSERT_EQ(t.EdtIDServico->text(), servico);
+    EXPECT_FALSE(t.EdtDSServico->text().isEmpty());
+    digita(t.EdtValorKM, S("1,75"));
+    user::click(t.SpeedButton1);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    korv::db::Dataset& lista = *t.KmRodado->QryDetalhe;
+    ASSERT_EQ(lista.recordCount(), 1);
+    EXPECT_EQ(lista.fieldByName(S("DS_SERVICO")).asString(), t.EdtDSServico->text());
+    EXPECT_EQ(valor(S("select valor_km::text from dbo.custo_km_rodado")).toString(), S("1.7500"));
+    user::click(t.SpeedButton1);
+    EXPECT_EQ(hook.messages().size(), 1) << "the same service twice in a validity is refused";
+    user::pickGridRow(t.KmRodado->GridDetalhe, 0);
+    user::click(t.btnExcCliDoc);
+    EXPECT_EQ(lista.recordCount(), 0);
 }
 
 // A percentage typed "12,5" is stored 0.125 and listed "12,50" again; the band is deleted by
@@ -370,6 +400,153 @@ TEST_F(ManutencaoRPTest, CargaValorEZerarTaxas)
     user::click(&t, S("SpeedButton45"));
     ASSERT_EQ(lista.recordCount(), 1);
     EXPECT_EQ(lista.fieldByName(S("ZERAR_TX_ENTREGA")).asString(), S("SIM"));
+}
+
+// The consolidated classification: no period, no add; a row by the client-group lookup always
+// sends "N" as the inverse leg; a new period asks whether to copy: Yes copies the rows of the
+// period before it into the new one (listed first), No copies nothing.
+TEST_F(ManutencaoRPTest, ClassificacaoConsolidadaComCopiaDoPeriodo)
+{
+    auto& t = tela();
+    user::click(&t, S("SpeedButton22"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Cadastre ou selecione um período.")});
+    hook.clear();
+    auto periodo = [&](const char* inicio, const char* fim, QMessageBox::StandardButton copia) {
+        digita(t.EdtClassificacaoColetaConsolidadaPeriodoInicio, S(inicio));
+        digita(t.EdtClassificacaoColetaConsolidadaPeriodoFim, S(fim));
+        hook.answerMessageContaining(S("Deseja copiar"), copia);
+        user::click(&t, S("SpeedButton32"));
+    };
+    periodo("01012026", "31012026", QMessageBox::No);
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesGrupoCliente"), S("ACM"));
+    user::click(&t, S("BitBtn7"));
+    t.CbClassificacaoColetaConsolidadaFilial->setCurrentText(S("RIO"));
+    user::click(t.RGAplicarCustoTransferencia->findChild<QRadioButton*>(S("RGAplicarCustoTransferenciaSim")));
+    user::click(&t, S("SpeedButton22"));
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(valor(S("select sigla_grupo_cliente || sigla_filial_coleta || aplicar_custo_transferencia || "
+                      "aplicar_metade_custo_estrutura || aplicar_trecho_inverso "
+                      "from dbo.custo_classificacao_coleta_consolidada")).toString(),
+              S("ACMRIOSNN"));
+
+    periodo("01022026", "28022026", QMessageBox::Yes);
+    periodo("01032026", "31032026", QMessageBox::No);
+    EXPECT_EQ(valor(S("select string_agg(to_char(p.periodo_inicio, 'MM'), ',' order by p.periodo_inicio) "
+                      "from dbo.custo_classificacao_coleta_consolidada c "
+                      "join dbo.custo_classificacao_coleta_consolidada_periodo p on p.seq = c.seq_periodo")).toString(),
+              S("01,02")) << "February got January's row, March nothing";
+    ASSERT_EQ(t.ClassificacaoConsolidada->QryVigencia->recordCount(), 3);
+    EXPECT_EQ(t.ClassificacaoConsolidada->QryVigencia->fieldByName(S("PERIODO_INICIO")).asDate(), QDate(2026, 3, 1))
+        << "the newest period first";
+    EXPECT_EQ(t.ClassificacaoConsolidada->QryDetalhe->recordCount(), 0);
+}
+
+// The attendant cost: empty values go as zeros; the database counts the period's days with the
+// group's notes, weekdays and weekends apart (a cancelled note and another branch not counted);
+// the weekend values of the period follow the period chosen.
+TEST_F(ManutencaoRPTest, CustoComAtendenteContaOsDiasDoPeriodo)
+{
+    runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
+                "ter_cod_cnpj_cpf) values "
+                "(1, 990101, 'SAO', '2026-03-02 09:00', 'L', '11222333000181'),"   // Monday
+                "(1, 990102, 'SAO', '2026-03-02 15:00', 'L', '11222333000262'),"   // same Monday
+                "(1, 990103, 'SAO', '2026-03-03 10:00', 'E', '11222333000181'),"   // Tuesday
+                "(1, 990104, 'SAO', '2026-03-07 10:00', 'L', '11222333000181'),"   // Saturday
+                "(1, 990105, 'SAO', '2026-03-04 10:00', 'C', '11222333000181'),"   // cancelled
+                "(1, 990106, 'RIO', '2026-03-05 10:00', 'L', '11222333000181'),"   // another branch
+                "(1, 990107, 'SAO', '2026-04-01 10:00', 'L', '11222333000181');")); // after the period
+    auto& t = tela();
+    digita(t.EdtCustoPAPeriodoIni, S("01032026"));
+    digita(t.EdtCustoPAPeriodoFim, S("31032026"));
+    user::click(&t, S("SpeedButton31"));
+    t.EdtCustoPASigGrupo->setText(S("ACM"));
+    t.CbCustoPAFilial->setCurrentText(S("SAO"));
+    digita(t.EdtCustoPAValorCusto, S("150,25"));
+    user::click(&t, S("SpeedButton3"));
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(S("select receita_valor::int || '/' || custo_valor::text || '/' || receita_valor_fds::int || '/' || "
+                      "custo_valor_fds::int || '/' || qtd_dias_operacao || '/' || qt_operacoes_periodo_fds "
+                      "from dbo.custo_pa")).toString(),
+              S("0/150.2500/0/0/2/1"));
+    EXPECT_EQ(t.CustoPA->QryDetalhe->recordCount(), 1);
+
+    user::click(&t, S("SpeedButton47"));
+    ASSERT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 1) << "zeros for both empty edits";
+    digita(t.EdtCustoPAPeriodoIni, S("01042026"));
+    digita(t.EdtCustoPAPeriodoFim, S("30042026"));
+    user::click(&t, S("SpeedButton31"));
+    EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 0) << "April, the newest period, has none";
+    user::pickGridRow(t.CustoPA->GridVigencia, 1);
+    EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 1);
+    user::pickGridRow(t.ListaCustoPAFDS.Grid, 0);
+    user::click(&t, S("SpeedButton46"));
+    EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 0);
+}
+
+// The escort row: values must be numbers (checked first); the database counts the days and the
+// taxed kilos per day of the group's notes and those of the group it is consolidated with, and
+// prorates the values over the period's days by the days with operations.
+TEST_F(ManutencaoRPTest, EscoltaCalculadaPeloBanco)
+{
+    runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
+                "ter_cod_cnpj_cpf, quant_tot_pesotaxado) values "
+                "(1, 990201, 'SAO', '2031-03-03 09:00', 'L', '11222333000181', 100),"  // Monday
+                "(1, 990202, 'SAO', '2031-03-03 15:00', 'L', '11222333000262', 50),"   // same Monday
+                "(1, 990203, 'SAO', '2031-03-04 10:00', 'L', '11222333000181', 30),"   // Tuesday
+                "(1, 990204, 'SAO', '2031-03-09 10:00', 'L', '11222333000181', 40);")); // Sunday
+    auto& t = tela();
+    digita(t.EdtEscoltaPeriodoIni, S("01032031"));
+    digita(t.EdtEscoltaPeriodoFim, S("31032031"));
+    user::click(&t, S("SpeedButtonEscoltaPeriodo"));
+    t.edtCustoEscoltaMesSiglaGrupoCliente->setText(S("ACM"));
+    digita(t.EdtEscoltaValorDespesa, S("3.100,00"));
+    user::click(&t, S("SpeedButton24"));
+    EXPECT_EQ(hook.messages(), QStringList{kCamposVermelhosRP}) << "an empty revenue";
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_escolta_mes")).toInt(), 0);
+    digita(t.EdtEscoltaValorReceita, S("620"));
+    user::click(&t, S("SpeedButton24"));
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(valor(S("select qt_operacoes_periodo || '/' || kg_peso_taxado_periodo::numeric(10,1) || '/' || "
+                      "qt_operacoes_periodo_fds || '/' || kg_peso_taxado_periodo_fds::numeric(10,1) || '/' || "
+                      "valor_despesa_calculado_periodo::numeric(10,1) || '/' || "
+                      "valor_receita_calculado_periodo::numeric(10,1) from dbo.custo_escolta_mes")).toString(),
+              S("2/90.0/1/40.0/300.0/60.0"));
+    EXPECT_EQ(t.EscoltaMes->QryDetalhe->recordCount(), 1);
+}
+
+// An automatic-modal rule takes its modal from the operation lookup and its confretes as a whole
+// number (checked first); a modal removed hides its rules from the lists.
+TEST_F(ManutencaoRPTest, ModalAutomaticoPelaPesquisaDeOperacoes)
+{
+    const int modal = valor(S("insert into dbo.operacao_analise_resultado (ds_analise_resultado, confretar, analise_modal) "
+                              "values ('AEREO TESTE', 'S', 'S') returning id_analise_resultado"))
+                          .toInt();
+    auto& t = tela();
+    escolheNaComplexa(QString::number(modal));
+    user::click(&t, S("BitBtn4"));
+    EXPECT_EQ(t.EdtModalAutomaticoDSModal->text(), S("AEREO TESTE"));
+    user::typeText(t.EdtModalAutomaticoConfretes, S("x"));
+    user::click(&t, S("SpeedButton18"));
+    EXPECT_EQ(hook.messages(), QStringList{S("Valor inválido em \"Confretes\".")});
+    digita(t.EdtModalAutomaticoConfretes, S("2"));
+    user::click(&t, S("SpeedButton18"));
+    t.EdtModalAutomaticoHubOrigem->setText(S("GRU"));
+    t.EdtModalAutomaticoHubDestino->setText(S("CGH"));
+    t.EdtModalAutomaticoHubIDModal->setText(QString::number(modal));
+    user::typeText(t.EdtModalAutomaticoHubConfretes, S("1"));
+    user::click(&t, S("SpeedButton20"));
+    ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_EQ(valor(S("select matriz || confretes from dbo.custo_modal_automatico")).toString(), S("NNFALSO2"));
+    EXPECT_EQ(valor(S("select matriz || sigla_origem || sigla_destino || aplica_trecho_inverso "
+                      "from dbo.custo_modal_automatico_hub_transferencia")).toString(),
+              S("NNFALSOGRUCGHN"));
+    EXPECT_EQ(t.ListaModalAutomatico.Qry->fieldByName(S("DS_ANALISE_RESULTADO")).asString(), S("AEREO TESTE"));
+
+    runScript(S("delete from dbo.operacao_analise_resultado where id_analise_resultado = %1").arg(modal));
+    auto& outra = tela();
+    EXPECT_EQ(outra.ListaModalAutomatico.Qry->recordCount(), 0) << "a rule of a removed modal is not listed";
+    EXPECT_EQ(outra.ListaModalHub.Qry->recordCount(), 0);
+    EXPECT_EQ(valor(S("select count(*) from dbo.custo_modal_automatico")).toInt(), 1) << "but kept";
 }
 
 // The users' settings of the RP: a column of the chosen level toggled, a client group per user,

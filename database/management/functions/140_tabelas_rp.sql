@@ -127,6 +127,14 @@ begin
    where v.dt_vigencia <= inicio order by v.dt_vigencia desc, v.id_vigencia desc limit 1;
 
   delete from dbo.custo_imposto_grupo_cliente c where c.seq_periodo = periodo;
+  -- One pass over the period's notes (by their issue date), summed per group of their payer.
+  with fretes as (
+    select m.sig_grupocliente as sigla, sum(nd.valor_tot_frete_nd) as total
+      from dbo.nota_despacho nd
+      join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = nd.ter_cod_cnpj_cpf
+     where nd.data_emissao between inicio and fim
+       and coalesce(nd.status, 'L') <> 'C'
+     group by m.sig_grupocliente)
   insert into dbo.custo_imposto_grupo_cliente (seq_periodo, sigla_grupo_cliente, data_inclusao, total, imposto,
                                                faturamento_acima_20_mil, usuario)
   select periodo, g.sigla, localtimestamp(0), t.total,
@@ -138,13 +146,8 @@ begin
                     limit 1), 0),
          t.total > 20000, dbo.usuario_carimbo(stored_atualiza_custo_imposto_grupo_cliente.usuario)
     from dbo.grupocliente g
-    cross join lateral (
-      select coalesce(sum(nd.valor_tot_frete_nd), 0)::numeric(19,4) as total
-        from dbo.nota_despacho nd
-       where nd.data_emissao between inicio and fim
-         and coalesce(nd.status, 'L') <> 'C'
-         and nd.ter_cod_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
-                                      where m.sig_grupocliente = g.sigla)) t
+    left join fretes f on f.sigla = g.sigla
+    cross join lateral (select coalesce(f.total, 0)::numeric(19,4) as total) t
    where g.rp_atualiza_imposto;
 end $$;
 
@@ -175,3 +178,159 @@ begin
       stored_iae_custo_imposto_grupo_cliente.sigla_grupo_cliente;
   end if;
 end $$;
+
+select dbo.cria_stored_iae('dbo.custo_classificacao_coleta_consolidada_periodo', 'ret_seq', 'Período');
+
+create function dbo.valida_custo_classificacao_coleta_consolidada(tipo varchar,
+                                                                  linha dbo.custo_classificacao_coleta_consolidada)
+returns dbo.custo_classificacao_coleta_consolidada
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.custo_classificacao_coleta_consolidada_periodo p
+                                 where p.seq = linha.seq_periodo) then
+    raise exception 'Selecione um período.';
+  end if;
+  linha.sigla_grupo_cliente := upper(btrim(linha.sigla_grupo_cliente));
+  linha.uf := upper(btrim(linha.uf));
+  linha.sigla_filial_coleta := nullif(btrim(linha.sigla_filial_coleta), '');
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_classificacao_coleta_consolidada', 'ret_seq', 'Classificação');
+
+-- Copies into a period (the newest one when none is given) the rows of the period registered
+-- before it, adding what it lacks.
+create function dbo.stored_copia_custo_classificacao_coleta_consolidada(seq_periodo integer default null)
+returns void
+language plpgsql as $$
+declare
+  destino dbo.custo_classificacao_coleta_consolidada_periodo;
+  origem integer;
+begin
+  select * into destino from dbo.custo_classificacao_coleta_consolidada_periodo p
+   where p.seq = coalesce(stored_copia_custo_classificacao_coleta_consolidada.seq_periodo,
+                          (select max(q.seq) from dbo.custo_classificacao_coleta_consolidada_periodo q));
+  if destino.seq is null then
+    raise exception 'Período não cadastrado.';
+  end if;
+  select p.seq into origem from dbo.custo_classificacao_coleta_consolidada_periodo p
+   where p.seq <> destino.seq and (p.periodo_inicio, p.seq) < (destino.periodo_inicio, destino.seq)
+   order by p.periodo_inicio desc, p.seq desc limit 1;
+  insert into dbo.custo_classificacao_coleta_consolidada (seq_periodo, sigla_grupo_cliente, sigla_filial_coleta,
+                                                          cod_cidade_origem, aplicar_custo_transferencia,
+                                                          aplicar_metade_custo_estrutura, aplicar_trecho_inverso, uf,
+                                                          id_servico)
+  select destino.seq, c.sigla_grupo_cliente, c.sigla_filial_coleta, c.cod_cidade_origem, c.aplicar_custo_transferencia,
+         c.aplicar_metade_custo_estrutura, c.aplicar_trecho_inverso, c.uf, c.id_servico
+    from dbo.custo_classificacao_coleta_consolidada c
+   where c.seq_periodo = origem
+     and not exists (select 1 from dbo.custo_classificacao_coleta_consolidada d
+                      where d.seq_periodo = destino.seq and d.sigla_grupo_cliente = c.sigla_grupo_cliente
+                        and d.sigla_filial_coleta is not distinct from c.sigla_filial_coleta
+                        and d.cod_cidade_origem is not distinct from c.cod_cidade_origem
+                        and d.uf is not distinct from c.uf and d.id_servico is not distinct from c.id_servico);
+end $$;
+
+select dbo.cria_stored_iae('dbo.custo_pa_periodo', 'ret_seq', 'Período');
+
+-- An attendant row belongs to an existing period; on insert the database counts the days of the
+-- period with dispatch notes paid by the group's members (cancelled ones apart), restricted to the
+-- row's collection branch, city and service when given: weekdays in `qtd_dias_operacao`,
+-- Saturdays and Sundays in `qt_operacoes_periodo_fds`.
+create function dbo.valida_custo_pa(tipo varchar, linha dbo.custo_pa)
+returns dbo.custo_pa
+language plpgsql as $$
+declare
+  periodo dbo.custo_pa_periodo;
+begin
+  if tipo <> 'I' then
+    return linha;
+  end if;
+  select * into periodo from dbo.custo_pa_periodo p where p.seq = linha.seq_periodo;
+  if periodo.seq is null then
+    raise exception 'Selecione um período.';
+  end if;
+  linha.sigla_grupo_cliente := upper(btrim(linha.sigla_grupo_cliente));
+  linha.sigla_filial_coleta := nullif(btrim(linha.sigla_filial_coleta), '');
+  linha.uf := upper(btrim(linha.uf));
+  select count(distinct d.dia) filter (where extract(isodow from d.dia) < 6),
+         count(distinct d.dia) filter (where extract(isodow from d.dia) >= 6)
+    into linha.qtd_dias_operacao, linha.qt_operacoes_periodo_fds
+    from (select nd.data_emissao::date as dia
+            from dbo.nota_despacho nd
+            join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = nd.ter_cod_cnpj_cpf
+                                           and m.sig_grupocliente = linha.sigla_grupo_cliente
+           where nd.data_emissao >= periodo.periodo_inicio
+             and nd.data_emissao < periodo.periodo_fim::date + 1
+             and coalesce(nd.status, 'L') <> 'C'
+             and (linha.sigla_filial_coleta is null or nd.sigla_grupoempresa = linha.sigla_filial_coleta)
+             and (linha.cod_cidade_origem is null or nd.local_coleta_cod_cidade = linha.cod_cidade_origem)
+             and (linha.id_servico is null or nd.ext_id_servico = linha.id_servico)) d;
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_pa', 'ret_seq', 'Custo com Atendente');
+
+create function dbo.valida_custo_pa_fds(tipo varchar, linha dbo.custo_pa_fds)
+returns dbo.custo_pa_fds
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.custo_pa_periodo p where p.seq = linha.seq_periodo) then
+    raise exception 'Selecione um período.';
+  end if;
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_pa_fds', 'ret_id_seq', 'Custo FDS');
+
+select dbo.cria_stored_iae('dbo.custo_escolta_mes_periodo', 'ret_seq', 'Período');
+
+-- An escort row belongs to an existing period. On insert the database reads the period's
+-- dispatch notes paid by members of the group (and of the group it is consolidated with),
+-- cancelled ones apart, restricted to the row's collection branch, city and service when given:
+-- the days with notes and the taxed kilos per such day, weekdays and weekends apart, and the
+-- expense and revenue prorated over the period's calendar days by the days with operations.
+create function dbo.valida_custo_escolta_mes(tipo varchar, linha dbo.custo_escolta_mes)
+returns dbo.custo_escolta_mes
+language plpgsql as $$
+declare
+  periodo dbo.custo_escolta_mes_periodo;
+  kg numeric;
+  kg_fds numeric;
+  dias_periodo integer;
+begin
+  if tipo <> 'I' then
+    return linha;
+  end if;
+  select * into periodo from dbo.custo_escolta_mes_periodo p where p.seq = linha.seq_periodo;
+  if periodo.seq is null then
+    raise exception 'Selecione um período.';
+  end if;
+  linha.sigla_grupo_cliente := upper(btrim(linha.sigla_grupo_cliente));
+  linha.consolidar_com_grupo := nullif(upper(btrim(linha.consolidar_com_grupo)), '');
+  linha.sigla_filial_coleta := nullif(btrim(linha.sigla_filial_coleta), '');
+  linha.uf := upper(btrim(linha.uf));
+  select count(distinct n.dia) filter (where not n.fds), coalesce(sum(n.kg) filter (where not n.fds), 0),
+         count(distinct n.dia) filter (where n.fds), coalesce(sum(n.kg) filter (where n.fds), 0)
+    into linha.qt_operacoes_periodo, kg, linha.qt_operacoes_periodo_fds, kg_fds
+    from (select nd.data_emissao::date as dia, extract(isodow from nd.data_emissao) >= 6 as fds,
+                 coalesce(nd.quant_tot_pesotaxado, 0) as kg
+            from dbo.nota_despacho nd
+           where nd.data_emissao >= periodo.periodo_inicio
+             and nd.data_emissao < periodo.periodo_fim::date + 1
+             and coalesce(nd.status, 'L') <> 'C'
+             and nd.ter_cod_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
+                                          where m.sig_grupocliente in (linha.sigla_grupo_cliente,
+                                                                       linha.consolidar_com_grupo))
+             and (linha.sigla_filial_coleta is null or nd.sigla_grupoempresa = linha.sigla_filial_coleta)
+             and (linha.id_cidade_origem is null or nd.local_coleta_cod_cidade = linha.id_cidade_origem)
+             and (linha.id_servico is null or nd.ext_id_servico = linha.id_servico)) n;
+  linha.kg_peso_taxado_periodo := round(kg / nullif(linha.qt_operacoes_periodo, 0), 4);
+  linha.kg_peso_taxado_periodo_fds := round(kg_fds / nullif(linha.qt_operacoes_periodo_fds, 0), 4);
+  dias_periodo := periodo.periodo_fim::date - periodo.periodo_inicio::date + 1;
+  linha.valor_despesa_calculado_periodo := round(coalesce(linha.valor_despesa, 0)
+                                                 * (linha.qt_operacoes_periodo + linha.qt_operacoes_periodo_fds)
+                                                 / dias_periodo, 4);
+  linha.valor_receita_calculado_periodo := round(coalesce(linha.valor_receita, 0)
+                                                 * (linha.qt_operacoes_periodo + linha.qt_operacoes_periodo_fds)
+                                                 / dias_periodo, 4);
+  return linha;
+end $$;
+select dbo.cria_stored_iae('dbo.custo_escolta_mes', 'ret_seq', 'Escolta');

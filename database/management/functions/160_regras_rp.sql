@@ -43,3 +43,42 @@ begin
   values (true, coalesce(stored_iae_custo_carga_valor.carga_valor, 0))
   on conflict (unico) do update set carga_valor = excluded.carga_valor;
 end $$;
+
+-- An automatic-modal rule names an existing modal.
+create function dbo.valida_custo_modal_automatico(tipo varchar, linha dbo.custo_modal_automatico)
+returns dbo.custo_modal_automatico
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.operacao_analise_resultado o
+                                 where o.id_analise_resultado = linha.id_modal) then
+    raise exception 'Modal % não cadastrado.', linha.id_modal;
+  end if;
+  return linha;
+end $$;
+
+create function dbo.valida_custo_modal_automatico_confretes(tipo varchar, linha dbo.custo_modal_automatico_confretes)
+returns dbo.custo_modal_automatico_confretes
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.operacao_analise_resultado o
+                                 where o.id_analise_resultado = linha.id_modal) then
+    raise exception 'Modal % não cadastrado.', linha.id_modal;
+  end if;
+  return linha;
+end $$;
+
+create function dbo.valida_custo_modal_automatico_hub_transferencia(
+  tipo varchar, linha dbo.custo_modal_automatico_hub_transferencia)
+returns dbo.custo_modal_automatico_hub_transferencia
+language plpgsql as $$
+begin
+  if tipo = 'I' and not exists (select 1 from dbo.operacao_analise_resultado o
+                                 where o.id_analise_resultado = linha.id_modal) then
+    raise exception 'Modal % não cadastrado.', linha.id_modal;
+  end if;
+  return linha;
+end $$;
+
+select dbo.cria_stored_iae('dbo.custo_modal_automatico', 'ret_matriz', 'Modal Automático');
+select dbo.cria_stored_iae('dbo.custo_modal_automatico_confretes', 'ret_id_modal', 'Confretes do Modal');
+select dbo.cria_stored_iae('dbo.custo_modal_automatico_hub_transferencia', 'ret_matriz', 'Modal Automático Hub');

@@ -54,3 +54,27 @@ create table dbo.custo_zerar_taxas (
   zerar_tx_entrega  boolean not null default false
 );
 create index custo_zerar_taxas_servico on dbo.custo_zerar_taxas (id_servico);
+
+-- The automatic modal and confrete count of a matrix code, alone or on a leg through a transfer
+-- hub, and the confrete count per modal. A rule keeps its modal's number when the modal is
+-- removed; the lists then no longer show it.
+create table dbo.custo_modal_automatico (
+  matriz     varchar(12) primary key,
+  id_modal   integer not null,
+  confretes  integer not null default 0
+);
+
+create table dbo.custo_modal_automatico_confretes (
+  id_modal   integer primary key,
+  confretes  integer not null default 0
+);
+
+create table dbo.custo_modal_automatico_hub_transferencia (
+  matriz                 varchar(12) not null,
+  sigla_origem           varchar(3) not null references dbo.siglaaerea (sigla),
+  sigla_destino          varchar(3) not null references dbo.siglaaerea (sigla),
+  confretes              integer not null default 0,
+  id_modal               integer not null,
+  aplica_trecho_inverso  varchar(1) not null check (aplica_trecho_inverso in ('S', 'N')),
+  primary key (matriz, sigla_origem, sigla_destino)
+);
