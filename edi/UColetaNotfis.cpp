@@ -158,6 +158,17 @@ std::optional<QStringList> TColetaNotfis::SiglasCompetencia(int codCidadeLocal, 
     return lista;
 }
 
+int TColetaNotfis::CodigoCidade(const QString& cidade, const QString& uf, const QString& cnpjPagador)
+{
+    korv::db::Dataset resposta(&m_conexao, QStringLiteral("select retorna, retcodigo from dbo.stored_fk_cidade('IA', :cidade, "
+                                                          ":uf, 0, :pagador)"));
+    resposta.setParamValues({cidade.trimmed(), uf.trimmed(), cnpjPagador.trimmed()});
+    resposta.open();
+    if (resposta.isEmpty() || resposta.fieldByName(QStringLiteral("retorna")).asString() == QStringLiteral("NÃO"))
+        return 0;
+    return int(resposta.fieldByName(QStringLiteral("retcodigo")).asInteger());
+}
+
 bool TColetaNotfis::LocalEhCliente(const QString& cnpj)
 {
     return m_conexao.queryValue(QStringLiteral("select retorna from dbo.stored_fk_cliente_comp(:c)"), {cnpj.trimmed()})

@@ -70,6 +70,8 @@ public:
     // The competence siglas of the pick-up place's city, or of the sender's city when the place has
     // none, for the sender of the import; nullopt when neither a place city nor a place tax id is known.
     std::optional<QStringList> SiglasCompetencia(int codCidadeLocal, const QString& localCnpj, const QString& remetente);
+    // The registered code of a city typed with its state, for the payer; 0 when it is none.
+    int CodigoCidade(const QString& cidade, const QString& uf, const QString& cnpjPagador);
     // Whether a pick-up place's tax id is a registered client.
     bool LocalEhCliente(const QString& cnpj);
 

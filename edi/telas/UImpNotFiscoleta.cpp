@@ -21,6 +21,7 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UFuncoesTela.h"
 #include "pickups/tela/UCadColeta.h"
 #include "platform/db/DbError.h"
@@ -227,6 +228,14 @@ void TFImportaNotifisColeta::montaTela()
     EdtCidade = edit(local, "EdtCidade", true);
     dbEdtCepLocEnt = edit(local, "dbEdtCepLocEnt");
     DBEdit27 = edit(local, "DBEdit27");
+    sb_PesqClienteCol = new QToolButton(local);
+    sb_PesqClienteCol->setObjectName(QStringLiteral("sb_PesqClienteCol"));
+    sb_PesqClienteCol->setText(QStringLiteral("..."));
+    brnPesqCep = new QToolButton(local);
+    brnPesqCep->setObjectName(QStringLiteral("brnPesqCep"));
+    brnPesqCep->setText(QStringLiteral("CEP"));
+    gradeLocal->addWidget(sb_PesqClienteCol, 1, 3);
+    gradeLocal->addWidget(brnPesqCep, 5, 3);
     poeNaGrade(gradeLocal, 0, 0, QStringLiteral("CNPJ / CPF"), LocColCNPJ);
     poeNaGrade(gradeLocal, 0, 1, QStringLiteral("Local de Coleta"), DBEdit20, 2);
     poeNaGrade(gradeLocal, 1, 0, QStringLiteral("Logradouro"), DBEdit23);
@@ -274,6 +283,9 @@ void TFImportaNotifisColeta::montaTela()
     AoClicar(SB_PesqTransp, this, [this] { SB_PesqTranspClick(); });
     AoSair(DbEdt_ClienteRem, this, [this] { DbEdt_ClienteRemExit(); });
     AoSair(LocColCNPJ, this, [this] { LocColCNPJExit(); });
+    AoSair(EdtCidade, this, [this] { EdtCidadeExit(); });
+    AoClicar(sb_PesqClienteCol, this, [this] { sb_PesqClienteColClick(); });
+    AoClicar(brnPesqCep, this, [this] { brnPesqCepClick(); });
     resize(820, 640);
 }
 
@@ -474,12 +486,54 @@ void TFImportaNotifisColeta::LocColCNPJExit()
         LimpaLocalColeta();
 }
 
+void TFImportaNotifisColeta::sb_PesqClienteColClick()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (cnpj.trimmed().isEmpty())
+        return;
+    LocColCNPJ->setText(cnpj.trimmed());
+    DBEdit20->setText(RetornoPesquisa2.trimmed());
+    DBEdit21->setText(RetornoPesquisa3.trimmed());
+    LocColCNPJExit();
+}
+
+void TFImportaNotifisColeta::brnPesqCepClick()
+{
+    if (dbEdtCepLocEnt->text().trimmed().isEmpty())
+        return;
+    EnderecoCEP endereco;
+    if (BuscaCEP(dbEdtCepLocEnt->text(), endereco)) {
+        DBEdit23->setText(endereco.logAbrev);
+        DBEdit21->setText(endereco.endereco);
+        DBEdit22->setText(endereco.bairro);
+        EdtCidade->setText(endereco.cidade);
+        EdtUF->setText(endereco.uf);
+        m_codCidadeLocal = endereco.codCidade;
+    }
+    EdtCidadeExit();
+}
+
+// The typed city becomes the place's city code; a city not registered is refused and cleared.
+void TFImportaNotifisColeta::EdtCidadeExit()
+{
+    if (!EdtCidade->text().trimmed().isEmpty()) {
+        m_codCidadeLocal = m_coleta->CodigoCidade(EdtCidade->text(), EdtUF->text(), CnpjPagadorColeta());
+        if (m_codCidadeLocal == 0) {
+            MensagemSistema(this, QStringLiteral("Cidade não Localizada!"), MB_ICONWARNING);
+            EdtCidade->clear();
+            if (EdtCidade->isVisible() && EdtCidade->isEnabled())
+                EdtCidade->setFocus();
+        }
+    }
+    CarregaSiglasCompetencia();
+}
+
 void TFImportaNotifisColeta::LimpaLocalColeta()
 {
     for (QLineEdit* campo : {DBEdit20, DBEdit21, DBEdit23, DBEdit24, DBEdit25, DBEdit27, DBEdit22, dbEdtCepLocEnt, EdtUF, EdtCidade})
         campo->clear();
     m_codCidadeLocal = 0;
-    CarregaSiglasCompetencia();
+    EdtCidadeExit();
     DBEdit20->setReadOnly(false);
     DBEdit20->setFocusPolicy(Qt::StrongFocus);
 }

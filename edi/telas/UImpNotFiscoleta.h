@@ -53,6 +53,7 @@ public:
     QLineEdit *LocColCNPJ, *DBEdit20, *DBEdit21, *DBEdit23, *DBEdit24, *DBEdit25, *DBEdit22, *EdtUF, *EdtCidade,
         *dbEdtCepLocEnt, *DBEdit27;
     QLabel* PnlLocalColeta;
+    QToolButton *sb_PesqClienteCol, *brnPesqCep;
     // The recipient and the delivery.
     QLineEdit *DbEdt_ClienteDest, *Dbedt_Nome, *DbEdt_Destino, *DbEdt_Volume, *DbEdt_Peso, *DbEdt_Valor, *DBEdit3,
         *dbEdtCepLocEntCEP, *DBEdit5;
@@ -67,6 +68,9 @@ public:
     void SB_PesqTranspClick();
     void DbEdt_ClienteRemExit();
     void LocColCNPJExit();
+    void sb_PesqClienteColClick();
+    void brnPesqCepClick();
+    void EdtCidadeExit();
 
     // The selected code of a choice group ("C", "F", ...; empty when none).
     static QString Escolha(QGroupBox* grupo);

@@ -20,6 +20,8 @@
 #include "edi/UColetaNotfis.h"
 #include "edi/telas/UImpNotFiscoleta.h"
 #include "edi/telas/URegistroFormsEDI.h"
+#include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/UserActions.h"
@@ -55,6 +57,7 @@ public:
     {
         SessaoTest::SetUp();
         RegistraFormsEDI();
+        RegistraFormsColeta();
         SiglaGrupoEmpresa = valor(S("select sigla from dbo.grupoempresa where codigo = 1")).toString();
         adminExecute(S(
             "insert into dbo.cidade (descricao, sig_estado, localizacao, sig_siglaaerea) "
@@ -295,6 +298,17 @@ TEST_F(ColetaNotfisTelaTest, ReopeningByIdEmptyResultsAndAPlaceThatIsNoClient)
     EXPECT_FALSE(tela->DBEdit20->isReadOnly());
     EXPECT_EQ(tela->CodCidadeLocal(), 0);
     EXPECT_EQ(tela->DBCB_Sig_Competencia->currentText(), m_siglaB);
+    // A typed city not registered is refused and cleared; a registered one gives the place its code
+    // and its competence siglas.
+    user::typeText(tela->EdtUF, S("SP"));
+    user::typeText(tela->EdtCidade, S("CIDADE QUE NAO HA"));
+    EXPECT_EQ(hook.messages().value(1), S("Cidade não Localizada!"));
+    EXPECT_TRUE(tela->EdtCidade->text().isEmpty());
+    EXPECT_EQ(tela->CodCidadeLocal(), 0);
+    user::clearText(tela->EdtCidade);
+    user::typeText(tela->EdtCidade, S("Cidade Coleta Notfis A"));
+    EXPECT_EQ(tela->CodCidadeLocal(), valor(S("select codigo from dbo.cidade where descricao = 'CIDADE COLETA NOTFIS A'")).toInt());
+    EXPECT_EQ(tela->DBCB_Sig_Competencia->currentText(), m_siglaA);
     // The typed document list: "+" adds, "-" removes, an empty text does nothing.
     tela->Db_NumOutros->setCurrentText(S("7777"));
     user::click(tela->SpdBI);
@@ -348,6 +362,16 @@ TEST_F(ColetaNotfisTelaTest, ClerkImportsAFileAndGeneratesThePickUp)
                     {SiglaGrupoEmpresa, QString::number(numero)}).toInt(), 2);
     EXPECT_FALSE(tela->Gravar->isEnabled());
     tela->close();
+    // The order opens on the pick-up screen with its NF documents.
+    QPointer<TFCadColeta> cadastro = new TFCadColeta;
+    cadastro->setChaveColeta(1, numero);
+    cadastro->PesquisarClick();
+    QStringList itens;
+    for (int i = 0; i < cadastro->CbNumeroDocto->count(); ++i)
+        itens << cadastro->CbNumeroDocto->itemText(i);
+    EXPECT_EQ(itens, (QStringList{S("NF 0004501-1"), S("NF 0004502-2")}));
+    cadastro->close();
+    delete cadastro;
 }
 
 }  // namespace
