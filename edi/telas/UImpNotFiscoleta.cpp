@@ -201,7 +201,7 @@ void TFImportaNotifisColeta::montaTela()
     linhaDiversos->addWidget(Db_NumOutros, 1);
     linhaDiversos->addWidget(SpdBI);
     linhaDiversos->addWidget(SpdBE);
-    grade->addWidget(diversos, 7, 0, 1, 2);
+    grade->addWidget(diversos, 14, 0, 2, 2);
     DBMmOBSERVACAO = new QPlainTextEdit(dados);
     DBMmOBSERVACAO->setObjectName(QStringLiteral("DBMmOBSERVACAO"));
     DBMemo2 = new QPlainTextEdit(dados);
