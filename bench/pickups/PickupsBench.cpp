@@ -11,6 +11,10 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "edi/UColetaNotfis.h"
 #include "pickups/modelo/UColeta.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -182,6 +186,57 @@ void BM_VinculoDaNotaDespacho(benchmark::State& state)
 BENCHMARK(BM_VinculoDaNotaDespacho)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A customer's NOTFIS file of 5,000 NFs for one pick-up order, ten recipients: read, stored under a
+// new import id and answered one row per NF. The import is one request; the other is the read of
+// the customer layout lists.
+void BM_ImportaNotfisColeta(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    const QString remetente =
+        conexao.queryValue(QStringLiteral("select min(codigo_cnpj_cpf) from dbo.cliente where cod_cidade is not null")).toString();
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("NOTFIS5000.txt"));
+    {
+        QStringList linhas{QStringLiteral("000"), QStringLiteral("310"), QStringLiteral("311") + remetente};
+        const auto coluna = [](QString& linha, int inicio, const QString& texto) {
+            linha = linha.leftJustified(inicio - 1 + texto.size(), QLatin1Char(' '));
+            linha.replace(inicio - 1, texto.size(), texto);
+        };
+        for (int i = 0; i < 5000; ++i) {
+            if (i % 500 == 0) {
+                QString destinatario = QStringLiteral("312");
+                coluna(destinatario, 4, QStringLiteral("LOJA %1").arg(i / 500));
+                coluna(destinatario, 44, QStringLiteral("11222333%1").arg(i / 500, 6, 10, QLatin1Char('0')));
+                linhas << destinatario;
+            }
+            QString nf = QStringLiteral("313");
+            coluna(nf, 30, QStringLiteral("1"));
+            coluna(nf, 34, QStringLiteral("%1").arg(i + 1, 7, 10, QLatin1Char('0')));
+            coluna(nf, 41, QStringLiteral("15032026"));
+            coluna(nf, 49, QStringLiteral("DOCUMENTOS"));
+            coluna(nf, 64, QStringLiteral("CAIXA"));
+            coluna(nf, 79, QStringLiteral("00002"));
+            coluna(nf, 86, QStringLiteral("000000000012345"));
+            coluna(nf, 101, QStringLiteral("0000500"));
+            linhas << nf;
+        }
+        QFile arquivo(caminho);
+        arquivo.open(QIODevice::WriteOnly);
+        arquivo.write(linhas.join(QStringLiteral("\r\n")).toLatin1());
+    }
+    TColetaNotfis coleta(conexao, QStringLiteral("BENCH"), 1, QStringLiteral("SAO"));
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        coleta.ImportaArquivo(caminho);
+        viagens = double(conexao.roundTrips() - antes);
+        if (coleta.Resultado().recordCount() != 5000)
+            state.SkipWithError("the import did not answer 5,000 rows");
+    }
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_ImportaNotfisColeta)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 #include "edi/telas/UFolhaPagtoTAC.h"
 #include "edi/telas/UGeraFatScopus.h"
 #include "edi/telas/UGeraFatToyota.h"
+#include "edi/telas/UImpNotFiscoleta.h"
 #include "edi/telas/UImpPlanilhaCliente.h"
 #include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
@@ -39,5 +40,6 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
     korv::ui::FormRegistry::add<TFrmNotfisScopus>();
+    korv::ui::FormRegistry::add<TFImportaNotifisColeta>();
     RegistraPlanilhasCliente();
 }

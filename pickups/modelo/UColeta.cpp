@@ -30,7 +30,7 @@ const QString kSqlCubagem = QStringLiteral(
     "select * from dbo.coleta_cubagem where cod_grupoempresa = :cod_grupoempresa and numero_coleta = :numero_coleta "
     "order by sequencia_cubagem");
 const QString kSqlOutros = QStringLiteral(
-    "select i.id_docto, i.num_docto_div, (d.sigla_docto || ' ' || i.num_docto_div)::varchar(100) as item "
+    "select i.id_docto, i.num_docto_div, i.num_docto_aux_4, (d.sigla_docto || ' ' || i.num_docto_div)::varchar(100) as item "
     "from dbo.docto_diversos_item i join dbo.docto_diversos d on d.id_docto = i.id_docto "
     "where i.tp_doc = 'C' and i.sig_grupo_emp = (select c.sigla_grupoempresa from dbo.coleta c "
     "                                             where c.cod_grupoempresa = :cod_grupoempresa and c.numero_coleta = :numero_coleta) "
@@ -367,6 +367,12 @@ void TColeta::preencheNovaColeta()
     define("TP_PROD_PERIGOSO", false);
 }
 
+QString RecusaRegistroColeta(const QString& erro)
+{
+    const qsizetype marca = erro.indexOf(QLatin1String("[Coleta]"));
+    return marca < 0 ? QString() : erro.mid(marca).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 void TColeta::Incluir()
 {
     m_chavePreset.reset();
@@ -651,9 +657,9 @@ void TColeta::Gravar(bool doUsuario)
         define("ID_VOO_PROGRAMADO", QVariant());
         recusa(recusaVoo.texto, recusaVoo.icone);
     } catch (const korv::db::DbError& erro) {
-        const QString texto = QString::fromUtf8(erro.what());
-        if (texto.contains(QLatin1String("[Coleta]")))
-            recusa(texto.mid(texto.indexOf(QLatin1String("[Coleta]"))).section(QLatin1Char('\n'), 0, 0).trimmed(), IconeInformacao);
+        const QString texto = RecusaRegistroColeta(QString::fromUtf8(erro.what()));
+        if (!texto.isEmpty())
+            recusa(texto, IconeInformacao);
         throw;
     }
     if (acao == QLatin1String("I"))
@@ -687,7 +693,7 @@ ChaveColeta TColeta::gravaTudo(const QString& acao, bool criaVoo)
     params.byName(QStringLiteral("@LINHAS_CUBAGEM")).value =
         json(linhasJson(*Qry_Cubagem, {"sig_cubagem", "peso_real", "comprimento", "altura", "largura", "qtde_volume",
                                        "padrao_cubagem", "tot_peso_cubado", "total_qtde_cub"}));
-    params.byName(QStringLiteral("@LINHAS_DOCUMENTO")).value = json(linhasJson(*QryOutros_Item, {"id_docto", "num_docto_div"}));
+    params.byName(QStringLiteral("@LINHAS_DOCUMENTO")).value = json(linhasJson(*QryOutros_Item, {"id_docto", "num_docto_div", "num_docto_aux_4"}));
     params.byName(QStringLiteral("@LINHAS_DESTINO")).value =
         texto("DEST_INFORMADO") == QLatin1String("N")
             ? json(linhasJson(*Qry_Destino, {"cod_cid_dest", "sig_dest_aerea", "nome_destinatario", "volume_dest", "peso_dest",

@@ -34,6 +34,10 @@ struct RecusaColeta {
     int icone;
 };
 
+// The business refusal of the pick-up's record procedure in a database error's text (from its
+// "[Coleta]" mark to the end of that line); empty when the error is no such refusal.
+QString RecusaRegistroColeta(const QString& erro);
+
 struct ChaveColeta {
     int grupo = 0;
     int numero = 0;

@@ -1127,10 +1127,8 @@ void TFCadColeta::SB_CidadeLugarClick(LugarColeta lugar)
     mostraEstado();
 }
 
-void TFCadColeta::SB_ModalClick()
+QString PesquisaOperacaoModalColeta(QWidget* dono)
 {
-    if (!Coleta->EmEdicao())
-        return;
     PesquisaConfiguravel pesquisa;
     pesquisa.config.titulo = QStringLiteral("Pesquisa de Operações Modais");
     pesquisa.config.tabela = QStringLiteral("VIEW_PESQUISAOPERACAOMODALCOLETA");
@@ -1142,7 +1140,14 @@ void TFCadColeta::SB_ModalClick()
     pesquisa.config.retornos = {QStringLiteral("ID"), QStringLiteral("Descrição"), QStringLiteral("Emergência"),
                                 QStringLiteral("Exige KM")};
     pesquisa.rotulos = {QStringLiteral("ID"), QStringLiteral("Descrição")};
-    const QString id = AbrePesquisaConfiguravel(this, pesquisa);
+    return AbrePesquisaConfiguravel(dono, pesquisa);
+}
+
+void TFCadColeta::SB_ModalClick()
+{
+    if (!Coleta->EmEdicao())
+        return;
+    const QString id = PesquisaOperacaoModalColeta(this);
     Coleta->AplicaModal(id.trimmed().isEmpty() ? QVariant() : QVariant(id.trimmed().toInt()), RetornoPesquisa3, RetornoPesquisa4);
 }
 

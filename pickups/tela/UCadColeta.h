@@ -27,6 +27,9 @@ class QLineEdit;
 // The client register, opened modally over a screen: the tax id of the client it showed when
 // closed (empty: none).
 QString AbreCadastroCliente();
+// The lookup of the operation types that apply to pick-ups: the chosen id (empty when cancelled),
+// its description, emergency flag and kilometre flag in RetornoPesquisa2 to RetornoPesquisa4.
+QString PesquisaOperacaoModalColeta(QWidget* dono);
 
 class TFCadColeta : public korv::ui::Form, public AbreDocumentoTela {
     Q_OBJECT

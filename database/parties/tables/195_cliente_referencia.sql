@@ -92,6 +92,7 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (28, 'oen_historico', '{cod_cnpj_cpf}', 'EDI', null),
   (28, 'proceda_historico', '{cod_cnpj_cpf}', 'EDI', null),
   (28, 'edi_notfis_lista_cliente', '{cnpj}', 'EDI', null),
+  (28, 'edi_coleta_notfis_nf', '{cod_cnpj_cpf_remetente,cod_cnpj_cpf_destinatario}', 'EDI', null),
   (29, 'grupoempresa_seguradora_apolice_cliente', '{cnpj_cliente}', 'apólices de seguro', null),
   (30, 'cnpj_emissao_impedida', '{cod_cnpj_cpf}', 'emissão impedida', null),
   (31, 'cliente_cc', '{codigo_cnpj_cpf}', 'códigos de centro de custo', 'codigo_cnpj_cpf'),

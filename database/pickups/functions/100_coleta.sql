@@ -60,7 +60,7 @@ create function dbo.stored_iae_coleta(
   local_entrega_bairro varchar(20), local_entrega_cod_cidade integer, local_entrega_cep varchar(8),
   local_entrega_fone varchar(20), local_entrega_cod_cnpj_cpf varchar(14), km_rodado numeric(19,4),
   conclui boolean default false, linhas_cubagem jsonb default null, linhas_documento jsonb default null,
-  linhas_destino jsonb default null, cotacoes_tomadas integer[] default null)
+  linhas_destino jsonb default null, cotacoes_tomadas integer[] default null, id_edi integer default null)
 language plpgsql as $$
 declare
   atual dbo.coleta;
@@ -148,6 +148,7 @@ begin
     local_entrega_cod_cidade = stored_iae_coleta.local_entrega_cod_cidade, local_entrega_cep = stored_iae_coleta.local_entrega_cep,
     local_entrega_fone = stored_iae_coleta.local_entrega_fone, local_entrega_cod_cnpj_cpf = stored_iae_coleta.local_entrega_cod_cnpj_cpf,
     km_rodado = stored_iae_coleta.km_rodado,
+    id_edi = coalesce(stored_iae_coleta.id_edi, c.id_edi),
     status_transacao = 'ERRO',
     usua_alteracao = case when tipo = 'A' then carimbo else c.usua_alteracao end,
     dt_alteracao = case when tipo = 'A' then localtimestamp else c.dt_alteracao end
@@ -215,9 +216,11 @@ begin
 end;
 $$;
 
--- Other documents of a document: "E" removes every item of the document, "I" adds one.
+-- Other documents of a document: "E" removes every item of the document, "I" adds one
+-- (`num_docto_aux_4`: the series of an NF).
 create function dbo.stored_coleta_diversos(num_docto_div varchar(20), tp_doc varchar(1), sig_grupo_emp varchar(3),
-                                           num_doc varchar(20), tipo varchar(1), id_docto integer)
+                                           num_doc varchar(20), tipo varchar(1), id_docto integer,
+                                           num_docto_aux_4 varchar(20) default null)
 returns void
 language plpgsql as $$
 begin
@@ -226,8 +229,8 @@ begin
      where i.tp_doc = stored_coleta_diversos.tp_doc and i.sig_grupo_emp = stored_coleta_diversos.sig_grupo_emp
        and i.num_doc = stored_coleta_diversos.num_doc;
   elsif tipo = 'I' then
-    insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div)
-    values (tp_doc, sig_grupo_emp, num_doc, id_docto, btrim(num_docto_div));
+    insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div, num_docto_aux_4)
+    values (tp_doc, sig_grupo_emp, num_doc, id_docto, btrim(num_docto_div), nullif(btrim(num_docto_aux_4), ''));
   end if;
 end;
 $$;
@@ -253,7 +256,8 @@ begin
   end loop;
   perform dbo.stored_coleta_diversos(null, 'C', sigla, numero::varchar, 'E', null);
   for linha in select value from jsonb_array_elements(coalesce(documentos, '[]')) loop
-    perform dbo.stored_coleta_diversos(linha->>'num_docto_div', 'C', sigla, numero::varchar, 'I', (linha->>'id_docto')::integer);
+    perform dbo.stored_coleta_diversos(linha->>'num_docto_div', 'C', sigla, numero::varchar, 'I', (linha->>'id_docto')::integer,
+                                       linha->>'num_docto_aux_4');
   end loop;
   perform dbo.stored_iae_coletadestino('E', grupo, numero, null, null, null, null, null, null, null, null, null, null, null, null);
   for linha in select value from jsonb_array_elements(coalesce(destinos, '[]')) loop

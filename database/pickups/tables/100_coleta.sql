@@ -163,7 +163,8 @@ create table dbo.docto_diversos_item (
   sig_grupo_emp  varchar(3) not null,
   num_doc        varchar(20) not null,
   id_docto       integer not null references dbo.docto_diversos (id_docto),
-  num_docto_div  varchar(20) not null
+  num_docto_div  varchar(20) not null,
+  num_docto_aux_4 varchar(20)
 );
 create index docto_diversos_item_doc on dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc);
 create index docto_diversos_item_numero on dbo.docto_diversos_item (upper(num_docto_div)) where tp_doc = 'E';
