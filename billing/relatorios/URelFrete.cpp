@@ -1,6 +1,7 @@
 #include "billing/relatorios/URelFrete.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -4,6 +4,7 @@
 // they propose.
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include "forms/UListaDetalhe.h"
