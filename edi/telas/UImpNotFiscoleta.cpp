@@ -1,6 +1,7 @@
 #include "edi/telas/UImpNotFiscoleta.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "pickups/tela/UCadColeta.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 
 namespace {
@@ -259,7 +261,6 @@ void TFImportaNotifisColeta::montaTela()
     DbEdt_Peso = edit(destinatario, "DbEdt_Peso");
     DbEdt_Valor = edit(destinatario, "DbEdt_Valor");
     DBEdit3 = edit(destinatario, "DBEdit3", false, true);
-    DBEdit5 = edit(destinatario, "DBEdit5", false, true);
     poeNaGrade(gradeDest, 0, 0, QStringLiteral("CNPJ / CPF"), DbEdt_ClienteDest);
     poeNaGrade(gradeDest, 0, 1, QStringLiteral("Nome"), Dbedt_Nome, 2);
     poeNaGrade(gradeDest, 1, 0, QStringLiteral("Destino"), DbEdt_Destino);
@@ -267,13 +268,26 @@ void TFImportaNotifisColeta::montaTela()
     poeNaGrade(gradeDest, 1, 2, QStringLiteral("Peso Real"), DbEdt_Peso);
     poeNaGrade(gradeDest, 2, 0, QStringLiteral("Valor Declarado"), DbEdt_Valor);
     poeNaGrade(gradeDest, 2, 1, QStringLiteral("Peso Cubado"), DBEdit3);
-    poeNaGrade(gradeDest, 2, 2, QStringLiteral("Programação Entrega"), DBEdit5);
     gradeDest->setRowStretch(8, 1);
     auto* entrega = new QWidget;
     Paginas->addTab(entrega, QStringLiteral("Local de Entrega"));
     auto* gradeEntrega = new QGridLayout(entrega);
     dbEdtCepLocEntCEP = edit(entrega, "dbEdtCepLocEntCEP");
     poeNaGrade(gradeEntrega, 0, 0, QStringLiteral("CEP"), dbEdtCepLocEntCEP);
+    auto* programacao = new QGroupBox(QStringLiteral("Programação Entrega"), entrega);
+    programacao->setObjectName(QStringLiteral("GbVoo"));
+    auto* gradeVoo = new QGridLayout(programacao);
+    DBEdit5 = edit(programacao, "DBEdit5", false, true);
+    DBEdtVoo = edit(programacao, "DBEdtVoo", true);
+    DBEdtDtPrevVoo = edit(programacao, "DBEdtDtPrevVoo");
+    DBEdtDtPrevChegVoo = edit(programacao, "DBEdtDtPrevChegVoo");
+    DBEdtCia = edit(programacao, "DBEdtCia", true);
+    poeNaGrade(gradeVoo, 0, 0, QStringLiteral("Data Limite"), DBEdit5);
+    poeNaGrade(gradeVoo, 0, 1, QStringLiteral("Vôo"), DBEdtVoo);
+    poeNaGrade(gradeVoo, 1, 0, QStringLiteral("Dt.Prev.Vôo"), DBEdtDtPrevVoo);
+    poeNaGrade(gradeVoo, 1, 1, QStringLiteral("Dt.Prev.Chegada"), DBEdtDtPrevChegVoo);
+    poeNaGrade(gradeVoo, 1, 2, QStringLiteral("CIA"), DBEdtCia);
+    gradeEntrega->addWidget(programacao, 2, 0, 1, 3);
     gradeEntrega->setRowStretch(8, 1);
 
     AoClicar(Importar, this, [this] { ImportarClick(); });
@@ -380,10 +394,15 @@ void TFImportaNotifisColeta::STORED_IMPORTA_ARQUIVO_NOTFIS_COLETAAfterOpen()
     DBMemo2->setPlainText(campo("OBSERVACAO_ND"));
     DbEdt_ClienteDest->setText(campo("COD_CNPJ_CPF_DESTINATARIO"));
     Dbedt_Nome->setText(campo("NOME_DESTINATARIO"));
+    const auto peso = [&r](const char* nome) {
+        const auto& f = r.fieldByName(QLatin1String(nome));
+        return f.isNull() ? QString() : korv::ui::formatNumber(f.asFloat(), 2);
+    };
     DbEdt_Volume->setText(campo("VOLUME_TOTAL"));
-    DbEdt_Peso->setText(campo("PESO_TOTAL"));
-    DBEdit3->setText(campo("PESO_CUBADO"));
-    DbEdt_Valor->setText(campo("VALOR"));
+    DbEdt_Peso->setText(peso("PESO_TOTAL"));
+    DBEdit3->setText(peso("PESO_CUBADO"));
+    const auto& valorDeclarado = r.fieldByName(QStringLiteral("VALOR"));
+    DbEdt_Valor->setText(valorDeclarado.isNull() ? QString() : korv::ui::formatMoney(valorDeclarado.asCurrency()));
     DBEdit5->setText(dataHora("DATA_LIMITE_ENTREGA"));
     LocColCNPJ->setText(campo("LOCAL_COLETA_COD_CNPJ_CPF"));
     DBEdit20->setText(campo("LOCAL_COLETA"));
@@ -597,4 +616,17 @@ void TFImportaNotifisColeta::GravarClick()
     SpdBI->setEnabled(false);
     SpdBE->setEnabled(false);
     MensagemSistema(this, QStringLiteral("Coleta gerada!"), MB_ICONINFORMATION);
+    for (QLineEdit* voo : {DBEdtVoo, DBEdtDtPrevVoo, DBEdtDtPrevChegVoo, DBEdtCia})
+        korv::ui::setLockedLook(voo, true);
+}
+
+void TFImportaNotifisColeta::FormClose()
+{
+    m_coleta->Resultado().close();
+}
+
+void TFImportaNotifisColeta::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    korv::ui::Form::closeEvent(event);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 
 class QButtonGroup;
+class QCloseEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -57,6 +58,8 @@ public:
     // The recipient and the delivery.
     QLineEdit *DbEdt_ClienteDest, *Dbedt_Nome, *DbEdt_Destino, *DbEdt_Volume, *DbEdt_Peso, *DbEdt_Valor, *DBEdit3,
         *dbEdtCepLocEntCEP, *DBEdit5;
+    // The flight of "Programação Entrega": shown for the clerk's reference, neither filled nor saved.
+    QLineEdit *DBEdtVoo, *DBEdtDtPrevVoo, *DBEdtDtPrevChegVoo, *DBEdtCia;
     QTabWidget* Paginas;
     QPushButton *Importar, *Gravar;
 
@@ -71,6 +74,7 @@ public:
     void sb_PesqClienteColClick();
     void brnPesqCepClick();
     void EdtCidadeExit();
+    void FormClose();
 
     // The selected code of a choice group ("C", "F", ...; empty when none).
     static QString Escolha(QGroupBox* grupo);
@@ -78,6 +82,9 @@ public:
     QStringList Documentos() const;
     // The pick-up place's city code (0: none).
     int CodCidadeLocal() const { return m_codCidadeLocal; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void montaTela();

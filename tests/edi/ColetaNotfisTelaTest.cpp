@@ -23,6 +23,7 @@
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -329,6 +330,8 @@ TEST_F(ColetaNotfisTelaTest, ClerkImportsAFileAndGeneratesThePickUp)
     ASSERT_TRUE(tela->Gravar->isEnabled());
     EXPECT_EQ(tela->DbEdt_ClienteRem->text(), kRemetente);
     EXPECT_EQ(tela->DbEdt_Volume->text(), S("5"));
+    EXPECT_EQ(tela->DbEdt_Peso->text(), S("7,50"));
+    EXPECT_EQ(tela->DbEdt_Valor->text(), S("223,45"));
     korvtest::escolheNaPesquisa(hook, S("TFPesqComplexa"), m_modal);
     user::click(tela->SB_PesqTransp);
     EXPECT_EQ(tela->EdtID->text(), m_modal);
@@ -360,7 +363,15 @@ TEST_F(ColetaNotfisTelaTest, ClerkImportsAFileAndGeneratesThePickUp)
               kRemetente + S("|JOAO|C|") + m_siglaB + S("|EXPEDIDOR COLETA NOTFIS|") + m_modal + S("|5|PORTARIA 3"));
     EXPECT_EQ(valor(S("select count(*) from dbo.docto_diversos_item where tp_doc = 'C' and sig_grupo_emp = :s and num_doc = :n"),
                     {SiglaGrupoEmpresa, QString::number(numero)}).toInt(), 2);
+    EXPECT_EQ(valor(S("select concat_ws('|', peso_total::numeric(19,2), valor::numeric(19,2)) from dbo.coleta "
+                      "where cod_grupoempresa = 1 and numero_coleta = :n"), {numero}).toString(),
+              S("7.50|223.45"));
     EXPECT_FALSE(tela->Gravar->isEnabled());
+    // The delivery flight is locked once the order exists.
+    for (QLineEdit* voo : {tela->DBEdtVoo, tela->DBEdtDtPrevVoo, tela->DBEdtDtPrevChegVoo, tela->DBEdtCia}) {
+        EXPECT_TRUE(korv::ui::hasLockedLook(voo)) << voo->objectName().toStdString();
+        EXPECT_TRUE(voo->isReadOnly()) << voo->objectName().toStdString();
+    }
     tela->close();
     // The order opens on the pick-up screen with its NF documents.
     QPointer<TFCadColeta> cadastro = new TFCadColeta;
