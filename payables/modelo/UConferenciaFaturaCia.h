@@ -25,7 +25,7 @@ struct ChaveFaturaCia {
 
 enum IconeConferencia { ConferenciaNenhum = 0, ConferenciaErro = 16, ConferenciaAviso = 48, ConferenciaInformacao = 64 };
 
-struct TelaConferencia {
+struct TelaConferenciaFaturaCia {
     // A message; without a hook it is only kept in UltimaMensagem.
     std::function<void(const QString& texto, int icone)> mensagem;
     // A Yes/No question; without a hook the answer is No.
@@ -91,7 +91,7 @@ public:
     korv::db::Dataset* Qry_Lancamentos;   // the invoice's manual entries
     TotaisFaturaCia Totais;
 
-    TelaConferencia Tela;
+    TelaConferenciaFaturaCia Tela;
 
     // --- Held state -----------------------------------------------------------------------------
     QString ChaveTransportadora;  // a preset key: every Pesquisar loads it instead of the lookup

@@ -399,7 +399,7 @@ void TFCadConferencia_FaturaCia::travaDadosAwb(bool travados)
 
 void TFCadConferencia_FaturaCia::ligaModelo()
 {
-    TelaConferencia& tela = m_conferencia->Tela;
+    TelaConferenciaFaturaCia& tela = m_conferencia->Tela;
     tela.mensagem = [this](const QString& texto, int icone) { MensagemSistema(this, texto, MB_OK | IconeMensagemPagar(icone)); };
     tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
