@@ -27,40 +27,19 @@ void GravaCubagensND(Connection& conexao, Dataset& cubagens, int grupo, int nume
 {
     if (!cubagens.isActive())
         return;
-    StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_CUBAGEM"));
-    for (cubagens.first(); !cubagens.eof(); cubagens.next()) {
-        korv::db::Params& params = stored.parameters();
-        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
-        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
-        params.byName(QStringLiteral("@NUMERO_ND")).value = numero;
-        for (const char* campo : {"SEQUENCIA_CUBAGEM", "SIG_CUBAGEM", "PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA",
-                                  "QTDE_VOLUME", "PADRAO_CUBAGEM", "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"})
-            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = cubagens.fieldByName(QLatin1String(campo)).value();
-        stored.execute();
-    }
+    conexao.execute(QStringLiteral("select dbo.grava_cubagens_nd(:g, :n, cast(:linhas as jsonb))"),
+                    {grupo, numero, LinhasJsonND(cubagens)});
 }
 
 QString GravaNotasFiscaisND(Connection& conexao, Dataset& notas, int grupo, int numero)
 {
     if (!notas.isActive())
         return {};
-    StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_NOTAFISCAL"));
-    for (notas.first(); !notas.eof(); notas.next()) {
-        korv::db::Params& params = stored.parameters();
-        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
-        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
-        params.byName(QStringLiteral("@NUMERO_ND")).value = numero;
-        for (const char* campo : {"SEQUENCIA_NOTAFISCAL", "NUMERO_NOTAFISCAL", "DATA_NOTAFISCAL", "VALOR_NOTAFISCAL",
-                                  "SERIE_NF", "NOTAS", "NF", "CD_DANFE", "DT_INCLUSAO", "TP_COMPLEMENTO", "QT_VOLUMES",
-                                  "NR_DOCTOVOL"})
-            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = notas.fieldByName(QLatin1String(campo)).value();
-        params.byName(QStringLiteral("@RET_MSG")).value = Variant();
-        stored.execute();
-        const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
-        if (!mensagem.isEmpty())
-            return mensagem;
-    }
-    return {};
+    return conexao
+        .queryValue(QStringLiteral("select dbo.grava_notas_fiscais_nd(:g, :n, cast(:linhas as jsonb))"),
+                    {grupo, numero, LinhasJsonND(notas)})
+        .toString()
+        .trimmed();
 }
 
 void DefineStatusTransacaoND(Connection& conexao, int grupo, int numero, const QString& status)

@@ -22,10 +22,11 @@ void GravaND(TNotaDespacho& nota);
 
 // The writes of the save that other documents stored as dispatch notes share. Each runs inside
 // the caller's transaction.
-// Every row of `cubagens` written as a new cubage row of the note (group, number).
+// Every row of `cubagens` written as a new cubage row of the note (group, number), all of them
+// in one request.
 void GravaCubagensND(korv::db::Connection& conexao, korv::db::Dataset& cubagens, int grupo, int numero);
-// Every row of `notas` written as a new NF row of the note; the first row's refusal stops the
-// rows and comes back (empty when every row was written).
+// Every row of `notas` written as a new NF row of the note, in one request; the first row's
+// refusal stops the rows and comes back (empty when every row was written).
 QString GravaNotasFiscaisND(korv::db::Connection& conexao, korv::db::Dataset& notas, int grupo, int numero);
 // The note's save state: "ERRO" while its rows are being written, "OK" once all of them are.
 void DefineStatusTransacaoND(korv::db::Connection& conexao, int grupo, int numero, const QString& status);

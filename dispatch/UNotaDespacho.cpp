@@ -1,5 +1,6 @@
 #include "dispatch/UNotaDespacho.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -517,21 +518,49 @@ void TNotaDespacho::Gravar()
     ConfirmaReservaCubagemND(*this);
 }
 
+namespace {
+
+QJsonObject objetoLinhaND(const Dataset& linha)
+{
+    QJsonObject objeto;
+    for (int i = 0; i < linha.fieldCount(); ++i) {
+        const Field& field = linha.field(i);
+        objeto.insert(field.name().toLower(), valorJson(field));
+    }
+    return objeto;
+}
+
+QString textoJson(const QJsonDocument& documento)
+{
+    return QString::fromUtf8(documento.toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+QString LinhaJsonND(const Dataset& nd, const std::optional<QString>& versao)
+{
+    QJsonObject linha = objetoLinhaND(nd);
+    if (versao)
+        linha.insert(QStringLiteral("versao_registro"), *versao);
+    return textoJson(QJsonDocument(linha));
+}
+
+QString LinhasJsonND(Dataset& linhas)
+{
+    QJsonArray lista;
+    if (linhas.isActive())
+        for (linhas.first(); !linhas.eof(); linhas.next())
+            lista.append(objetoLinhaND(linhas));
+    return textoJson(QJsonDocument(lista));
+}
+
 void PreencheStoredND(korv::db::StoredProc& stored, Dataset& nd, const QString& acao,
                       const std::optional<QString>& versao)
 {
-    QJsonObject linha;
-    for (int i = 0; i < nd.fieldCount(); ++i) {
-        const Field& field = nd.field(i);
-        linha.insert(field.name().toLower(), valorJson(field));
-    }
-    if (versao)
-        linha.insert(QStringLiteral("versao_registro"), *versao);
     korv::db::Params& params = stored.parameters();
     params.byName(QStringLiteral("@TIPO")).value = acao;
     params.byName(QStringLiteral("@ACAO_WEB")).value = QStringLiteral("N");
-    params.byName(QStringLiteral("@LINHA")).value =
-        QString::fromUtf8(QJsonDocument(linha).toJson(QJsonDocument::Compact));
+    params.byName(QStringLiteral("@LINHA")).value = LinhaJsonND(nd, versao);
     for (const QString& nome : kParametrosEntradaSaida)
         params.byName(QLatin1Char('@') + nome).value = nd.fieldByName(nome).value();
 }

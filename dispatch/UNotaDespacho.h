@@ -255,3 +255,8 @@ private:
 // `versao`: of a change, the version of the stored row it began from (the procedure checks it).
 void PreencheStoredND(korv::db::StoredProc& stored, korv::db::Dataset& nd, const QString& acao,
                       const std::optional<QString>& versao = std::nullopt);
+// The ND's current row as the header's record procedure reads it in "@LINHA": every column by
+// its lower-case name, texts cut to their column; a change's `versao` as "versao_registro".
+QString LinhaJsonND(const korv::db::Dataset& nd, const std::optional<QString>& versao = std::nullopt);
+// Every row of a detail of the ND (cubage, NF) as a JSON array of such objects, in the rows' order.
+QString LinhasJsonND(korv::db::Dataset& linhas);

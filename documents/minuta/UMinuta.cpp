@@ -166,6 +166,10 @@ TMinuta::TMinuta(korv::db::Connection* conexao, QObject* parent) : QObject(paren
     } catch (const korv::db::DbError&) {
         // The delivered values stand.
     }
+    for (const QVariantList& item : todasLinhas(*conexao,
+             QStringLiteral("select 'C', ds_conteudo from dbo.conteudo where exibe_nd union all "
+                            "select 'E', ds_embalagem from dbo.embalagem where exibe_nd order by 1, 2"), {}))
+        (item[0].toString() == QLatin1String("C") ? Conteudos : Embalagens) << item[1].toString();
 }
 
 TMinuta::~TMinuta() = default;
@@ -178,26 +182,24 @@ bool TMinuta::EmEdicao() const
 
 // --- Opening -------------------------------------------------------------------------------------
 
-void TMinuta::abreDetalhes(const Variant& grupo, const Variant& numero)
+// The header and its NF and cubage rows, read together.
+void TMinuta::abre(const Variant& grupo, const Variant& numero)
 {
-    for (Dataset* detalhe : {Qry_NotaFiscal, Qry_Cubagem}) {
-        detalhe->close();
-        detalhe->setParamValues({grupo, numero});
-        detalhe->open();
+    for (Dataset* d : {Qry_NotaDespacho, Qry_NotaFiscal, Qry_Cubagem}) {
+        d->close();
+        d->setParamValues({grupo, numero});
     }
+    Dataset::openTogether({Qry_NotaDespacho, Qry_NotaFiscal, Qry_Cubagem});
 }
 
 bool TMinuta::Carrega(int grupo, int numero)
 {
     Fecha();
-    Qry_NotaDespacho->setParamValues({grupo, numero});
-    Qry_NotaDespacho->open();
+    abre(grupo, numero);
     if (Qry_NotaDespacho->isEmpty()) {
         Fecha();
         return false;
     }
-    abreDetalhes(grupo, numero);
-    m_versao->guardaVersao();
     emit minutaAberta();
     return true;
 }
@@ -274,10 +276,7 @@ void TMinuta::Incluir()
 {
     Fecha();
     Acao = QStringLiteral("I");
-    Qry_NotaDespacho->setParamValues({Variant(), Variant()});
-    Qry_NotaDespacho->open();
-    m_versao->guardaVersao();
-    abreDetalhes(Variant(), Variant());
+    abre(Variant(), Variant());
     Qry_NotaDespacho->append();
     UltimaDataNF.clear();
     RealizacaoColeta.clear();
@@ -322,9 +321,10 @@ bool TMinuta::Alterar()
         aviso(QStringLiteral("Impossível Alterar. A Nota de Despacho é uma Cortesia."));
         return false;
     }
-    // The change starts from the row as stored now.
+    // The change starts from the row as stored now, whose version the save checks.
     const int numero = int(InteiroCampoND(nd, "NUMERO_ND"));
     Carrega(grupo, numero);
+    m_versao->guardaVersao();
     Acao = QStringLiteral("A");
     Qry_NotaDespacho->edit();
     if (textoMinuta(*Qry_NotaDespacho, "STATUS") == QLatin1String("W"))
@@ -361,17 +361,13 @@ void TMinuta::recarregaListas(ParteMinuta parte, const QString& cnpj)
     siglas.clear();
     fones.clear();
     if (!cnpj.trimmed().isEmpty()) {
-        const QVariantList aereas = primeiraLinha(*m_conexao,
-            QStringLiteral("select retaerea, retaerea_aux from dbo.siglas_aereas_cliente(:c)"), {cnpj.trimmed()});
-        for (const QVariant& sigla : aereas)
-            if (!korv::db::isNullValue(sigla))
-                siglas << sigla.toString();
-        StoredProc comp(m_conexao, QStringLiteral("STORED_FK_CLIENTE_COMP"));
-        comp.parameters().byName(QStringLiteral("@CNPJ_CPF")).value = cnpj.trimmed();
-        comp.execute();
-        for (const char* fone : {"@RETTELEFONE1", "@RETTELEFONE2", "@RETTELEFONE3"})
-            if (!comp.parameters().byName(QLatin1String(fone)).isNull())
-                fones << saida(comp, fone);
+        const QVariantList linha = primeiraLinha(*m_conexao,
+            QStringLiteral("select a.retaerea, a.retaerea_aux, c.rettelefone1, c.rettelefone2, c.rettelefone3 "
+                           "from dbo.stored_fk_cliente_comp(:c) c left join dbo.siglas_aereas_cliente(:c2) a on true"),
+            {cnpj.trimmed(), cnpj.trimmed()});
+        for (int i = 0; i < linha.size(); ++i)
+            if (!korv::db::isNullValue(linha[i]))
+                (i < 2 ? siglas : fones) << linha[i].toString();
     }
     emit listasMudaram();
 }
@@ -971,14 +967,8 @@ bool TMinuta::confereParaGravar()
     if (!emissao.isValid() || vazio("EMBALAGEM") || vazio("CONTEUDO"))
         return recusa(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.[Cabecalho]"), kAbaLancamento);
     defineMinuta(nd, "DATA_EMISSAO", emissao);
-    const auto existe = [&](const char* tabela, const char* coluna, const QString& texto) {
-        return !korv::db::isNullValue(m_conexao->queryValue(
-            QStringLiteral("select 1 from dbo.%1 where exibe_nd and %2 = :t limit 1")
-                .arg(QLatin1String(tabela), QLatin1String(coluna)),
-            {texto}));
-    };
-    if (!existe("conteudo", "ds_conteudo", textoMinuta(nd, "CONTEUDO").trimmed())
-        || !existe("embalagem", "ds_embalagem", textoMinuta(nd, "EMBALAGEM").trimmed()))
+    if (!Conteudos.contains(textoMinuta(nd, "CONTEUDO").trimmed())
+        || !Embalagens.contains(textoMinuta(nd, "EMBALAGEM").trimmed()))
         return recusa(QStringLiteral("Conteúdo/Tipo de Embalagem   inválido !"), kAbaLancamento);
     const QString pagador = textoMinuta(nd, "CIF_FOB");
     const bool remetentePaga = pagador == QLatin1String("C");
@@ -996,76 +986,42 @@ bool TMinuta::confereParaGravar()
     return true;
 }
 
-void TMinuta::PreparaGravacaoMinuta(StoredProc& stored)
+// The save's call filled from the minuta: its row with the save's fixed values (and, for a
+// change, the stored version it began from), its cubage and NF rows, and the pick-up's
+// realisation when one was typed.
+void TMinuta::PreparaGravacaoMinuta(Dataset& gravacao)
 {
     Dataset& nd = *Qry_NotaDespacho;
     defineMinuta(nd, "STATUS_TRANSACAO", QStringLiteral("ERRO"));
     defineMinuta(nd, "NOTA_IMPRESSA", QStringLiteral("S"));
     defineMinuta(nd, "ACAO_WEB", QStringLiteral("N"));
-    PreencheStoredND(stored, nd, Acao, Acao == QLatin1String("I") ? std::nullopt : m_versao->versao());
-    korv::db::Params& params = stored.parameters();
-    params.byName(QStringLiteral("@RETORNANUMERO_ND")).value = nd.fieldByName(QStringLiteral("NUMERO_ND")).value();
-    params.byName(QStringLiteral("@RETORNAGRUPO")).value = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
-}
-
-void TMinuta::MarcaTransacaoMinuta(int grupo, int numero, const QString& status)
-{
-    DefineStatusTransacaoND(*m_conexao, grupo, numero, status);
+    const QDateTime realizada = QDateTime::fromString(RealizacaoColeta.trimmed(), kFormatoDataHora);
+    gravacao.setParamValues({Acao, LinhaJsonND(nd, Acao == QLatin1String("I") ? std::nullopt : m_versao->versao()),
+                             LinhasJsonND(*Qry_Cubagem), LinhasJsonND(*Qry_NotaFiscal),
+                             realizada.isValid() ? QVariant(realizada) : QVariant()});
 }
 
 // Header, the removal of the old rows, the rows, the completion mark and the pick-up's
-// realisation in one transaction: on any failure the stored minuta is as it was.
+// realisation in one request that the database runs whole: on a refusal or a failure the
+// stored minuta is as it was.
 void TMinuta::gravaTudo(int& grupo, int& numero)
 {
-    Dataset& nd = *Qry_NotaDespacho;
-    korv::db::Transaction transacao(*m_conexao);
-    if (Acao == QLatin1String("A"))
-        m_versao->confereVersaoGuardada();
-    StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-    PreparaGravacaoMinuta(stored);
-    korv::db::Params& params = stored.parameters();
-    stored.execute();
-    const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
+    Dataset gravacao(m_conexao, QStringLiteral("select * from dbo.stored_grava_minuta(:tipo, cast(:linha as jsonb), "
+                                               "cast(:cubagens as jsonb), cast(:notas as jsonb), "
+                                               "cast(:realizada as timestamp))"));
+    PreparaGravacaoMinuta(gravacao);
+    gravacao.open();
+    const QString mensagem = gravacao.fieldByName(QStringLiteral("RET_MSG")).asString().trimmed();
     if (!mensagem.isEmpty()) {
-        MensagemSistema(nullptr, mensagem, MB_ICONERROR);
+        const QString tipo = gravacao.fieldByName(QStringLiteral("TIPO_MSG")).asString();
+        MensagemSistema(nullptr, mensagem,
+                        tipo == QLatin1String("I")   ? MB_ICONINFORMATION
+                        : tipo == QLatin1String("A") ? MB_ICONWARNING
+                                                     : MB_ICONERROR);
         throw korv::db::Abort();
     }
-    grupo = int(params.byName(QStringLiteral("@RETORNAGRUPO")).asInteger());
-    numero = int(params.byName(QStringLiteral("@RETORNANUMERO_ND")).asInteger());
-    MarcaTransacaoMinuta(grupo, numero, QStringLiteral("ERRO"));
-    m_conexao->execute(QStringLiteral("select dbo.stored_exclui_detalhes_nd(:g, :n)"), {grupo, numero});
-    GravaCubagensND(*m_conexao, *Qry_Cubagem, grupo, numero);
-    const QString recusaNF = GravaNotasFiscaisND(*m_conexao, *Qry_NotaFiscal, grupo, numero);
-    if (!recusaNF.isEmpty()) {
-        MensagemSistema(nullptr, recusaNF, MB_ICONINFORMATION);
-        throw korv::db::Abort();
-    }
-    MarcaTransacaoMinuta(grupo, numero, QStringLiteral("OK"));
-    const QDateTime realizada = QDateTime::fromString(RealizacaoColeta.trimmed(), kFormatoDataHora);
-    if (realizada.isValid() && !CampoVazioND(nd, "COD_COLETA")) {
-        const Variant grupoColeta = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value();
-        const Variant coleta = nd.fieldByName(QStringLiteral("COD_COLETA")).value();
-        if (m_conexao->queryValue(QStringLiteral("select status from dbo.coleta where cod_grupoempresa = :g and "
-                                                 "numero_coleta = :n"),
-                                  {grupoColeta, coleta})
-                .toString()
-            == QLatin1String("C")) {
-            aviso(QStringLiteral("Coleta Cancelada."));
-            throw korv::db::Abort();
-        }
-        StoredProc confere(m_conexao, QStringLiteral("STORED_ATUALIZA_COLETA_DATA_HORA_REALIZADA_EXT"));
-        confere.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupoColeta;
-        confere.parameters().byName(QStringLiteral("@NUMERO_COLETA")).value = coleta;
-        confere.parameters().byName(QStringLiteral("@DATA_HORA_REALIZADA")).value = realizada;
-        confere.execute();
-        const QString recusaColeta = saida(confere, "@RET_MSG").trimmed();
-        if (!recusaColeta.isEmpty()) {
-            MensagemSistema(nullptr, recusaColeta, MB_ICONERROR);
-            throw korv::db::Abort();
-        }
-        m_conexao->queryValue(QStringLiteral("select dbo.realiza_coleta_nd(:g, :n, :dt)"), {grupoColeta, coleta, realizada});
-    }
-    transacao.commit();
+    grupo = int(gravacao.fieldByName(QStringLiteral("RETORNAGRUPO")).asInteger());
+    numero = int(gravacao.fieldByName(QStringLiteral("RETORNANUMERO_ND")).asInteger());
 }
 
 bool TMinuta::Gravar()

@@ -55,6 +55,7 @@ public:
     QString Emissao;               // the emission edit, "dd/mm/yyyy hh:mm"
     QStringList SiglasRemetente, SiglasDestinatario, FonesRemetente, FonesDestinatario;
     RegrasAlteracaoMinuta Regras;
+    QStringList Conteudos, Embalagens;  // the contents and packagings a note may show
 
     // --- What the minuta asks of its screen (each may be empty: No, nothing shown) -------------
     std::function<bool(const QString& pergunta)> pergunta;
@@ -134,7 +135,7 @@ signals:
 
 private:
     void Qry_NotaDespachoAfterInsert(korv::db::Dataset& nd);
-    void abreDetalhes(const korv::db::Variant& grupo, const korv::db::Variant& numero);
+    void abre(const korv::db::Variant& grupo, const korv::db::Variant& numero);
     void Qry_CubagemBeforePost(korv::db::Dataset& cubagem);
     void Qry_NotaFiscalBeforePost(korv::db::Dataset& nota);
     void redespacho(ParteMinuta parte);
@@ -143,9 +144,7 @@ private:
     void HabilitaColetaMinuta(bool travada);
     bool confereParaGravar();
     void gravaTudo(int& grupo, int& numero);
-    // The header's record procedure filled from the minuta with the save's fixed values.
-    void PreparaGravacaoMinuta(korv::db::StoredProc& stored);
-    void MarcaTransacaoMinuta(int grupo, int numero, const QString& status);
+    void PreparaGravacaoMinuta(korv::db::Dataset& gravacao);
     void TotalizaNotasMinuta();
     void CalculaCubagemMinuta();
     bool recusa(const QString& mensagem, int aba, const QString& campo = {});

@@ -97,12 +97,8 @@ TFCadMinuta::TFCadMinuta(QWidget* parent) : korv::ui::Form(parent)
     // Every list of the screen is filled once, when it is created.
     DBCb_Enb->clear();
     DBCb_Carga->clear();
-    for (QueryPtr q = ExecutaSql(QStringLiteral("select ds_embalagem from dbo.embalagem where exibe_nd order by 1"));
-         !q->eof(); q->next())
-        DBCb_Enb->addItem(q->field(0).asString());
-    for (QueryPtr q = ExecutaSql(QStringLiteral("select ds_conteudo from dbo.conteudo where exibe_nd order by 1"));
-         !q->eof(); q->next())
-        DBCb_Carga->addItem(q->field(0).asString());
+    DBCb_Enb->addItems(Minuta->Embalagens);
+    DBCb_Carga->addItems(Minuta->Conteudos);
     Qry_SiglaAerea = new korv::db::Dataset(FDMDataBase->ADODatabase,
                                            QStringLiteral("select * from dbo.siglaaerea order by sigla"), this);
     Qry_SiglaAerea->setObjectName(QStringLiteral("Qry_SiglaAerea"));

@@ -353,7 +353,7 @@ TEST_F(MinutaTest, SaveChecksRunInOrderWithTheirPayerRules)
               0);
 }
 
-TEST_F(MinutaTest, ASavedMinutaIsWholeAndAFailureAtTheThirdNFChangesNothing)
+TEST_F(MinutaTest, ASavedMinutaIsWholeAndAFailureOrAnotherClerksChangeLeavesItAsItWas)
 {
     preencheMinuta();
     incluiNF(QStringLiteral("1001"), "100.50");
@@ -366,34 +366,67 @@ TEST_F(MinutaTest, ASavedMinutaIsWholeAndAFailureAtTheThirdNFChangesNothing)
     const int grupo = nd().fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
     const int numero = nd().fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
     EXPECT_EQ(grupo, 2);
-    EXPECT_EQ(valor(QStringLiteral("select status_transacao || '/' || valor_tot_nota_fiscal::numeric(10,2) || '/' || "
-                                   "(select count(*) from dbo.nota_despacho_notafiscal n where n.cod_grupoempresa = d.cod_grupoempresa "
-                                   "and n.numero_nd = d.numero_nd) from dbo.nota_despacho d where cod_grupoempresa = :g "
-                                   "and numero_nd = :n"),
-                    {grupo, numero})
-                  .toString(),
-              "OK/300.50/2");
+    const QString totais = QStringLiteral(
+        "select status_transacao || '/' || (select count(*) from dbo.nota_despacho_notafiscal n where n.cod_grupoempresa = "
+        "d.cod_grupoempresa and n.numero_nd = d.numero_nd) || '/' || (select count(*) from dbo.nota_despacho_cubagem c "
+        "where c.cod_grupoempresa = d.cod_grupoempresa and c.numero_nd = d.numero_nd) || '/' || "
+        "valor_tot_nota_fiscal::numeric(10,2) from dbo.nota_despacho d where cod_grupoempresa = :g and numero_nd = :n");
+    EXPECT_EQ(valor(totais, {grupo, numero}).toString(), "OK/2/1/300.50");
     EXPECT_EQ(m().SiglaNovaMinuta, campo("SIGLA_GRUPOEMPRESA"));
 
-    // The third NF row fails inside the save: the stored minuta keeps its two rows and its mark.
-    adminExecute(QStringLiteral(
-        "create function public.falha_nf_teste() returns trigger language plpgsql as $$ begin "
-        "if new.numero_notafiscal = '1003' then raise exception 'falha simulada'; end if; return new; end $$"));
-    adminExecute(QStringLiteral("create trigger falha_nf before insert on dbo.nota_despacho_notafiscal for each row execute function public.falha_nf_teste()"));
+    // Another clerk changed the stored minuta after this change began: refused, nothing written.
     user::click(tela->Alterar);
     incluiNF(QStringLiteral("1003"), "1");
     user::click(tela->Bit_Calcular);
-    EXPECT_ANY_THROW(m().Gravar());
-    adminExecute(QStringLiteral("drop trigger falha_nf on dbo.nota_despacho_notafiscal"));
-    EXPECT_EQ(valor(QStringLiteral("select status_transacao || '/' || (select count(*) from dbo.nota_despacho_notafiscal n "
-                                   "where n.cod_grupoempresa = d.cod_grupoempresa and n.numero_nd = d.numero_nd) || '/' || "
-                                   "(select count(*) from dbo.nota_despacho_cubagem c where c.cod_grupoempresa = "
-                                   "d.cod_grupoempresa and c.numero_nd = d.numero_nd) from dbo.nota_despacho d where "
-                                   "cod_grupoempresa = :g and numero_nd = :n"),
-                    {grupo, numero})
-                  .toString(),
-              "OK/2/1");
-    EXPECT_TRUE(m().EmEdicao()) << "what was typed stays on the screen";
+    adminExecute(QStringLiteral("update dbo.nota_despacho set obs_destinario = 'OUTRO' where cod_grupoempresa = :g "
+                                "and numero_nd = :n"),
+                 {grupo, numero});
+    hook.clear();
+    EXPECT_FALSE(m().Gravar());
+    EXPECT_TRUE(hook.messages().join(u'|').contains(QStringLiteral("alterada por outro usuário")))
+        << hook.messages().join(u'|').toStdString();
+    EXPECT_EQ(valor(totais, {grupo, numero}).toString(), "OK/2/1/300.50");
+    EXPECT_TRUE(m().EmEdicao());
+    user::click(tela->Cancelar);
+
+    // The third NF row fails inside the save, by a refusal or with the connection lost: the
+    // stored minuta keeps its two rows and its mark, and what was typed stays on the screen.
+    const std::pair<const char*, const char*> falhas[] = {
+        {"connection lost", "perform pg_terminate_backend(pg_backend_pid());"},
+        {"row refused", "raise exception 'falha simulada';"},
+    };
+    for (const auto& [nome, corpo] : falhas) {
+        SCOPED_TRACE(nome);
+        adminExecute(QStringLiteral("create or replace function public.falha_nf_teste() returns trigger language plpgsql "
+                                    "as $$ begin if new.numero_notafiscal = '1003' then %1 end if; return new; end $$")
+                         .arg(QLatin1String(corpo)));
+        adminExecute(QStringLiteral("create trigger falha_nf before insert on dbo.nota_despacho_notafiscal for each row "
+                                    "execute function public.falha_nf_teste()"));
+        user::click(tela->Alterar);
+        incluiNF(QStringLiteral("1003"), "1");
+        user::click(tela->Bit_Calcular);
+        EXPECT_ANY_THROW(m().Gravar());
+        entra(UsuarioLogado);  // a new session takes the operator's tables, as at login
+        adminExecute(QStringLiteral("drop trigger falha_nf on dbo.nota_despacho_notafiscal"));
+        EXPECT_EQ(valor(totais, {grupo, numero}).toString(), "OK/2/1/300.50");
+        EXPECT_TRUE(m().EmEdicao()) << "what was typed stays on the screen";
+        user::click(tela->Cancelar);
+        entra(UsuarioLogado);
+    }
+
+    // The save sends its rows in one request and reads the minuta back in another; the opening
+    // reads header and rows together, then each party's airports and phones.
+    user::click(tela->Alterar);
+    incluiNF(QStringLiteral("1003"), "1");
+    user::click(tela->Bit_Calcular);
+    quint64 antes = main().roundTrips();
+    ASSERT_TRUE(m().Gravar()) << hook.messages().join(u'|').toStdString();
+    EXPECT_EQ(main().roundTrips() - antes, 2u);
+    EXPECT_EQ(valor(totais, {grupo, numero}).toString(), "OK/3/1/301.50");
+    antes = main().roundTrips();
+    abre(grupo, numero);
+    EXPECT_LE(main().roundTrips() - antes, 5u);
+    EXPECT_EQ(m().Qry_NotaFiscal->recordCount(), 3);
 }
 
 TEST_F(MinutaTest, PickupLinkCopiesItsDataAsksAfterTwoDaysAndRecordsTheRealisationAtTheSave)

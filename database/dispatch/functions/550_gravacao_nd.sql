@@ -116,3 +116,49 @@ begin
    where nd.cod_grupoempresa = grupo_compl and nd.numero_nd = numero_compl;
 end;
 $$;
+
+-- Writes the cubage rows of an ND as new rows, in the order of `linhas`: a JSON array of objects
+-- named by the columns of dbo.nota_despacho_cubagem (the key columns are the arguments'). Each
+-- row goes through the row's record procedure, so its checks stand as for a row written alone.
+create function dbo.grava_cubagens_nd(grupo integer, numero integer, linhas jsonb)
+returns void
+language plpgsql as $$
+declare
+  c dbo.nota_despacho_cubagem;
+begin
+  for c in select r.* from jsonb_array_elements(coalesce(linhas, '[]')) with ordinality e(linha, ordem)
+                     cross join lateral jsonb_populate_record(null::dbo.nota_despacho_cubagem, e.linha) r
+            order by e.ordem loop
+    perform dbo.stored_iae_nota_despacho_cubagem('I', grupo, numero, c.sequencia_cubagem, c.sig_cubagem, c.peso_real,
+                                                 c.comprimento, c.altura, c.largura, c.qtde_volume, c.padrao_cubagem,
+                                                 c.tot_peso_cubado, c.total_qtde_cub);
+  end loop;
+end;
+$$;
+
+-- Writes the NF rows of an ND as new rows, in the order of `linhas` (objects named by the columns
+-- of dbo.nota_despacho_notafiscal), each through the row's record procedure. The first row it
+-- refuses stops the rows: its refusal is the answer, empty when every row was written. The rows
+-- before it are written; the caller's transaction decides what is kept.
+create function dbo.grava_notas_fiscais_nd(grupo integer, numero integer, linhas jsonb)
+returns varchar
+language plpgsql as $$
+declare
+  n dbo.nota_despacho_notafiscal;
+  recusa varchar(255);
+begin
+  for n in select r.* from jsonb_array_elements(coalesce(linhas, '[]')) with ordinality e(linha, ordem)
+                     cross join lateral jsonb_populate_record(null::dbo.nota_despacho_notafiscal, e.linha) r
+            order by e.ordem loop
+    select btrim(coalesce(s.ret_msg, '')) into recusa
+      from dbo.stored_iae_nota_despacho_notafiscal('I', grupo, numero, n.sequencia_notafiscal, n.numero_notafiscal,
+                                                   n.data_notafiscal, n.valor_notafiscal, n.serie_nf, n.notas, n.nf,
+                                                   n.cd_danfe, n.dt_inclusao, n.tp_complemento, n.qt_volumes,
+                                                   n.nr_doctovol) s;
+    if recusa <> '' then
+      return recusa;
+    end if;
+  end loop;
+  return '';
+end;
+$$;
