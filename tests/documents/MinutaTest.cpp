@@ -19,8 +19,10 @@
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
+#include "platform/report/Saida.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/report/PdfTexto.h"
 #include "tests/support/EscolhePesquisa.h"
 
 namespace {
@@ -55,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        korv::report::DefineImpressoraArquivo({});
         tela.reset();
         hook.clear();
         SessaoTest::TearDown();
@@ -601,26 +604,54 @@ TEST_F(MinutaTest, ReversalIsRefusedInOrderAndAuthorisedInTheDatabase)
     EXPECT_EQ(campo("STATUS"), "C") << "the screen shows the reversed minuta";
 }
 
-TEST_F(MinutaTest, ThePrintListsFourteenNFsAndTellsWhenThereAreMore)
+// The printed minuta lists its first 14 NFs; with a 15th the clerk is asked whether the NF and
+// cubage listing follows it.
+TEST_F(MinutaTest, ThePrintListsFourteenNFsAndAsksForTheListingAtTheFifteenth)
 {
-    user::click(tela->Incluir);
+    const QString pdf = m_config.filePath(QStringLiteral("minuta.pdf"));
+    korv::report::DefineImpressoraArquivo(pdf);
+    preencheMinuta();
     for (int i = 1; i <= 14; ++i)
         incluiNF(QStringLiteral(" %1 ").arg(i), "1");
-    bool mais = true;
-    QString lista = m().ListaNotasImpressao(&mais);
-    EXPECT_FALSE(mais);
-    EXPECT_EQ(lista, "1-2-3-4-5-6-7-8-9-10-11-12-13-14-");
+    user::click(tela->Bit_Calcular);
+    user::click(tela->Gravar);
+    ASSERT_FALSE(m().EmEdicao()) << hook.messages().join(u'|').toStdString();
+    const QString pergunta = QStringLiteral("Deseja imprimir relatório de NF's e Cubagens?");
+    const QString lista = QStringLiteral("1-2-3-4-5-6-7-8-9-10-11-12-13-14-");
+    hook.clear();
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'|').toStdString();
+    EXPECT_TRUE(reporttest::textoDoPdf(pdf).contains(lista)) << reporttest::textoDoPdf(pdf).toStdString();
+
+    user::click(tela->Alterar);
     incluiNF(QStringLiteral("15"), "1");
-    lista = m().ListaNotasImpressao(&mais);
-    EXPECT_TRUE(mais);
-    EXPECT_EQ(lista, "1-2-3-4-5-6-7-8-9-10-11-12-13-14-");
+    user::click(tela->Bit_Calcular);
+    user::click(tela->Gravar);
+    ASSERT_FALSE(m().EmEdicao()) << hook.messages().join(u'|').toStdString();
+    for (const bool listagem : {false, true}) {
+        SCOPED_TRACE(listagem);
+        QFile::remove(pdf);
+        hook.clear();
+        hook.answerMessageContaining(pergunta, listagem ? QMessageBox::Yes : QMessageBox::No);
+        user::click(tela->Imprimir);
+        EXPECT_EQ(hook.messages().filter(pergunta).size(), 1);
+        const QString texto = reporttest::textoDoPdf(pdf);
+        if (listagem) {  // the listing, printed last, holds every NF
+            EXPECT_TRUE(texto.contains(QStringLiteral("LISTAGEM DE NOTAS FISCAIS E CUBAGENS"))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("NF 15"))) << texto.toStdString();
+        } else {
+            EXPECT_TRUE(texto.contains(lista)) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(lista + QStringLiteral("15"))) << texto.toStdString();
+        }
+    }
 }
 
 // One clerk's path through the real screens and lookups, touching only widgets: the screen
 // opened by its registered name, Incluir, the pick-up with its realisation panel, the sender by
 // the client lookup, the recipient by tax id and its city by the city lookup, an NF and a
 // cubage row typed in the grids, Calcular, Grava, the minuta found again through the
-// dispatch-note lookup, and Extorna with the group lookup, the user and the password.
+// dispatch-note lookup, Extorna with the group lookup, the user and the password, and Imprimir
+// into a PDF file.
 TEST_F(MinutaTest, ClerksPathThroughTheRealScreens)
 {
     RegistraFormsDespacho();
@@ -718,6 +749,16 @@ TEST_F(MinutaTest, ClerksPathThroughTheRealScreens)
                     {numero.toInt()})
                   .toString(),
               "C/CLIENTE DESISTIU/CHEFE");
+
+    const QString pdf = m_config.filePath(QStringLiteral("minuta.pdf"));
+    korv::report::DefineImpressoraArquivo(pdf);
+    hook.clear();
+    user::click(minuta->Imprimir);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'|').toStdString();
+    const QString impresso = reporttest::textoDoPdf(pdf).simplified();
+    for (const QString& esperado : {QStringLiteral("Nº ") + numero, QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"),
+                                    QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"), QStringLiteral("4455-")})
+        EXPECT_TRUE(impresso.contains(esperado)) << esperado.toStdString() << "\n" << impresso.toStdString();
     minuta->close();
 }
 
