@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/StoredProc.h"
+#include "platform/db/TextArray.h"
 #include "platform/net/Mime.h"
 #include "platform/ui/Progress.h"
 
@@ -404,6 +405,23 @@ void BuscaListaEmail(const QString& chave, const QString& secao, bool comAlias, 
                      : query.field(0).asString();
     if (separador != QLatin1String(","))
         lista.replace(QLatin1Char(','), separador);
+}
+
+QHash<QPair<QString, QString>, QString> BuscaListasEmail(korv::db::Connection& conexao, const QStringList& chaves,
+                                                         const QStringList& secoes)
+{
+    QHash<QPair<QString, QString>, QString> listas;
+    if (chaves.isEmpty() || secoes.isEmpty())
+        return listas;
+    korv::db::Dataset query(&conexao, QStringLiteral("select distinct on (dsform, cdsessao) dsform, cdsessao, emaillist "
+                                                     "from dbo.configemail where dsform = any(cast(:frm as varchar[])) "
+                                                     "and cdsessao = any(cast(:ses as varchar[])) and inativo = 0 "
+                                                     "order by dsform, cdsessao, id"));
+    query.setParamValues({korv::db::textArray(chaves), korv::db::textArray(secoes)});
+    query.open();
+    for (; !query.eof(); query.next())
+        listas.insert({query.field(0).asString(), query.field(1).asString()}, query.field(2).asString());
+    return listas;
 }
 
 QString RemoveTagsHtml(const QString& texto)

@@ -11,11 +11,17 @@
 // "Certificados" (the CA file the server's certificate must chain to), "Remetente" (the system
 // sender address of queued mail).
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
 #include "platform/net/Smtp.h"
+
+namespace korv::db {
+class Connection;
+}
 
 // --- Settings ---------------------------------------------------------------------------------
 // "Mail"/"Host", or the system's server written back into the settings when empty.
@@ -115,6 +121,10 @@ bool EnviaEmailAlerta(const QString& titulo, const QString& mensagem, const QStr
 // alias: alias + "|" + list. A separator other than "," replaces every ",".
 void BuscaListaEmail(const QString& chave, const QString& secao, bool comAlias, QString& lista,
                      const QString& separador = QStringLiteral(","));
+// The lists of several keys and sections at once, on `conexao`, as BuscaListaEmail finds each
+// (without alias): (key, section) -> list, for those with a row in use.
+QHash<QPair<QString, QString>, QString> BuscaListasEmail(korv::db::Connection& conexao, const QStringList& chaves,
+                                                         const QStringList& secoes);
 
 // The text without HTML tags (from "<" to the next ">") and without "&nbsp;" in any case.
 QString RemoveTagsHtml(const QString& texto);

@@ -19,6 +19,27 @@ const QString kSim = QStringLiteral("Sim");
 const QString kNao = QStringLiteral("Não");
 const QString kRelatorioFretes = QStringLiteral("Relatório de Fretes Detalhado");
 
+// The operational workbooks a payer may receive with each printed invoice (configemail rows of
+// the form, the section the payer's tax-id root).
+struct PlanilhaOperacional {
+    QString formulario;
+    QString assunto;
+    bool comNumero;  // the invoice number ends the subject
+};
+const PlanilhaOperacional kPlanilhasOperacionais[] = {
+    {QStringLiteral("Operacional_FaturaProlan"), QStringLiteral("Arquivo de Faturas"), false},
+    {QStringLiteral("Operacional_FaturaCobra"), QStringLiteral("Arquivo de Fatura - Nº "), true},
+};
+
+QStringList enderecos(const QString& lista)
+{
+    QStringList para;
+    for (const QString& endereco : lista.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+        if (!endereco.trimmed().isEmpty())
+            para << endereco.trimmed();
+    return para;
+}
+
 QString entreAspas(const QString& texto)
 {
     return QLatin1Char('"') + texto + QLatin1Char('"');
@@ -106,39 +127,10 @@ QList<ChaveFatura> TImpressaoFatura::Imprimir()
     return impressas;
 }
 
-bool TImpressaoFatura::ImprimeFatura(int grupo, int numero)
+bool TImpressaoFatura::semFalhas(const std::function<bool()>& acao)
 {
-    const ChaveFatura chave{numero, grupo};
     try {
-        const ChaveFatura atual = m_fatura.Chave();
-        if (atual.numero != numero || atual.grupo != grupo)
-            m_fatura.Abre(chave);
-        m_fatura.Conexao().execute(QStringLiteral("select dbo.stored_fatura_consiste_impressao(:g, :n)"), {grupo, numero});
-        const bool preFatura = m_fatura.Texto("PRE_FATURA") == QLatin1String("S");
-        if (preFatura && ImprimePlanilhaPreFatura) {
-            PlanilhaFretes(chave, m_fatura.Texto("COD_CNPJ_CPF"));
-            if (!ImprimeFaturaPreFatura)
-                return true;
-        }
-        PedidoImpressaoFatura pedido;
-        pedido.chave = chave;
-        pedido.modelo = ModeloRelatorio(Opcoes.imprimirNds, ImprimirNumeracaoHouse, ImprimirNumeracaoCtrc);
-        pedido.mensagem = m_fatura.LinhaFiscal();
-        pedido.imprimirHouse = ImprimirNumeracaoHouse;
-        pedido.imprimirCtrc = ImprimirNumeracaoCtrc;
-        pedido.visualizar = Opcoes.visualizar;
-        // A report the printer never took is no print: no slip goes to the bank and the invoice
-        // stays unprinted.
-        if (!executaRelatorio(pedido)) {
-            m_fatura.mensagem(QStringLiteral("A Fatura %1 não foi impressa: a impressora não a recebeu. Nada foi gravado como impresso.")
-                                  .arg(numero),
-                              FaturaErro);
-            return false;
-        }
-        gravaBoleto(chave);
-        if (Opcoes.enviaArquivo)
-            EnviaPlanilhasOperacionais(chave, m_fatura.Texto("COD_CNPJ_CPF"));
-        return true;
+        return acao();
     } catch (const korv::db::Abort&) {
         return false;
     } catch (const korv::db::DbError& erro) {
@@ -148,6 +140,53 @@ bool TImpressaoFatura::ImprimeFatura(int grupo, int numero)
         m_fatura.mensagem(QString::fromUtf8(erro.what()), FaturaErro);
         return false;
     }
+}
+
+bool TImpressaoFatura::ImprimeFatura(int grupo, int numero)
+{
+    return semFalhas([&] {
+        const ChaveFatura chave{numero, grupo};
+        const ChaveFatura atual = m_fatura.Chave();
+        if (atual.numero != numero || atual.grupo != grupo)
+            m_fatura.Abre(chave);
+        m_fatura.Conexao().execute(QStringLiteral("select dbo.stored_fatura_consiste_impressao(:g, :n)"), {grupo, numero});
+        return ImprimeLida({.chave = chave,
+                            .cnpj = m_fatura.Texto("COD_CNPJ_CPF"),
+                            .preFatura = m_fatura.Texto("PRE_FATURA") == QLatin1String("S"),
+                            .linhaFiscal = m_fatura.LinhaFiscal()});
+    });
+}
+
+bool TImpressaoFatura::ImprimeLida(const FaturaParaImprimir& fatura, QList<int>* aMarcar)
+{
+    return semFalhas([&] {
+        const ChaveFatura& chave = fatura.chave;
+        if (fatura.preFatura && ImprimePlanilhaPreFatura) {
+            PlanilhaFretes(chave, fatura.cnpj);
+            if (!ImprimeFaturaPreFatura)
+                return true;
+        }
+        PedidoImpressaoFatura pedido;
+        pedido.chave = chave;
+        pedido.modelo = ModeloRelatorio(Opcoes.imprimirNds, ImprimirNumeracaoHouse, ImprimirNumeracaoCtrc);
+        pedido.mensagem = fatura.linhaFiscal;
+        pedido.imprimirHouse = ImprimirNumeracaoHouse;
+        pedido.imprimirCtrc = ImprimirNumeracaoCtrc;
+        pedido.visualizar = Opcoes.visualizar;
+        // A report the printer never took is no print: no slip goes to the bank and the invoice
+        // stays unprinted.
+        if (!executaRelatorio(pedido)) {
+            m_fatura.mensagem(QStringLiteral("A Fatura %1 não foi impressa: a impressora não a recebeu. Nada foi gravado como impresso.")
+                                  .arg(chave.numero),
+                              FaturaErro);
+            return false;
+        }
+        if (gravaBoleto(chave, !aMarcar) && aMarcar)
+            *aMarcar << chave.numero;
+        if (Opcoes.enviaArquivo)
+            EnviaPlanilhasOperacionais(chave, fatura.destinatarios ? *fatura.destinatarios : LeDestinatariosPlanilhas(fatura.cnpj));
+        return true;
+    });
 }
 
 bool TImpressaoFatura::executaRelatorio(const PedidoImpressaoFatura& pedido)
@@ -164,15 +203,17 @@ bool TImpressaoFatura::executaRelatorio(const PedidoImpressaoFatura& pedido)
     return ExecutaCrystal(relatorio, pedido.visualizar ? SaidaRelatorio::Janela : SaidaRelatorio::Impressora);
 }
 
-void TImpressaoFatura::gravaBoleto(const ChaveFatura& chave)
+bool TImpressaoFatura::gravaBoleto(const ChaveFatura& chave, bool marcaImpressa)
 {
     bool usouReserva = false;
     const QString caminho =
-        m_fatura.GravaArquivoBoleto(chave.grupo, chave.numero, Opcoes.pastaBoleto, Opcoes.pastaReserva, &usouReserva);
+        marcaImpressa ? m_fatura.GravaArquivoBoleto(chave.grupo, chave.numero, Opcoes.pastaBoleto, Opcoes.pastaReserva, &usouReserva)
+                      : m_fatura.EscreveArquivoBoleto(chave.grupo, chave.numero, Opcoes.pastaBoleto, Opcoes.pastaReserva, &usouReserva);
     if (usouReserva)
         m_fatura.mensagem(QStringLiteral("A pasta de boletos do banco não está acessível. O arquivo do boleto foi gravado em ")
                               + caminho + QStringLiteral("; envie-o ao banco quando a pasta voltar."),
                           FaturaAviso);
+    return !caminho.isEmpty();
 }
 
 QString TImpressaoFatura::PlanilhaFretes(const ChaveFatura& chave, const QString& cnpj)
@@ -210,25 +251,47 @@ QString TImpressaoFatura::PlanilhaFretes(const ChaveFatura& chave, const QString
 
 int TImpressaoFatura::EnviaPlanilhasOperacionais(const ChaveFatura& chave, const QString& cnpj)
 {
-    struct Planilha {
-        QString formulario;
-        QString assunto;
-    };
-    const Planilha planilhas[] = {
-        {QStringLiteral("Operacional_FaturaProlan"), QStringLiteral("Arquivo de Faturas")},
-        {QStringLiteral("Operacional_FaturaCobra"), QStringLiteral("Arquivo de Fatura - Nº ") + QString::number(chave.numero)},
-    };
-    korv::db::Connection& conexao = m_fatura.Conexao();
-    int enviadas = 0;
-    for (const Planilha& planilha : planilhas) {
+    return EnviaPlanilhasOperacionais(chave, LeDestinatariosPlanilhas(cnpj));
+}
+
+DestinatariosPlanilhas TImpressaoFatura::LeDestinatariosPlanilhas(const QString& cnpj)
+{
+    DestinatariosPlanilhas destinatarios;
+    for (const PlanilhaOperacional& planilha : kPlanilhasOperacionais) {
         QString lista;
         BuscaListaEmail(planilha.formulario, cnpj.left(8), false, lista);
-        QStringList para;
-        for (const QString& endereco : lista.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
-            if (!endereco.trimmed().isEmpty())
-                para << endereco.trimmed();
+        const QStringList para = enderecos(lista);
+        if (!para.isEmpty())
+            destinatarios.insert(planilha.formulario, para);
+    }
+    return destinatarios;
+}
+
+QHash<QString, DestinatariosPlanilhas> TImpressaoFatura::LeDestinatariosPlanilhas(korv::db::Connection& conexao,
+                                                                                  const QStringList& raizes)
+{
+    QStringList formularios;
+    for (const PlanilhaOperacional& planilha : kPlanilhasOperacionais)
+        formularios << planilha.formulario;
+    QHash<QString, DestinatariosPlanilhas> porRaiz;
+    const QHash<QPair<QString, QString>, QString> listas = BuscaListasEmail(conexao, formularios, raizes);
+    for (auto it = listas.cbegin(); it != listas.cend(); ++it) {
+        const QStringList para = enderecos(it.value());
+        if (!para.isEmpty())
+            porRaiz[it.key().second].insert(it.key().first, para);
+    }
+    return porRaiz;
+}
+
+int TImpressaoFatura::EnviaPlanilhasOperacionais(const ChaveFatura& chave, const DestinatariosPlanilhas& destinatarios)
+{
+    korv::db::Connection& conexao = m_fatura.Conexao();
+    int enviadas = 0;
+    for (const PlanilhaOperacional& planilha : kPlanilhasOperacionais) {
+        const QStringList para = destinatarios.value(planilha.formulario);
         if (para.isEmpty())
             continue;
+        const QString assunto = planilha.comNumero ? planilha.assunto + QString::number(chave.numero) : planilha.assunto;
         korv::db::Dataset linhas(&conexao, QStringLiteral("select ext_cod_fatura, cod_grupoempresa_fat, data_fatura, data_vencimento, "
                                                           "cod_cnpj_cpf, nd, data_nd, origem, destino, remetente, destinatario, "
                                                           "valor_tot_nota_fiscal, quant_tot_volume, quant_tot_pesotaxado, "
@@ -260,10 +323,10 @@ int TImpressaoFatura::EnviaPlanilhasOperacionais(const ChaveFatura& chave, const
                                                + QStringLiteral(".xlsx"));
         korv::office::GravaPlanilhaXlsx(arquivo, QStringLiteral("Faturas"), grade, {});
         korv::db::Transaction transacao(conexao);
-        EnfileiraEmail(planilha.assunto, QStringLiteral("Segue em anexo o arquivo de faturas."), para, QString(), {arquivo});
+        EnfileiraEmail(assunto, QStringLiteral("Segue em anexo o arquivo de faturas."), para, QString(), {arquivo});
         conexao.execute(QStringLiteral("insert into dbo.fatura_email (cod_grupoempresa, numero_fat, ds_subject, ds_address, "
                                        "id_formulario) values (:g, :n, :assunto, :para, :form)"),
-                        {chave.grupo, chave.numero, planilha.assunto, para.join(QLatin1Char(';')), planilha.formulario});
+                        {chave.grupo, chave.numero, assunto, para.join(QLatin1Char(';')), planilha.formulario});
         transacao.commit();
         ++enviadas;
     }

@@ -6,6 +6,7 @@
 // sheet. The invoice screen drives it, and so does a screen that prints invoices hidden; what
 // needs the user goes through the invoice's hooks (TFatura::Tela) and the one hook below.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -39,6 +40,19 @@ struct PedidoImpressaoFatura {
     bool visualizar = false;
 };
 
+// The recipients of the payer's operational workbooks: per workbook form, its addresses.
+using DestinatariosPlanilhas = QHash<QString, QStringList>;
+
+// One invoice as its print needs it, read beforehand (a batch reads its invoices together).
+struct FaturaParaImprimir {
+    ChaveFatura chave;
+    QString cnpj;
+    bool preFatura = false;
+    QString linhaFiscal;  // the formula Mensagem
+    // Read at the print when not given.
+    std::optional<DestinatariosPlanilhas> destinatarios;
+};
+
 struct TelaImpressaoFatura {
     // The pre-invoice dialog; nullopt when it was closed without "&Imprimir". Without a hook
     // nothing is chosen, so a hidden print of a pre-invoice prints nothing.
@@ -66,6 +80,10 @@ public:
     // Prints one invoice: readies it, the freight sheet when chosen, the report, the slip file.
     // A failure is told and false answered (a batch goes on with the next invoice).
     bool ImprimeFatura(int grupo, int numero);
+    // Prints an invoice read and readied beforehand (dbo.stored_fatura_consiste_impressao), as
+    // ImprimeFatura does. With `aMarcar` the invoice whose slip file was written is appended to it,
+    // for the caller to mark printed, instead of being marked at once.
+    bool ImprimeLida(const FaturaParaImprimir& fatura, QList<int>* aMarcar = nullptr);
     // Runs "Relatório de Fretes Detalhado" for the invoice through the general reports; answers
     // the file received, empty when nothing came (the user was told why).
     QString PlanilhaFretes(const ChaveFatura& chave, const QString& cnpj);
@@ -74,17 +92,25 @@ public:
     // as an xlsx queued for mail to that row's recipients and noted in the invoice's mails.
     // Answers the mails queued.
     int EnviaPlanilhasOperacionais(const ChaveFatura& chave, const QString& cnpj);
+    int EnviaPlanilhasOperacionais(const ChaveFatura& chave, const DestinatariosPlanilhas& destinatarios);
+    // The recipients of the workbooks of a payer, and of the payers of several tax-id roots at once
+    // (root -> recipients; roots without any left out).
+    static DestinatariosPlanilhas LeDestinatariosPlanilhas(const QString& cnpj);
+    static QHash<QString, DestinatariosPlanilhas> LeDestinatariosPlanilhas(korv::db::Connection& conexao, const QStringList& raizes);
 
     // The report of an invoice: without ND numbers, with the transport-document numbering, or the
     // plain ND list when both numbering answers are "Não".
     static QString ModeloRelatorio(bool imprimirNds, const QString& house, const QString& ctrc);
 
 private:
+    // Runs `acao`; a failure is told (an abort silently) and false answered.
+    bool semFalhas(const std::function<bool()>& acao);
     bool confereValorZero();
     void perguntaNumeracao();
     // False when the printer did not take the report.
     bool executaRelatorio(const PedidoImpressaoFatura& pedido);
-    void gravaBoleto(const ChaveFatura& chave);
+    // Answers whether the file was written.
+    bool gravaBoleto(const ChaveFatura& chave, bool marcaImpressa);
 
     TFatura& m_fatura;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 // The batch print of the invoices of a number range of one company group, without widgets: the
-// zero-value search, then per invoice the duplicity check against the payer's other invoices and
-// the print of that invoice alone when it is released and not zero (the invoice print of the
-// invoice screen, with its operational workbooks). The findings of the run stay under its number
-// for the consistency report.
+// zero-value search and the duplicity check of the range against each payer's other invoices,
+// then the print of each invoice alone when it is released and not zero (the invoice print of the
+// invoice screen, with its operational workbooks). The invoices are read together beforehand, so
+// each one costs its report and its slip file; they are marked printed together at the end. The
+// findings of the run stay under its number for the consistency report.
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,6 @@ struct TelaImpressaoLote {
 
 struct ResultadoImpressaoLote {
     QString zeradas;          // the zero-value search's text
-    QList<int> verificadas;   // invoice numbers whose duplicity check ran
     QList<int> impressas;     // invoice numbers printed
     qint64 execucao = 0;      // the run whose findings the consistency report shows
 };
@@ -40,6 +40,10 @@ public:
     const QList<PedidoImpressaoFatura>& Pedidos() const { return m_impressao.Pedidos; }
 
 private:
+    // The run's duplicity check, and the invoices it prints, readied and read with their workbook
+    // recipients.
+    QList<FaturaParaImprimir> preparaFaturas(int grupo, int primeira, int ultima, qint64 execucao);
+
     korv::db::Connection* m_conexao;
     SessaoFatura m_sessao;
     TFatura m_fatura;

@@ -707,11 +707,15 @@ QString TFatura::LinhaFiscal()
 
 QString TFatura::LinhaFiscal(korv::db::Connection* conexao, const ChaveFatura& chave)
 {
-    Dataset nf(conexao, QStringLiteral("select num_nf, aliquota_iss, valor_iss, valor_inss from dbo.view_nota_fiscal_x_fatura "
-                                         "where num_fat = :n and cod_grupoempresa_fat = :g order by num_nf"));
-    nf.setParamValues({chave.numero, chave.grupo});
+    Dataset nf(conexao, QStringLiteral("select * from dbo.nota_fiscal_da_linha_fiscal(:g, :n)"));
+    nf.setParamValues({chave.grupo, chave.numero});
     nf.open();
-    if (nf.isEmpty())
+    return FormataLinhaFiscal(nf);
+}
+
+QString TFatura::FormataLinhaFiscal(const korv::db::Dataset& nf)
+{
+    if (nf.isEmpty() || nf.fieldByName(QStringLiteral("NUM_NF")).isNull())
         return QStringLiteral("\"\"");
     auto decimal = [](Currency valor) { return valor.toText(2).remove(QLatin1Char('.')); };
     QString linha = QStringLiteral("Nota Fiscal : ") + nf.fieldByName(QStringLiteral("NUM_NF")).asString() + QLatin1Char(' ');
@@ -737,22 +741,20 @@ QString TFatura::RecusaImpressao(bool podeImprimirSemValor)
 QString TFatura::GravaArquivoBoleto(int grupo, int numero, const QString& pasta, const QString& pastaReserva,
                                     bool* usouReserva, const QDateTime& agora)
 {
+    const QString caminho = EscreveArquivoBoleto(grupo, numero, pasta, pastaReserva, usouReserva, agora);
+    if (!caminho.isEmpty())
+        MarcaImpressas(grupo, {numero});
+    return caminho;
+}
+
+QString TFatura::EscreveArquivoBoleto(int grupo, int numero, const QString& pasta, const QString& pastaReserva,
+                                      bool* usouReserva, const QDateTime& agora)
+{
     if (usouReserva)
         *usouReserva = false;
-    m_conexao->execute(QStringLiteral("insert into pg_temp.faturaboletodelphi (cod_grupoempresa, numero_fat) values (:g, :n)"),
-                       {grupo, numero});
-    Dataset linhas(m_conexao, QStringLiteral("select linhaboleto from dbo.stored_arquivo_boleto_bancario(:tabela)"));
-    linhas.setParamValues({QStringLiteral("#FaturaBoletoDelphi")});
-    try {
-        linhas.open();
-    } catch (const korv::db::DbError&) {
-        // A refused file (a bank setting missing) leaves the invoice listed: the next print would
-        // list it twice. Inside the caller's transaction the refusal undoes the listing itself.
-        if (!m_conexao->inTransaction())
-            m_conexao->execute(QStringLiteral("delete from pg_temp.faturaboletodelphi where cod_grupoempresa = :g and numero_fat = :n"),
-                               {grupo, numero});
-        throw;
-    }
+    Dataset linhas(m_conexao, QStringLiteral("select linhaboleto from dbo.arquivo_boleto_fatura(:g, :n)"));
+    linhas.setParamValues({grupo, numero});
+    linhas.open();
     if (linhas.isEmpty())
         return {};
     QByteArray conteudo;
@@ -777,9 +779,19 @@ QString TFatura::GravaArquivoBoleto(int grupo, int numero, const QString& pasta,
         if (usouReserva)
             *usouReserva = true;
     }
-    m_conexao->execute(QStringLiteral("update dbo.fatura set impresso = 'S' where cod_grupoempresa = :g and numero_fat = :n"),
-                       {grupo, numero});
     return caminho;
+}
+
+void TFatura::MarcaImpressas(int grupo, const QList<int>& numeros)
+{
+    if (numeros.isEmpty())
+        return;
+    QStringList lista;
+    for (int numero : numeros)
+        lista << QString::number(numero);
+    m_conexao->execute(QStringLiteral("update dbo.fatura set impresso = 'S' where cod_grupoempresa = :g "
+                                      "and numero_fat = any(cast(string_to_array(:n, ',') as integer[]))"),
+                       {grupo, lista.join(QLatin1Char(','))});
 }
 
 // --- Lookup -----------------------------------------------------------------------------------------------

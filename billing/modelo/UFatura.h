@@ -185,12 +185,21 @@ public:
     QString LinhaFiscal();
     // The fiscal line of any invoice, by its whole key.
     static QString LinhaFiscal(korv::db::Connection* conexao, const ChaveFatura& chave);
+    // The fiscal line of the service invoice in the current row of `nf` (NUM_NF, ALIQUOTA_ISS,
+    // VALOR_ISS, VALOR_INSS, as dbo.nota_fiscal_da_linha_fiscal answers); none without one.
+    static QString FormataLinhaFiscal(const korv::db::Dataset& nf);
     // The print refusals: an empty text when the invoice may be printed.
     QString RecusaImpressao(bool podeImprimirSemValor);
     // Writes the bank-slip file of one invoice into `pasta` (or `pastaReserva` when `pasta` cannot
-    // be written; `usouReserva` tells). Returns the path written, empty when the bank gives no line.
+    // be written; `usouReserva` tells) and marks the invoice printed. Returns the path written,
+    // empty (nothing marked) when the bank gives no line.
     QString GravaArquivoBoleto(int grupo, int numero, const QString& pasta, const QString& pastaReserva,
                                bool* usouReserva = nullptr, const QDateTime& agora = QDateTime::currentDateTime());
+    // The same without marking the invoice printed (a batch marks its invoices together).
+    QString EscreveArquivoBoleto(int grupo, int numero, const QString& pasta, const QString& pastaReserva,
+                                 bool* usouReserva = nullptr, const QDateTime& agora = QDateTime::currentDateTime());
+    // Marks the group's invoices printed.
+    void MarcaImpressas(int grupo, const QList<int>& numeros);
 
     // --- Shared rules ----------------------------------------------------------------------------------
     static QString FormataNds(int quantidade);

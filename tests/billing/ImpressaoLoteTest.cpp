@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -118,10 +119,84 @@ TEST_F(ImpressaoLoteTest, DuplicidadePorExecucaoEGrupo)
     runScript(QStringLiteral("select dbo.inicia_duplicidade_faturamento('OUTRO')"));
     EXPECT_EQ(achados(grupo2.execucao), QStringLiteral("NF:2-100:9100:123:1-100")) << "another clerk's run leaves it";
     const ResultadoImpressaoLote invertido = lote.Executa(1, 101, 100, QStringLiteral("Não"), QStringLiteral("Não"));
-    EXPECT_TRUE(invertido.verificadas.isEmpty());
     EXPECT_TRUE(invertido.impressas.isEmpty());
+    EXPECT_EQ(achados(invertido.execucao), QString());
     EXPECT_EQ(achados(grupo2.execucao), QString()) << "the clerk's new run lets the old one go";
     EXPECT_NE(invertido.execucao, grupo2.execucao);
+}
+
+// The batch reads its invoices together; each one it prints is what the invoice's own print gives:
+// the same report, fiscal line, numbering answers, slip titles and workbook mail. 32 is zero and
+// 33 blocked: neither prints; only the printed ones are marked.
+TEST_F(ImpressaoLoteTest, CadaFaturaDoLoteSaiComoNaSuaPropriaImpressao)
+{
+    fatura(1, 30, kAcme);
+    fatura(1, 31, kOutro, 250);
+    fatura(1, 32, kAcme, 0);
+    fatura(1, 33, kAcme);
+    runScript("update dbo.fatura set liberada = 'N' where numero_fat = 33;"
+              "insert into dbo.nota_fiscal_fatura (num_nf, cod_grupoempresa, num_fat, cod_grupoempresa_fat, aliquota_iss, valor_iss, "
+              "valor_inss) values (321, 1, 30, 1, 5, 12.5, 0), (320, 1, 31, 1, 0, 0, 27.5);"
+              "delete from dbo.configemail where dsform like 'Operacional_Fatura%';"
+              "insert into dbo.configemail (dsform, cdsessao, emaillist, emailalias, inativo) values "
+              "('Operacional_FaturaCobra', '60123456', 'velho@x.test', 'Velho', 1), "
+              "('Operacional_FaturaCobra', '60123456', 'ana@x.test;bia@x.test', 'Cobra', 0), "
+              "('Operacional_FaturaCobra', '60123456', 'outra@x.test', 'Depois', 0);"
+              "delete from dbo.fatura_email;");
+    const QString banco = pasta.filePath(QStringLiteral("banco"));
+    struct Impressao {
+        QStringList pedidos, titulos;
+        QString mails, marcadas;
+    };
+    const auto impressao = [&](const QList<PedidoImpressaoFatura>& pedidos) {
+        Impressao lida;
+        for (const PedidoImpressaoFatura& p : pedidos)
+            lida.pedidos << QStringList{QString::number(p.chave.grupo), QString::number(p.chave.numero), p.modelo, p.mensagem,
+                                        p.imprimirHouse, p.imprimirCtrc}
+                                .join(QLatin1Char('|'));
+        // The titles of each slip file (its headers and trailers carry the remittance's number).
+        for (const QString& nome : QDir(banco).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+            QFile arquivo(QDir(banco).filePath(nome));
+            EXPECT_TRUE(arquivo.open(QIODevice::ReadOnly));
+            const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+            lida.titulos << nome.section(QLatin1Char('_'), 0, 0) + QLatin1Char(':')
+                                + QString::fromLatin1(linhas.mid(2, linhas.size() - 5).join('\n'));
+            arquivo.remove();
+        }
+        lida.mails = valor(QStringLiteral("select string_agg(concat_ws('|', numero_fat, ds_subject, ds_address, id_formulario), ' ' "
+                                          "order by numero_fat) from dbo.fatura_email")).toString();
+        lida.marcadas = valor(QStringLiteral("select string_agg(numero_fat::text, ',' order by numero_fat) from dbo.fatura "
+                                             "where impresso = 'S'")).toString();
+        runScript("delete from dbo.fatura_email; update dbo.fatura set impresso = 'N';");
+        return lida;
+    };
+
+    TImpressaoLote lote(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), true});
+    lote.Opcoes().pastaBoleto = banco;
+    const ResultadoImpressaoLote resultado = lote.Executa(1, 30, 33, QStringLiteral("Sim"), QStringLiteral("Não"));
+    EXPECT_EQ(resultado.impressas, (QList<int>{30, 31}));
+    EXPECT_EQ(resultado.zeradas, QStringLiteral("32"));
+    const Impressao doLote = impressao(lote.Pedidos());
+
+    TFatura fatura(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), true});
+    TImpressaoFatura avulsa(fatura);
+    avulsa.Opcoes.pastaBoleto = banco;
+    avulsa.ImprimirNumeracaoHouse = QStringLiteral("Sim");
+    avulsa.ImprimirNumeracaoCtrc = QStringLiteral("Não");
+    EXPECT_TRUE(avulsa.ImprimeFatura(1, 30));
+    EXPECT_TRUE(avulsa.ImprimeFatura(1, 31));
+    const Impressao umaAUma = impressao(avulsa.Pedidos);
+
+    EXPECT_EQ(doLote.pedidos, umaAUma.pedidos);
+    EXPECT_EQ(doLote.pedidos.value(0), QStringLiteral("1|30|FaturaCTE|\"Nota Fiscal : 321 Retenção ISS 5,00 % - 12,50\"|Sim|Não"));
+    EXPECT_EQ(doLote.pedidos.value(1), QStringLiteral("1|31|FaturaCTE|\"Nota Fiscal : 320 Retenção INSS 11% - 27,50\"|Sim|Não"));
+    EXPECT_EQ(doLote.titulos, umaAUma.titulos);
+    ASSERT_EQ(doLote.titulos.size(), 2);
+    EXPECT_TRUE(doLote.titulos[0].startsWith(QStringLiteral("1-30:"))) << doLote.titulos[0].toStdString();
+    EXPECT_EQ(doLote.mails, umaAUma.mails);
+    EXPECT_EQ(doLote.mails, QStringLiteral("31|Arquivo de Fatura - Nº 31|ana@x.test;bia@x.test|Operacional_FaturaCobra"));
+    EXPECT_EQ(doLote.marcadas, QStringLiteral("30,31"));
+    EXPECT_EQ(umaAUma.marcadas, doLote.marcadas);
 }
 
 // The zero-value search lists the zero invoices of the group's range only.

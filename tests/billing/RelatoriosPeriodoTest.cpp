@@ -278,4 +278,52 @@ TEST_F(RelatoriosPeriodoTest, PreFaturaEpson)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.conferencia_prefatura_epson(false, true)")).toInt(), 1);
 }
 
+// "Email" of the Epson check hands the workbook to the desktop's mail program: To and Cc from the
+// screen's mail lists, the dated body, the workbook attached. Without a list nothing goes and
+// the clerk is told.
+TEST_F(RelatoriosPeriodoTest, PreFaturaEpsonPorEmail)
+{
+    nd(70071, "2026-05-01");
+    runScript("delete from dbo.nota_despacho_notafiscal where numero_nd = 70071; delete from dbo.epson;"
+              "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal) "
+              "values (1, 70071, 1, '4321');"
+              "insert into dbo.epson (fiscal, tot_frete) values ('4321', 90);"
+              "delete from dbo.configemail where dsform = 'FRelPreFatEpson';");
+    const QString argumentos = pasta.filePath(QStringLiteral("argumentos"));
+    QFile script(pasta.filePath(QStringLiteral("xdg-email")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a; do echo \"$a\"; done > '%1'\n").arg(argumentos).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(pasta.path()) + ":" + path);
+    TFRelPreFatEpson tela;
+    tela.show();
+
+    user::click(tela.Email);
+    EXPECT_FALSE(QFile::exists(argumentos));
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("É necessário informar o destinatário do e-mail!"),
+                                            QStringLiteral("Não foi possível enviar arquivo.\rVerifique sua conexão com a Internet.")}));
+
+    runScript("insert into dbo.configemail (dsform, cdsessao, emaillist, emailalias, inativo) values "
+              "('FRelPreFatEpson', 'BtnMailClick', 'ana@x.test,bia@x.test', 'Epson', 0), "
+              "('FRelPreFatEpson', 'BtnMailClick1', 'chefe@x.test', 'Cópia', 0)");
+    hook.clear();
+    user::click(tela.Email);
+    qputenv("PATH", path);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    QFile lidos(argumentos);
+    ASSERT_TRUE(lidos.open(QIODevice::ReadOnly));
+    const QStringList lista = QString::fromUtf8(lidos.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString anexo = lista.value(lista.indexOf(QStringLiteral("--attach")) + 1);
+    EXPECT_EQ(lista, (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("Pré-Fatura Epson"),
+                                  QStringLiteral("--body"),
+                                  QStringLiteral("Arquivo de Pré-Fatura enviado em ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                      + QLatin1Char('.'),
+                                  QStringLiteral("--cc"), QStringLiteral("chefe@x.test"), QStringLiteral("--attach"), anexo,
+                                  QStringLiteral("ana@x.test"), QStringLiteral("bia@x.test")}));
+    EXPECT_TRUE(anexo.endsWith(QStringLiteral("/PreFat.xlsx"))) << anexo.toStdString();
+    EXPECT_EQ(korv::office::LePlanilha(anexo).celula(2, 0).texto, QStringLiteral("4321")) << "the check's row is attached";
+}
+
 }  // namespace

@@ -132,3 +132,17 @@ begin
   return query select l::varchar(240) from dbo.remessa_cnab240(bco, emp, remessa, agora, titulos) l;
 end;
 $$;
+
+-- The remittance lines of one invoice (dbo.stored_arquivo_boleto_bancario for it alone). A
+-- refusal leaves nothing listed, as the whole call is undone.
+create function dbo.arquivo_boleto_fatura(grupo integer, numero integer, gerado_em timestamp default null)
+returns table (linhaboleto varchar(240))
+language plpgsql as $$
+begin
+  if to_regclass('pg_temp.faturaboletodelphi') is null then
+    perform dbo.prepara_sessao_faturamento();
+  end if;
+  insert into pg_temp.faturaboletodelphi (cod_grupoempresa, numero_fat) values (grupo, numero);
+  return query select b.linhaboleto from dbo.stored_arquivo_boleto_bancario('faturaboletodelphi', gerado_em) b;
+end;
+$$;

@@ -48,6 +48,16 @@ begin
 end;
 $$;
 
+-- The service invoice the print's fiscal line names: the first one tied to the invoice (by
+-- number), or no row.
+create function dbo.nota_fiscal_da_linha_fiscal(grupo integer, numero integer)
+returns table (num_nf integer, aliquota_iss numeric, valor_iss numeric, valor_inss numeric)
+language sql stable as $$
+  select n.num_nf, n.aliquota_iss, n.valor_iss, n.valor_inss from dbo.view_nota_fiscal_x_fatura n
+   where n.num_fat = numero and n.cod_grupoempresa_fat = grupo
+   order by n.num_nf limit 1
+$$;
+
 -- The invoices of a cost-centre billing batch, in the order they joined it.
 create function dbo.faturas_do_lote(id_faturacc integer)
 returns table (cod_grupoempresafat integer, numero_fat integer)

@@ -88,6 +88,35 @@ begin
 end;
 $$;
 
+-- Readies the batch print of the group's range under the run `id_execucao`: the duplicity check
+-- of the range, then the invoices it prints (dbo.fatura_imprime_lote, decided before their totals
+-- are recomputed), each readied as its single print readies it (dbo.stored_fatura_consiste_impressao).
+-- Answers those invoices in number order with what their print needs: payer, pre-invoice mark and
+-- the service invoice of the fiscal line.
+create function dbo.prepara_impressao_lote(cod_grupoempresa integer, fatinicial integer, fatfinal integer,
+                                           id_execucao bigint, usuario varchar)
+returns table (numero_fat integer, cod_cnpj_cpf varchar, pre_fatura varchar, num_nf integer, aliquota_iss numeric,
+               valor_iss numeric, valor_inss numeric)
+language plpgsql as $$
+declare
+  grupo integer := prepara_impressao_lote.cod_grupoempresa;
+  imprime integer[];
+begin
+  perform dbo.stored_pesquisa_duplicidade_fatura(fatinicial, fatfinal, 'L', grupo, id_execucao, usuario);
+  select coalesce(array_agg(f.numero_fat order by f.numero_fat), '{}') into imprime
+    from dbo.fatura f
+   where f.cod_grupoempresa = grupo and f.numero_fat between fatinicial and fatfinal
+     and dbo.fatura_imprime_lote(f.cod_grupoempresa, f.numero_fat);
+  perform dbo.stored_fatura_consiste_impressao(grupo, n) from unnest(imprime) n;
+  return query
+    select f.numero_fat, f.cod_cnpj_cpf, f.pre_fatura, l.num_nf, l.aliquota_iss, l.valor_iss, l.valor_inss
+      from unnest(imprime) with ordinality u(numero, ordem)
+      join dbo.fatura f on f.cod_grupoempresa = grupo and f.numero_fat = u.numero
+      left join lateral dbo.nota_fiscal_da_linha_fiscal(grupo, u.numero) l on true
+     order by u.ordem;
+end;
+$$;
+
 -- A new batch-print run: its number; the clerk's findings of earlier runs are let go.
 create function dbo.inicia_duplicidade_faturamento(usuario varchar)
 returns bigint
