@@ -27,6 +27,10 @@ struct DeclaracaoVigenciaRP {
     QString incluiVigencia, excluiVigencia;  // the declared actions (handler names) of the validity
     QString tabelaVigencia;
     QString sqlDetalhe;            // the detail rows of the master key (its one parameter)
+    // A long detail list ordered by its first column, a code, with the newest row of a code
+    // first: the newest row of the master key (first parameter) and code (second). An add then
+    // reads that row alone.
+    QString sqlIncluida = {};
     std::vector<korv::ui::GridColumn> colunasDetalhe;
     // Object names of the controls and datasets, as the screen calls them.
     QString edtVigencia, btnIncluirVigencia, gridVigencia, btnExcluirVigencia, qryVigencia, dsVigencia;
@@ -51,6 +55,10 @@ public:
     int idVigencia() const;
     // Reopens the detail list for the selected validity (empty without one).
     void reabreDetalhe();
+    // Shows the row just added for `codigo` without reading the whole list again (the list is
+    // reopened when the screen declares no such read or the row is not found). It becomes the
+    // current row.
+    void mostraIncluida(const QString& codigo);
     // Reopens the validity list on its first row (the detail list follows it).
     void reabreVigencias();
     // The add and delete of a validity (the screen's handlers call them).
@@ -74,5 +82,6 @@ private:
     DeclaracaoVigenciaRP m_declaracao;
     QWidget* m_entrada;
     QGroupBox* m_grupo;
+    korv::db::Dataset* m_qryIncluida = nullptr;
     int m_idDetalhe = -1;
 };

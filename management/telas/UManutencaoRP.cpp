@@ -245,14 +245,16 @@ void TFManutencaoRP::montaAbas()
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
 {
+    const QString custosDaVigencia = QStringLiteral(
+        "select sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, fiorino, van, toco, truck, usuario, "
+        "id_vigencia from dbo.custo_coleta_entrega where id_vigencia = :id_vigencia ");
     ColetaEntrega = new TListaVigenciaRP(
         this, {.incluiVigencia = QStringLiteral("SpeedButton38Click"),
                .excluiVigencia = QStringLiteral("SpeedButton39Click"),
                .tabelaVigencia = QStringLiteral("custo_coleta_entrega_vigencia"),
-               .sqlDetalhe = QStringLiteral(
-                   "select sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, fiorino, van, toco, truck, "
-                   "usuario, id_vigencia from dbo.custo_coleta_entrega where id_vigencia = :id_vigencia "
-                   "order by sig_aerea, data_inclusao desc"),
+               .sqlDetalhe = custosDaVigencia + QStringLiteral("order by sig_aerea, data_inclusao desc"),
+               .sqlIncluida = custosDaVigencia + QStringLiteral("and sig_aerea = upper(btrim(:sig_aerea)) "
+                                                                "order by data_inclusao desc limit 1"),
                .colunasDetalhe = {ColunaRP("SIG_AEREA", "Sig. Aérea"), ColunaRP("DATA_INCLUSAO", "Data Inclusão"),
                                   ColunaRP("ATE_5", "Até 5 kg"), ColunaRP("DE_6_A_10", "De 6 a 10 kg"),
                                   ColunaRP("MAIOR_10", "Mais de 10 kg"), ColunaRP("EXCEDENTE", "Excedente"),
@@ -1327,7 +1329,7 @@ void TFManutencaoRP::btnInsCliDocClick()
     valores.push_back(UsuarioLogadoCurto);
     valores.push_back(ColetaEntrega->idVigencia());
     ExecutaAcaoRP(QStringLiteral("btnInsCliDocClick"), valores);
-    ColetaEntrega->reabreDetalhe();
+    ColetaEntrega->mostraIncluida(EdtSiglaAerea->text());
 }
 
 void TFManutencaoRP::SpeedButton2Click()

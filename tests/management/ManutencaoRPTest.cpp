@@ -123,14 +123,17 @@ TEST_F(ManutencaoRPTest, CaminhoDoFuncionarioCustoColetaEntrega)
     EXPECT_TRUE(linhas[1].startsWith(S("GRU\t"))) << linhas[1].toStdString();
 }
 
-// Two adds of one code are two rows, newest first; "Salvar" alters the newest only. Deleting the
-// validity deletes its costs, and the reopened list follows the first validity left.
+// Two adds of one code are two rows, newest first among the codes in order, the added row
+// current; "Salvar" alters the newest only. Deleting the validity deletes its costs, and the
+// reopened list follows the first validity left.
 TEST_F(ManutencaoRPTest, DuasInclusoesMaisNovaPrimeiroEExclusaoDaVigencia)
 {
     const int antiga = vigencia("custo_coleta_entrega_vigencia", "01/01/2025");
     const int nova = vigencia("custo_coleta_entrega_vigencia", "01/01/2026");
-    runScript(S("insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, id_vigencia) "
-                "values ('GRU', '2025-01-02', 7, %1)").arg(antiga));
+    runScript(S("insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, id_vigencia) values "
+                "('GRU', '2025-01-02', 7, %1), ('CGH', '2026-01-02', 3, %2), ('SDU', '2026-01-02', 4, %2)")
+                  .arg(antiga)
+                  .arg(nova));
     auto& t = tela();
     user::pickGridRow(t.ColetaEntrega->GridVigencia, 1);
     ASSERT_EQ(t.ColetaEntrega->idVigencia(), nova);
@@ -141,14 +144,24 @@ TEST_F(ManutencaoRPTest, DuasInclusoesMaisNovaPrimeiroEExclusaoDaVigencia)
     user::click(t.btnInsCliDoc);
     ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
     korv::db::Dataset& lista = *t.ColetaEntrega->QryDetalhe;
-    ASSERT_EQ(lista.recordCount(), 2);
-    lista.first();
-    EXPECT_EQ(lista.fieldByName(S("ATE_5")).asFloat(), 2.0) << "newest first";
+    EXPECT_EQ(lista.fieldByName(S("ATE_5")).asFloat(), 2.0) << "the added row is current";
+    EXPECT_EQ(t.EdtAte5KgAlteracao->text(), S("2,00"));
+    const auto linhas = [&lista] {
+        QStringList l;
+        for (lista.first(); !lista.eof(); lista.next())
+            l << lista.fieldByName(S("SIG_AEREA")).asString() + QString::number(lista.fieldByName(S("ATE_5")).asFloat());
+        return l;
+    };
+    const QStringList mostradas = linhas();
+    EXPECT_EQ(mostradas, (QStringList{S("CGH3"), S("GRU2"), S("GRU1"), S("SDU4")})) << "newest first";
+    t.ColetaEntrega->reabreDetalhe();
+    EXPECT_EQ(linhas(), mostradas) << "as the list read again";
 
+    user::pickGridRow(t.ColetaEntrega->GridDetalhe, 1);
     digita(t.EdtAte5KgAlteracao, S("9"));
     user::click(t.btnSalvarSigla);
     EXPECT_EQ(valor(S("select string_agg(ate_5::int::text, ',' order by data_inclusao) from dbo.custo_coleta_entrega "
-                      "where id_vigencia = :v"),
+                      "where id_vigencia = :v and sig_aerea = 'GRU'"),
                     {nova})
                   .toString(),
               S("1,9"));
