@@ -64,10 +64,10 @@ TListaVigenciaRP::TListaVigenciaRP(QWidget* tela, DeclaracaoVigenciaRP declaraca
     // Every change of the selected validity (a click, an opening) shows its rows.
     connect(DSVigencia, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
-            ExecutaAcao(m_tela, [this] { segueVigencia(); });
+            ExecutaAcao(m_tela, [this] { mudouVigencia(); });
     });
     connect(DSVigencia, &korv::ui::DataSource::stateChanged, this,
-            [this] { ExecutaAcao(m_tela, [this] { segueVigencia(); }); });
+            [this] { ExecutaAcao(m_tela, [this] { mudouVigencia(); }); });
 }
 
 void TListaVigenciaRP::segueVigencia()

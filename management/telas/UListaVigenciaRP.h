@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/DBGrid.h"
@@ -53,6 +54,11 @@ public:
 
     // The key of the selected validity or period; 0 when the list is empty.
     int idVigencia() const;
+    // The screen's handler of a change of the selected validity (it calls segueVigencia);
+    // without one the list follows the validity itself.
+    std::function<void()> mudancaVigencia;
+    // Follows the selected validity: the detail list is read again only when it changed.
+    void segueVigencia();
     // Reopens the detail list for the selected validity (empty without one).
     void reabreDetalhe();
     // Shows the row just added for `codigo` without reading the whole list again (the list is
@@ -76,8 +82,7 @@ public:
     korv::ui::DBGrid* GridDetalhe;
 
 private:
-    // Follows the selected validity: the detail list is read again only when it changed.
-    void segueVigencia();
+    void mudouVigencia() { mudancaVigencia ? mudancaVigencia() : segueVigencia(); }
     QWidget* m_tela;
     DeclaracaoVigenciaRP m_declaracao;
     QWidget* m_entrada;

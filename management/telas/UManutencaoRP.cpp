@@ -269,6 +269,7 @@ void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
                .qryDetalhe = QStringLiteral("QryColetaEntrega"),
                .dsDetalhe = QStringLiteral("DSColetaEntrega"),
                .gridDetalhe = QStringLiteral("DBGridColetaEntrega")});
+    ColetaEntrega->mudancaVigencia = [this] { DSColetaEntregaVigenciaDataChange(); };
     AoClicar(ColetaEntrega->BtnIncluirVigencia, this, [this] { SpeedButton38Click(); });
     AoClicar(ColetaEntrega->BtnExcluirVigencia, this, [this] { SpeedButton39Click(); });
     connect(ColetaEntrega->DSDetalhe, &korv::ui::DataSource::dataChanged, this,
@@ -355,6 +356,7 @@ void TFManutencaoRP::montaKmRodado(QWidget* aba)
                .qryDetalhe = QStringLiteral("QryKmRodado"),
                .dsDetalhe = QStringLiteral("DSKmRodado"),
                .gridDetalhe = QStringLiteral("DBGridKmRodado")});
+    KmRodado->mudancaVigencia = [this] { DSKmRodadoVigenciaDataChange(); };
     AoClicar(KmRodado->BtnIncluirVigencia, this, [this] { SpeedButton41Click(); });
     AoClicar(KmRodado->BtnExcluirVigencia, this, [this] { SpeedButton40Click(); });
 
@@ -412,6 +414,7 @@ void TFManutencaoRP::montaImpostoEstrutura(QWidget* aba)
                .qryDetalhe = QStringLiteral("QryImpostoEstrutura"),
                .dsDetalhe = QStringLiteral("dsImpostoEstrutura"),
                .gridDetalhe = QStringLiteral("DBGridImpostoEstrutura")});
+    ImpostoEstrutura->mudancaVigencia = [this] { dsImpostoEstruturaVigenciaDataChange(); };
     AoClicar(ImpostoEstrutura->BtnIncluirVigencia, this, [this] { SpeedButton42Click(); });
     AoClicar(ImpostoEstrutura->BtnExcluirVigencia, this, [this] { SpeedButton43Click(); });
 
@@ -471,6 +474,7 @@ void TFManutencaoRP::montaImpostoCliente(QWidget* aba)
                                   .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
                                  {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
                                   .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    ImpostoCliente->mudancaVigencia = [this] { dsPeriodoDataChange(); };
     SpeedButtonExcluir = ImpostoCliente->BtnExcluirVigencia;
     AoClicar(ImpostoCliente->BtnExcluirVigencia, this, [this] { SpeedButtonExcluirClick(); });
     connect(ImpostoCliente->DSDetalhe, &korv::ui::DataSource::dataChanged, this,
@@ -943,6 +947,7 @@ void TFManutencaoRP::montaClassificacaoConsolidada()
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
                            {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    ClassificacaoConsolidada->mudancaVigencia = [this] { dsClassificacaoColetaConsolidadaPeriodoDataChange(); };
     AoClicar(ClassificacaoConsolidada->BtnExcluirVigencia, this, [this] { SpeedButton33Click(); });
     MenuClassificacaoColetaConsolidada = criaMenuExportar(QStringLiteral("MenuClassificacaoColetaConsolidada"));
     ClassificacaoConsolidada->GridDetalhe->setPopupMenu(MenuClassificacaoColetaConsolidada);
@@ -1051,6 +1056,7 @@ void TFManutencaoRP::montaEscoltaMes()
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
                            {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    EscoltaMes->mudancaVigencia = [this] { dsEscoltaPeriodoDataChange(); };
     AoClicar(EscoltaMes->BtnExcluirVigencia, this, [this] { SpeedButton28Click(); });
     MenuEscoltaMes = criaMenuExportar(QStringLiteral("MenuEscoltaMes"));
     EscoltaMes->GridDetalhe->setPopupMenu(MenuEscoltaMes);
@@ -1354,6 +1360,37 @@ void TFManutencaoRP::SpeedButton39Click()
 
 // The row shown goes into "Alterar Custo"; an empty value empties its edit, so that "Salvar"
 // never writes another row's value into this one.
+// A validity or period chosen: its rows listed.
+void TFManutencaoRP::DSColetaEntregaVigenciaDataChange()
+{
+    ColetaEntrega->segueVigencia();
+}
+
+void TFManutencaoRP::DSKmRodadoVigenciaDataChange()
+{
+    KmRodado->segueVigencia();
+}
+
+void TFManutencaoRP::dsImpostoEstruturaVigenciaDataChange()
+{
+    ImpostoEstrutura->segueVigencia();
+}
+
+void TFManutencaoRP::dsPeriodoDataChange()
+{
+    ImpostoCliente->segueVigencia();
+}
+
+void TFManutencaoRP::dsClassificacaoColetaConsolidadaPeriodoDataChange()
+{
+    ClassificacaoConsolidada->segueVigencia();
+}
+
+void TFManutencaoRP::dsEscoltaPeriodoDataChange()
+{
+    EscoltaMes->segueVigencia();
+}
+
 void TFManutencaoRP::DSColetaEntregaDataChange()
 {
     korv::db::Dataset& custos = *ColetaEntrega->QryDetalhe;
