@@ -64,10 +64,10 @@ TListaVigenciaRP::TListaVigenciaRP(QWidget* tela, DeclaracaoVigenciaRP declaraca
     // Every change of the selected validity (a click, an opening) shows its rows.
     connect(DSVigencia, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
-            ExecutaAcao(m_tela, [this] { segueVigencia(); });
+            ExecutaAcao(m_tela, [this] { mudouVigencia(); });
     });
     connect(DSVigencia, &korv::ui::DataSource::stateChanged, this,
-            [this] { ExecutaAcao(m_tela, [this] { segueVigencia(); }); });
+            [this] { ExecutaAcao(m_tela, [this] { mudouVigencia(); }); });
 }
 
 void TListaVigenciaRP::segueVigencia()
@@ -90,6 +90,38 @@ void TListaVigenciaRP::reabreDetalhe()
     m_idDetalhe = id;
     QryDetalhe->setParamValues({id});
     QryDetalhe->open();
+}
+
+void TListaVigenciaRP::mostraIncluida(const QString& codigo)
+{
+    if (m_declaracao.sqlIncluida.isEmpty() || !QryDetalhe->isActive() || m_idDetalhe != idVigencia()) {
+        reabreDetalhe();
+        return;
+    }
+    if (!m_qryIncluida)
+        m_qryIncluida = new korv::db::Dataset(QryDetalhe->connection(), m_declaracao.sqlIncluida, this);
+    m_qryIncluida->close();
+    m_qryIncluida->setParamValues({m_idDetalhe, codigo});
+    m_qryIncluida->open();
+    if (m_qryIncluida->isEmpty() || m_qryIncluida->fieldCount() != QryDetalhe->fieldCount()) {
+        reabreDetalhe();
+        return;
+    }
+    std::vector<korv::db::Variant> valores;
+    for (int i = 0; i < m_qryIncluida->fieldCount(); ++i)
+        valores.push_back(m_qryIncluida->field(i).value());
+    m_qryIncluida->close();
+    // Before the first row of a code not below it: the newest of its code.
+    const QString novo = valores.front().toString();
+    int antes = 0;
+    for (int depois = QryDetalhe->recordCount(); antes < depois;) {
+        const int meio = (antes + depois) / 2;
+        if (QryDetalhe->valueAt(meio, 0).toString() < novo)
+            antes = meio + 1;
+        else
+            depois = meio;
+    }
+    QryDetalhe->insertReadRow(antes, std::move(valores));
 }
 
 void TListaVigenciaRP::reabreVigencias()

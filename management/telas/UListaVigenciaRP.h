@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/DBGrid.h"
@@ -27,6 +28,10 @@ struct DeclaracaoVigenciaRP {
     QString incluiVigencia, excluiVigencia;  // the declared actions (handler names) of the validity
     QString tabelaVigencia;
     QString sqlDetalhe;            // the detail rows of the master key (its one parameter)
+    // A long detail list ordered by its first column, a code, with the newest row of a code
+    // first: the newest row of the master key (first parameter) and code (second). An add then
+    // reads that row alone.
+    QString sqlIncluida = {};
     std::vector<korv::ui::GridColumn> colunasDetalhe;
     // Object names of the controls and datasets, as the screen calls them.
     QString edtVigencia, btnIncluirVigencia, gridVigencia, btnExcluirVigencia, qryVigencia, dsVigencia;
@@ -49,8 +54,17 @@ public:
 
     // The key of the selected validity or period; 0 when the list is empty.
     int idVigencia() const;
+    // The screen's handler of a change of the selected validity (it calls segueVigencia);
+    // without one the list follows the validity itself.
+    std::function<void()> mudancaVigencia;
+    // Follows the selected validity: the detail list is read again only when it changed.
+    void segueVigencia();
     // Reopens the detail list for the selected validity (empty without one).
     void reabreDetalhe();
+    // Shows the row just added for `codigo` without reading the whole list again (the list is
+    // reopened when the screen declares no such read or the row is not found). It becomes the
+    // current row.
+    void mostraIncluida(const QString& codigo);
     // Reopens the validity list on its first row (the detail list follows it).
     void reabreVigencias();
     // The add and delete of a validity (the screen's handlers call them).
@@ -68,11 +82,11 @@ public:
     korv::ui::DBGrid* GridDetalhe;
 
 private:
-    // Follows the selected validity: the detail list is read again only when it changed.
-    void segueVigencia();
+    void mudouVigencia() { mudancaVigencia ? mudancaVigencia() : segueVigencia(); }
     QWidget* m_tela;
     DeclaracaoVigenciaRP m_declaracao;
     QWidget* m_entrada;
     QGroupBox* m_grupo;
+    korv::db::Dataset* m_qryIncluida = nullptr;
     int m_idDetalhe = -1;
 };

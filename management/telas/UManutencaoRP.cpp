@@ -245,14 +245,16 @@ void TFManutencaoRP::montaAbas()
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
 {
+    const QString custosDaVigencia = QStringLiteral(
+        "select sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, fiorino, van, toco, truck, usuario, "
+        "id_vigencia from dbo.custo_coleta_entrega where id_vigencia = :id_vigencia ");
     ColetaEntrega = new TListaVigenciaRP(
         this, {.incluiVigencia = QStringLiteral("SpeedButton38Click"),
                .excluiVigencia = QStringLiteral("SpeedButton39Click"),
                .tabelaVigencia = QStringLiteral("custo_coleta_entrega_vigencia"),
-               .sqlDetalhe = QStringLiteral(
-                   "select sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, fiorino, van, toco, truck, "
-                   "usuario, id_vigencia from dbo.custo_coleta_entrega where id_vigencia = :id_vigencia "
-                   "order by sig_aerea, data_inclusao desc"),
+               .sqlDetalhe = custosDaVigencia + QStringLiteral("order by sig_aerea, data_inclusao desc"),
+               .sqlIncluida = custosDaVigencia + QStringLiteral("and sig_aerea = upper(btrim(:sig_aerea)) "
+                                                                "order by data_inclusao desc limit 1"),
                .colunasDetalhe = {ColunaRP("SIG_AEREA", "Sig. Aérea"), ColunaRP("DATA_INCLUSAO", "Data Inclusão"),
                                   ColunaRP("ATE_5", "Até 5 kg"), ColunaRP("DE_6_A_10", "De 6 a 10 kg"),
                                   ColunaRP("MAIOR_10", "Mais de 10 kg"), ColunaRP("EXCEDENTE", "Excedente"),
@@ -267,6 +269,7 @@ void TFManutencaoRP::montaColetaEntrega(QWidget* aba)
                .qryDetalhe = QStringLiteral("QryColetaEntrega"),
                .dsDetalhe = QStringLiteral("DSColetaEntrega"),
                .gridDetalhe = QStringLiteral("DBGridColetaEntrega")});
+    ColetaEntrega->mudancaVigencia = [this] { DSColetaEntregaVigenciaDataChange(); };
     AoClicar(ColetaEntrega->BtnIncluirVigencia, this, [this] { SpeedButton38Click(); });
     AoClicar(ColetaEntrega->BtnExcluirVigencia, this, [this] { SpeedButton39Click(); });
     connect(ColetaEntrega->DSDetalhe, &korv::ui::DataSource::dataChanged, this,
@@ -353,6 +356,7 @@ void TFManutencaoRP::montaKmRodado(QWidget* aba)
                .qryDetalhe = QStringLiteral("QryKmRodado"),
                .dsDetalhe = QStringLiteral("DSKmRodado"),
                .gridDetalhe = QStringLiteral("DBGridKmRodado")});
+    KmRodado->mudancaVigencia = [this] { DSKmRodadoVigenciaDataChange(); };
     AoClicar(KmRodado->BtnIncluirVigencia, this, [this] { SpeedButton41Click(); });
     AoClicar(KmRodado->BtnExcluirVigencia, this, [this] { SpeedButton40Click(); });
 
@@ -410,6 +414,7 @@ void TFManutencaoRP::montaImpostoEstrutura(QWidget* aba)
                .qryDetalhe = QStringLiteral("QryImpostoEstrutura"),
                .dsDetalhe = QStringLiteral("dsImpostoEstrutura"),
                .gridDetalhe = QStringLiteral("DBGridImpostoEstrutura")});
+    ImpostoEstrutura->mudancaVigencia = [this] { dsImpostoEstruturaVigenciaDataChange(); };
     AoClicar(ImpostoEstrutura->BtnIncluirVigencia, this, [this] { SpeedButton42Click(); });
     AoClicar(ImpostoEstrutura->BtnExcluirVigencia, this, [this] { SpeedButton43Click(); });
 
@@ -469,6 +474,7 @@ void TFManutencaoRP::montaImpostoCliente(QWidget* aba)
                                   .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
                                  {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
                                   .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    ImpostoCliente->mudancaVigencia = [this] { dsPeriodoDataChange(); };
     SpeedButtonExcluir = ImpostoCliente->BtnExcluirVigencia;
     AoClicar(ImpostoCliente->BtnExcluirVigencia, this, [this] { SpeedButtonExcluirClick(); });
     connect(ImpostoCliente->DSDetalhe, &korv::ui::DataSource::dataChanged, this,
@@ -941,6 +947,7 @@ void TFManutencaoRP::montaClassificacaoConsolidada()
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
                            {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    ClassificacaoConsolidada->mudancaVigencia = [this] { dsClassificacaoColetaConsolidadaPeriodoDataChange(); };
     AoClicar(ClassificacaoConsolidada->BtnExcluirVigencia, this, [this] { SpeedButton33Click(); });
     MenuClassificacaoColetaConsolidada = criaMenuExportar(QStringLiteral("MenuClassificacaoColetaConsolidada"));
     ClassificacaoConsolidada->GridDetalhe->setPopupMenu(MenuClassificacaoColetaConsolidada);
@@ -1049,6 +1056,7 @@ void TFManutencaoRP::montaEscoltaMes()
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")},
                            {.fieldName = QStringLiteral("PERIODO_FIM"), .title = U("Período Fim"),
                             .dateTimeFormat = QStringLiteral("dd/MM/yyyy")}}});
+    EscoltaMes->mudancaVigencia = [this] { dsEscoltaPeriodoDataChange(); };
     AoClicar(EscoltaMes->BtnExcluirVigencia, this, [this] { SpeedButton28Click(); });
     MenuEscoltaMes = criaMenuExportar(QStringLiteral("MenuEscoltaMes"));
     EscoltaMes->GridDetalhe->setPopupMenu(MenuEscoltaMes);
@@ -1327,7 +1335,7 @@ void TFManutencaoRP::btnInsCliDocClick()
     valores.push_back(UsuarioLogadoCurto);
     valores.push_back(ColetaEntrega->idVigencia());
     ExecutaAcaoRP(QStringLiteral("btnInsCliDocClick"), valores);
-    ColetaEntrega->reabreDetalhe();
+    ColetaEntrega->mostraIncluida(EdtSiglaAerea->text());
 }
 
 void TFManutencaoRP::SpeedButton2Click()
@@ -1352,6 +1360,37 @@ void TFManutencaoRP::SpeedButton39Click()
 
 // The row shown goes into "Alterar Custo"; an empty value empties its edit, so that "Salvar"
 // never writes another row's value into this one.
+// A validity or period chosen: its rows listed.
+void TFManutencaoRP::DSColetaEntregaVigenciaDataChange()
+{
+    ColetaEntrega->segueVigencia();
+}
+
+void TFManutencaoRP::DSKmRodadoVigenciaDataChange()
+{
+    KmRodado->segueVigencia();
+}
+
+void TFManutencaoRP::dsImpostoEstruturaVigenciaDataChange()
+{
+    ImpostoEstrutura->segueVigencia();
+}
+
+void TFManutencaoRP::dsPeriodoDataChange()
+{
+    ImpostoCliente->segueVigencia();
+}
+
+void TFManutencaoRP::dsClassificacaoColetaConsolidadaPeriodoDataChange()
+{
+    ClassificacaoConsolidada->segueVigencia();
+}
+
+void TFManutencaoRP::dsEscoltaPeriodoDataChange()
+{
+    EscoltaMes->segueVigencia();
+}
+
 void TFManutencaoRP::DSColetaEntregaDataChange()
 {
     korv::db::Dataset& custos = *ColetaEntrega->QryDetalhe;

@@ -62,6 +62,7 @@ public:
     void SpeedButton2Click();
     void SpeedButton38Click();
     void SpeedButton39Click();
+    void DSColetaEntregaVigenciaDataChange();
     void DSColetaEntregaDataChange();
     void btnSalvarSiglaClick();
     void MenuItem1Click(QMenu* menu);
@@ -71,9 +72,11 @@ public:
     void btnExcCliDocClick();
     void SpeedButton41Click();
     void SpeedButton40Click();
+    void DSKmRodadoVigenciaDataChange();
     // "Imposto x Grupo Cliente"
     void SpeedButtonEscoltaPeriodoIAEClick();
     void SpeedButtonExcluirClick();
+    void dsPeriodoDataChange();
     void dsImpostoClienteDataChange();
     void btnsalvarClick();
     // The users' settings
@@ -115,6 +118,7 @@ public:
     void SpeedButton23Click();
     void SpeedButton32Click();
     void SpeedButton33Click();
+    void dsClassificacaoColetaConsolidadaPeriodoDataChange();
     // "Escolta x Mês"
     void BitBtn10Click();
     void BitBtn11Click();
@@ -124,6 +128,7 @@ public:
     void SpeedButton25Click();
     void SpeedButtonEscoltaPeriodoIAE();
     void SpeedButton28Click();
+    void dsEscoltaPeriodoDataChange();
     // "Custo Com Atendente"
     void BitBtn12Click();
     void BitBtn13Click();
@@ -155,6 +160,7 @@ public:
     void SpeedButton6Click();
     void SpeedButton42Click();
     void SpeedButton43Click();
+    void dsImpostoEstruturaVigenciaDataChange();
 
     // The tabs shown (the user tabs hide without their right).
     int AbasVisiveis() const;

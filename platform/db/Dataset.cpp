@@ -922,6 +922,28 @@ void Dataset::insertRecord(bool atEnd)
     runHandler(afterScroll, *this);
 }
 
+void Dataset::insertReadRow(int row, std::vector<Variant> values)
+{
+    checkBrowse();
+    if (values.size() != d->fields.size())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("%1: a linha lida tem %2 colunas, o conjunto %3")
+                                                .arg(objectName())
+                                                .arg(values.size())
+                                                .arg(d->fields.size()));
+    runHandler(beforeScroll, *this);
+    d->rows.push_back(Row());
+    const int rowId = int(d->rows.size()) - 1;
+    d->rows.back().values = std::make_unique<std::vector<Variant>>(std::move(values));
+    const int before = rowIdAt(row);
+    d->order.insert(before < 0 ? d->order.end() : std::find(d->order.begin(), d->order.end(), before), rowId);
+    rebuildView();
+    const auto it = std::find(d->view.begin(), d->view.end(), rowId);
+    d->current = it != d->view.end() ? int(it - d->view.begin()) : (d->view.empty() ? -1 : 0);
+    m_bof = m_eof = d->view.empty();
+    notifyDataSet();
+    runHandler(afterScroll, *this);
+}
+
 void Dataset::edit()
 {
     checkActive();

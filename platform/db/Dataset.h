@@ -158,6 +158,11 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Adds a row the database holds already, read by another query (`values` in this dataset's
+    // field order), before the visible row `row` (after the last when past it), as a Direct post
+    // of it would leave it: no pending change, null old values, gone at the next open and at
+    // cancelBatch(). It becomes the current record. Saves reading a long list again for one row.
+    void insertReadRow(int row, std::vector<Variant> values);
     // Setting a field in browse state enters edit state first (on by default).
     bool autoEdit() const { return m_autoEdit; }
     void setAutoEdit(bool on) { m_autoEdit = on; }

@@ -372,6 +372,45 @@ TEST_F(DatasetTest, CachedModeKeepsChangesInMemoryUntilReopenedAtTheKey)
     EXPECT_EQ(one.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Ana S."));
 }
 
+// A row read by another query joins the list where it is put, current, not pending; a sort
+// still places it, a reopen or cancelBatch leaves only what the query reads, and a row of other
+// columns is refused.
+TEST_F(DatasetTest, RowReadElsewhereJoinsTheListWithoutAReopen)
+{
+    auto ds = clients();
+    ds->open();
+    connection->execute(QStringLiteral("insert into cliente (nome, cidade) values ('Beatriz', 'Campinas')"));
+    Dataset nova(connection.get(), QStringLiteral("select * from cliente where nome = 'Beatriz'"));
+    nova.open();
+    const auto valores = [&nova] {
+        std::vector<Variant> v;
+        for (int i = 0; i < nova.fieldCount(); ++i)
+            v.push_back(nova.field(i).value());
+        return v;
+    };
+    QSignalSpy mudou(ds.get(), &Dataset::dataSetChanged);
+    ds->insertReadRow(1, valores());
+    EXPECT_EQ(mudou.count(), 1);
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Beatriz")) << "current";
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_FALSE(ds->hasPendingChanges());
+    EXPECT_EQ(names(*ds), (QStringList{"Ana Souza", "Beatriz", "bruno lima", "Carla O'Neil", "Anderson"}));
+    ds->insertReadRow(99, valores());
+    EXPECT_EQ(ds->recNo(), 6) << "past the last row: at the end";
+    ds->setSort(QStringLiteral("nome desc"));
+    EXPECT_EQ(names(*ds).mid(2, 3), (QStringList{"Beatriz", "Beatriz", "Anderson"}));
+    ds->setSort(QString());
+    ds->cancelBatch();
+    EXPECT_EQ(ds->recordCount(), 4);
+    ds->refresh();
+    EXPECT_EQ(ds->recordCount(), 5);
+
+    Dataset outra(connection.get(), QStringLiteral("select nome from cliente"));
+    outra.open();
+    EXPECT_THROW(ds->insertReadRow(0, {outra.field(0).value()}), DbError);
+    EXPECT_EQ(ds->recordCount(), 5);
+}
+
 TEST_F(DatasetTest, DirectModeWritesInsertUpdateAndDeleteByKey)
 {
     auto ds = clients();

@@ -5,11 +5,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <memory>
 
 #include "management/telas/UManutencaoRPO.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "tests/management/GestaoFixture.h"
+#include "tests/support/AbrePeloMenu.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -25,12 +27,57 @@ protected:
                     "update dbo.rpo_colunas set enabled = 'S';"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
-        adminExecute(S("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RPO', 'S') "
+        adminExecute(S("insert into dbo.acessonivel1menu values (1, 'OPERADOR', 'OPERACIONAL', 'S') on conflict do nothing;"
+                       "insert into dbo.acessonivel2menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'S') "
+                       "on conflict do nothing;"
+                       "insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RPO', 'S') "
                        "on conflict do nothing"));
     }
-    TFManutencaoRPO& tela() { return abre<TFManutencaoRPO>(S("TFManutencaoRPO")); }
+    void TearDown() override
+    {
+        for (QWidget* aberta : abertas)
+            if (aberta)
+                aberta->close();
+        user::processEvents();
+        menu.reset();
+        GestaoTest::TearDown();
+    }
+    // Tabela > RPO from the main menu with the session user's rights applied, as the clerk opens
+    // it (modeless); null when the item is locked or opens nothing.
+    TFManutencaoRPO* abrePeloMenu()
+    {
+        menu = std::make_unique<TFMenuOperacional>();
+        menu->BloqueiaMenus();
+        menu->AplicaAcessoMenus();
+        auto* aberta = korvtest::TelaAbertaPeloMenu<TFManutencaoRPO>(*menu, S("RPO1"));
+        abertas << aberta;
+        return aberta;
+    }
+    TFManutencaoRPO& tela()
+    {
+        TFManutencaoRPO* aberta = abrePeloMenu();
+        if (!aberta)
+            throw std::runtime_error("Tabela > RPO did not open the screen");
+        return *aberta;
+    }
     QString linhas(const char* sql) { return valor(S(sql)).toString(); }
+
+    std::unique_ptr<TFMenuOperacional> menu;
 };
+
+// The item is locked for a user without its right and opens the modeless screen for one with it;
+// each opening is recorded as a use of the menu.
+TEST_F(ManutencaoRPOTest, AbertaPeloMenuComODireito)
+{
+    adminExecute(S("delete from dbo.acessonivel3menu where usuario = 'OPERADOR' and desc_nivel3 = 'RPO'"));
+    EXPECT_EQ(abrePeloMenu(), nullptr) << "locked without the right";
+    adminExecute(S("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RPO', 'S')"));
+    const int usos = valor(S("select count(*) from dbo.menuusado where menuusado = 'RPO'")).toInt();
+    TFManutencaoRPO* aberta = abrePeloMenu();
+    ASSERT_NE(aberta, nullptr);
+    EXPECT_FALSE(aberta->isModal());
+    EXPECT_EQ(valor(S("select count(*) from dbo.menuusado where menuusado = 'RPO'")).toInt(), usos + 1);
+}
 
 // A double click turns "S" into "N" and back; an empty value becomes "S"; the list stays on the
 // column; another level lists its own columns.

@@ -123,14 +123,17 @@ TEST_F(ManutencaoRPTest, CaminhoDoFuncionarioCustoColetaEntrega)
     EXPECT_TRUE(linhas[1].startsWith(S("GRU\t"))) << linhas[1].toStdString();
 }
 
-// Two adds of one code are two rows, newest first; "Salvar" alters the newest only. Deleting the
-// validity deletes its costs, and the reopened list follows the first validity left.
+// Two adds of one code are two rows, newest first among the codes in order, the added row
+// current; "Salvar" alters the newest only. Deleting the validity deletes its costs, and the
+// reopened list follows the first validity left.
 TEST_F(ManutencaoRPTest, DuasInclusoesMaisNovaPrimeiroEExclusaoDaVigencia)
 {
     const int antiga = vigencia("custo_coleta_entrega_vigencia", "01/01/2025");
     const int nova = vigencia("custo_coleta_entrega_vigencia", "01/01/2026");
-    runScript(S("insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, id_vigencia) "
-                "values ('GRU', '2025-01-02', 7, %1)").arg(antiga));
+    runScript(S("insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, id_vigencia) values "
+                "('GRU', '2025-01-02', 7, %1), ('CGH', '2026-01-02', 3, %2), ('SDU', '2026-01-02', 4, %2)")
+                  .arg(antiga)
+                  .arg(nova));
     auto& t = tela();
     user::pickGridRow(t.ColetaEntrega->GridVigencia, 1);
     ASSERT_EQ(t.ColetaEntrega->idVigencia(), nova);
@@ -141,14 +144,24 @@ TEST_F(ManutencaoRPTest, DuasInclusoesMaisNovaPrimeiroEExclusaoDaVigencia)
     user::click(t.btnInsCliDoc);
     ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
     korv::db::Dataset& lista = *t.ColetaEntrega->QryDetalhe;
-    ASSERT_EQ(lista.recordCount(), 2);
-    lista.first();
-    EXPECT_EQ(lista.fieldByName(S("ATE_5")).asFloat(), 2.0) << "newest first";
+    EXPECT_EQ(lista.fieldByName(S("ATE_5")).asFloat(), 2.0) << "the added row is current";
+    EXPECT_EQ(t.EdtAte5KgAlteracao->text(), S("2,00"));
+    const auto linhas = [&lista] {
+        QStringList l;
+        for (lista.first(); !lista.eof(); lista.next())
+            l << lista.fieldByName(S("SIG_AEREA")).asString() + QString::number(lista.fieldByName(S("ATE_5")).asFloat());
+        return l;
+    };
+    const QStringList mostradas = linhas();
+    EXPECT_EQ(mostradas, (QStringList{S("CGH3"), S("GRU2"), S("GRU1"), S("SDU4")})) << "newest first";
+    t.ColetaEntrega->reabreDetalhe();
+    EXPECT_EQ(linhas(), mostradas) << "as the list read again";
 
+    user::pickGridRow(t.ColetaEntrega->GridDetalhe, 1);
     digita(t.EdtAte5KgAlteracao, S("9"));
     user::click(t.btnSalvarSigla);
     EXPECT_EQ(valor(S("select string_agg(ate_5::int::text, ',' order by data_inclusao) from dbo.custo_coleta_entrega "
-                      "where id_vigencia = :v"),
+                      "where id_vigencia = :v and sig_aerea = 'GRU'"),
                     {nova})
                   .toString(),
               S("1,9"));
@@ -247,10 +260,11 @@ TEST_F(ManutencaoRPTest, PercentualGuardadoComoFracao)
     EXPECT_EQ(valor(S("select count(*) from dbo.custo_imposto_estrutura")).toInt(), 0);
 }
 
-// The tax period: the database sums the freight of each group's notes issued in the period
-// (whole last day, cancelled notes apart), flags above 20,000 and takes the rate of the band in
-// force at the start; a rate altered in "Alterar Imposto" is kept as a fraction; a period is
-// refreshed, not doubled; deleting one shows the oldest left.
+// The tax period: the database sums the freight of the notes each group's members pay (sender,
+// receiver or third party by the freight terms) issued in the period (whole last day, cancelled
+// notes apart), flags above 20,000 and takes the rate of the band in force at the start; a rate
+// altered in "Alterar Imposto" is kept as a fraction; a period is refreshed, not doubled;
+// deleting one shows the oldest left.
 TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
 {
     const int antiga = vigencia("custo_imposto_estrutura_vigencia", "01/01/2020");
@@ -258,20 +272,22 @@ TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
     runScript(S("insert into dbo.custo_imposto_estrutura (id_vigencia, faturamento_ate, impostos) values "
                 "(%1, 999999, 0.5), (%2, 10000, 0.05), (%2, 50000, 0.08), (%2, 100000, 0.12);"
                 "update dbo.grupocliente set rp_atualiza_imposto = (sigla = 'ACM');"
-                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, data_emissao, status, ter_cod_cnpj_cpf, "
-                "valor_tot_frete_nd) values "
-                "(1, 990001, '2026-03-01 08:00', 'L', '11222333000181', 15000),"
-                "(1, 990002, '2026-03-31 23:30', 'E', '11222333000262', 6000),"
-                "(1, 990003, '2026-03-15', 'C', '11222333000181', 90000),"
-                "(1, 990004, '2026-04-01', 'L', '11222333000181', 90000);")
+                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, data_emissao, status, cif_fob, "
+                "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, valor_tot_frete_nd) values "
+                "(1, 990001, '2031-03-01 08:00', 'L', 'C', '11222333000181', null, null, 15000),"
+                "(1, 990002, '2031-03-31 23:30', 'E', 'F', '00000000000191', '11222333000262', null, 6000),"
+                "(1, 990003, '2031-03-10', 'L', 'T', '00000000000191', null, '11222333000181', 1000),"
+                "(1, 990004, '2031-03-12', 'L', 'F', '11222333000181', '00000000000191', null, 50000),"  // paid by another
+                "(1, 990005, '2031-03-15', 'C', 'C', '11222333000181', null, null, 90000),"
+                "(1, 990006, '2031-04-01', 'L', 'C', '11222333000181', null, null, 90000);")
                   .arg(antiga)
                   .arg(atual));
     auto& t = tela();
     hook.clear();
     user::click(t.SpeedButton27);
     EXPECT_EQ(hook.messages(), QStringList{kCamposVermelhosRP}) << "blank dates count as not filled";
-    user::typeText(t.EdtPeriodoInicial, S("01032026"));
-    user::typeText(t.EdtPeriodoFinal, S("31032026"));
+    user::typeText(t.EdtPeriodoInicial, S("01032031"));
+    user::typeText(t.EdtPeriodoFinal, S("31032031"));
     user::click(t.SpeedButton27);
     user::click(t.SpeedButton27);
     ASSERT_EQ(hook.messages().size(), 1) << msgs();
@@ -279,7 +295,8 @@ TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
     korv::db::Dataset& linhas = *t.ImpostoCliente->QryDetalhe;
     ASSERT_EQ(linhas.recordCount(), 1) << "only the groups whose tax the analysis updates";
     EXPECT_EQ(linhas.fieldByName(S("SIGLA_GRUPO_CLIENTE")).asString(), S("ACM"));
-    EXPECT_EQ(linhas.fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
+    EXPECT_EQ(linhas.fieldByName(S("TOTAL")).asCurrency().toText(2), S("22.000,00"))
+        << "the notes its members pay: the sender's, the receiver's or the third party's, by the freight terms";
     EXPECT_EQ(linhas.fieldByName(S("IMPOSTO")).displayText(), S("8,00"));
     EXPECT_EQ(linhas.fieldByName(S("FATURAMENTO_ACIMA_20_MIL")).asString(), S("SIM"));
     EXPECT_EQ(linhas.fieldByName(S("USUARIO")).asString(), S("OPERADOR"));
@@ -291,16 +308,16 @@ TEST_F(ManutencaoRPTest, PeriodoDeImpostoCalculadoPeloBanco)
     EXPECT_EQ(valor(S("select imposto::text from dbo.custo_imposto_grupo_cliente")).toString(), S("0.1250"));
 
     user::clearText(t.EdtPeriodoInicial);
-    user::typeText(t.EdtPeriodoInicial, S("01022026"));
+    user::typeText(t.EdtPeriodoInicial, S("01022031"));
     user::clearText(t.EdtPeriodoFinal);
-    user::typeText(t.EdtPeriodoFinal, S("28022026"));
+    user::typeText(t.EdtPeriodoFinal, S("28022031"));
     user::click(t.SpeedButton27);
     ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 2);
     EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("0,00"))
         << "the oldest period is selected after the calculation";
     user::click(t.SpeedButtonExcluir);
     ASSERT_EQ(t.ImpostoCliente->QryVigencia->recordCount(), 1);
-    EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("21.000,00"));
+    EXPECT_EQ(t.ImpostoCliente->QryDetalhe->fieldByName(S("TOTAL")).asCurrency().toText(2), S("22.000,00"));
 }
 
 // The rule tabs: an add with the entries as the screen opens sends their first choices ("EMPATE",
@@ -447,17 +464,17 @@ TEST_F(ManutencaoRPTest, ClassificacaoConsolidadaComCopiaDoPeriodo)
 TEST_F(ManutencaoRPTest, CustoComAtendenteContaOsDiasDoPeriodo)
 {
     runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
-                "ter_cod_cnpj_cpf) values "
-                "(1, 990101, 'SAO', '2026-03-02 09:00', 'L', '11222333000181'),"   // Monday
-                "(1, 990102, 'SAO', '2026-03-02 15:00', 'L', '11222333000262'),"   // same Monday
-                "(1, 990103, 'SAO', '2026-03-03 10:00', 'E', '11222333000181'),"   // Tuesday
-                "(1, 990104, 'SAO', '2026-03-07 10:00', 'L', '11222333000181'),"   // Saturday
-                "(1, 990105, 'SAO', '2026-03-04 10:00', 'C', '11222333000181'),"   // cancelled
-                "(1, 990106, 'RIO', '2026-03-05 10:00', 'L', '11222333000181'),"   // another branch
-                "(1, 990107, 'SAO', '2026-04-01 10:00', 'L', '11222333000181');")); // after the period
+                "cif_fob, rem_cod_cnpj_cpf) values "
+                "(1, 990101, 'SAO', '2031-03-03 09:00', 'L', 'C', '11222333000181'),"   // Monday
+                "(1, 990102, 'SAO', '2031-03-03 15:00', 'L', 'C', '11222333000262'),"   // same Monday
+                "(1, 990103, 'SAO', '2031-03-04 10:00', 'E', 'C', '11222333000181'),"   // Tuesday
+                "(1, 990104, 'SAO', '2031-03-08 10:00', 'L', 'C', '11222333000181'),"   // Saturday
+                "(1, 990105, 'SAO', '2031-03-05 10:00', 'C', 'C', '11222333000181'),"   // cancelled
+                "(1, 990106, 'RIO', '2031-03-06 10:00', 'L', 'C', '11222333000181'),"   // another branch
+                "(1, 990107, 'SAO', '2031-04-01 10:00', 'L', 'C', '11222333000181');")); // after the period
     auto& t = tela();
-    digita(t.EdtCustoPAPeriodoIni, S("01032026"));
-    digita(t.EdtCustoPAPeriodoFim, S("31032026"));
+    digita(t.EdtCustoPAPeriodoIni, S("01032031"));
+    digita(t.EdtCustoPAPeriodoFim, S("31032031"));
     user::click(&t, S("SpeedButton31"));
     t.EdtCustoPASigGrupo->setText(S("ACM"));
     t.CbCustoPAFilial->setCurrentText(S("SAO"));
@@ -472,8 +489,8 @@ TEST_F(ManutencaoRPTest, CustoComAtendenteContaOsDiasDoPeriodo)
 
     user::click(&t, S("SpeedButton47"));
     ASSERT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 1) << "zeros for both empty edits";
-    digita(t.EdtCustoPAPeriodoIni, S("01042026"));
-    digita(t.EdtCustoPAPeriodoFim, S("30042026"));
+    digita(t.EdtCustoPAPeriodoIni, S("01042031"));
+    digita(t.EdtCustoPAPeriodoFim, S("30042031"));
     user::click(&t, S("SpeedButton31"));
     EXPECT_EQ(t.ListaCustoPAFDS.Qry->recordCount(), 0) << "April, the newest period, has none";
     user::pickGridRow(t.CustoPA->GridVigencia, 1);
@@ -489,11 +506,11 @@ TEST_F(ManutencaoRPTest, CustoComAtendenteContaOsDiasDoPeriodo)
 TEST_F(ManutencaoRPTest, EscoltaCalculadaPeloBanco)
 {
     runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
-                "ter_cod_cnpj_cpf, quant_tot_pesotaxado) values "
-                "(1, 990201, 'SAO', '2031-03-03 09:00', 'L', '11222333000181', 100),"  // Monday
-                "(1, 990202, 'SAO', '2031-03-03 15:00', 'L', '11222333000262', 50),"   // same Monday
-                "(1, 990203, 'SAO', '2031-03-04 10:00', 'L', '11222333000181', 30),"   // Tuesday
-                "(1, 990204, 'SAO', '2031-03-09 10:00', 'L', '11222333000181', 40);")); // Sunday
+                "cif_fob, rem_cod_cnpj_cpf, quant_tot_pesotaxado) values "
+                "(1, 990201, 'SAO', '2031-03-03 09:00', 'L', 'C', '11222333000181', 100),"  // Monday
+                "(1, 990202, 'SAO', '2031-03-03 15:00', 'L', 'C', '11222333000262', 50),"   // same Monday
+                "(1, 990203, 'SAO', '2031-03-04 10:00', 'L', 'C', '11222333000181', 30),"   // Tuesday
+                "(1, 990204, 'SAO', '2031-03-09 10:00', 'L', 'C', '11222333000181', 40);")); // Sunday
     auto& t = tela();
     digita(t.EdtEscoltaPeriodoIni, S("01032031"));
     digita(t.EdtEscoltaPeriodoFim, S("31032031"));

@@ -131,7 +131,9 @@ begin
   with fretes as (
     select m.sig_grupocliente as sigla, sum(nd.valor_tot_frete_nd) as total
       from dbo.nota_despacho nd
-      join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = nd.ter_cod_cnpj_cpf
+      join dbo.grupocliente_cliente m
+        on m.codigo_cnpj_cpf = dbo.pagador_nd(nd.cif_fob, nd.rem_cod_cnpj_cpf, nd.dest_cod_cnpj_cpf,
+                                              nd.ter_cod_cnpj_cpf)
      where nd.data_emissao between inicio and fim
        and coalesce(nd.status, 'L') <> 'C'
      group by m.sig_grupocliente)
@@ -257,8 +259,10 @@ begin
     into linha.qtd_dias_operacao, linha.qt_operacoes_periodo_fds
     from (select nd.data_emissao::date as dia
             from dbo.nota_despacho nd
-            join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = nd.ter_cod_cnpj_cpf
-                                           and m.sig_grupocliente = linha.sigla_grupo_cliente
+            join dbo.grupocliente_cliente m
+              on m.codigo_cnpj_cpf = dbo.pagador_nd(nd.cif_fob, nd.rem_cod_cnpj_cpf, nd.dest_cod_cnpj_cpf,
+                                                    nd.ter_cod_cnpj_cpf)
+             and m.sig_grupocliente = linha.sigla_grupo_cliente
            where nd.data_emissao >= periodo.periodo_inicio
              and nd.data_emissao < periodo.periodo_fim::date + 1
              and coalesce(nd.status, 'L') <> 'C'
@@ -316,9 +320,9 @@ begin
            where nd.data_emissao >= periodo.periodo_inicio
              and nd.data_emissao < periodo.periodo_fim::date + 1
              and coalesce(nd.status, 'L') <> 'C'
-             and nd.ter_cod_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
-                                          where m.sig_grupocliente in (linha.sigla_grupo_cliente,
-                                                                       linha.consolidar_com_grupo))
+             and dbo.pagador_nd(nd.cif_fob, nd.rem_cod_cnpj_cpf, nd.dest_cod_cnpj_cpf, nd.ter_cod_cnpj_cpf)
+                 in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m
+                      where m.sig_grupocliente in (linha.sigla_grupo_cliente, linha.consolidar_com_grupo))
              and (linha.sigla_filial_coleta is null or nd.sigla_grupoempresa = linha.sigla_filial_coleta)
              and (linha.id_cidade_origem is null or nd.local_coleta_cod_cidade = linha.id_cidade_origem)
              and (linha.id_servico is null or nd.ext_id_servico = linha.id_servico)) n;
