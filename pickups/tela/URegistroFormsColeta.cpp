@@ -15,6 +15,7 @@
 #include "pickups/tela/UPesquisaCotacao.h"
 #include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UPesqComplexaColeta.h"
+#include "pickups/tela/UImportaColetasGE.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsColeta()
@@ -35,4 +36,5 @@ void RegistraFormsColeta()
     korv::ui::FormRegistry::add<TFCadVooProgramado>();
     korv::ui::FormRegistry::add<TFPesqComplexaColeta>(QStringLiteral("TFPesqComplexaColeta"));
     korv::ui::FormRegistry::add<TFPesqComplexaVooProgramado>(QStringLiteral("TFPesqComplexaVooProgramado"));
+    korv::ui::FormRegistry::add<TFImportaColetasGE>(QStringLiteral("TFImportaColetasGE"));
 }
