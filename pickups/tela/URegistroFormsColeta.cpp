@@ -16,6 +16,7 @@
 #include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UPesqComplexaColeta.h"
 #include "pickups/tela/UImportaColetasGE.h"
+#include "pickups/tela/UColetaImprodutiva.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsColeta()
@@ -37,4 +38,5 @@ void RegistraFormsColeta()
     korv::ui::FormRegistry::add<TFPesqComplexaColeta>(QStringLiteral("TFPesqComplexaColeta"));
     korv::ui::FormRegistry::add<TFPesqComplexaVooProgramado>(QStringLiteral("TFPesqComplexaVooProgramado"));
     korv::ui::FormRegistry::add<TFImportaColetasGE>(QStringLiteral("TFImportaColetasGE"));
+    korv::ui::FormRegistry::add<TFColetaImprodutiva>(QStringLiteral("TFColetaImprodutiva"));
 }
