@@ -36,6 +36,8 @@ create temp table importaediserienf (serie varchar(3));
 create temp table imp_agrupa_nf_serie (serie_nf char(3));
 create temp table imp_agrupa_cte_contratante (cd_chaveacessocte varchar(44));
 select dbo.prepara_agrupamento_notfis();
+-- The sheet of unproductive pick-ups to set inactive.
+create temp table auximportacaocoletaimprodutiva (cod_grupoempresa_coleta integer, numero_coleta integer, inativo char(1));
 -- The charter sheet of the AWB tariffs, staged in the layout of its view.
 create temp table auxtarawbciacharter as select * from dbo.view_importa_tarawbcharter where false;
 select dbo.prepara_importacao_charter();

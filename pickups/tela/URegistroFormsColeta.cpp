@@ -15,6 +15,8 @@
 #include "pickups/tela/UPesquisaCotacao.h"
 #include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UPesqComplexaColeta.h"
+#include "pickups/tela/UImportaColetasGE.h"
+#include "pickups/tela/UColetaImprodutiva.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsColeta()
@@ -35,4 +37,6 @@ void RegistraFormsColeta()
     korv::ui::FormRegistry::add<TFCadVooProgramado>();
     korv::ui::FormRegistry::add<TFPesqComplexaColeta>(QStringLiteral("TFPesqComplexaColeta"));
     korv::ui::FormRegistry::add<TFPesqComplexaVooProgramado>(QStringLiteral("TFPesqComplexaVooProgramado"));
+    korv::ui::FormRegistry::add<TFImportaColetasGE>(QStringLiteral("TFImportaColetasGE"));
+    korv::ui::FormRegistry::add<TFColetaImprodutiva>(QStringLiteral("TFColetaImprodutiva"));
 }

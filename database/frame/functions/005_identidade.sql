@@ -105,6 +105,29 @@ begin
 end;
 $$;
 
+-- Refuses unless the bound user holds the level-4 menu right (the owner and administrators pass):
+-- for the decisions a screen enables by such a right.
+create function dbo.exige_menu_nivel4(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
+                                      desc_nivel4 varchar)
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem record;
+begin
+  if dbo.sessao_privilegiada() then
+    return;
+  end if;
+  select * into quem from dbo.exige_identidade();
+  if dbo.getacessonivelmenu(quem.cod_grupoempresa, quem.usuario, exige_menu_nivel4.desc_nivel1,
+                            exige_menu_nivel4.desc_nivel2, exige_menu_nivel4.desc_nivel3,
+                            exige_menu_nivel4.desc_nivel4) <> 'S' then
+    raise exception 'O usuário % não tem direito a "%" em %.', quem.usuario, exige_menu_nivel4.desc_nivel4,
+      exige_menu_nivel4.desc_nivel3
+      using errcode = '42501';
+  end if;
+end;
+$$;
+
 -- The user a document's stamp names: the one bound to this backend; a name the caller gives
 -- counts only for the owner and administrators (scripts), else the database user.
 create function dbo.usuario_carimbo(informado varchar)

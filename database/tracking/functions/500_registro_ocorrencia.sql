@@ -634,6 +634,10 @@ begin
     perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, texto_ocorrencia, linha.codigo_ocorr, id_ocoren_clie, quem);
     texto_prop := texto_ocorrencia;
   end if;
+  if linha.tipo_doc = 'C' and coalesce((select c.tp_coleta_improdutiva from dbo.codocorrencia c
+                                         where c.codigo = linha.codigo_ocorr), false) then
+    perform dbo.registra_coleta_improdutiva(linha.cod_grupoempresa_doc, btrim(linha.num_doc)::integer, quem);
+  end if;
   if status = 'E' then
     perform dbo.stored_iae_sac(linha.cod_grupoempresa_doc, ret_numero, linha.num_doc, linha.tipo_doc,
       case when linha.tipo_doc = 'C' and coalesce((select c.tp_coleta_improdutiva from dbo.codocorrencia c
