@@ -261,8 +261,8 @@ void BM_ProcedureCalls(benchmark::State& state)
     runPair(state, "BM_ProcedureCalls", Calls, [&proc] { return callsLayer(proc); }, callsRaw);
 }
 
-BENCHMARK(BM_WalkQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
-BENCHMARK(BM_ProcedureCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
+BENCHMARK(BM_WalkQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(101);
+BENCHMARK(BM_ProcedureCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(101);
 
 // Console output plus, at the end, one summary line per pair.
 class PairReporter : public benchmark::ConsoleReporter {

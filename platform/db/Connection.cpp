@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 #include <libpq-fe.h>
@@ -282,6 +283,18 @@ void Connection::check(const ResultPtr& result, const QByteArray& sql)
                   ServerDiagnostics::fromResult(result.get()));
 }
 
+qint64 Connection::affectedRows(pg_result* result)
+{
+    // A query's tag is its row count after "SELECT ": read at once, without the library's search
+    // through the tags that count rows.
+    const char* tag = PQcmdStatus(result);
+    const char* count = std::strncmp(tag, "SELECT ", 7) == 0 ? tag + 7 : PQcmdTuples(result);
+    qint64 rows = 0;
+    for (; *count >= '0' && *count <= '9'; ++count)
+        rows = rows * 10 + (*count - '0');
+    return rows;
+}
+
 ResultPtr Connection::exec(const QByteArray& sql)
 {
     ResultPtr result(PQexec(freeHandle(), sql.constData()), PQclear);
@@ -403,9 +416,11 @@ ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std
                                    const std::vector<bool>& nulls, const std::vector<int>& formats)
 {
     const BoundValues bound(values, nulls);
+    // prepare() opened the session, waited for any background work and refused a busy one.
+    PGconn* conn = m_conn && !m_background ? m_conn : freeHandle();
     ++m_roundTrips;
     ResultPtr result(
-        PQexecPrepared(freeHandle(), statement.name.constData(), bound.count(), bound.pointers.data(),
+        PQexecPrepared(conn, statement.name.constData(), bound.count(), bound.pointers.data(),
                        bound.lengths.data(), formats.empty() ? nullptr : formats.data(), 0),
         PQclear);
     check(result, statement.name);
@@ -477,7 +492,7 @@ ResultPtr Connection::run(const QString& sql, const QVariantList& values)
 qint64 Connection::execute(const QString& sql, const QVariantList& values)
 {
     const ResultPtr result = run(sql, values);
-    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+    return affectedRows(result.get());
 }
 
 Variant Connection::queryValue(const QString& sql, const QVariantList& values)
@@ -585,7 +600,7 @@ qint64 Connection::endCopy(pg_conn* conn, bool failed, const QByteArray& sql)
     while (PGresult* extra = PQgetResult(conn))
         PQclear(extra);
     check(result, sql);
-    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+    return affectedRows(result.get());
 }
 
 qint64 Connection::copyInText(const QString& copyStatement, const QByteArray& lines)

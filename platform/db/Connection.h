@@ -65,6 +65,8 @@ public:
     bool isOpen() const;
     // The libpq handle, opening the session when needed.
     pg_conn* handle();
+    // Whether a session was opened and not closed since (it may still have been lost since).
+    bool hasHandle() const { return m_conn != nullptr; }
     int backendPid();
     int serverVersion();
 
@@ -128,6 +130,7 @@ public:
         quint64 generation = 0;
     };
     const PreparedStatement& prepare(const QByteArray& sql, StatementHint& hint);
+    // Runs a statement prepare() has just handed out: the session it checked is used as it is.
     ResultPtr execPrepared(const PreparedStatement& statement, const std::vector<QByteArray>& values,
                            const std::vector<bool>& nulls, const std::vector<int>& formats);
     ResultPtr exec(const QByteArray& sql);
@@ -142,6 +145,9 @@ public:
     std::vector<ResultPtr> execPreparedTogether(const std::vector<PreparedCall>& calls);
     // Throws DbError for a failed result (and for a lost connection).
     void check(const ResultPtr& result, const QByteArray& sql);
+    // The rows a statement affected or returned, as its command tag counts them (0 when it counts
+    // none).
+    static qint64 affectedRows(pg_result* result);
 
     // Per-session cache of facts read from the catalogue (stored-procedure parameter lists,
     // table keys), kept as long as the session lives.

@@ -187,6 +187,11 @@ Params& Dataset::params()
     return d->params;
 }
 
+Params& Dataset::paramList()
+{
+    return d->params;
+}
+
 const Params& Dataset::params() const
 {
     return const_cast<Dataset*>(this)->params();
@@ -464,10 +469,7 @@ qint64 Dataset::execute()
 {
     const ResultPtr result = runCommand();
     afterExecute(result);
-    const char* affected = PQcmdTuples(result.get());
-    qint64 rows = 0;
-    std::from_chars(affected, affected + std::strlen(affected), rows);
-    return rows;
+    return Connection::affectedRows(result.get());
 }
 
 void Dataset::refresh()

@@ -246,6 +246,8 @@ protected:
     virtual void afterExecute(const ResultPtr& result);
     void openResult(const ResultPtr& result);
     Connection& requireConnection() const;
+    // The parameter list as it stands, its markers not read again (for a command of its own).
+    Params& paramList();
     static void runHandler(const Handler& handler, Dataset& dataset);
 
 private:

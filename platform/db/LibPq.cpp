@@ -115,6 +115,7 @@ int PQftablecol(const PGresult* res, int field_num) { KORV_CHAMA_PQ(PQftablecol,
 Oid PQftype(const PGresult* res, int field_num) { KORV_CHAMA_PQ(PQftype, res, field_num); }
 int PQfmod(const PGresult* res, int field_num) { KORV_CHAMA_PQ(PQfmod, res, field_num); }
 char* PQcmdTuples(PGresult* res) { KORV_CHAMA_PQ(PQcmdTuples, res); }
+char* PQcmdStatus(PGresult* res) { KORV_CHAMA_PQ(PQcmdStatus, res); }
 char* PQgetvalue(const PGresult* res, int tup_num, int field_num) { KORV_CHAMA_PQ(PQgetvalue, res, tup_num, field_num); }
 int PQgetlength(const PGresult* res, int tup_num, int field_num) { KORV_CHAMA_PQ(PQgetlength, res, tup_num, field_num); }
 int PQgetisnull(const PGresult* res, int tup_num, int field_num) { KORV_CHAMA_PQ(PQgetisnull, res, tup_num, field_num); }

@@ -40,11 +40,16 @@ inline bool sameName(const QString& a, const QString& b)
 
 }  // namespace
 
-Param* Params::find(const QString& name)
+Param* Params::findComparing(const QString& name)
 {
-    for (Param& p : m_items) {
-        if (sameName(p.name, name))
-            return &p;
+    const bool literal = isLiteral(name);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        Param& p = m_items[i];
+        if (!sameName(p.name, name))
+            continue;
+        if (literal)
+            m_hits[hitSlot(name)] = {name.constData(), name.size(), p.name.constData(), int(i)};
+        return &p;
     }
     return nullptr;
 }

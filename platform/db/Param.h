@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "platform/db/Value.h"
@@ -43,7 +44,12 @@ public:
     Param& operator[](int index) { return m_items.at(std::size_t(index)); }
     const Param& operator[](int index) const { return m_items.at(std::size_t(index)); }
     // The first parameter of that name (a leading "@" on either side is ignored), or null.
-    Param* find(const QString& name);
+    Param* find(const QString& name)
+    {
+        if (Param* p = findLiteral(name))
+            return p;
+        return findComparing(name);
+    }
     const Param* find(const QString& name) const;
     // As find(), but throws DbError (FieldNotFound kind) naming the parameter when absent.
     Param& byName(const QString& name);
@@ -53,15 +59,54 @@ public:
     // ignored.
     void assignByPosition(const std::vector<Variant>& values);
     void assignByPosition(const QVariantList& values);
-    void clear() { m_items.clear(); }
-    void append(Param param) { m_items.push_back(std::move(param)); }
+    void clear()
+    {
+        m_items.clear();
+        m_hits = {};
+    }
+    void append(Param param)
+    {
+        m_items.push_back(std::move(param));
+        m_hits = {};
+    }
     std::vector<Param>::iterator begin() { return m_items.begin(); }
     std::vector<Param>::iterator end() { return m_items.end(); }
     std::vector<Param>::const_iterator begin() const { return m_items.begin(); }
     std::vector<Param>::const_iterator end() const { return m_items.end(); }
 
 private:
+    // Where names asked as literals were last found, one slot per address. A literal's text lies
+    // in the program's constant data, where no other text ever takes its place, so its address and
+    // length name it; a hit still holds while the parameter at its index has the very text it had
+    // (the name itself, as the list keeps it). A caller asking the same few names in a loop skips
+    // the comparisons.
+    struct NameHit {
+        const QChar* asked = nullptr;
+        qsizetype askedSize = 0;
+        const QChar* found = nullptr;
+        int index = -1;
+    };
+    static constexpr std::size_t HitSlots = 16;  // the hash's top four bits
+    static std::size_t hitSlot(const QString& name)
+    {
+        // Literals lie at aligned addresses: a multiplicative hash spreads them over the slots.
+        return std::size_t((quint64(reinterpret_cast<quintptr>(name.constData())) * 0x9E3779B97F4A7C15ull) >> 60);
+    }
+    // A literal's text has no shared header of its own (nothing counts its holders).
+    static bool isLiteral(const QString& name) { return !name.data_ptr().isMutable() && !name.isEmpty(); }
+    Param* findLiteral(const QString& name)
+    {
+        if (!isLiteral(name))
+            return nullptr;
+        const NameHit& hit = m_hits[hitSlot(name)];
+        if (hit.asked == name.constData() && hit.askedSize == name.size() && std::size_t(hit.index) < m_items.size() &&
+            m_items[std::size_t(hit.index)].name.constData() == hit.found)
+            return &m_items[std::size_t(hit.index)];
+        return nullptr;
+    }
+    Param* findComparing(const QString& name);
     std::vector<Param> m_items;
+    mutable std::array<NameHit, HitSlots> m_hits{};
 };
 
 class DbError;

@@ -14,9 +14,14 @@ struct ProcedureInfo {
     QByteArray callSql;
     std::vector<Param> params;    // in the order of the parameter list
     std::vector<int> callInputs;  // indexes into params, in call order
-    // The result column of each parameter (-1 for inputs and for outputs the result lacks), found
-    // in the first result: the call's text is fixed, and so are its columns.
-    std::vector<int> outputColumns;
+    // The output parameters (indexes into params) and the result column of each (-1 for one the
+    // result lacks), found in the first result: the call's text is fixed, and so are its columns.
+    struct OutputColumn {
+        int param;
+        int column;
+    };
+    std::vector<OutputColumn> outputColumns;
+    int outputColumnsFor = -1;  // the length of the parameter list they were found for
 };
 
 namespace {
@@ -208,7 +213,7 @@ void StoredProc::setProcedureName(const QString& name)
     m_procedureName = name;
     m_parametersRead = false;
     m_info.reset();
-    Dataset::params().clear();
+    paramList().clear();
 }
 
 QString StoredProc::functionName() const
@@ -263,6 +268,8 @@ void StoredProc::keepDescriptions(Connection& connection, pg_result* result)
 const ProcedureInfo& StoredProc::info()
 {
     Connection& connection = requireConnection();
+    if (m_info && connection.hasHandle() && m_infoSession == connection.sessionNumber())
+        return *m_info;
     connection.handle();  // a new session forgets the facts of the old one: open it first
     if (!m_info || m_infoSession != connection.sessionNumber()) {
         m_info = procedureInfo(connection, m_procedureName);
@@ -275,7 +282,7 @@ void StoredProc::refreshParameters()
 {
     m_info.reset();
     const ProcedureInfo& procedure = info();
-    Params& list = Dataset::params();
+    Params& list = paramList();
     Params previous = list;
     list.clear();
     for (Param p : procedure.params) {
@@ -296,7 +303,7 @@ void StoredProc::ensureParameters()
 Params& StoredProc::params()
 {
     ensureParameters();
-    return Dataset::params();
+    return paramList();
 }
 
 bool StoredProc::returnsSet()
@@ -309,25 +316,34 @@ void StoredProc::buildCommand(Command& command)
 {
     ensureParameters();
     const ProcedureInfo& procedure = info();
+    Params& list = paramList();
+    const Param* first = list.isEmpty() ? nullptr : &list[0];
+    // The command of the last call stands while it is this function's call and the list its
+    // inputs point into is where it was (the command's text keeps the call it was built for alive).
+    if (command.sql.constData() == procedure.callSql.constData() && m_commandListStart == first &&
+        m_commandListSize == list.count() && command.inputs.size() == procedure.callInputs.size())
+        return;
     command.sql = procedure.callSql;
     command.inputs.clear();
-    Params& list = Dataset::params();
     for (int index : procedure.callInputs)
         command.inputs.push_back(&list[index]);
+    m_commandListStart = first;
+    m_commandListSize = list.count();
 }
 
 namespace {
 
-std::vector<int> outputColumnsOf(const Params& params, PGresult* r)
+std::vector<ProcedureInfo::OutputColumn> outputColumnsOf(const Params& params, PGresult* r)
 {
-    std::vector<int> columns;
-    for (const Param& p : params) {
-        int column = -1;
-        if (p.direction == ParamDirection::ReturnValue)
-            column = 0;
-        else if (p.isOutput())
-            column = PQfnumber(r, ("\"" + p.name.mid(1).toLower().toUtf8() + "\"").constData());
-        columns.push_back(column < PQnfields(r) ? column : -1);
+    std::vector<ProcedureInfo::OutputColumn> columns;
+    for (int i = 0; i < params.count(); ++i) {
+        const Param& p = params[i];
+        if (!p.isOutput())
+            continue;
+        const int column = p.direction == ParamDirection::ReturnValue
+                               ? 0
+                               : PQfnumber(r, ("\"" + p.name.mid(1).toLower().toUtf8() + "\"").constData());
+        columns.push_back({i, column < PQnfields(r) ? column : -1});
     }
     return columns;
 }
@@ -339,15 +355,15 @@ void StoredProc::afterExecute(const ResultPtr& result)
     if (m_returnsSet)
         return;
     PGresult* r = result.get();
-    Params& list = Dataset::params();
-    if (m_info->outputColumns.size() != std::size_t(list.count()))
+    Params& list = paramList();
+    if (m_info->outputColumnsFor != list.count()) {
         m_info->outputColumns = outputColumnsOf(list, r);
+        m_info->outputColumnsFor = list.count();
+    }
     const bool hasRow = PQntuples(r) > 0;
-    for (int i = 0; i < list.count(); ++i) {
-        Param& p = list[i];
-        if (!p.isOutput())
-            continue;
-        const int col = m_info->outputColumns[std::size_t(i)];
+    for (const ProcedureInfo::OutputColumn& output : m_info->outputColumns) {
+        Param& p = list[output.param];
+        const int col = output.column;
         if (!hasRow || col < 0 || PQgetisnull(r, 0, col)) {
             p.value = Variant();
             continue;

@@ -66,6 +66,9 @@ private:
     quint64 m_infoSession = 0;
     bool m_returnsSet = false;
     bool m_parametersRead = false;
+    // Where the parameter list was when the last call's command was built.
+    const Param* m_commandListStart = nullptr;
+    int m_commandListSize = -1;
 };
 
 }  // namespace korv::db

@@ -69,9 +69,22 @@ QDateTime parseDateTime(const QString& text)
 
 }  // namespace
 
-bool isNullValue(const Variant& value)
+bool isNullOtherValue(const Variant& value)
 {
-    return !value.isValid() || value.isNull();
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            return true;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+        case QMetaType::QString:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return false;
+        default:
+            return value.metaType() != QMetaType::fromType<Currency>() && value.isNull();
+    }
 }
 
 bool isTextType(FieldType type)

@@ -29,7 +29,20 @@ enum class FieldType {
     Guid,      // uuid
 };
 
-bool isNullValue(const Variant& value);
+bool isNullOtherValue(const Variant& value);
+// Asked of every parameter sent: a typed null says so in its flag, and the commonest types, whose
+// values are never null otherwise, answer at once.
+inline bool isNullValue(const Variant& value)
+{
+    const Variant::Private& data = value.data_ptr();
+    if (data.is_null)
+        return true;
+    const QtPrivate::QMetaTypeInterface* type = data.typeInterface();
+    if (type == QMetaType::fromType<int>().iface() || type == QMetaType::fromType<Currency>().iface() ||
+        type == QMetaType::fromType<QString>().iface())
+        return false;
+    return isNullOtherValue(value);
+}
 bool isTextType(FieldType type);
 bool isNumericType(FieldType type);
 bool isIntegerType(FieldType type);  // smallint, integer, bigint

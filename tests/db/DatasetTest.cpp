@@ -126,6 +126,27 @@ TEST_F(DatasetTest, ParametersAreBoundByPositionOfOccurrence)
     EXPECT_EQ(typed.recordCount(), 1);
 }
 
+// execute() answers the rows each kind of statement affected or returned, as its tag counts them.
+TEST_F(DatasetTest, ExecuteAnswersTheRowsOfEachKindOfStatement)
+{
+    const struct {
+        const char* sql;
+        qint64 rows;
+    } cases[] = {
+        {"insert into contato select g, 'n' || g from generate_series(100, 111) g", 12},
+        {"update contato set nome = nome where cod_cliente >= 100", 12},
+        {"select * from contato where cod_cliente >= 100", 12},
+        {"select * from contato where cod_cliente < 0", 0},
+        {"insert into contato select 200, 'r' returning *", 1},
+        {"delete from contato where cod_cliente >= 100", 13},
+        {"do $$ begin perform 1; end $$", 0},
+    };
+    for (const auto& c : cases) {
+        Dataset statement(connection.get(), QString::fromLatin1(c.sql));
+        EXPECT_EQ(statement.execute(), c.rows) << c.sql;
+    }
+}
+
 TEST_F(DatasetTest, FieldsHaveTypesSizesAndTheAccessorConversions)
 {
     auto ds = clients();

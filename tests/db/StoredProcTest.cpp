@@ -118,6 +118,28 @@ TEST_F(StoredProcTest, EachCallSendsItsOwnValues)
     }
 }
 
+// A name asked again in a loop is found in the list as it stands: after the list is read for
+// another routine, and after a parameter of it was renamed.
+TEST_F(StoredProcTest, ANameAskedAgainFindsTheParameterOfTheListAsItStands)
+{
+    StoredProc proc(connection.get(), QStringLiteral("STORED_IAE_TESTE"));
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@NOME")).direction, ParamDirection::Input);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@CONTADOR")).direction, ParamDirection::InputOutput);
+    proc.setProcedureName(QStringLiteral("STORED_PROC_TESTE"));
+    EXPECT_EQ(proc.findParam(QStringLiteral("@NOME")), nullptr);
+    EXPECT_EQ(proc.findParam(QStringLiteral("@CONTADOR")), nullptr);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@B")).direction, ParamDirection::InputOutput);
+
+    Params list;
+    list.append(Param{QStringLiteral("@X")});
+    list.append(Param{QStringLiteral("@Y")});
+    EXPECT_EQ(list.find(QStringLiteral("@y")), &list[1]);
+    EXPECT_EQ(list.find(QStringLiteral("@y")), &list[1]);
+    list[1].name = QStringLiteral("@Z");
+    EXPECT_EQ(list.find(QStringLiteral("@y")), nullptr);
+    EXPECT_EQ(list.find(QStringLiteral("Z")), &list[1]);
+}
+
 // One round trip that creates several routines (and an overload) records each one's own sizes.
 TEST_F(StoredProcTest, SizesAreRecordedPerRoutineWhenOneScriptCreatesSeveral)
 {

@@ -232,3 +232,32 @@ TEST_F(PesquisaNDTelaTest, DocumentoDiversoAchaSuaNotaEOTipoEscolhidoRestringe)
 }
 
 }  // namespace
+
+// The span of newest notes a common name is first looked for in is sized on the names counted in
+// the sample of the newest notes: 1,000 notes an hour apart, one in ten of them of RUBA.
+TEST_F(PesquisaNDTelaTest, AmostraDasNotasRecentesDimensionaOPeriodoDeUmNome)
+{
+    runScript("delete from dbo.amostra_remetente_nd; "
+              "insert into dbo.amostra_remetente_nd (data_emissao, nome) "
+              "select timestamp '2026-06-01' - g * interval '1 hour', "
+              "       case when g % 10 = 0 then 'TRANSPORTES RUBA' when g % 200 = 1 then 'RARO' else 'OUTRO' end "
+              "  from generate_series(1, 1000) g");
+    const QString inicio = QStringLiteral("select dbo.inicio_recentes_nome_nd(:nome, :quantas, timestamp '2026-06-01')");
+    // 10 wanted, with the margin 15.6: the 156th newest of the sample.
+    EXPECT_EQ(valor(inicio, {QStringLiteral("%RUBA%"), 10}).toDateTime(), QDateTime(QDate(2026, 5, 25), QTime(12, 0)));
+    // 100 wanted need 1,560 notes: the sample's 1,000 and 560 more, at the pace of its notes past
+    // its newest hundred (899 hours for 900 notes).
+    const QDateTime alem = valor(inicio, {QStringLiteral("%RUBA%"), 100}).toDateTime();
+    const QDateTime primeira(QDate(2026, 4, 20), QTime(8, 0));  // 1,000 hours before
+    EXPECT_GT(alem, primeira.addSecs(-560 * 3600));
+    EXPECT_LT(alem, primeira.addSecs(-559 * 3600));
+    // Five such names cannot tell.
+    EXPECT_TRUE(valor(inicio, {QStringLiteral("%RARO%"), 10}).isNull());
+
+    // Once as much time passed after the sample as it spans, it is taken again from the notes.
+    valor(QStringLiteral("select dbo.inicio_recentes_nome_nd('%RUBA%', 10, timestamp '2030-01-01')"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.amostra_remetente_nd where nome in ('OUTRO', 'RARO')")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.amostra_remetente_nd")).toInt(),
+              valor(QStringLiteral("select least(20000, count(*)) from dbo.nota_despacho where data_emissao is not null"))
+                  .toInt());
+}

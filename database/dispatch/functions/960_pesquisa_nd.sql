@@ -57,6 +57,59 @@ begin
      and (tipo is null or i.id_docto = tipo);
 end $$;
 
+-- From which emission date the newest notes hold `quantas` notes whose normalised sender name is
+-- like `nome`, judged by counting such names in dbo.amostra_remetente_nd (the newest notes' names),
+-- with a margin of a fifth and of three times the count's own spread: the span falls short of
+-- `quantas` only very rarely. Within the sample the date is that of the sample's note where the
+-- count is reached; past it, the sample's span is stretched at the pace of its notes past its
+-- newest tenth (a few notes dated ahead of the rest would quicken it). Null when the sample holds
+-- under ten such names and cannot tell. The sample is taken again first once as much time passed
+-- after its newest note (`mais_recente` is the newest note's date) as it spans, by the session
+-- that gets the lock; the others count in the one there. Volatile: it may take the sample.
+create function dbo.inicio_recentes_nome_nd(nome text, quantas integer, mais_recente timestamp)
+returns timestamp
+language plpgsql volatile as $$
+declare
+  tamanho constant integer := 20000;
+  amostradas integer;
+  achadas integer;
+  primeira timestamp;
+  ultima timestamp;
+  decimo timestamp;
+  precisas numeric;
+begin
+  for volta in 1 .. 2 loop
+    select count(*), count(*) filter (where a.nome like inicio_recentes_nome_nd.nome), min(a.data_emissao),
+           max(a.data_emissao)
+      into amostradas, achadas, primeira, ultima
+      from dbo.amostra_remetente_nd a;
+    exit when volta = 2 or (amostradas > 0 and mais_recente - ultima <= ultima - primeira)
+              or not pg_try_advisory_xact_lock(hashtextextended('korvelta.amostra_remetente_nd', 0));
+    begin
+      delete from dbo.amostra_remetente_nd;
+      insert into dbo.amostra_remetente_nd (data_emissao, nome)
+      select n.data_emissao, coalesce(dbo.normaliza(n.rem_nome), '')
+        from dbo.nota_despacho n
+       where n.data_emissao is not null
+       order by n.data_emissao desc nulls last, n.numero_nd desc
+       limit tamanho;
+    exception when read_only_sql_transaction then
+      exit;  -- a read-only transaction counts in the sample there
+    end;
+  end loop;
+  if coalesce(achadas, 0) < 10 then
+    return null;
+  end if;
+  precisas := ceil(quantas * 1.2 * (1 + 3 / sqrt(achadas::numeric)) * amostradas / achadas);
+  if precisas <= amostradas then
+    return (select a.data_emissao from dbo.amostra_remetente_nd a
+             order by a.data_emissao desc offset precisas - 1 limit 1);
+  end if;
+  select a.data_emissao into decimo from dbo.amostra_remetente_nd a
+   order by a.data_emissao desc offset amostradas / 10 limit 1;
+  return primeira - (decimo - primeira) * ((precisas - amostradas) / (amostradas - amostradas / 10));
+end $$;
+
 -- The dispatch-note lookup: notes matching every filter given (a null filter matches all), the
 -- newest first, at most 500. The sender's name matches from its start, or anywhere with
 -- `contem` 1; the value matches the note's total freight; a prefix narrows to the numbers of
@@ -65,9 +118,10 @@ end $$;
 --
 -- The statement holds only the filters given, so that each search is planned for what it looks
 -- for. A name found in many notes (but not in most) is first looked for among the newest notes
--- only: the span that should hold about twice the 500 shown, judged from the planner's estimate
--- of the matches and the notes' dates. When that span has 500 matches, they are the newest 500 of
--- all (every note outside it is older); otherwise every note is searched.
+-- only: the span that should hold the 500 shown, sized on the names counted in the newest notes'
+-- sample (dbo.inicio_recentes_nome_nd) when the name is the only filter, else on twice the
+-- planner's estimate of the matches and the notes' dates. When that span has 500 matches, they
+-- are the newest 500 of all (every note outside it is older); otherwise every note is searched.
 -- The search itself takes its arguments by position only (PL/pgSQL would not let them share the
 -- names of the result's columns); stored_pesquisa_complexa_nd below gives them their names. Both
 -- are volatile only because the estimate is an EXPLAIN, which a stable function may not run:
@@ -87,6 +141,7 @@ declare
   notas numeric;
   mais_antiga timestamp;
   mais_recente timestamp;
+  inicio timestamp;
   grupos integer[];
   numeros integer[];
 begin
@@ -117,12 +172,15 @@ begin
     -- A name in more than one note in fifty is found soonest by reading the newest notes in order.
     if estimadas > 4 * limite and estimadas < notas / 50 then
       select min(x.data_emissao), max(x.data_emissao) into mais_antiga, mais_recente from dbo.nota_despacho x;
+      if filtros = ' and dbo.normaliza(n.rem_nome) like $13' then
+        inicio := dbo.inicio_recentes_nome_nd(nome, limite, mais_recente);
+      end if;
+      inicio := coalesce(inicio, mais_recente - (mais_recente - mais_antiga) * least(1, 2 * limite / estimadas));
       execute 'select array_agg(s.cod_grupoempresa), array_agg(s.numero_nd) from (select n.cod_grupoempresa, '
               || 'n.numero_nd from dbo.nota_despacho n where true' || filtros || ' and n.data_emissao >= $14'
               || ordem || ' limit ' || limite || ') s'
          into grupos, numeros
-        using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome,
-              mais_recente - (mais_recente - mais_antiga) * least(1, 2 * limite / estimadas);
+        using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome, inicio;
       if cardinality(numeros) >= limite then
         return query
         select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao,

@@ -22,6 +22,15 @@ create index nota_despacho_formulario on dbo.nota_despacho (nr_formulario) where
 -- a finer sample than the default tells a common syllable from a rare one.
 alter index dbo.nota_despacho_rem_nome_pesq alter column 1 set statistics 1000;
 alter index dbo.nota_despacho_rem_nome_trgm alter column 1 set statistics 1000;
+-- The senders' names of the newest notes, normalised, as they stood when last taken: the lookup
+-- counts in them how often a typed piece of a name comes in recent notes, which the statistics'
+-- sample of the whole table (a thousand names) tells only roughly. Taken again by the lookup once
+-- as many notes as it holds came after it (dbo.conta_nome_recente_nd); a copy, so not logged.
+create unlogged table dbo.amostra_remetente_nd (
+  data_emissao  timestamp not null,
+  nome          text not null
+);
+create index amostra_remetente_nd_emissao on dbo.amostra_remetente_nd (data_emissao desc);
 
 -- The party lookups of earlier notes search senders and recipients by name and address.
 select dbo.indexa_pesquisa('dbo.nota_despacho', 'rem_endereco');
