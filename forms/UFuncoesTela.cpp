@@ -172,6 +172,21 @@ QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QStr
     return botao;
 }
 
+QToolButton* BotaoNoEdit(QLineEdit* edit, const QString& nome)
+{
+    auto* botao = new QToolButton(edit);
+    botao->setObjectName(nome);
+    botao->setText(QStringLiteral("..."));
+    botao->setCursor(Qt::ArrowCursor);
+    botao->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(edit);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(botao);
+    edit->setTextMargins(0, 0, botao->sizeHint().width(), 0);
+    return botao;
+}
+
 void ExecutaAcao(QObject* tela, const std::function<void()>& acao)
 {
     try {

@@ -23,6 +23,7 @@
 class QAbstractButton;
 class QEvent;
 class QLineEdit;
+class QToolButton;
 class QTabWidget;
 
 // Whether the event is a control losing the focus to another control of its window; not to a
@@ -104,5 +105,7 @@ korv::ui::DBCheckBox* CriaDBCheck(QWidget* pai, korv::ui::DataSource* ds, const 
                                   const QString& legenda, const QString& campo);
 // A small button beside an edit (a lookup "..." or a register picker).
 QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QString& dica);
+// A "..." button inside the edit, at its right end (an in-place grid editor's ellipsis).
+QToolButton* BotaoNoEdit(QLineEdit* edit, const QString& nome);
 // A report screen's "&Imprimir" and "&Sair" row (Sair closes the screen) at the end of `layout`.
 void CriaBotoesRelatorio(QWidget* tela, QBoxLayout* layout, QPushButton*& imprimir, QPushButton*& sair);

@@ -8,26 +8,6 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 
-namespace {
-
-// The airline lookup's button, inside the airline edit.
-QToolButton* botaoPesquisaTransportadora(QLineEdit* edit)
-{
-    auto* botao = new QToolButton(edit);
-    botao->setObjectName(QStringLiteral("SB_PesqTransp"));
-    botao->setText(QStringLiteral("..."));
-    botao->setCursor(Qt::ArrowCursor);
-    botao->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QHBoxLayout(edit);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    layout->addWidget(botao);
-    edit->setTextMargins(0, 0, botao->sizeHint().width(), 0);
-    return botao;
-}
-
-}  // namespace
-
 TFPesqSimplesAwb::TFPesqSimplesAwb(QWidget* parent) : TFPesqBase(parent, QStringLiteral("Localizar"))
 {
     setObjectName(QStringLiteral("FPesqSimplesAwb"));
@@ -38,7 +18,8 @@ TFPesqSimplesAwb::TFPesqSimplesAwb(QWidget* parent) : TFPesqBase(parent, QString
     Edt(1)->setObjectName(QStringLiteral("Edt1"));
     Edt(2)->setObjectName(QStringLiteral("Edt2"));
     Edt(1)->installEventFilter(this);
-    SB_PesqTransp = botaoPesquisaTransportadora(Edt(2));
+    // The airline lookup's button, inside the airline edit.
+    SB_PesqTransp = BotaoNoEdit(Edt(2), QStringLiteral("SB_PesqTransp"));
     connect(SB_PesqTransp, &QAbstractButton::clicked, this, [this] { executa([this] { SB_PesqTranspClick(); }); });
     edtcte = new QLineEdit(this);
     edtcte->setObjectName(QStringLiteral("edtcte"));

@@ -136,6 +136,10 @@ update dbo.cidade c set sig_siglaaerea = 'CNF', km_base = 38
  where c.descricao = 'BELO HORIZONTE' and c.sig_estado = 'MG';
 update dbo.cidade c set sig_siglaaereaaux = 'SDU', km_base_aux = 0
  where c.descricao = 'RIO DE JANEIRO' and c.sig_estado = 'RJ';
+-- Fernando de Noronha, an island reached through Recife: what goes there goes on by redispatch.
+insert into dbo.cidade (descricao, sig_estado, cd_ibge, localizacao, redespacho, sig_siglaaerea, km_base)
+select 'FERNANDO DE NORONHA', 'PE', 2605459, 'I', 'S', 'REC', 545
+ where not exists (select 1 from dbo.cidade x where x.descricao = 'FERNANDO DE NORONHA' and x.sig_estado = 'PE');
 update dbo.cidade c set usuario_alteracao = 'ADMIN', dt_alteracao = localtimestamp;
 
 insert into dbo.cidade_competencia_km (cod_cidade, sig_competencia, km_rodado, trecho_fluvial, dt_inclusao,

@@ -14,10 +14,12 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
+#include <vector>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
@@ -76,6 +78,32 @@ QToolButton* botaoPesquisa(QWidget* pai, const QString& nome, const QString& tex
     return botao;
 }
 
+// The in-place editor of the cubage code: the code is typed, up to 2 characters; its ellipsis
+// only keeps the cursor in it.
+class SiglaCubagemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(2);
+        QAbstractButton* botao = BotaoNoEdit(edit, QStringLiteral("SB_SiglaCubagem"));
+        QObject::connect(botao, &QAbstractButton::clicked, edit, [edit] { edit->setFocus(); });
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString texto = static_cast<QLineEdit*>(editor)->text().trimmed().toUpper();
+        if (texto != index.data(Qt::EditRole).toString())
+            model->setData(index, texto, Qt::EditRole);
+    }
+};
+
 QLabel* rotulo(QWidget* pai, const QString& texto)
 {
     return new QLabel(texto, pai);
@@ -114,7 +142,9 @@ TFCadMinuta::~TFCadMinuta()
 {
     // The document goes first, while the controls it would tell still stand.
     DS_NotaDespacho->onStateChange = {};
-    Minuta->disconnect(this);
+    for (QObject* origem : std::initializer_list<QObject*>{Minuta, Minuta->Qry_NotaFiscal, Minuta->Qry_Cubagem, DS_NotaFiscal,
+                                                           DS_Cubagem})
+        origem->disconnect(this);
     delete Minuta;
     Minuta = nullptr;
 }
@@ -234,7 +264,7 @@ QWidget* TFCadMinuta::montaLancamento()
     auto parte = [&](const QString& titulo, const QString& sufixo, const QString& prefixo, DBEdit*& cnpj, DBEdit*& nome,
                      DBEdit*& endereco, DBEdit*& numero, DBEdit*& bairro, DBEdit*& estado, DBEdit*& cidade, DBEdit*& cep,
                      QToolButton*& pesq, QToolButton*& cad, QToolButton*& pesqCidade, DBComboBox*& aerea,
-                     DBComboBox*& aereaComp, DBComboBox*& fone) {
+                     DBComboBox*& aereaComp, DBComboBox*& fone, DBEdit*& aereaLeitura) {
         auto* caixa = new QGroupBox(titulo, aba);
         caixa->setObjectName(QStringLiteral("GB_") + sufixo);
         auto* g = new QGridLayout(caixa);
@@ -254,6 +284,9 @@ QWidget* TFCadMinuta::montaLancamento()
         aereaComp = comboCampo(caixa, QStringLiteral("DBCBx_AereaComp") + sufixo, DS_NotaDespacho,
                                prefixo + QStringLiteral("SIGLAAEREA"));
         fone = comboCampo(caixa, QStringLiteral("DBCBx_Fone") + sufixo, DS_NotaDespacho, prefixo + QStringLiteral("FONE"));
+        // Outside an edit the airport shows in a read-only edit over the party's list.
+        aereaLeitura = editCampo(caixa, QStringLiteral("DbEdt_Aerea") + sufixo, DS_NotaDespacho,
+                                 prefixo + QStringLiteral("SIGLAAEREA"), true);
         g->addWidget(rotulo(caixa, QStringLiteral("CNPJ/CPF")), 0, 0);
         g->addWidget(cnpj, 0, 1);
         g->addWidget(pesq, 0, 2);
@@ -274,6 +307,7 @@ QWidget* TFCadMinuta::montaLancamento()
         g->addWidget(cep, 2, 7);
         g->addWidget(rotulo(caixa, QStringLiteral("Sigla Aérea")), 3, 0);
         g->addWidget(aerea, 3, 1);
+        g->addWidget(aereaLeitura, 3, 1);
         g->addWidget(aereaComp, 3, 2, 1, 2);
         g->addWidget(rotulo(caixa, QStringLiteral("Fone")), 3, 4);
         g->addWidget(fone, 3, 5, 1, 3);
@@ -282,12 +316,12 @@ QWidget* TFCadMinuta::montaLancamento()
     grade->addWidget(parte(QStringLiteral("Remetente"), QStringLiteral("Rem"), QStringLiteral("REM_"), DbEdt_ClienteRem,
                            DbEdt_RemNome, DbEdt_EnderecoRem, DbEdt_NumeroRem, DbEdt_BairroRem, DbEdt_EstadoRem,
                            DbEdt_CidadeRem, DbEdt_CepRem, SB_PesqClienteRem, SB_CadClienteRem, SB_PesqCidadeRem,
-                           DBCBx_AereaRem, DBCBx_AereaCompRem, DBCBx_FoneRem),
+                           DBCBx_AereaRem, DBCBx_AereaCompRem, DBCBx_FoneRem, DbEdt_AereaRem),
                      linha++, 0, 1, 8);
     QGroupBox* destino = parte(QStringLiteral("Destinatário"), QStringLiteral("Dest"), QStringLiteral("DEST_"),
                                DbEdt_ClienteDest, DbEdt_DestNome, DbEdt_EnderecoDest, DbEdt_NumeroDest, DbEdt_BairroDest,
                                DbEdt_EstadoDest, DbEdt_CidadeDest, DbEdt_CepDest, SB_PesqClienteDest, SB_CadClienteDest,
-                               SB_PesqCidadeDest, DBCBx_AereaDest, DBCBx_AereaCompDest, DBCBx_FoneDest);
+                               SB_PesqCidadeDest, DBCBx_AereaDest, DBCBx_AereaCompDest, DBCBx_FoneDest, DbEdt_AereaDest);
     DBRG_Localizacao = new korv::ui::DBRadioGroup(QString(), destino);
     DBRG_Localizacao->setObjectName(QStringLiteral("DBRG_Localizacao"));
     DBRG_Localizacao->setItems({QStringLiteral("CAPITAL"), QStringLiteral("INTERIOR")}, {QStringLiteral("C"), QStringLiteral("I")});
@@ -339,6 +373,7 @@ QWidget* TFCadMinuta::montaValores()
     (new QVBoxLayout(nf))->addWidget(DBGrid_NotaFiscal);
     auto* cub = new QGroupBox(QStringLiteral("Cubagem"), aba);
     (new QVBoxLayout(cub))->addWidget(DBGrid_Cubagem);
+    DBGrid_Cubagem->setItemDelegateForColumn(0, new SiglaCubagemDelegate(DBGrid_Cubagem));
     coluna->addWidget(nf, 1);
     coluna->addWidget(cub, 1);
     auto* totais = new QHBoxLayout;
@@ -503,9 +538,11 @@ void TFCadMinuta::ligaDocumento()
     for (auto [edit, lado] : {std::pair{DbEdt_EstadoRem, 0}, std::pair{DbEdt_EstadoDest, 1}}) {
         DBEdit* cidade = lado == 0 ? DbEdt_CidadeRem : DbEdt_CidadeDest;
         QToolButton* pesquisa = lado == 0 ? SB_PesqCidadeRem : SB_PesqCidadeDest;
-        connect(edit, &QLineEdit::textChanged, this, [cidade, pesquisa](const QString& texto) {
-            cidade->setEnabled(!texto.trimmed().isEmpty());
-            pesquisa->setEnabled(!texto.trimmed().isEmpty());
+        connect(edit, &QLineEdit::textChanged, this, [this] { habilitaCidades(); });
+        // A state emptied by the clerk takes the city with it.
+        connect(edit, &QLineEdit::textEdited, this, [this, cidade](const QString& texto) {
+            if (Minuta->EmEdicao() && texto.trimmed().isEmpty())
+                Minuta->Qry_NotaDespacho->fieldByName(cidade->dataField()).setValue(QVariant());
         });
         AoSair(edit, this, [this, edit = edit] {
             if (!Minuta->EmEdicao() || edit->text().trimmed().isEmpty())
@@ -535,6 +572,15 @@ void TFCadMinuta::ligaDocumento()
     }
     for (DBEdit* total : {DbEdt_TotalNF, DbEdt_Volumes, DbEdt_PesoReal, DbEdt_PesoCubado, DbEdt_PesoTaxado})
         connect(total, &QLineEdit::textEdited, this, [this] { Minuta->EntradaDigitada(); });
+    HabilitaDBEdit(DbEdt_PesoTaxado, false);
+    for (const bool notas : {true, false}) {
+        korv::db::Dataset* linhas = notas ? Minuta->Qry_NotaFiscal : Minuta->Qry_Cubagem;
+        korv::ui::DataSource* fonte = notas ? DS_NotaFiscal : DS_Cubagem;
+        connect(linhas, &korv::db::Dataset::stateChanged, this, [this, notas] { atualizaTotais(notas); });
+        connect(fonte, &korv::ui::DataSource::dataChanged, this, [this, notas] { atualizaTotais(notas); });
+        connect(fonte, &korv::ui::DataSource::rowsChanged, this, [this, notas] { atualizaTotais(notas); });
+    }
+    Edt_Emissao->installEventFilter(this);
     AoSair(Edt_Emissao, this, [this] { saidaEmissao(); });
     connect(DbEdt_Coleta, &QLineEdit::textEdited, this, [this] {
         m_coletaArmada = true;
@@ -552,13 +598,8 @@ void TFCadMinuta::ligaDocumento()
             .setValue(RetornoPesquisa3.trimmed().isEmpty() ? QVariant() : QVariant(RetornoPesquisa3.trimmed()));
     });
     // F10 on a name: the parties of earlier dispatch notes.
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, [this] {
-        if (DbEdt_RemNome->hasFocus())
-            ExecutaAcao(this, [this] { escolheParteAnterior(ParteMinuta::Remetente); });
-        else if (DbEdt_DestNome->hasFocus())
-            ExecutaAcao(this, [this] { escolheParteAnterior(ParteMinuta::Destinatario); });
-    });
+    DbEdt_RemNome->installEventFilter(this);
+    DbEdt_DestNome->installEventFilter(this);
     DBGrid_NotaFiscal->onKeyPress = [this](QChar& caractere) {
         if (!Minuta->EmEdicao())
             caractere = QChar();
@@ -580,6 +621,20 @@ void TFCadMinuta::ligaDocumento()
 // An empty grid of a minuta being typed takes its first row when the clerk enters it.
 bool TFCadMinuta::eventFilter(QObject* alvo, QEvent* evento)
 {
+    if ((alvo == DbEdt_RemNome || alvo == DbEdt_DestNome) && evento->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F10) {
+        if (!static_cast<QLineEdit*>(alvo)->isReadOnly()) {
+            const ParteMinuta parte = alvo == DbEdt_RemNome ? ParteMinuta::Remetente : ParteMinuta::Destinatario;
+            ExecutaAcao(this, [this, parte] { escolheParteAnterior(parte); });
+        }
+        return true;
+    }
+    // Backspace empties the whole emission edit.
+    if (alvo == Edt_Emissao && evento->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backspace && !Edt_Emissao->isReadOnly()) {
+        Edt_Emissao->clear();
+        return true;
+    }
     if (evento->type() == QEvent::FocusIn && (alvo == DBGrid_NotaFiscal || alvo == DBGrid_Cubagem)) {
         korv::db::Dataset& linhas = *static_cast<korv::ui::DBGrid*>(alvo)->dataset();
         ExecutaAcao(this, [this, &linhas] {
@@ -643,6 +698,11 @@ void TFCadMinuta::DS_NotaDespachoStateChange()
                                                       Bit_Calcular, SB_PesqClienteRem, SB_PesqClienteDest, SB_CadClienteRem,
                                                       SB_CadClienteDest, SB_PesqGrupoEmp})
         w->setEnabled(editando);
+    for (auto [combo, leitura] : {std::pair{DBCBx_AereaRem, DbEdt_AereaRem}, std::pair{DBCBx_AereaDest, DbEdt_AereaDest}}) {
+        combo->setVisible(editando);
+        leitura->setVisible(!editando);
+    }
+    habilitaCidades();
     const bool terceiro = editando && !Minuta->Qry_NotaDespacho->fieldByName(QStringLiteral("TER_COD_CNPJ_CPF")).isNull();
     SB_PesqClienteTer->setEnabled(editando);
     SB_CadClienteTer->setEnabled(terceiro);
@@ -654,6 +714,33 @@ void TFCadMinuta::DS_NotaDespachoStateChange()
     if (editando && Edt_Emissao->text().remove(QRegularExpression(QStringLiteral("[^0-9]"))).isEmpty())
         Edt_Emissao->setText(Minuta->Emissao.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))
                                                        : Minuta->Emissao);
+}
+
+// A party's city and its lookup follow its state: with a state the city may be typed, and while
+// the minuta is edited looked up; without one neither.
+void TFCadMinuta::habilitaCidades()
+{
+    for (auto [estado, cidade, pesquisa] : {std::tuple{DbEdt_EstadoRem, DbEdt_CidadeRem, SB_PesqCidadeRem},
+                                             std::tuple{DbEdt_EstadoDest, DbEdt_CidadeDest, SB_PesqCidadeDest}}) {
+        const bool temEstado = !estado->text().trimmed().isEmpty();
+        cidade->setEnabled(temEstado);
+        cidade->setFocusPolicy(temEstado ? Qt::StrongFocus : Qt::NoFocus);
+        pesquisa->setEnabled(temEstado && Minuta->EmEdicao());
+    }
+}
+
+// The totals of a grid are typed only while the grid has no rows (a minuta without rows carries
+// typed totals); otherwise they are locked, their links keeping them read-only.
+void TFCadMinuta::atualizaTotais(bool notas)
+{
+    const korv::db::Dataset& linhas = notas ? *Minuta->Qry_NotaFiscal : *Minuta->Qry_Cubagem;
+    const bool digitaveis = linhas.isActive() && linhas.state() == DatasetState::Browse && linhas.isEmpty();
+    const std::vector<DBEdit*> totais =
+        notas ? std::vector<DBEdit*>{DbEdt_TotalNF} : std::vector<DBEdit*>{DbEdt_PesoReal, DbEdt_PesoCubado, DbEdt_Volumes};
+    for (DBEdit* total : totais) {
+        total->setReadOnlyField(!digitaveis);
+        HabilitaDBEdit(total, digitaveis);
+    }
 }
 
 void TFCadMinuta::Qry_NotaDespachoAfterOpen()

@@ -79,6 +79,7 @@ public:
         *SB_CadClienteTer, *SB_PesqCidadeRem, *SB_PesqCidadeDest;
     korv::ui::DBComboBox *DBCBx_AereaRem, *DBCBx_AereaCompRem, *DBCBx_AereaDest, *DBCBx_AereaCompDest,
         *DBCBx_FoneRem, *DBCBx_FoneDest;
+    korv::ui::DBEdit *DbEdt_AereaRem, *DbEdt_AereaDest;  // the airport shown outside an edit
     korv::ui::DBRadioGroup* DBRG_Localizacao;
 
     korv::ui::DBGrid *DBGrid_NotaFiscal, *DBGrid_Cubagem;
@@ -111,6 +112,8 @@ private:
     void ligaDocumento();
     void HabilitaBotoesMinuta();
     void DS_NotaDespachoStateChange();
+    void habilitaCidades();
+    void atualizaTotais(bool notas);
     void Qry_NotaDespachoAfterOpen();
     void atualizaListas();
     void mostraPainel(bool estorno);

@@ -7,21 +7,6 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/DBControls.h"
 
-QAbstractButton* BotaoNoEdit(QLineEdit* edit, const QString& nome)
-{
-    auto* botao = new QToolButton(edit);
-    botao->setObjectName(nome);
-    botao->setText(QStringLiteral("..."));
-    botao->setCursor(Qt::ArrowCursor);
-    botao->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QHBoxLayout(edit);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    layout->addWidget(botao);
-    edit->setTextMargins(0, 0, botao->sizeHint().width(), 0);
-    return botao;
-}
-
 QString PesquisaVia(QWidget* dono)
 {
     PesquisaConfiguravel pesquisa;

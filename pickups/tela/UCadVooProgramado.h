@@ -9,9 +9,6 @@
 #include "forms/UCadModel.h"
 #include "forms/UPesqComplexa.h"
 
-// A "..." button inside the edit, at its right end.
-QAbstractButton* BotaoNoEdit(QLineEdit* edit, const QString& nome);
-
 // The lookup of the air network's vias "Pesquisa de vias": the chosen via, empty when cancelled.
 QString PesquisaVia(QWidget* dono);
 

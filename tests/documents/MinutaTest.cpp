@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTabWidget>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -18,8 +20,11 @@
 #include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "parties/UCadCliente.h"
+#include "parties/URegistroFormsClientes.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/report/Saida.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/report/PdfTexto.h"
@@ -33,6 +38,7 @@ using korv::db::Currency;
 const QString kAcme = QStringLiteral("11222333000181");        // São Paulo: GRU and CGH
 const QString kCampineira = QStringLiteral("33987654000100");  // Campinas: one airport
 const QString kManaus = QStringLiteral("44555666000177");
+const QString kNoronha = QStringLiteral("55666777000188");  // an island served by redispatch
 
 Currency moeda(const char* texto)
 {
@@ -50,6 +56,11 @@ protected:
             "cod_cidade, cep, localizacao, cod_grupoempresa, fone1) select '44555666000177', 'J', 'AMAZONIA "
             "DISTRIBUIDORA LTDA', 'AV', 'DJALMA BATISTA', '10', 'CHAPADA', c.codigo, '69050010', 'C', 1, '9233334444' "
             "from dbo.cidade c where c.descricao = 'MANAUS' on conflict do nothing"));
+        adminExecute(QStringLiteral(
+            "insert into dbo.cliente (codigo_cnpj_cpf, tipo_fj, nome, endereco_log, endereco, endereco_nr, bairro, "
+            "cod_cidade, cep, localizacao, cod_grupoempresa, fone1) select '55666777000188', 'J', 'POUSADA DO MAR LTDA', "
+            "'RUA', 'DO PORTO', '1', 'VILA DOS REMEDIOS', c.codigo, '53990000', 'I', 1, '8136191000' from dbo.cidade c "
+            "where c.descricao = 'FERNANDO DE NORONHA' on conflict do nothing"));
         GrupoMinuta = 2;
         SetorUsuario = QStringLiteral("TI");
         tela = std::make_unique<TFCadMinuta>();
@@ -218,10 +229,12 @@ TEST_F(MinutaTest, PartyExitsFillAirportsPhonesRedispatchAndSuframaOnBothSides)
     user::typeText(tela->DbEdt_ClienteRem, kManaus);
     EXPECT_EQ(campo("SUFRAMA_CALC"), "N");
 
-    // Redispatch: "S" at the origin then "N" at the destination keeps "S"; the origin changed to
-    // a place answering "N" clears it.
-    m().RedespachoOrigem = QStringLiteral("S");
-    define("REDESPACHO_CALC", QStringLiteral("S"));
+    // Redispatch, as the cities answer it: the island at the origin gives "S", which a
+    // destination answering "N" keeps; the origin changed to a place answering "N" clears it.
+    user::clearText(tela->DbEdt_ClienteRem);
+    user::typeText(tela->DbEdt_ClienteRem, kNoronha);
+    EXPECT_EQ(campo("REDESPACHO_CALC"), "S");
+    EXPECT_EQ(m().RedespachoOrigem, "S");
     user::clearText(tela->DbEdt_ClienteDest);
     user::typeText(tela->DbEdt_ClienteDest, kCampineira);
     EXPECT_EQ(campo("REDESPACHO_CALC"), "S");
@@ -234,6 +247,104 @@ TEST_F(MinutaTest, PartyExitsFillAirportsPhonesRedispatchAndSuframaOnBothSides)
     user::typeText(tela->DbEdt_ClienteTer, QStringLiteral("99999999000199"));
     EXPECT_EQ(hook.messages(), QStringList{"Cliente não Existe."});
     EXPECT_TRUE(campo("TER_COD_CNPJ_CPF").isEmpty());
+}
+
+// Earlier senders and recipients by F10 on their names, and a party taken from the client
+// register the clerk leaves showing a client.
+TEST_F(MinutaTest, F10BringsEarlierPartiesAndTheClientRegisterTakesTheClientShown)
+{
+    RegistraFormsDespacho();
+    RegistraFormsClientes();
+    RegistraFormsPesquisa();
+    adminExecute(QStringLiteral(
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, "
+        "rem_endereco, rem_fone, rem_bairro, rem_cidade, rem_estado, rem_cep, dest_cod_cnpj_cpf, dest_nome, "
+        "dest_siglaaerea, dest_endereco, dest_fone, dest_bairro, dest_cidade, dest_estado, dest_cep, dest_localizacao) "
+        "values (1, 870101, '11222333000181', 'LOJA ANTIGA', 'CGH', 'RUA VELHA', '1130001000', 'CENTRO', 'SÃO PAULO', "
+        "'SP', '01000000', '33987654000100', 'DEPOSITO ANTIGO', 'VCP', 'AV B', '1930002000', 'CENTRO', 'CAMPINAS', "
+        "'SP', '13000000', 'I') on conflict do nothing"));
+    user::click(tela->Incluir);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesRemetente"), QStringLiteral("ANTIGA"));
+    tela->DbEdt_RemNome->setFocus();
+    user::pressKey(tela->DbEdt_RemNome, Qt::Key_F10);
+    EXPECT_EQ(campo("REM_COD_CNPJ_CPF") + "/" + campo("REM_NOME") + "/" + campo("REM_SIGLAAEREA") + "/" +
+                  campo("REM_CIDADE"),
+              "11222333000181/LOJA ANTIGA/CGH/SÃO PAULO")
+        << hook.messages().join(u'|').toStdString();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesDestinatario"), QStringLiteral("DEPOSITO"));
+    tela->DbEdt_DestNome->setFocus();
+    user::pressKey(tela->DbEdt_DestNome, Qt::Key_F10);
+    EXPECT_EQ(campo("DEST_NOME") + "/" + campo("DEST_CIDADE") + "/" + campo("DEST_LOCALIZACAO"),
+              "DEPOSITO ANTIGO/CAMPINAS/I");
+
+    hook.answerDialog(QStringLiteral("TFCadCliente"), [this](QWidget& janela) {
+        auto& cadastro = dynamic_cast<TFCadCliente&>(janela);
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), kManaus);
+        user::click(cadastro.Pesquisar);
+        user::click(cadastro.Sair);
+        return 0;
+    });
+    user::click(tela->SB_CadClienteDest);
+    EXPECT_EQ(campo("DEST_COD_CNPJ_CPF") + "/" + campo("DEST_NOME") + "/" + campo("DEST_SIGLAAEREA"),
+              QString(kManaus) + "/AMAZONIA DISTRIBUIDORA LTDA/MAO")
+        << hook.messages().join(u'|').toStdString();
+    EXPECT_EQ(campo("SUFRAMA_CALC"), "S") << "the register's client runs the party's exit";
+}
+
+// What may be typed follows the minuta's state: outside an edit the airports show in read-only
+// edits and no lookup works; in an edit a city is looked up only with its state, the cubage
+// code's editor shows its ellipsis, the totals of a grid are typed only while it has no rows,
+// and Backspace empties the emission.
+TEST_F(MinutaTest, ControlsFollowTheMinutasStateAndItsGrids)
+{
+    GrupoMinuta = 3;  // the other tests count the minutas of group 2
+    preencheMinuta();
+    incluiNF(QStringLiteral("1"), "10");
+    user::click(tela->Bit_Calcular);
+    user::click(tela->Gravar);
+    ASSERT_FALSE(m().EmEdicao()) << hook.messages().join(u'|').toStdString();
+    EXPECT_TRUE(tela->DbEdt_AereaRem->isVisible());
+    EXPECT_FALSE(tela->DBCBx_AereaRem->isVisible());
+    for (QWidget* botao : std::initializer_list<QWidget*>{tela->SB_PesqCidadeRem, tela->SB_PesqCidadeDest,
+                                                         tela->SB_PesqClienteRem, tela->SB_CadClienteDest})
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+    EXPECT_TRUE(korv::ui::hasLockedLook(tela->DbEdt_TotalNF)) << "its grid has a row";
+    EXPECT_FALSE(korv::ui::hasLockedLook(tela->DbEdt_PesoReal)) << "its grid has none";
+    EXPECT_TRUE(korv::ui::hasLockedLook(tela->DbEdt_PesoTaxado));
+
+    user::click(tela->Alterar);
+    EXPECT_FALSE(tela->DbEdt_AereaRem->isVisible());
+    EXPECT_TRUE(tela->DBCBx_AereaRem->isVisible());
+    EXPECT_TRUE(tela->SB_PesqCidadeRem->isEnabled());
+    user::clearText(tela->DbEdt_EstadoRem);
+    EXPECT_TRUE(campo("REM_CIDADE").isEmpty()) << "a state emptied takes its city";
+    EXPECT_FALSE(tela->SB_PesqCidadeRem->isEnabled());
+    EXPECT_FALSE(tela->DbEdt_CidadeRem->isEnabled());
+    user::typeText(tela->DbEdt_EstadoRem, QStringLiteral("SP"));
+    EXPECT_TRUE(tela->SB_PesqCidadeRem->isEnabled());
+
+    incluiCubagem(10, 10, 10, 1, "1");
+    EXPECT_TRUE(korv::ui::hasLockedLook(tela->DbEdt_PesoReal));
+    EXPECT_TRUE(tela->DbEdt_PesoReal->isReadOnly());
+    m().Qry_Cubagem->first();
+    m().Qry_Cubagem->deleteRecord();
+    EXPECT_FALSE(korv::ui::hasLockedLook(tela->DbEdt_PesoReal)) << "an emptied grid gives its totals back";
+    EXPECT_FALSE(tela->DbEdt_PesoReal->isReadOnly());
+
+    tela->PageControl_Principal->setCurrentWidget(tela->TabValores);
+    QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(tela->DBGrid_Cubagem, &entra);
+    ASSERT_EQ(tela->DBGrid_Cubagem->model()->rowCount(), 1) << "entering the empty grid gives it a row";
+    QWidget* editor = tela->DBGrid_Cubagem->openEditor(tela->DBGrid_Cubagem->columnOfField(QStringLiteral("SIG_CUBAGEM")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->findChild<QToolButton*>(QStringLiteral("SB_SiglaCubagem")), nullptr);
+    tela->DBGrid_Cubagem->closeEditor(false);
+
+    tela->PageControl_Principal->setCurrentWidget(tela->TabLancamento);
+    user::pressKey(tela->Edt_Emissao, Qt::Key_Backspace);
+    EXPECT_TRUE(tela->Edt_Emissao->text().remove(QRegularExpression(QStringLiteral("[^0-9]"))).isEmpty())
+        << tela->Edt_Emissao->text().toStdString();
+    user::click(tela->Cancelar);
 }
 
 TEST_F(MinutaTest, CubageRowsAndTotalsRoundHalfToEven)

@@ -7,7 +7,9 @@
 -- the code; tipo "FK": the postal-register check of the four-argument form. Retorna "SIM" with
 -- the registered name, state, code and locality, or "NÃO" with every other answer null. The
 -- locality is the paying client's rule for the city when it has one ("C" capital, "I" interior),
--- else the city's own.
+-- else the city's own. Tipo "R": whether the city of that name in that state is served by
+-- redispatch, retorna "S" or "N" (the client's rule for the city when it has one, else the
+-- city's own mark; "N" for a city not registered), every other answer null.
 create function dbo.stored_fk_cidade(tipo varchar(2), descricao varchar(50), estado varchar(2), codigo integer,
                                      cod_cnpj_cpf varchar(14),
                                      out retorna varchar(3), out retdescricao varchar(50),
@@ -24,6 +26,15 @@ begin
     select f.retorna into retorna
       from dbo.stored_fk_cidade(stored_fk_cidade.tipo, stored_fk_cidade.descricao, stored_fk_cidade.estado,
                                 stored_fk_cidade.codigo) f;
+    return;
+  end if;
+  if tipo_busca = 'R' then
+    select coalesce(r.redespacho, c.redespacho, 'N') into retorna
+      from dbo.cidade c
+      left join dbo.cidade_cliente_redespacho r
+             on r.cod_cidade = c.codigo and r.cod_cnpj_cpf = btrim(stored_fk_cidade.cod_cnpj_cpf)
+     where c.codigo = dbo.getcidade(stored_fk_cidade.descricao, stored_fk_cidade.estado);
+    retorna := coalesce(retorna, 'N');
     return;
   end if;
   cidade_codigo := case when tipo_busca = 'IA'
