@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -21,6 +25,8 @@
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBControls.h"
 #include "manifests/modelo/UPagamentoAgregado.h"
+#include "manifests/tela/UCadAgregadoAgendamento.h"
+#include "manifests/tela/UCadAgregadoAgendamentoArquivos.h"
 #include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
 #include "manifests/tela/UCadAgregadoHomologacao.h"
 #include "manifests/tela/UCadAgregadoNFTerceiro.h"
@@ -53,7 +59,9 @@ public:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        runScript("delete from dbo.pag_agregado; delete from dbo.pag_agregado_pagamento;"
+        runScript("delete from korvelta_check_list.agendamentomotorista_arquivos; delete from dbo.pag_agregado_agendamento_parcela;"
+                  "delete from dbo.pag_agregado_agendamento;"
+                  "delete from dbo.pag_agregado; delete from dbo.pag_agregado_pagamento;"
                   "delete from dbo.romaneioitem where numero_seq >= 9000; delete from dbo.romaneio where numero_seq >= 9000;"
                   "delete from dbo.pag_agregado_remuneracao_vigencia_km_excecao;"
                   "update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = 'D', primeiro_dia_franquia = 0;"
@@ -293,6 +301,80 @@ TEST_F(PagamentoAgregadoTest, PaymentRunHealthPlanNegativeBalanceHistoryAndRever
     Q_UNUSED(livre);
 }
 
+// Schedule instalments due by the date of payment enter the driver's payment, credits and
+// deductions apart; the ones not yet due, those of a cancelled schedule and those of a driver
+// without pays in the run stay; a reversal gives them back and the next run settles them again.
+TEST_F(PagamentoAgregadoTest, PaymentRunSettlesTheScheduleInstalmentsDueAndTheReversalUnpaysThem)
+{
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    const auto agenda = [&](const char* descricao, const char* cpf, int parcelas, int vl, const char* primeiro, int intervalo,
+                            bool desconto) {
+        return valor("select ret_id_pag_agregado_agendamento from dbo.stored_iae_pag_agregado_agendamento('I', null, :c, :d, "
+                      ":q, :v, :p, :t, :i, null)",
+                      {QLatin1String(cpf), QString::fromUtf8(descricao), parcelas, vl, QDate::fromString(QLatin1String(primeiro), Qt::ISODate),
+                       desconto, intervalo})
+            .toInt();
+    };
+    const int bonus = agenda("bônus de assiduidade", kAgregado, 3, 100, "2026-03-20", 15, false);  // 20/03, 04/04, 19/04
+    const int emprestimo = agenda("EMPRÉSTIMO", kAgregado, 2, 50, "2026-03-01", 15, true);          // 01/03, 16/03
+    const int cancelado = agenda("UNIFORME", kAgregado, 1, 30, "2026-03-01", 0, true);
+    const int outro = agenda("ADIANTAMENTO", kFrota, 1, 70, "2026-03-01", 0, true);
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'UNIFORME', 1, 30, "
+                                  "date '2026-03-01', true, 0, null, null, true, null, null, 'devolvido')"),
+                   {cancelado, QLatin1String(kAgregado)});
+    EXPECT_EQ(valor("select ds_pag_agregado_agendamento || '/' || usua_inclusao from dbo.pag_agregado_agendamento "
+                    "where id_pag_agregado_agendamento = :b", {bonus}).toString(),
+              QStringLiteral("BÔNUS DE ASSIDUIDADE/OPERADOR"));
+
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});  // 205
+    main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(kAgregado), pago});
+    const auto paga = [&] {
+        return korv::db::valueToString(valor(
+            "select r.ret_msg from dbo.stored_pag_agregado_pagamento(date '2026-03-01', date '2026-03-31', 'Todos', '', '', "
+            "'Todos', 'Todos', 'Todos', 'HOMOLOGADO', 0, 'Todos', date '2026-04-05', false, false) r"));
+    };
+    const auto pagas = [&] {
+        return korv::db::valueToString(valor(
+            "select string_agg(dbo.getpagtoagregadoagendamentoqtpagos(id_pag_agregado_agendamento)::text, ',' "
+            "order by id_pag_agregado_agendamento) from dbo.pag_agregado_agendamento"));
+    };
+    ASSERT_EQ(paga(), QString());
+    EXPECT_EQ(pagas(), QStringLiteral("2,2,0,0")) << "due by 05/04; the cancelled one and the driver without pays stay";
+    EXPECT_EQ(valor("select trim_scale(vl_credito) || '/' || trim_scale(vl_desconto) || '/' || trim_scale(vl_total) "
+                    "from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("405/100/305"));
+    EXPECT_EQ(valor("select string_agg(\"Descrição\" || '=' || trim_scale(\"Vl Total\"), ',' order by \"Descrição\") "
+                    "from dbo.stored_pag_agregado_historico_outros(:c, 1)", {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("BÔNUS DE ASSIDUIDADE - PARCELA 1/3=100,BÔNUS DE ASSIDUIDADE - PARCELA 2/3=100,"
+                             "EMPRÉSTIMO - PARCELA 1/2=-50,EMPRÉSTIMO - PARCELA 2/2=-50"));
+
+    // What was paid keeps its terms: only the description and more instalments may change.
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'X', 3, 120, "
+                                               "date '2026-03-20', false, 15, null)"),
+                                {bonus, QLatin1String(kAgregado)}),
+                 korv::db::DbError);
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'X', 1, 100, "
+                                               "date '2026-03-20', false, 15, null)"),
+                                {bonus, QLatin1String(kAgregado)}),
+                 korv::db::DbError);
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'bônus', 4, 100, "
+                                  "date '2026-03-20', false, 15, null)"),
+                   {bonus, QLatin1String(kAgregado)});
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('E', :id, :c, 'x', 1, 1, "
+                                               "date '2026-03-20', false, 1, null)"),
+                                {emprestimo, QLatin1String(kAgregado)}),
+                 korv::db::DbError) << "a schedule is never deleted";
+
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1)"), {QLatin1String(kAgregado)});
+    EXPECT_EQ(pagas(), QStringLiteral("0,0,0,0"));
+    ASSERT_EQ(paga(), QString());
+    EXPECT_EQ(pagas(), QStringLiteral("2,2,0,0"));
+    EXPECT_EQ(valor("select trim_scale(vl_total)::text from dbo.pag_agregado_pagamento where not tp_cancelado").toString(),
+              QStringLiteral("305"));
+    Q_UNUSED(outro);
+}
+
 // What each pay status allows on the pay screen, before the database checks it again.
 TEST(PagamentoAgregadoRegras, StatusAllowsActions)
 {
@@ -469,6 +551,95 @@ TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRef
     direitoNomeado("Homologação", "N");
     user::click(tela.Alterar);
     EXPECT_FALSE(tela.Homologar->isEnabled());
+}
+
+// The clerk's schedule: the driver from the lookup with his name, a new schedule not deducted,
+// files only once it is saved, a cancellation that needs its reason and then freezes the schedule.
+TEST_F(PagamentoAgregadoTelaTest, ScheduleIsCancelledWithAReasonAndCarriesFilesOnceSaved)
+{
+    todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Motorista"), QStringLiteral("Agendamento"));
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    TFCadAgregadoAgendamento tela;
+    tela.show();
+    user::click(tela.Incluir);
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("TP_DESCONTO")).asBoolean(), false);
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("USUA_INCLUSAO")).asString(), QStringLiteral("OPERADOR"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QStringLiteral("11144477735"));
+    user::click(tela.findChild<QAbstractButton*>(QStringLiteral("SB_PesqEstado")));
+    EXPECT_EQ(tela.EdtNomeMotorista->text(), QStringLiteral("ANTONIO PEREIRA LIMA"));
+    user::typeText(tela.Edit(QStringLiteral("DS_PAG_AGREGADO_AGENDAMENTO")), QStringLiteral("empréstimo pessoal"));
+    user::typeText(tela.Edit(QStringLiteral("QT_PARCELAS")), QStringLiteral("4"));
+    user::typeText(tela.Edit(QStringLiteral("VL_PARCELA")), QStringLiteral("125,50"));
+    tela.Qry->fieldByName(QStringLiteral("DT_PRIMEIRO_PAGTO")).setValue(QDate(2026, 4, 1));
+    user::typeText(tela.Edit(QStringLiteral("INTERVALO_DIAS_ENTRE_PARCELAS")), QStringLiteral("30"));
+    hook.clear();
+    EXPECT_EQ(tela.btnAttachClick(), nullptr) << "no files before the schedule is saved";
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Grave o agendamento antes de vincular arquivos.")));
+    user::click(tela.Gravar);
+    ASSERT_EQ(tela.Qry->state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    const int id = tela.Qry->fieldByName(QStringLiteral("ID_PAG_AGREGADO_AGENDAMENTO")).asInteger();
+    EXPECT_EQ(valor("select cpf_motorista || '/' || ds_pag_agregado_agendamento || '/' || qt_parcelas || 'x' || "
+                    "trim_scale(vl_parcela) || '/' || dt_primeiro_pagto || '/' || intervalo_dias_entre_parcelas || '/' || "
+                    "tp_desconto || '/' || cancelado from dbo.pag_agregado_agendamento where id_pag_agregado_agendamento = :i",
+                    {id}).toString(),
+              QStringLiteral("11144477735/EMPRÉSTIMO PESSOAL/4x125.5/2026-04-01/30/false/false"));
+    EXPECT_FALSE(tela.btnAttach->isEnabled()) << "the file button follows the editing controls";
+
+    // Files: the path must be given and exist; the bare name is kept with its observation.
+    user::click(tela.Alterar);
+    ASSERT_TRUE(tela.btnAttach->isEnabled());
+    TFCadAgregadoAgendamentoArquivos* arquivos = tela.btnAttachClick();
+    ASSERT_NE(arquivos, nullptr);
+    EXPECT_EQ(arquivos->LblAgendamento->text(), QString::number(id));
+    auto* local = arquivos->findChild<QLineEdit*>(QStringLiteral("edtLocArq"));
+    ASSERT_NE(local, nullptr);
+    QDir().mkpath(pasta.filePath(QStringLiteral("docs")));
+    QFile contrato(pasta.filePath(QStringLiteral("docs/contrato.pdf")));
+    ASSERT_TRUE(contrato.open(QIODevice::WriteOnly));
+    contrato.write("%PDF-contrato");
+    contrato.close();
+    for (const auto& [caminho, recusa] : {std::pair{QStringLiteral("  "), QStringLiteral("Informe o arquivo a ser vinculado!")},
+                                          std::pair{pasta.filePath(QStringLiteral("nada.pdf")), QStringLiteral("Arquivo não encontrado!")}}) {
+        hook.clear();
+        user::click(arquivos->Incluir);
+        user::typeText(local, caminho);
+        user::click(arquivos->Gravar);
+        EXPECT_TRUE(mensagens().contains(recusa)) << mensagens().toStdString();
+        user::click(arquivos->Cancelar);
+    }
+    user::click(arquivos->Incluir);
+    user::typeText(local, contrato.fileName());
+    user::typeText(arquivos->findChild<QLineEdit*>(QStringLiteral("DbEdt_Observacao")), QStringLiteral("Contrato assinado"));
+    user::click(arquivos->Gravar);
+    EXPECT_EQ(valor("select id_agendamento || ':' || ole_filename || ':' || observacao || ':' || octet_length(ole_doc) "
+                    "from korvelta_check_list.agendamentomotorista_arquivos").toString(),
+              QString::number(id) + QStringLiteral(":contrato.pdf:Contrato assinado:13"));
+    user::click(arquivos->Excluir);
+    EXPECT_EQ(valor("select count(*) from korvelta_check_list.agendamentomotorista_arquivos").toInt(), 0) << "removed at once";
+    arquivos->close();
+    user::click(tela.Cancelar);
+
+    // Cancelling: no reason, nothing changes; with one, the schedule is cancelled and frozen.
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma Cancelamento?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), int(QDialog::Rejected));
+    user::click(tela.Excluir);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Para cancelar é obrigatório informar justificativa")));
+    EXPECT_EQ(valor("select cancelado from dbo.pag_agregado_agendamento").toBool(), false);
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma Cancelamento?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        dynamic_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("Quitado em dinheiro"));
+        return int(QDialog::Accepted);
+    });
+    user::click(tela.Excluir);
+    EXPECT_EQ(valor("select cancelado || '/' || usua_cancelamento || '/' || justificativa_cancelamento || '/' || "
+                    "(dt_cancelamento is not null) || '/' || qt_parcelas from dbo.pag_agregado_agendamento").toString(),
+              QStringLiteral("true/OPERADOR/Quitado em dinheiro/true/4"));
+    EXPECT_TRUE(tela.Controle(QStringLiteral("CANCELADO"))->property("checked").toBool());
+    EXPECT_FALSE(tela.Alterar->isEnabled());
+    EXPECT_FALSE(tela.Excluir->isEnabled());
 }
 
 TEST_F(PagamentoAgregadoTelaTest, HistoryShowsADriversPaymentsAndReversesOneOnlyWithTheRight)

@@ -30,12 +30,11 @@ language sql stable as $$
 $$;
 
 -- Pays the homologated pays that the filters select, in one transaction: one payment per driver
--- with the credits (pays of positive value), the deductions (pays of negative value and, when
+-- with the credits (pays of positive value and the instalments of his schedules due by the date
+-- of payment), the deductions (pays of negative value, the deduction instalments due and, when
 -- asked, the health plan of the validity of the driver's latest pay times his number of plans)
--- and their balance; the pays become paid ("P"). A refusal comes back in ret_msg and changes
--- nothing. The payment run is `id_relatorio_email`.
--- PROVISIONAL: the instalments of the drivers' pay schedules do not enter the run yet; they do
--- when the schedules are kept.
+-- and their balance; the pays become paid ("P") and the instalments settled by the payment. A
+-- refusal comes back in ret_msg and changes nothing. The payment run is `id_relatorio_email`.
 create function dbo.stored_pag_agregado_pagamento(
   dt_inicial date, dt_final date, filial varchar(10), placa varchar(8), cpf_motorista varchar(11),
   departamento varchar(100), sistema varchar(20), tp_rol varchar(255), status_pagamento varchar(20),
@@ -84,6 +83,15 @@ begin
     return;
   end if;
 
+  create temp table if not exists pag_agregado_parcelas_a_pagar (id_pag_agregado_agendamento integer, parcela integer,
+                                                                 cpf_motorista varchar(11), dt_vencimento date,
+                                                                 vl_parcela numeric(19,4), tp_desconto boolean)
+    on commit drop;
+  delete from pag_agregado_parcelas_a_pagar;
+  insert into pag_agregado_parcelas_a_pagar
+  select * from dbo.pag_agregado_parcelas_devidas(array(select distinct a.cpf_motorista from pag_agregado_a_pagar a),
+                                                  stored_pag_agregado_pagamento.data_para_pagamento);
+
   execucao := nextval('dbo.pag_agregado_pagamento_execucao');
   with motoristas as (
     select a.cpf_motorista,
@@ -91,13 +99,20 @@ begin
            coalesce(-sum(a.vl_total) filter (where a.vl_total < 0), 0) as desconto_pagos,
            (array_agg(a.vigencia order by a.emissao desc, a.id_pag_agregado desc))[1] as vigencia
       from pag_agregado_a_pagar a group by a.cpf_motorista),
+  parcelas as (
+    select x.cpf_motorista,
+           coalesce(sum(x.vl_parcela) filter (where not x.tp_desconto), 0) as credito,
+           coalesce(sum(x.vl_parcela) filter (where x.tp_desconto), 0) as desconto
+      from pag_agregado_parcelas_a_pagar x group by x.cpf_motorista),
   valores as (
-    select mo.cpf_motorista, mo.credito, mo.desconto_pagos,
+    select mo.cpf_motorista, mo.credito + coalesce(pa.credito, 0) as credito,
+           mo.desconto_pagos + coalesce(pa.desconto, 0) as desconto_pagos,
            case when coalesce(stored_pag_agregado_pagamento.plano_saude, false)
                 then coalesce(v.valor_plano_saude, 0) * coalesce(m.qtd_dependentes, 0) else 0 end as saude,
            coalesce((select max(x.id_pagamento) from dbo.pag_agregado_pagamento x
                       where x.cpf_motorista = mo.cpf_motorista), 0) + 1 as proximo
       from motoristas mo
+      left join parcelas pa on pa.cpf_motorista = mo.cpf_motorista
       left join dbo.motorista m on m.cpf = mo.cpf_motorista
       left join dbo.pag_agregado_remuneracao_vigencia v on v.id_pag_agregado_remuneracao_vigencia = mo.vigencia)
   insert into dbo.pag_agregado_pagamento (cpf_motorista, id_pagamento, vl_credito, vl_desconto, vl_total, vl_plano_saude,
@@ -112,6 +127,12 @@ begin
     from pag_agregado_a_pagar a
     join dbo.pag_agregado_pagamento g on g.cpf_motorista = a.cpf_motorista and g.id_relatorio_email = execucao
    where p.id_pag_agregado = a.id_pag_agregado;
+  insert into dbo.pag_agregado_agendamento_parcela (id_pag_agregado_agendamento, parcela, cpf_motorista, id_pagamento,
+                                                    dt_vencimento, vl_parcela, tp_desconto)
+  select x.id_pag_agregado_agendamento, x.parcela, x.cpf_motorista, g.id_pagamento, x.dt_vencimento, x.vl_parcela,
+         x.tp_desconto
+    from pag_agregado_parcelas_a_pagar x
+    join dbo.pag_agregado_pagamento g on g.cpf_motorista = x.cpf_motorista and g.id_relatorio_email = execucao;
   possui_pagamento_negativo := exists (select 1 from dbo.pag_agregado_pagamento g
                                         where g.id_relatorio_email = execucao and g.vl_total < 0);
   id_relatorio_email := execucao;
@@ -119,7 +140,8 @@ end;
 $$;
 
 -- Reverses ('E') a payment (the right "Autoriza Estorno"): it stays, cancelled with the user, the
--- time and the reason, and its pays are homologated again, ready for another run.
+-- time and the reason; its pays are homologated again, ready for another run, and the schedule
+-- instalments it settled are unpaid again.
 create function dbo.stored_iae_pag_agregado_pagamento(
   tipo varchar(1), cpf_motorista varchar(11), id_pagamento integer, vl_credito numeric(19,4) default null,
   vl_desconto numeric(19,4) default null, vl_total numeric(19,4) default null, usua_pagto varchar(10) default null,
@@ -152,6 +174,8 @@ begin
    where x.cpf_motorista = g.cpf_motorista and x.id_pagamento = g.id_pagamento;
   update dbo.pag_agregado p set status = 'H', id_pagamento = null
    where p.cpf_motorista = g.cpf_motorista and p.id_pagamento = g.id_pagamento and p.status = 'P';
+  delete from dbo.pag_agregado_agendamento_parcela x
+   where x.cpf_motorista = g.cpf_motorista and x.id_pagamento = g.id_pagamento;
   ret_id_pagamento := g.id_pagamento;
   data_para_pagamento := g.data_para_pagamento;
   vl_plano_saude := g.vl_plano_saude;
@@ -187,7 +211,8 @@ language sql stable as $$
    order by p.dt_emissao_rol, p.id_pag_agregado
 $$;
 
--- The other lines of a payment: the health plan deducted and the manual items of its pays.
+-- The other lines of a payment: the health plan deducted, the schedule instalments it settled
+-- (deductions negative) and the manual items of its pays.
 create function dbo.stored_pag_agregado_historico_outros(cpf_motorista varchar(11), id_pagamento integer)
 returns table ("Descrição" varchar(255), "ROL" integer, "Qtd" numeric(19,4), "Vl Unitário" numeric(19,4),
                "Vl Total" numeric(19,4))
@@ -196,6 +221,13 @@ language sql stable as $$
     from dbo.pag_agregado_pagamento g
    where g.cpf_motorista = btrim(stored_pag_agregado_historico_outros.cpf_motorista)
      and g.id_pagamento = stored_pag_agregado_historico_outros.id_pagamento and g.vl_plano_saude <> 0
+  union all
+  select (a.ds_pag_agregado_agendamento || ' - PARCELA ' || x.parcela || '/' || a.qt_parcelas)::varchar(255), null::integer,
+         1::numeric(19,4), x.vl_parcela, case when x.tp_desconto then -x.vl_parcela else x.vl_parcela end
+    from dbo.pag_agregado_agendamento_parcela x
+    join dbo.pag_agregado_agendamento a using (id_pag_agregado_agendamento)
+   where x.cpf_motorista = btrim(stored_pag_agregado_historico_outros.cpf_motorista)
+     and x.id_pagamento = stored_pag_agregado_historico_outros.id_pagamento
   union all
   select t.descricao, p.cod_romaneio, i.qtd, i.vl_uni, i.vl_total
     from dbo.pag_agregado p
