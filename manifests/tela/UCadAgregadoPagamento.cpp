@@ -78,7 +78,8 @@ TFCadAgregadoPagamento::TFCadAgregadoPagamento(QWidget* parent) : TFCadModel(par
     Qry->setSql(QStringLiteral(
         "select p.*, dbo.getcategoriaveiculo(p.placa_veiculo) as tipo_veiculo, "
         "case when p.id_sistema = 1 then case r.status when 'C' then 'ESTORNO' when 'E' then 'EFETUADO' "
-        "else 'TRÂNSITO' end else '' end::varchar(20) as status_rol, "
+        "else 'TRÂNSITO' end else dbo.getstatusrolibmweb(p.cod_grupo_empresa_romaneio, p.cod_romaneio) "
+        "end::varchar(20) as status_rol, "
         "case when p.id_sistema = 1 then 'KORVELTA' else 'VEV WEB' end::varchar(10) as sistema, "
         "null::varchar(255) as tipo_rol "
         "from dbo.pag_agregado p left join dbo.romaneio r "
@@ -561,7 +562,7 @@ void TFCadAgregadoPagamento::Button1Click()
     if (!regras::RomaneioDesteSistema(Qry->fieldByName(QStringLiteral("ID_SISTEMA")).asInteger())) {
         AbrePaginaWebJanela(QStringLiteral("Romaneio"), QStringLiteral("Romaneio"),
                             UrlBaseWeb + QStringLiteral("vireded/romaneios/wfcadromaneio.aspx?session=") +
-                                CriaSessaoWeb(UsuarioLogado, CredencialSessao) + QStringLiteral("&param0=") + grupo +
+                                SessaoWebUsuario() + QStringLiteral("&param0=") + grupo +
                                 QStringLiteral("&param1=") + numero);
         return;
     }

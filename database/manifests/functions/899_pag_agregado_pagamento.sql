@@ -1,6 +1,21 @@
 -- The payment runs of contracted drivers' pays, their reversal, the history of a driver's
 -- payments and the service invoice number of a payment.
 
+-- What the session's user may see on the homologation desk: this system's manifests ("Visualiza
+-- ROLS Korvelta"), the VEV WEB system's ("Visualiza ROLS VEV"), every branch ("Visualiza Todas as
+-- Filiais") or only those of his company group. One row; the searches read it once.
+create function dbo.pag_agregado_visao(out korvelta boolean, out vev boolean, out todas boolean, out grupo integer)
+language plpgsql stable as $$
+begin
+  korvelta := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza ROLS Korvelta');
+  vev := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza ROLS VEV');
+  todas := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza Todas as Filiais');
+  if not todas then
+    select i.cod_grupoempresa into grupo from dbo.exige_identidade() i;
+  end if;
+end;
+$$;
+
 -- Whether a pay matches the filters of the homologation desk ("Todos", empty or 0: any).
 create function dbo.pag_agregado_no_filtro(p dbo.pag_agregado, dt_inicial date, dt_final date, filial varchar,
                                            placa varchar, cpf_motorista varchar, departamento varchar,
@@ -9,8 +24,10 @@ returns boolean
 language sql stable as $$
   select p.dt_emissao_rol >= pag_agregado_no_filtro.dt_inicial and p.dt_emissao_rol < pag_agregado_no_filtro.dt_final + 1
      and (coalesce(pag_agregado_no_filtro.filial, '') in ('', 'Todos')
-          or exists (select 1 from dbo.grupoempresa g where g.codigo = p.cod_grupo_empresa_romaneio
-                        and upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial))))
+          or exists (select 1 from dbo.pag_agregado_grupo g where upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial))
+                        and case when p.id_sistema = 1 then g.id_korvelta else g.id_vev end = p.cod_grupo_empresa_romaneio)
+          or (p.id_sistema = 1 and exists (select 1 from dbo.grupoempresa g where g.codigo = p.cod_grupo_empresa_romaneio
+                                              and upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial)))))
      and (coalesce(btrim(pag_agregado_no_filtro.placa), '') = '' or p.placa_veiculo = upper(btrim(pag_agregado_no_filtro.placa)))
      and (coalesce(btrim(pag_agregado_no_filtro.cpf_motorista), '') = '' or p.cpf_motorista = btrim(pag_agregado_no_filtro.cpf_motorista))
      and (coalesce(pag_agregado_no_filtro.departamento, '') in ('', 'Todos')
@@ -18,9 +35,14 @@ language sql stable as $$
                         and m.cen_codigo::text = btrim(split_part(pag_agregado_no_filtro.departamento, ' - ', 1))))
      and (coalesce(pag_agregado_no_filtro.sistema, '') in ('', 'Todos') or (upper(pag_agregado_no_filtro.sistema) = 'KORVELTA') = (p.id_sistema = 1))
      and (coalesce(pag_agregado_no_filtro.tp_rol, '') in ('', 'Todos')
-          or exists (select 1 from dbo.romaneio r join dbo.operacao o using (id_operacao)
-                      where r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
-                        and upper(o.ds_operacao) = upper(btrim(pag_agregado_no_filtro.tp_rol))))
+          or (p.id_sistema = 1
+              and exists (select 1 from dbo.romaneio r
+                           where r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
+                             and r.tp_oper = dbo.pag_agregado_tipo_rol_letra(pag_agregado_no_filtro.tp_rol)))
+          or (p.id_sistema <> 1 and pag_agregado_no_filtro.tp_rol ~ '^\s*\d+ - '
+              and exists (select 1 from vev.tbdromaneio w
+                           where w.id_grupo = p.cod_grupo_empresa_romaneio and w.cd_romaneio = p.cod_romaneio
+                             and w.id_tpromaneio = split_part(btrim(pag_agregado_no_filtro.tp_rol), ' - ', 1)::integer)))
      and (coalesce(pag_agregado_no_filtro.id_categoria, 0) = 0
           or exists (select 1 from dbo.veiculo v where v.placa = p.placa_veiculo and v.id_categoria = pag_agregado_no_filtro.id_categoria))
      and (coalesce(pag_agregado_no_filtro.tp_vinculo, '') in ('', 'Todos')
@@ -69,8 +91,10 @@ begin
   delete from pag_agregado_a_pagar;
   insert into pag_agregado_a_pagar
   select p.id_pag_agregado, p.cpf_motorista, p.vl_total, p.id_pag_agregado_remuneracao_vigencia, p.dt_emissao_rol
-    from dbo.pag_agregado p
+    from dbo.pag_agregado p, dbo.pag_agregado_visao() d
    where p.status = 'H'
+     and ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
+     and (d.todas or (p.id_sistema = 1 and p.cod_grupo_empresa_romaneio = d.grupo))
      and dbo.pag_agregado_no_filtro(p, stored_pag_agregado_pagamento.dt_inicial, stored_pag_agregado_pagamento.dt_final,
                                     stored_pag_agregado_pagamento.filial, stored_pag_agregado_pagamento.placa,
                                     stored_pag_agregado_pagamento.cpf_motorista, stored_pag_agregado_pagamento.departamento,

@@ -46,3 +46,14 @@ create table korvelta_check_list.agendamentomotorista_arquivos (
   ds_user         varchar(15)
 );
 create index agendamentomotorista_arquivos_agendamento on korvelta_check_list.agendamentomotorista_arquivos (id_agendamento);
+
+-- The payments a batch print of the homologation desk shows (RPDI, RPAs), kept under the hash of
+-- the web session the report is given; rows older than a day are discarded at the next print.
+create table tempdb.pag_agregado_lote (
+  sessao         varchar(128) not null,
+  cpf_motorista  varchar(11) not null,
+  id_pagamento   integer not null,
+  dt_registro    timestamp not null default localtimestamp(0),
+  primary key (sessao, cpf_motorista, id_pagamento)
+);
+create index pag_agregado_lote_registro on tempdb.pag_agregado_lote (dt_registro);
