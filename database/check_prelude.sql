@@ -67,3 +67,7 @@ create temp table anfavea_escolhidas (ordem integer, grupo integer, nd integer, 
 -- The pays of one payment run (dbo.stored_pag_agregado_pagamento).
 create temp table pag_agregado_a_pagar (id_pag_agregado bigint primary key, cpf_motorista varchar(11),
                                         vl_total numeric(19,4), vigencia integer, emissao timestamp);
+-- The schedule instalments one payment run settles (dbo.stored_pag_agregado_pagamento).
+create temp table pag_agregado_parcelas_a_pagar (id_pag_agregado_agendamento integer, parcela integer,
+                                                 cpf_motorista varchar(11), dt_vencimento date,
+                                                 vl_parcela numeric(19,4), tp_desconto boolean);

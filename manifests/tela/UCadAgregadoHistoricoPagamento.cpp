@@ -12,11 +12,14 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/URelatorio.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
 
 TFCadAgregadoHistoricoPagamento::TFCadAgregadoHistoricoPagamento(QWidget* parent) : korv::ui::Form(parent)
@@ -56,6 +59,9 @@ void TFCadAgregadoHistoricoPagamento::montaTela()
     EdtMotorista->setReadOnly(true);
     SB_PesqGrupoCliente = new QPushButton(QStringLiteral("..."), this);
     SB_PesqGrupoCliente->setObjectName(QStringLiteral("SB_PesqGrupoCliente"));
+    BtnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
+    BtnImprimir->setEnabled(false);
     BtnEstornar = new QPushButton(QStringLiteral("&Estornar"), this);
     BtnEstornar->setObjectName(QStringLiteral("BtnEstornar"));
     BtnEstornar->setEnabled(false);
@@ -63,6 +69,7 @@ void TFCadAgregadoHistoricoPagamento::montaTela()
     sair->setObjectName(QStringLiteral("Sair"));
     AoClicar(SB_PesqGrupoCliente, this, [this] { SB_PesqGrupoClienteClick(); });
     AoClicar(BtnEstornar, this, [this] { EstornarClick(); });
+    AoClicar(BtnImprimir, this, [this] { ImprimirClick(); });
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
 
     auto* motorista = new QHBoxLayout;
@@ -71,6 +78,7 @@ void TFCadAgregadoHistoricoPagamento::montaTela()
     motorista->addWidget(SB_PesqGrupoCliente);
     motorista->addWidget(new QLabel(QStringLiteral("Motorista"), this));
     motorista->addWidget(EdtMotorista, 1);
+    motorista->addWidget(BtnImprimir);
     motorista->addWidget(BtnEstornar);
     motorista->addWidget(sair);
     auto* pagamentos = new QGroupBox(QStringLiteral("Pagamentos"), this);
@@ -95,11 +103,13 @@ void TFCadAgregadoHistoricoPagamento::SB_PesqGrupoClienteClick()
     QryPagto->close();
     AbreItens();
     BtnEstornar->setEnabled(false);
+    BtnImprimir->setEnabled(false);
     const QString cpf = AbrePesquisa(QStringLiteral("TFPesqSimplesMotorista")).trimmed();
     if (cpf.isEmpty())
         return;
     EdtCPF->setText(cpf);
     EdtMotorista->setText(RetornoPesquisa2);
+    BtnImprimir->setEnabled(true);
     BtnEstornar->setEnabled(VerificaAcessoMenu(QStringLiteral("Operacional"), QStringLiteral("Operação"),
                                                QStringLiteral("Histórico de Remuneração de Veículos"),
                                                QStringLiteral("Autoriza Estorno")));
@@ -147,4 +157,26 @@ void TFCadAgregadoHistoricoPagamento::EstornarClick()
     estorno.execute();
     AbrePagamentos();
     MensagemSistema(this, QStringLiteral("Pagamento estornado com sucesso!"), MB_ICONINFORMATION);
+}
+
+// The statement of the payment shown: its manifests and other lines, headed by the driver and the
+// payment, closed by its total.
+void TFCadAgregadoHistoricoPagamento::ImprimirClick()
+{
+    if (!QryPagto->isActive() || QryPagto->isEmpty())
+        return;
+    const QString relatorio = QStringLiteral("Rel_Pag_Agregado_Itens");
+    if (!BaixaRelatorio(relatorio))
+        return;
+    const QVariant pagamento = QryPagto->fieldByName(QStringLiteral("ID Pagto")).value();
+    korv::report::Relatorio extrato(korv::report::CarregaDefinicao(relatorio));
+    extrato.defineParametro(QStringLiteral("cpf_rols"), EdtCPF->text());
+    extrato.defineParametro(QStringLiteral("pagamento_rols"), pagamento);
+    extrato.defineParametro(QStringLiteral("cpf_outros"), EdtCPF->text());
+    extrato.defineParametro(QStringLiteral("pagamento_outros"), pagamento);
+    DefineFormulasCrystal(extrato, {QStringLiteral("cabecalho=Pagamento de Agregado - ") + EdtMotorista->text() +
+                                        QStringLiteral(" - ID ") + pagamento.toString(),
+                                    QStringLiteral("total= R$ ") +
+                                        QryPagto->fieldByName(QStringLiteral("Vl Total")).asCurrency().toText()});
+    ExecutaCrystal(extrato, SaidaRelatorio::Janela);
 }

@@ -23,11 +23,13 @@ public:
 
     void SB_PesqGrupoClienteClick();
     void EstornarClick();
+    void ImprimirClick();
 
     QLineEdit* EdtCPF = nullptr;
     QLineEdit* EdtMotorista = nullptr;
     QPushButton* SB_PesqGrupoCliente = nullptr;
     QPushButton* BtnEstornar = nullptr;
+    QPushButton* BtnImprimir = nullptr;
     QTabWidget* PageItens = nullptr;
     korv::db::Dataset* QryPagto = nullptr;
     korv::db::Dataset* QryItens = nullptr;

@@ -1,7 +1,10 @@
 #include "manifests/tela/UCadAgregadoHomologacao.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
+#include <QMenu>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,8 +21,11 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UCadModel.h"
 #include "manifests/tela/UCadAgregadoPagamento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -28,6 +34,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/report/Relatorio.h"
 
 namespace {
 
@@ -37,6 +44,34 @@ const QString kZeradoHomologacao = QStringLiteral("O Pagamento não pode ser hom
 QDate dataDigitada(const QLineEdit* edit)
 {
     return QDate::fromString(edit->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// The summary's columns: the averages per day in dark red, the values per operation in green.
+std::vector<korv::ui::GridColumn> colunasResumo()
+{
+    const QColor vermelho(Qt::darkRed), verde(Qt::darkGreen);
+    std::vector<korv::ui::GridColumn> colunas{{"CPF", "CPF Motorista"},
+                                              {"Nome", "Nome Motorista"},
+                                              {"Departamento", "Departamento"},
+                                              {"Categoria", "Categoria"},
+                                              {"Vl Total", "Vl Total"},
+                                              {"PAG_AGREGADO_REMUNERACAO", "Última Tabela Remuneração"},
+                                              {"DiasUteis", "Dias Úteis"},
+                                              {"Qtd_diarias", "Qt. Diárias"},
+                                              {"QTDE Rols", "Qtd Rols"}};
+    const std::pair<const char*, const char*> porDia[] = {{"Kg", "KG"},       {"Ent", "Entregas"},      {"Col", "Coletas"},
+                                                          {"Emerg", "Emergências"}, {"AWB-D", "AWB-D"}, {"AWB-R", "AWB-R"},
+                                                          {"% WAP", "% WAP"}, {"Km Rod", "KM Rodado"}, {"Hr Trab", "Hr Trabalhadas"}};
+    for (const auto& [campo, titulo] : porDia)
+        colunas.push_back({.fieldName = QString::fromUtf8(campo), .title = QString::fromUtf8(titulo), .titleColor = vermelho});
+    const std::pair<const char*, const char*> porOperacao[] = {
+        {"Vl Kg", "Vl KG"}, {"Vl Op", "Vl Operação"}, {"Vl Km", "Vl KM"}, {"DIÁRIA", "Vl Diária"}};
+    for (const auto& [campo, titulo] : porOperacao)
+        colunas.push_back({.fieldName = QString::fromUtf8(campo), .title = QString::fromUtf8(titulo), .titleColor = verde});
+    for (const char* campo : {"MODELO_VEICULO", "St Liberado", "St Recalc", "St Homolog", "St Pago", "St Banido", "Qt Aproveitamento"})
+        colunas.push_back({QString::fromUtf8(campo), campo == std::string_view("MODELO_VEICULO") ? QStringLiteral("Modelo Veículo")
+                                                                                              : QString::fromUtf8(campo)});
+    return colunas;
 }
 
 bool direito(const QString& nivel4)
@@ -79,9 +114,12 @@ void TFCadAgregadoHomologacao::montaTela()
     Datafim = edit("Datafim");
     for (QLineEdit* d : {DataIni, Datafim})
         d->setInputMask(QStringLiteral("99/99/9999;_"));
-    EdtPlaca = edit("EdtPlaca");
+    EdtPlaca = edit("EdtPlaca", true);
+    BtnPesqVeiculo = botao("BtnPesqVeiculo", QStringLiteral("..."));
     EdtCPF = edit("EdtCPF", true);
     BtnPesqCPF = botao("BtnPesqCPF", QStringLiteral("..."));
+    EdtModelo = edit("EdtModelo", true);
+    BitBtn1 = botao("BitBtn1", QStringLiteral("..."));
     cbFilial = combo("cbFilial");
     CBDepto = combo("CBDepto");
     CBSistema = combo("CBSistema");
@@ -109,20 +147,23 @@ void TFCadAgregadoHomologacao::montaTela()
     auto* grade = new QGridLayout(filtros);
     const std::pair<const char*, QWidget*> campos[] = {
         {"Período a ser Homologado / Pago", DataIni}, {"", Datafim}, {"Filial", cbFilial}, {"Departamento", CBDepto},
-        {"Sistema", CBSistema}, {"Tipo de ROL", CBTPRol}, {"Placa", EdtPlaca}, {"CPF Motorista", EdtCPF},
-        {"", BtnPesqCPF}, {"Status do Pagamento", CBStatus}, {"Vínculo", CBVinculo}};
+        {"Sistema", CBSistema}, {"Tipo de ROL", CBTPRol}, {"Placa", EdtPlaca}, {"", BtnPesqVeiculo},
+        {"CPF Motorista", EdtCPF}, {"", BtnPesqCPF}, {"Status do Pagamento", CBStatus}, {"Categoria", EdtModelo},
+        {"", BitBtn1}, {"Vínculo", CBVinculo}};
     int coluna = 0;
     for (const auto& [rotulo, controle] : campos) {
-        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), filtros), (coluna / 6) * 2, coluna % 6);
-        grade->addWidget(controle, (coluna / 6) * 2 + 1, coluna % 6);
+        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), filtros), (coluna / 7) * 2, coluna % 7);
+        grade->addWidget(controle, (coluna / 7) * 2 + 1, coluna % 7);
         ++coluna;
     }
+    for (QPushButton* lupa : {BtnPesqVeiculo, BtnPesqCPF, BitBtn1})
+        lupa->setMaximumWidth(28);
     auto* tipo = new QGroupBox(QStringLiteral("Tipo de Relatório"), filtros);
     auto* tipoLayout = new QHBoxLayout(tipo);
     tipoLayout->addWidget(RGAnalitico);
     tipoLayout->addWidget(RGFopag);
-    grade->addWidget(tipo, 3, 5);
-    grade->addWidget(btnLocConsulta, 3, 6);
+    grade->addWidget(tipo, 4, 0, 1, 3);
+    grade->addWidget(btnLocConsulta, 4, 3);
 
     QryResumo = new korv::db::Dataset(conexao, QStringLiteral(
         "select * from dbo.stored_pag_agregado_pesquisa_homologacao(:i, :f, :fi, :pl, :cpf, :d, :s, :t, :st, :c, :v, :se)"),
@@ -135,6 +176,7 @@ void TFCadAgregadoHomologacao::montaTela()
     grdResumo->setObjectName(QStringLiteral("grdResumo"));
     grdResumo->setDataSource(new korv::ui::DataSource(QryResumo, this));
     grdResumo->setReadOnly(true);
+    grdResumo->setColumns(colunasResumo());
     GrdDetND = new korv::ui::DBGrid(this);
     GrdDetND->setObjectName(QStringLiteral("GrdDetND"));
     GrdDetND->setDataSource(new korv::ui::DataSource(QryDetalhe, this));
@@ -145,6 +187,16 @@ void TFCadAgregadoHomologacao::montaTela()
     auto* resumoLayout = new QVBoxLayout(resumo);
     resumoLayout->addWidget(new QLabel(QStringLiteral("   Resumo totalizador por Motorista ---ROL's não pagos"), resumo));
     resumoLayout->addWidget(grdResumo);
+    auto* legenda = new QHBoxLayout;
+    auto* vermelhas = new QLabel(QStringLiteral("Colunas em Vermelho - Média por Dia"), resumo);
+    vermelhas->setStyleSheet(QStringLiteral("color: darkred"));
+    auto* verdes = new QLabel(QStringLiteral("Colunas em Verde - Valor por Operação"), resumo);
+    verdes->setStyleSheet(QStringLiteral("color: darkgreen"));
+    legenda->addWidget(vermelhas);
+    legenda->addSpacing(30);
+    legenda->addWidget(verdes);
+    legenda->addStretch();
+    resumoLayout->addLayout(legenda);
     PageControl->addTab(resumo, QStringLiteral("Resumo"));
     auto* detalhe = new QWidget;
     auto* detalheLayout = new QVBoxLayout(detalhe);
@@ -168,6 +220,32 @@ void TFCadAgregadoHomologacao::montaTela()
     AoClicar(SpeedButton1, this, [this] { SpeedButton1Click(); });
     AoClicar(BtnEditaND, this, [this] { BtnEditaNDClick(); });
     AoClicar(BtnPesqCPF, this, [this] { BtnPesqCPFClick(); });
+    AoClicar(BtnPesqVeiculo, this, [this] { BtnPesqVeiculoClick(); });
+    AoClicar(BitBtn1, this, [this] { BitBtn1Click(); });
+    connect(CBStatus, &QComboBox::activated, this, [this] { ExecutaAcao(this, [this] { CBStatusChange(); }); });
+    connect(grdResumo, &korv::ui::DBGrid::doubleClicked, this, [this] { ExecutaAcao(this, [this] { grdResumoDblClick(); }); });
+    connect(grdResumo->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { grdResumoTitleClick(coluna); }); });
+    PopupResumo = new QMenu(this);
+    PopupResumo->setObjectName(QStringLiteral("PopupResumo"));
+    connect(PopupResumo->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExportarClick(grdResumo); }); });
+    ImprimirRPDI = PopupResumo->addAction(QStringLiteral("Imprimir RPDI"));
+    ImprimirRPDI->setObjectName(QStringLiteral("ImprimirRPDI"));
+    ImprimirRPAs = PopupResumo->addAction(QStringLiteral("Imprimir RPAs"));
+    ImprimirRPAs->setObjectName(QStringLiteral("ImprimirRPAs"));
+    for (QAction* impressao : {ImprimirRPDI, ImprimirRPAs})
+        impressao->setVisible(false);
+    connect(ImprimirRPDI, &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ImprimirLoteClick(QStringLiteral("PlanPagtoAgregadoRPDILote")); }); });
+    connect(ImprimirRPAs, &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ImprimirLoteClick(QStringLiteral("PlanPagtoAgregadoRPALote")); }); });
+    grdResumo->setPopupMenu(PopupResumo);
+    PopupDetalhe = new QMenu(this);
+    PopupDetalhe->setObjectName(QStringLiteral("PopupDetalhe"));
+    connect(PopupDetalhe->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExportarClick(GrdDetND); }); });
+    GrdDetND->setPopupMenu(PopupDetalhe);
     // Leaving forgets the layout saved for the detail grid, whose columns follow the search.
     connect(Sair, &QPushButton::clicked, this, [this] {
         ArquivoIni(ArquivoIniGrades()).apagaSecao(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"));
@@ -220,6 +298,13 @@ void TFCadAgregadoHomologacao::carregaListas()
         for (tipos.first(); !tipos.eof(); tipos.next())
             CBTPRol->addItem(tipos.field(0).asString());
     }
+    if (vev) {
+        korv::db::Dataset tipos(&conexao, QStringLiteral("select dbo.pag_agregado_tipo_rol_vev(t) || ' (VEV)' "
+                                                         "from vev.tbdromaneiotipo t order by t.id_tpromaneio"));
+        tipos.open();
+        for (tipos.first(); !tipos.eof(); tipos.next())
+            CBTPRol->addItem(tipos.field(0).asString());
+    }
     if (vev && korvelta)
         CBSistema->addItems({QStringLiteral("Todos"), QStringLiteral("Korvelta"), QStringLiteral("VEV WEB")});
     else if (vev || korvelta)
@@ -260,7 +345,7 @@ QVariantList TFCadAgregadoHomologacao::parametros(const QString& cpf) const
         throw korv::db::Abort();
     }
     return {inicio, fim, cbFilial->currentText(), EdtPlaca->text().trimmed(), cpf, CBDepto->currentText(),
-            CBSistema->currentText(), CBTPRol->currentText(), CBStatus->currentText(), 0, CBVinculo->currentText()};
+            CBSistema->currentText(), CBTPRol->currentText(), CBStatus->currentText(), m_categoria, CBVinculo->currentText()};
 }
 
 void TFCadAgregadoHomologacao::btnLocConsultaClick()
@@ -270,8 +355,11 @@ void TFCadAgregadoHomologacao::btnLocConsultaClick()
         return;
     }
     QVariantList valores = parametros(EdtCPF->text().trimmed());
-    valores << CriaSessaoWeb(UsuarioLogado, CredencialSessao);
+    valores << SessaoWebUsuario();
     PageControl->setCurrentIndex(0);
+    for (QAction* impressao : {ImprimirRPDI, ImprimirRPAs})
+        impressao->setVisible(CBStatus->currentText() == u"PAGO");
+    m_ordenacao.Limpa();
     QryResumo->close();
     QryResumo->setParamValues(valores);
     QryResumo->open();
@@ -283,7 +371,7 @@ void TFCadAgregadoHomologacao::AbreDetalhe()
     if (!QryResumo->isActive() || QryResumo->isEmpty())
         return;
     QVariantList valores = parametros(CampoAtual(*QryResumo, QStringLiteral("CPF")));
-    valores << CriaSessaoWeb(UsuarioLogado, CredencialSessao);
+    valores << SessaoWebUsuario();
     QryDetalhe->setParamValues(valores);
     QryDetalhe->open();
 }
@@ -429,8 +517,112 @@ void TFCadAgregadoHomologacao::BtnEditaNDClick()
     tela->close();
 }
 
+// The driver chosen brings his active vehicle's plate and category and his kind.
 void TFCadAgregadoHomologacao::BtnPesqCPFClick()
 {
     EdtCPF->clear();
     EdtCPF->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesMotorista")).trimmed());
+    if (EdtCPF->text().isEmpty())
+        return;
+    korv::db::Dataset motorista(FDMDataBase->ADODatabase,
+                                QStringLiteral("select v.placa, c.ds_categoria, m.tp_motorista from dbo.motorista m "
+                                               "left join dbo.veiculo v on m.cpf = v.cnpj_cpf and v.ativo = 'S' "
+                                               "left join dbo.veiculo_categoria c on v.id_categoria = c.id_categoria "
+                                               "where m.cpf = :cpf"));
+    motorista.setParamValues({EdtCPF->text()});
+    motorista.open();
+    if (motorista.isEmpty())
+        return;
+    if (!motorista.field(0).isNull())
+        EdtPlaca->setText(motorista.field(0).asString().trimmed());
+    EdtModelo->setText(motorista.field(1).asString().trimmed());
+    const QString tipo = motorista.field(2).asString().trimmed();
+    const int vinculo = tipo == u"A" ? 1 : tipo == u"L" ? 2 : tipo == u"F" ? 3 : tipo == u"T" ? 4 : -1;
+    if (vinculo >= 0)
+        CBVinculo->setCurrentIndex(vinculo);
+}
+
+void TFCadAgregadoHomologacao::BtnPesqVeiculoClick()
+{
+    EdtPlaca->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesVeiculo")).trimmed());
+}
+
+void TFCadAgregadoHomologacao::BitBtn1Click()
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Categoria de Veículos");
+    pesquisa.config.tabela = QStringLiteral("VEICULO_CATEGORIA");
+    pesquisa.config.colunas = QStringLiteral("ID_CATEGORIA AS [ID], DS_CATEGORIA AS [Descrição]");
+    pesquisa.config.campos = QStringLiteral("ID_CATEGORIA,DS_CATEGORIA");
+    pesquisa.config.campoChave = QStringLiteral("ID_CATEGORIA");
+    pesquisa.config.ordem = QStringLiteral("ID_CATEGORIA");
+    pesquisa.config.retornos[0] = QStringLiteral("ID");
+    pesquisa.config.retornos[1] = QStringLiteral("Descrição");
+    pesquisa.rotulos = {QStringLiteral("ID"), QStringLiteral("Descrição")};
+    const QString id = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
+    m_categoria = id.toInt();
+    EdtModelo->setText(m_categoria > 0 ? RetornoPesquisa2.trimmed() : QString());
+}
+
+// Paid pays are only consulted: neither homologated nor recalculated, nor paid again.
+void TFCadAgregadoHomologacao::CBStatusChange()
+{
+    const bool pago = CBStatus->currentText() == u"PAGO";
+    RGAnalitico->setChecked(true);
+    RGAnalitico->setEnabled(!pago);
+    RGFopag->setEnabled(!pago && m_podePagar);
+    btnSalvar->setEnabled(!pago);
+    SpeedButton2->setEnabled(!pago);
+}
+
+void TFCadAgregadoHomologacao::grdResumoDblClick()
+{
+    if (!QryResumo->isActive() || QryResumo->isEmpty())
+        return;
+    auto* tela = qobject_cast<TFCadModel*>(AbreFormularioPorNome(QStringLiteral("TFCadMotorista"), false));
+    if (!tela)
+        return;
+    tela->setWindowFlag(Qt::WindowStaysOnTopHint);
+    tela->show();
+    tela->Editor().abrePorChaves({CampoAtual(*QryResumo, QStringLiteral("CPF"))});
+    tela->Botoes();
+}
+
+void TFCadAgregadoHomologacao::grdResumoTitleClick(int coluna)
+{
+    if (!QryResumo->isActive() || coluna < 0 || coluna >= grdResumo->columnCountShown())
+        return;
+    const QString ordem = m_ordenacao.Clica(grdResumo->column(coluna).fieldName, false);
+    if (!ordem.isEmpty())
+        QryResumo->setSort(ordem);
+}
+
+void TFCadAgregadoHomologacao::ExportarClick(korv::ui::DBGrid* grade)
+{
+    if (!grade->dataset() || !grade->dataset()->isActive()) {
+        MensagemSistema(this, QStringLiteral("Não há registros para exportar. Por favor efetue a consulta!"));
+        return;
+    }
+    ExportaGridsDoMenu(this, grade->popupMenu());
+}
+
+// The receipts of the drivers paid in the selection shown: the database keeps the selection under
+// a web session of the user, which the report is given as its parameter.
+void TFCadAgregadoHomologacao::ImprimirLoteClick(const QString& relatorio)
+{
+    const QVariantList filtros = parametros(EdtCPF->text().trimmed());
+    const QString sessao = SessaoWebUsuario();
+    if (sessao.isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Não foi possível abrir a sessão do relatório."), MB_ICONERROR);
+        return;
+    }
+    QVariantList valores{sessao};
+    valores << filtros;
+    FDMDataBase->ADODatabase->execute(
+        QStringLiteral("select dbo.pag_agregado_registra_lote(:s, :i, :f, :fi, :pl, :cpf, :d, :si, :t, :st, :c, :v)"), valores);
+    if (!BaixaRelatorio(relatorio))
+        return;
+    korv::report::Relatorio impressao(korv::report::CarregaDefinicao(relatorio));
+    impressao.defineParametro(QStringLiteral("sessao"), sessao);
+    ExecutaCrystal(impressao, SaidaRelatorio::Janela);
 }

@@ -78,11 +78,22 @@ TFCadAgregadoPagamento::TFCadAgregadoPagamento(QWidget* parent) : TFCadModel(par
     Qry->setSql(QStringLiteral(
         "select p.*, dbo.getcategoriaveiculo(p.placa_veiculo) as tipo_veiculo, "
         "case when p.id_sistema = 1 then case r.status when 'C' then 'ESTORNO' when 'E' then 'EFETUADO' "
-        "else 'TRÂNSITO' end else '' end::varchar(20) as status_rol, "
+        "else 'TRÂNSITO' end else dbo.getstatusrolibmweb(p.cod_grupo_empresa_romaneio, p.cod_romaneio) "
+        "end::varchar(20) as status_rol, "
         "case when p.id_sistema = 1 then 'KORVELTA' else 'VEV WEB' end::varchar(10) as sistema, "
-        "null::varchar(255) as tipo_rol "
+        "null::varchar(255) as tipo_rol, "
+        // Read with the pay, so that showing it costs no request of its own: the driver's name, the
+        // remuneration table of its validity and the manifest's type.
+        "coalesce(m.nome, '') as nome_motorista, rr.id_pag_agregado_remuneracao as id_remuneracao, "
+        "rr.ds_pag_agregado_remuneracao as ds_remuneracao, "
+        "(select t.tipo_rol from dbo.stored_pag_agregado_tp_rol_selecionado(p.cod_grupo_empresa_romaneio, p.cod_romaneio, "
+        "p.id_sistema) t limit 1) as tipo_rol_atual "
         "from dbo.pag_agregado p left join dbo.romaneio r "
-        "on r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio "
+        "on p.id_sistema = 1 and r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio "
+        "left join dbo.motorista m on m.cpf = p.cpf_motorista "
+        "left join dbo.pag_agregado_remuneracao_vigencia rv "
+        "on rv.id_pag_agregado_remuneracao_vigencia = p.id_pag_agregado_remuneracao_vigencia "
+        "left join dbo.pag_agregado_remuneracao rr on rr.id_pag_agregado_remuneracao = rv.id_pag_agregado_remuneracao "
         "where p.id_pag_agregado = :id_pag_agregado"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_PAG_AGREGADO"));
     QryGrid = new korv::db::Dataset(
@@ -108,11 +119,11 @@ TFCadAgregadoPagamento::TFCadAgregadoPagamento(QWidget* parent) : TFCadModel(par
     EscondeBotaoDaBarra(Incluir);
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
-            MostraPagamento();
+            MostraSeOutro();
     });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
         if (Qry->state() == korv::db::DatasetState::Browse || !Qry->isActive())
-            MostraPagamento();
+            MostraSeOutro();
     });
     for (QWidget* controle : std::initializer_list<QWidget*>{Homologar, Recalcular, Button1, CBTPRol, EdtIDTipo, BitBtn1,
                                                              EdtQTD, EdtVLUn, SpeedButton5, SpeedButton6})
@@ -237,6 +248,25 @@ QString TFCadAgregadoPagamento::Cpf() const { return CampoAtual(*Qry, QStringLit
 
 // The items, the manifest's figures, the driver, the table and the status word of the pay shown,
 // and its manifest type among the types of its system.
+// The pay read again (or none, for an empty id) and shown whole, even when it was shown already.
+void TFCadAgregadoPagamento::ReabrePagamento(const QString& id)
+{
+    m_mostrado = -1;
+    Editor().abrePorChaves(id.isEmpty() ? QStringList() : QStringList{id});
+    MostraSeOutro();
+}
+
+// The record's signals come several to a change (reopened, state, scroll): a pay already shown
+// is not read again for each.
+void TFCadAgregadoPagamento::MostraSeOutro()
+{
+    const qint64 atual = Qry->isActive() && !Qry->isEmpty() ? Id() : 0;
+    if (atual == m_mostrado)
+        return;
+    m_mostrado = atual;
+    MostraPagamento();
+}
+
 void TFCadAgregadoPagamento::MostraPagamento()
 {
     const bool mostrado = Qry->isActive() && !Qry->isEmpty();
@@ -256,19 +286,9 @@ void TFCadAgregadoPagamento::MostraPagamento()
     QryInfo->setParamValues({Qry->fieldByName(QStringLiteral("COD_GRUPO_EMPRESA_ROMANEIO")).value(),
                              Qry->fieldByName(QStringLiteral("COD_ROMANEIO")).value(), sistema});
     QryInfo->open();
-    EdtNomeMotorista->setText(
-        conexao.queryValue(QStringLiteral("select coalesce(max(nome), '') from dbo.motorista where cpf = :cpf"), {Cpf()})
-            .toString());
-    korv::db::Dataset tabela(&conexao, QStringLiteral(
-                                           "select r.id_pag_agregado_remuneracao, r.ds_pag_agregado_remuneracao "
-                                           "from dbo.pag_agregado_remuneracao r join dbo.pag_agregado_remuneracao_vigencia v "
-                                           "using (id_pag_agregado_remuneracao) where v.id_pag_agregado_remuneracao_vigencia = :v"));
-    tabela.setParamValues({Qry->fieldByName(QStringLiteral("ID_PAG_AGREGADO_REMUNERACAO_VIGENCIA")).value()});
-    tabela.open();
-    if (!tabela.isEmpty()) {
-        EdtIdRemuneracao->setText(tabela.field(0).asString());
-        EdtDsRemuneracao->setText(tabela.field(1).asString());
-    }
+    EdtNomeMotorista->setText(CampoAtual(*Qry, QStringLiteral("NOME_MOTORISTA")));
+    EdtIdRemuneracao->setText(CampoAtual(*Qry, QStringLiteral("ID_REMUNERACAO")));
+    EdtDsRemuneracao->setText(CampoAtual(*Qry, QStringLiteral("DS_REMUNERACAO")));
     EdtStatus->setText(regras::DescricaoStatus(Status()));
     if (sistema.isNull())
         return;
@@ -277,12 +297,7 @@ void TFCadAgregadoPagamento::MostraPagamento()
     tipos.open();
     for (tipos.first(); !tipos.eof(); tipos.next())
         CBTPRol->addItem(tipos.field(0).asString());
-    CBTPRol->setCurrentText(
-        conexao
-            .queryValue(QStringLiteral("select tipo_rol from dbo.stored_pag_agregado_tp_rol_selecionado(:g, :n, :s)"),
-                        {Qry->fieldByName(QStringLiteral("COD_GRUPO_EMPRESA_ROMANEIO")).value(),
-                         Qry->fieldByName(QStringLiteral("COD_ROMANEIO")).value(), sistema})
-            .toString());
+    CBTPRol->setCurrentText(CampoAtual(*Qry, QStringLiteral("TIPO_ROL_ATUAL")));
 }
 
 void TFCadAgregadoPagamento::HabilitaCampos(bool habilitado)
@@ -312,11 +327,7 @@ void TFCadAgregadoPagamento::PesquisarClick()
         show();
     }
     m_preset = 0;
-    if (id.isEmpty())
-        Editor().abrePorChaves({});
-    else
-        Editor().abrePorChaves({id});
-    MostraPagamento();
+    ReabrePagamento(id);
     Botoes();
 }
 
@@ -369,7 +380,7 @@ void TFCadAgregadoPagamento::GravarClick()
             p.setValue(QStringLiteral("@ID_SISTEMA"), sistema);
             p.setValue(QStringLiteral("@TIPO_ROL"), tipoRol);
             altera.execute();
-            MostraPagamento();
+            ReabrePagamento(QString::number(Id()));
         }
     }
     Homologar->setEnabled(false);
@@ -516,8 +527,7 @@ void TFCadAgregadoPagamento::HomologarClick()
     homologa.execute();
     if (::EmEdicao(*Qry))
         TFCadModel::CancelarClick();
-    Editor().abrePorChaves({QString::number(id)});
-    MostraPagamento();
+    ReabrePagamento(QString::number(id));
     Botoes();
 }
 
@@ -531,8 +541,7 @@ void TFCadAgregadoPagamento::RecalcularClick()
     const auto reabre = [this, id] {
         if (::EmEdicao(*Qry))
             TFCadModel::CancelarClick();
-        Editor().abrePorChaves({QString::number(id)});
-        MostraPagamento();
+        ReabrePagamento(QString::number(id));
         Botoes();
     };
     korv::db::StoredProc recalcula(Qry->connection(), QStringLiteral("STORED_PAG_AGREGADO_RECALCULA"));
@@ -561,7 +570,7 @@ void TFCadAgregadoPagamento::Button1Click()
     if (!regras::RomaneioDesteSistema(Qry->fieldByName(QStringLiteral("ID_SISTEMA")).asInteger())) {
         AbrePaginaWebJanela(QStringLiteral("Romaneio"), QStringLiteral("Romaneio"),
                             UrlBaseWeb + QStringLiteral("vireded/romaneios/wfcadromaneio.aspx?session=") +
-                                CriaSessaoWeb(UsuarioLogado, CredencialSessao) + QStringLiteral("&param0=") + grupo +
+                                SessaoWebUsuario() + QStringLiteral("&param0=") + grupo +
                                 QStringLiteral("&param1=") + numero);
         return;
     }

@@ -64,6 +64,8 @@ private:
     QWidget* montaDados();
     QWidget* montaItens();
     void MostraPagamento();
+    void MostraSeOutro();
+    void ReabrePagamento(const QString& id);
     void TipoAlterado();
     void CalculaTotalItem();
     void LimpaItem();
@@ -73,5 +75,6 @@ private:
     QString Cpf() const;
 
     qint64 m_preset = 0;
+    qint64 m_mostrado = -1;  // the pay whose items and figures are shown (0: none)
     korv::db::Currency m_maximo;
 };

@@ -80,6 +80,16 @@ TFCadAgregadoRemuneracao::TFCadAgregadoRemuneracao(QWidget* parent) : TFCadModel
     SetVar({.nivel2 = "Cadastro", .nivel3 = "Motorista", .nivel4 = "Remuneração", .paramRetorno1 = "@RET_ID_PAG_AGREGADO_REMUNERACAO"});
     FormCreate();
     PageControl->setCurrentIndex(0);
+    // The add and remove buttons of the lists, and the model's lookup and register buttons, as the
+    // clerks' instructions name them.
+    const std::pair<QWidget*, const char*> nomes[] = {
+        {Vigencias->Incluir, "btnInsCliDoc"},  {Vigencias->Excluir, "btnExcCliDoc"}, {Excecoes->Incluir, "SpeedButton2"},
+        {Excecoes->Excluir, "SpeedButton1"},   {Faixas->Incluir, "SBFaixaAdd"},     {Faixas->Excluir, "SBFaixaExcluir"},
+        {findChild<QWidget*>(QStringLiteral("SB_Pesq_SIG_MODELOVEICULO")), "SB_PesqModelo"},
+        {findChild<QWidget*>(QStringLiteral("SB_Cad_SIG_MODELOVEICULO")), "SB_CadModelo"}};
+    for (const auto& [botao, nome] : nomes)
+        if (botao)
+            botao->setObjectName(QLatin1String(nome));
 }
 
 QWidget* TFCadAgregadoRemuneracao::montaAbaRemuneracao()

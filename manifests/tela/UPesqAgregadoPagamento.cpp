@@ -33,7 +33,7 @@ void TFPesqAgregadoPagamento::LocalizarClick()
     const int romaneio = Edt3()->text().trimmed().toInt(&numero);
     QrySelecao->close();
     QrySelecao->setSql(QStringLiteral("select * from dbo.stored_fk_pag_agregado(:session, :cpf, :rol, :nome)"));
-    QrySelecao->setParamValues({CriaSessaoWeb(UsuarioLogado, CredencialSessao), filtro(Edt1()),
+    QrySelecao->setParamValues({SessaoWebUsuario(), filtro(Edt1()),
                                 numero ? QVariant(romaneio) : QVariant(), filtro(Edt2())});
     QrySelecao->open();
     btnConfirma->setEnabled(!QrySelecao->isEmpty());

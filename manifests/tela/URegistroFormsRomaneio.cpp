@@ -1,6 +1,8 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
 #include "manifests/tela/UAtualizaRomaneio.h"
+#include "manifests/tela/UCadAgregadoAgendamento.h"
+#include "manifests/tela/UCadAgregadoAgendamentoArquivos.h"
 #include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
 #include "manifests/tela/UCadAgregadoHomologacao.h"
 #include "manifests/tela/UCadAgregadoNFTerceiro.h"
@@ -40,6 +42,8 @@ void RegistraFormsRomaneio()
 {
     korv::ui::FormRegistry::add<TFCadRomaneio>();
     korv::ui::FormRegistry::add<TFCadAgregadoRemuneracao>();
+    korv::ui::FormRegistry::add<TFCadAgregadoAgendamento>();
+    korv::ui::FormRegistry::add<TFCadAgregadoAgendamentoArquivos>();
     korv::ui::FormRegistry::add<TFCadAgregadoPagamentoTipo>();
     korv::ui::FormRegistry::add<TFCadAgregadoPagamento>();
     korv::ui::FormRegistry::add<TFCadAgregadoHistoricoPagamento>();

@@ -1313,14 +1313,20 @@ void Dataset::setSort(const QString& sort)
     for (const QString& part : sort.split(QChar(','), Qt::SkipEmptyParts)) {
         QStringList words = part.simplified().split(QChar(' '));
         bool descending = false;
+        // A field's name may hold blanks ("Vl Total"): only a last word ASC or DESC is the direction.
         if (words.size() > 1) {
-            const QString direction = words.takeLast();
-            if (direction.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+            const QString direction = words.last();
+            if (direction.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0) {
                 descending = true;
-            else if (direction.compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0)
-                throw DbError(DbError::Kind::Usage, QStringLiteral("Ordenação inválida: %1").arg(sort));
+                words.removeLast();
+            } else if (direction.compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0) {
+                words.removeLast();
+            }
         }
-        keys.push_back({fieldByName(words.join(QChar(' '))).index(), descending});
+        const Field* field = findField(words.join(QChar(' ')));
+        if (!field)
+            throw DbError(DbError::Kind::Usage, QStringLiteral("Ordenação inválida: %1").arg(sort));
+        keys.push_back({field->index(), descending});
     }
     m_sortText = sort;
     if (isActive())

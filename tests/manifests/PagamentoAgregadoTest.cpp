@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,14 +22,18 @@
 #include <QMessageBox>
 
 #include "FuncaoGlobal/UIniFiles.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBControls.h"
 #include "manifests/modelo/UPagamentoAgregado.h"
+#include "manifests/tela/UCadAgregadoAgendamento.h"
+#include "manifests/tela/UCadAgregadoAgendamentoArquivos.h"
 #include "manifests/tela/UCadAgregadoHistoricoPagamento.h"
 #include "manifests/tela/UCadAgregadoHomologacao.h"
 #include "manifests/tela/UCadAgregadoNFTerceiro.h"
 #include "manifests/tela/UCadAgregadoPagamento.h"
+#include "manifests/tela/UCadMotorista.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
@@ -32,6 +41,8 @@
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
+#include "tests/report/PdfTexto.h"
+#include "tests/report/PreviewPdf.h"
 
 namespace user = korv::ui::user;
 
@@ -53,11 +64,16 @@ public:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        runScript("delete from dbo.pag_agregado; delete from dbo.pag_agregado_pagamento;"
+        runScript("delete from korvelta_check_list.agendamentomotorista_arquivos; delete from dbo.pag_agregado_agendamento_parcela;"
+                  "delete from dbo.pag_agregado_agendamento;"
+                  "delete from dbo.pag_agregado; delete from dbo.pag_agregado_pagamento;"
                   "delete from dbo.romaneioitem where numero_seq >= 9000; delete from dbo.romaneio where numero_seq >= 9000;"
                   "delete from dbo.pag_agregado_remuneracao_vigencia_km_excecao;"
                   "update dbo.pag_agregado_remuneracao_vigencia set tp_franquia = 'D', primeiro_dia_franquia = 0;"
                   "update dbo.veiculo set id_pag_agregado_remuneracao = null;");
+        adminExecute(QStringLiteral("delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel3 in "
+                                    "('Homologação de Remuneração de Veículos', 'Histórico de Remuneração de Veículos')"));
+        direito("Homologação de Remuneração de Veículos", "Visualiza ROLS Korvelta", "S");
     }
     static QDateTime momento(const char* texto)
     {
@@ -293,6 +309,80 @@ TEST_F(PagamentoAgregadoTest, PaymentRunHealthPlanNegativeBalanceHistoryAndRever
     Q_UNUSED(livre);
 }
 
+// Schedule instalments due by the date of payment enter the driver's payment, credits and
+// deductions apart; the ones not yet due, those of a cancelled schedule and those of a driver
+// without pays in the run stay; a reversal gives them back and the next run settles them again.
+TEST_F(PagamentoAgregadoTest, PaymentRunSettlesTheScheduleInstalmentsDueAndTheReversalUnpaysThem)
+{
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    const auto agenda = [&](const char* descricao, const char* cpf, int parcelas, int vl, const char* primeiro, int intervalo,
+                            bool desconto) {
+        return valor("select ret_id_pag_agregado_agendamento from dbo.stored_iae_pag_agregado_agendamento('I', null, :c, :d, "
+                      ":q, :v, :p, :t, :i, null)",
+                      {QLatin1String(cpf), QString::fromUtf8(descricao), parcelas, vl, QDate::fromString(QLatin1String(primeiro), Qt::ISODate),
+                       desconto, intervalo})
+            .toInt();
+    };
+    const int bonus = agenda("bônus de assiduidade", kAgregado, 3, 100, "2026-03-20", 15, false);  // 20/03, 04/04, 19/04
+    const int emprestimo = agenda("EMPRÉSTIMO", kAgregado, 2, 50, "2026-03-01", 15, true);          // 01/03, 16/03
+    const int cancelado = agenda("UNIFORME", kAgregado, 1, 30, "2026-03-01", 0, true);
+    const int outro = agenda("ADIANTAMENTO", kFrota, 1, 70, "2026-03-01", 0, true);
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'UNIFORME', 1, 30, "
+                                  "date '2026-03-01', true, 0, null, null, true, null, null, 'devolvido')"),
+                   {cancelado, QLatin1String(kAgregado)});
+    EXPECT_EQ(valor("select ds_pag_agregado_agendamento || '/' || usua_inclusao from dbo.pag_agregado_agendamento "
+                    "where id_pag_agregado_agendamento = :b", {bonus}).toString(),
+              QStringLiteral("BÔNUS DE ASSIDUIDADE/OPERADOR"));
+
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});  // 205
+    main().execute(QStringLiteral("select dbo.stored_pag_agregado_homologacao(:c, :p, null)"), {QLatin1String(kAgregado), pago});
+    const auto paga = [&] {
+        return korv::db::valueToString(valor(
+            "select r.ret_msg from dbo.stored_pag_agregado_pagamento(date '2026-03-01', date '2026-03-31', 'Todos', '', '', "
+            "'Todos', 'Todos', 'Todos', 'HOMOLOGADO', 0, 'Todos', date '2026-04-05', false, false) r"));
+    };
+    const auto pagas = [&] {
+        return korv::db::valueToString(valor(
+            "select string_agg(dbo.getpagtoagregadoagendamentoqtpagos(id_pag_agregado_agendamento)::text, ',' "
+            "order by id_pag_agregado_agendamento) from dbo.pag_agregado_agendamento"));
+    };
+    ASSERT_EQ(paga(), QString());
+    EXPECT_EQ(pagas(), QStringLiteral("2,2,0,0")) << "due by 05/04; the cancelled one and the driver without pays stay";
+    EXPECT_EQ(valor("select trim_scale(vl_credito) || '/' || trim_scale(vl_desconto) || '/' || trim_scale(vl_total) "
+                    "from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("405/100/305"));
+    EXPECT_EQ(valor("select string_agg(\"Descrição\" || '=' || trim_scale(\"Vl Total\"), ',' order by \"Descrição\") "
+                    "from dbo.stored_pag_agregado_historico_outros(:c, 1)", {QLatin1String(kAgregado)}).toString(),
+              QStringLiteral("BÔNUS DE ASSIDUIDADE - PARCELA 1/3=100,BÔNUS DE ASSIDUIDADE - PARCELA 2/3=100,"
+                             "EMPRÉSTIMO - PARCELA 1/2=-50,EMPRÉSTIMO - PARCELA 2/2=-50"));
+
+    // What was paid keeps its terms: only the description and more instalments may change.
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'X', 3, 120, "
+                                               "date '2026-03-20', false, 15, null)"),
+                                {bonus, QLatin1String(kAgregado)}),
+                 korv::db::DbError);
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'X', 1, 100, "
+                                               "date '2026-03-20', false, 15, null)"),
+                                {bonus, QLatin1String(kAgregado)}),
+                 korv::db::DbError);
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('A', :id, :c, 'bônus', 4, 100, "
+                                  "date '2026-03-20', false, 15, null)"),
+                   {bonus, QLatin1String(kAgregado)});
+    EXPECT_THROW(main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_agendamento('E', :id, :c, 'x', 1, 1, "
+                                               "date '2026-03-20', false, 1, null)"),
+                                {emprestimo, QLatin1String(kAgregado)}),
+                 korv::db::DbError) << "a schedule is never deleted";
+
+    main().execute(QStringLiteral("select * from dbo.stored_iae_pag_agregado_pagamento('E', :c, 1)"), {QLatin1String(kAgregado)});
+    EXPECT_EQ(pagas(), QStringLiteral("0,0,0,0"));
+    ASSERT_EQ(paga(), QString());
+    EXPECT_EQ(pagas(), QStringLiteral("2,2,0,0"));
+    EXPECT_EQ(valor("select trim_scale(vl_total)::text from dbo.pag_agregado_pagamento where not tp_cancelado").toString(),
+              QStringLiteral("305"));
+    Q_UNUSED(outro);
+}
+
 // What each pay status allows on the pay screen, before the database checks it again.
 TEST(PagamentoAgregadoRegras, StatusAllowsActions)
 {
@@ -433,14 +523,16 @@ TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRef
 
     user::click(tela.Alterar);
     user::typeText(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO")), QStringLiteral("Conferido pela base"));
-    tela.CBTPRol->setCurrentText(QStringLiteral("TRANSFERÊNCIA"));
+    EXPECT_EQ(tela.CBTPRol->currentText(), QStringLiteral("Comum"));
+    EXPECT_EQ(tela.CBTPRol->count(), 5);
+    tela.CBTPRol->setCurrentText(QStringLiteral("Contratado"));
     user::click(tela.Gravar);
     ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
-    EXPECT_EQ(valor("select p.observacao_usuario || '/' || o.ds_operacao from dbo.pag_agregado p "
+    EXPECT_EQ(valor("select p.observacao_usuario || '/' || r.tp_oper from dbo.pag_agregado p "
                     "join dbo.romaneio r on r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio "
-                    "join dbo.operacao o using (id_operacao) where p.id_pag_agregado = :p",
+                    "where p.id_pag_agregado = :p",
                     {pago}).toString(),
-              QStringLiteral("Conferido pela base/TRANSFERÊNCIA")) << "the manifest type chosen is saved";
+              QStringLiteral("Conferido pela base/T")) << "the manifest type chosen is saved";
 
     user::click(tela.Alterar);
     EXPECT_FALSE(tela.Edit(QStringLiteral("OBSERVACAO_USUARIO"))->isReadOnly()) << "no manual item yet";
@@ -471,6 +563,95 @@ TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRef
     EXPECT_FALSE(tela.Homologar->isEnabled());
 }
 
+// The clerk's schedule: the driver from the lookup with his name, a new schedule not deducted,
+// files only once it is saved, a cancellation that needs its reason and then freezes the schedule.
+TEST_F(PagamentoAgregadoTelaTest, ScheduleIsCancelledWithAReasonAndCarriesFilesOnceSaved)
+{
+    todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Motorista"), QStringLiteral("Agendamento"));
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    TFCadAgregadoAgendamento tela;
+    tela.show();
+    user::click(tela.Incluir);
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("TP_DESCONTO")).asBoolean(), false);
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("USUA_INCLUSAO")).asString(), QStringLiteral("OPERADOR"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QStringLiteral("11144477735"));
+    user::click(tela.findChild<QAbstractButton*>(QStringLiteral("SB_PesqEstado")));
+    EXPECT_EQ(tela.EdtNomeMotorista->text(), QStringLiteral("ANTONIO PEREIRA LIMA"));
+    user::typeText(tela.Edit(QStringLiteral("DS_PAG_AGREGADO_AGENDAMENTO")), QStringLiteral("empréstimo pessoal"));
+    user::typeText(tela.Edit(QStringLiteral("QT_PARCELAS")), QStringLiteral("4"));
+    user::typeText(tela.Edit(QStringLiteral("VL_PARCELA")), QStringLiteral("125,50"));
+    tela.Qry->fieldByName(QStringLiteral("DT_PRIMEIRO_PAGTO")).setValue(QDate(2026, 4, 1));
+    user::typeText(tela.Edit(QStringLiteral("INTERVALO_DIAS_ENTRE_PARCELAS")), QStringLiteral("30"));
+    hook.clear();
+    EXPECT_EQ(tela.btnAttachClick(), nullptr) << "no files before the schedule is saved";
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Grave o agendamento antes de vincular arquivos.")));
+    user::click(tela.Gravar);
+    ASSERT_EQ(tela.Qry->state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    const int id = tela.Qry->fieldByName(QStringLiteral("ID_PAG_AGREGADO_AGENDAMENTO")).asInteger();
+    EXPECT_EQ(valor("select cpf_motorista || '/' || ds_pag_agregado_agendamento || '/' || qt_parcelas || 'x' || "
+                    "trim_scale(vl_parcela) || '/' || dt_primeiro_pagto || '/' || intervalo_dias_entre_parcelas || '/' || "
+                    "tp_desconto || '/' || cancelado from dbo.pag_agregado_agendamento where id_pag_agregado_agendamento = :i",
+                    {id}).toString(),
+              QStringLiteral("11144477735/EMPRÉSTIMO PESSOAL/4x125.5/2026-04-01/30/false/false"));
+    EXPECT_FALSE(tela.btnAttach->isEnabled()) << "the file button follows the editing controls";
+
+    // Files: the path must be given and exist; the bare name is kept with its observation.
+    user::click(tela.Alterar);
+    ASSERT_TRUE(tela.btnAttach->isEnabled());
+    TFCadAgregadoAgendamentoArquivos* arquivos = tela.btnAttachClick();
+    ASSERT_NE(arquivos, nullptr);
+    EXPECT_EQ(arquivos->LblAgendamento->text(), QString::number(id));
+    auto* local = arquivos->findChild<QLineEdit*>(QStringLiteral("edtLocArq"));
+    ASSERT_NE(local, nullptr);
+    QDir().mkpath(pasta.filePath(QStringLiteral("docs")));
+    QFile contrato(pasta.filePath(QStringLiteral("docs/contrato.pdf")));
+    ASSERT_TRUE(contrato.open(QIODevice::WriteOnly));
+    contrato.write("%PDF-contrato");
+    contrato.close();
+    for (const auto& [caminho, recusa] : {std::pair{QStringLiteral("  "), QStringLiteral("Informe o arquivo a ser vinculado!")},
+                                          std::pair{pasta.filePath(QStringLiteral("nada.pdf")), QStringLiteral("Arquivo não encontrado!")}}) {
+        hook.clear();
+        user::click(arquivos->Incluir);
+        user::typeText(local, caminho);
+        user::click(arquivos->Gravar);
+        EXPECT_TRUE(mensagens().contains(recusa)) << mensagens().toStdString();
+        user::click(arquivos->Cancelar);
+    }
+    user::click(arquivos->Incluir);
+    user::typeText(local, contrato.fileName());
+    user::typeText(arquivos->findChild<QLineEdit*>(QStringLiteral("DbEdt_Observacao")), QStringLiteral("Contrato assinado"));
+    user::click(arquivos->Gravar);
+    EXPECT_EQ(valor("select id_agendamento || ':' || ole_filename || ':' || observacao || ':' || octet_length(ole_doc) "
+                    "from korvelta_check_list.agendamentomotorista_arquivos").toString(),
+              QString::number(id) + QStringLiteral(":contrato.pdf:Contrato assinado:13"));
+    user::click(arquivos->Excluir);
+    EXPECT_EQ(valor("select count(*) from korvelta_check_list.agendamentomotorista_arquivos").toInt(), 0) << "removed at once";
+    arquivos->close();
+    user::click(tela.Cancelar);
+
+    // Cancelling: no reason, nothing changes; with one, the schedule is cancelled and frozen.
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma Cancelamento?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), int(QDialog::Rejected));
+    user::click(tela.Excluir);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Para cancelar é obrigatório informar justificativa")));
+    EXPECT_EQ(valor("select cancelado from dbo.pag_agregado_agendamento").toBool(), false);
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma Cancelamento?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        dynamic_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("Quitado em dinheiro"));
+        return int(QDialog::Accepted);
+    });
+    user::click(tela.Excluir);
+    EXPECT_EQ(valor("select cancelado || '/' || usua_cancelamento || '/' || justificativa_cancelamento || '/' || "
+                    "(dt_cancelamento is not null) || '/' || qt_parcelas from dbo.pag_agregado_agendamento").toString(),
+              QStringLiteral("true/OPERADOR/Quitado em dinheiro/true/4"));
+    EXPECT_TRUE(tela.Controle(QStringLiteral("CANCELADO"))->property("checked").toBool());
+    EXPECT_FALSE(tela.Alterar->isEnabled());
+    EXPECT_FALSE(tela.Excluir->isEnabled());
+}
+
 TEST_F(PagamentoAgregadoTelaTest, HistoryShowsADriversPaymentsAndReversesOneOnlyWithTheRight)
 {
     const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80});
@@ -488,6 +669,16 @@ TEST_F(PagamentoAgregadoTelaTest, HistoryShowsADriversPaymentsAndReversesOneOnly
     EXPECT_EQ(tela->QryPagto->recordCount(), 1);
     EXPECT_EQ(tela->QryItens->recordCount(), 1) << "the manifest paid";
     EXPECT_FALSE(tela->BtnEstornar->isEnabled()) << "without Autoriza Estorno";
+    ASSERT_TRUE(tela->BtnImprimir->isEnabled()) << "printing needs no right";
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("extrato.pdf"));
+    bool mostrado = false;
+    reporttest::exportaPreviewPara(hook, pdf, mostrado);
+    user::click(tela->BtnImprimir);
+    ASSERT_TRUE(mostrado) << mensagens().toStdString();
+    const QString extrato = reporttest::linhasDoPdf(pdf).join(QLatin1Char('\n'));
+    for (const char* esperado : {"PAGAMENTO DE AGREGADO - ANTONIO PEREIRA LIMA - ID 1", "ROL 9000", "Total do pagamento: R$ 205,00"})
+        EXPECT_TRUE(extrato.contains(QString::fromUtf8(esperado))) << esperado << "\n" << extrato.toStdString();
 
     direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(kAgregado));
@@ -544,6 +735,140 @@ TEST_F(PagamentoAgregadoTelaTest, ServiceInvoicesOfARunMustAllBeFilledToLeave)
               QStringLiteral("NF-76,NF-77"));
 }
 
+// The summary per driver: days worked, daily rates, the averages per day and the values per
+// operation of his pays; sorting by a title; the driver's lookup bringing his plate, category and
+// kind; the category filter; a paid selection only consulted; the driver's screen on a double click.
+TEST_F(PagamentoAgregadoTelaTest, DeskSummaryAveragesPerDayValuesPerOperationAndItsLookups)
+{
+    liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80, 3});   // 205
+    liquida({"2026-03-11 08:00", "2026-03-11 12:00", 150, 5});  // 265
+    runScript("update dbo.romaneioitem set peso = 10 where numero_seq >= 9000;"
+              "update dbo.veiculo set id_categoria = 2, cnpj_cpf = '11144477735', ativo = 'S' where placa = 'KVT2B34'");
+    auto* tela = new TFCadAgregadoHomologacao;
+    tela->show();
+    user::typeText(tela->DataIni, QStringLiteral("01032026"));
+    user::typeText(tela->Datafim, QStringLiteral("31032026"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(kAgregado));
+    user::click(tela->BtnPesqCPF);
+    EXPECT_EQ(tela->EdtPlaca->text() + QLatin1Char('/') + tela->EdtModelo->text() + QLatin1Char('/') + tela->CBVinculo->currentText(),
+              QStringLiteral("KVT2B34/VAN/AGREGADO"));
+    user::click(tela->btnLocConsulta);
+    ASSERT_EQ(tela->QryResumo->recordCount(), 1) << mensagens().toStdString();
+    QStringList figuras;
+    for (const char* coluna : {"Vl Total", "DiasUteis", "Qtd_diarias", "QTDE Rols", "Kg", "Ent", "Col", "% WAP", "Km Rod", "Hr Trab",
+                               "Vl Kg", "Vl Op", "Vl Km", "DIÁRIA", "St Liberado"})
+        figuras << QString::fromUtf8(coluna) + QLatin1Char('=') +
+                       tela->QryResumo->fieldByName(QString::fromUtf8(coluna)).asCurrency().toText(4);
+    EXPECT_EQ(figuras.join(QLatin1Char(' ')),
+              QStringLiteral("Vl Total=470,0000 DiasUteis=2,0000 Qtd_diarias=2,0000 QTDE Rols=2,0000 Kg=40,0000 Ent=4,0000 "
+                             "Col=0,0000 % WAP=0,8000 Km Rod=115,0000 Hr Trab=4,0000 Vl Kg=5,8750 Vl Op=58,7500 "
+                             "Vl Km=2,0435 DIÁRIA=235,0000 St Liberado=2,0000"));
+    EXPECT_EQ(tela->grdResumo->column(6).title, QStringLiteral("Dias Úteis"));
+    EXPECT_EQ(tela->grdResumo->column(9).titleColor, QColor(Qt::darkRed));
+    EXPECT_EQ(tela->grdResumo->column(19).titleColor, QColor(Qt::darkGreen));
+
+    // Two drivers: a title sorts ascending, then descending.
+    runScript("update dbo.veiculo set id_pag_agregado_remuneracao = 1 where placa = 'KVT1A23'");
+    liquida({"2026-03-12 08:00", "2026-03-12 12:00", 50}, kFrota, "KVT1A23");
+    tela->EdtPlaca->clear();
+    tela->EdtCPF->clear();
+    tela->CBVinculo->setCurrentIndex(0);
+    user::click(tela->btnLocConsulta);
+    ASSERT_EQ(tela->QryResumo->recordCount(), 2);
+    const auto primeiro = [&] {
+        tela->QryResumo->first();
+        return tela->QryResumo->fieldByName(QStringLiteral("CPF")).asString();
+    };
+    for (const char* esperado : {kFrota, kAgregado}) {
+        tela->grdResumoTitleClick(4);  // "Vl Total"
+        EXPECT_EQ(primeiro(), QLatin1String(esperado));
+    }
+
+    // The category chosen filters; none chosen clears the filter.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("5"));
+    user::click(tela->BitBtn1);
+    EXPECT_EQ(tela->EdtModelo->text(), QStringLiteral("CARRETA")) << mensagens().toStdString();
+    user::click(tela->btnLocConsulta);
+    EXPECT_EQ(tela->QryResumo->recordCount(), 0);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("5"), true);
+    user::click(tela->BitBtn1);
+    EXPECT_EQ(tela->EdtModelo->text(), QString());
+    user::click(tela->btnLocConsulta);
+    EXPECT_EQ(tela->QryResumo->recordCount(), 2);
+
+    // Paid pays are consulted only.
+    tela->CBStatus->setCurrentText(QStringLiteral("PAGO"));
+    tela->CBStatusChange();
+    EXPECT_FALSE(tela->RGFopag->isEnabled() || tela->btnSalvar->isEnabled() || tela->SpeedButton2->isEnabled());
+    tela->CBStatus->setCurrentText(QStringLiteral("Todos"));
+    tela->CBStatusChange();
+    EXPECT_TRUE(tela->btnSalvar->isEnabled() && tela->SpeedButton2->isEnabled());
+    EXPECT_FALSE(tela->RGFopag->isEnabled()) << "no payment right";
+
+    tela->QryResumo->first();
+    tela->grdResumoDblClick();
+    auto* motorista = qobject_cast<TFCadMotorista*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr);
+    const auto telas = QApplication::topLevelWidgets();
+    auto it = std::find_if(telas.begin(), telas.end(), [](QWidget* w) { return qobject_cast<TFCadMotorista*>(w); });
+    ASSERT_NE(it, telas.end());
+    motorista = qobject_cast<TFCadMotorista*>(*it);
+    EXPECT_EQ(motorista->Qry->fieldByName(QStringLiteral("CPF")).asString(), tela->QryResumo->fieldByName(QStringLiteral("CPF")).asString());
+    EXPECT_TRUE(motorista->windowFlags() & Qt::WindowStaysOnTopHint);
+    motorista->close();
+    tela->close();
+}
+
+// A manifest of the VEV WEB system done pays its driver from its own figures; the pay shows its
+// status and types, its type changes there, and the desk shows it only with "Visualiza ROLS VEV".
+TEST_F(PagamentoAgregadoTelaTest, VevManifestDonePaysItsDriverSeenOnlyWithTheVevRight)
+{
+    runScript("delete from vev.tbdromaneio;"
+              "insert into vev.tbdromaneio (id_grupo, cd_romaneio, id_tpromaneio, cpf_motorista, placa, dt_emissao, dt_chegada, "
+              "km_inicial, km_final, qt_operacoes, qt_operacoes_realizadas) values "
+              "(10, 7001, 1, '11144477735', 'KVT2B34', '2026-03-10 08:00', '2026-03-10 15:00', 1000, 1140, 24, 22)");
+    EXPECT_EQ(valor("select count(*) from dbo.pag_agregado").toInt(), 0) << "nothing before it is done";
+    runScript("update vev.tbdromaneio set id_status = 2 where cd_romaneio = 7001");
+    const qint64 pago = valor("select id_pag_agregado from dbo.pag_agregado where id_sistema = 2").toLongLong();
+    ASSERT_GT(pago, 0);
+    // 140 km, 40 beyond the franchise; 22 operations fall in the band 21-40.
+    EXPECT_EQ(itens(pago), QStringLiteral("1=40x1.2 3=1x180 7=1x25 8=1x40 total 293"));
+    EXPECT_EQ(valor("select dbo.getstatusrolibmweb(10, 7001) || '/' || dbo.getstatusrolibmweb(10, 1)").toString(),
+              QStringLiteral("EFETUADO/"));
+
+    TFCadAgregadoPagamento pagamento;
+    pagamento.show();
+    pagamento.AbrePagamento(pago);
+    EXPECT_EQ(pagamento.Qry->fieldByName(QStringLiteral("STATUS_ROL")).asString() + QLatin1Char('/') +
+                  pagamento.Qry->fieldByName(QStringLiteral("SISTEMA")).asString(),
+              QStringLiteral("EFETUADO/VEV WEB"));
+    EXPECT_EQ(pagamento.CBTPRol->currentText(), QStringLiteral("1 - DISTRIBUIÇÃO"));
+    user::click(pagamento.Alterar);
+    pagamento.CBTPRol->setCurrentText(QStringLiteral("3 - TRANSFERÊNCIA"));
+    user::click(pagamento.Gravar);
+    EXPECT_EQ(valor("select id_tpromaneio from vev.tbdromaneio where cd_romaneio = 7001").toInt(), 3) << mensagens().toStdString();
+
+    const auto resumo = [&](const char* filial, const char* tipo) {
+        return valor("select count(*) from dbo.stored_pag_agregado_pesquisa_homologacao(date '2026-03-01', date '2026-03-31', "
+                     ":f, '', '', 'Todos', 'Todos', :t, 'Todos', 0, 'Todos')",
+                     {QString::fromUtf8(filial), QString::fromUtf8(tipo)})
+            .toInt();
+    };
+    direito("Homologação de Remuneração de Veículos", "Visualiza Todas as Filiais", "S");
+    EXPECT_EQ(resumo("Todos", "Todos"), 0) << "without the VEV right";
+    direito("Homologação de Remuneração de Veículos", "Visualiza ROLS VEV", "S");
+    EXPECT_EQ(resumo("Todos", "Todos"), 1);
+    EXPECT_EQ(resumo("SPO", "3 - TRANSFERÊNCIA (VEV)"), 1);
+    EXPECT_EQ(resumo("BHZ", "Todos"), 0) << "another VEV branch";
+    EXPECT_EQ(resumo("Todos", "1 - DISTRIBUIÇÃO (VEV)"), 0);
+    EXPECT_EQ(resumo("Todos", "Comum"), 0) << "a type of this system's manifests";
+
+    auto* tela = new TFCadAgregadoHomologacao;
+    tela->show();
+    EXPECT_EQ(tela->CBSistema->count(), 3);
+    EXPECT_GE(tela->CBTPRol->findText(QStringLiteral("4 - DEDICADO (VEV)")), 6) << "after this system's five types";
+    tela->close();
+}
+
 TEST_F(PagamentoAgregadoTelaTest, DeskHomologatesAllAsksOnAZeroPayAndPaysTheHomologated)
 {
     const qint64 zerado = liquida({"2025-12-20 08:00", "2025-12-20 12:00", 80});
@@ -590,6 +915,21 @@ TEST_F(PagamentoAgregadoTelaTest, DeskHomologatesAllAsksOnAZeroPayAndPaysTheHomo
               QStringLiteral("470/2026-04-05"));
     EXPECT_EQ(tela->CBStatus->currentText(), QStringLiteral("PAGO"));
     EXPECT_FALSE(tela->CBStatus->isEnabled());
+    EXPECT_TRUE(tela->ImprimirRPDI->isVisible() && tela->ImprimirRPAs->isVisible()) << "the receipts of paid pays";
+    EmiteCredencialWeb(1, QStringLiteral("OPERADOR"), QStringLiteral("sessao"));
+    QTemporaryDir pasta;
+    for (const auto& [acao, esperados] :
+         {std::pair{tela->ImprimirRPDI, QStringList{"RPDI - RELAÇÃO DE PAGAMENTOS DE MOTORISTAS", "ANTONIO PEREIRA LIMA", "470,00"}},
+          std::pair{tela->ImprimirRPAs, QStringList{"RECIBO DE PAGAMENTO A AUTÔNOMO - RPA", "470,00", "(2 ROLs)"}}}) {
+        const QString pdf = pasta.filePath(acao->objectName() + QStringLiteral(".pdf"));
+        bool mostrado = false;
+        reporttest::exportaPreviewPara(hook, pdf, mostrado);
+        acao->trigger();
+        ASSERT_TRUE(mostrado) << mensagens().toStdString();
+        const QString texto = reporttest::linhasDoPdf(pdf).join(QLatin1Char('\n'));
+        for (const QString& esperado : esperados)
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    }
     Q_UNUSED(zerado);
     ArquivoIni(ArquivoIniGrades()).grava(QStringLiteral("FCadAgregadoHomologacao_1.GrdDetND"), QStringLiteral("ROL"),
                                          QStringLiteral("1"));

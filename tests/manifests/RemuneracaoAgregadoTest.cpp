@@ -69,7 +69,7 @@ TEST_F(RemuneracaoAgregadoTest, TableIsSavedWithItsModelAndCategoryOnlyWithADesc
     tela.PageControl->setCurrentIndex(1);
     EXPECT_EQ(tela.PageControl->currentIndex(), 0) << "a table being typed has no validities yet";
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesModeloVeiculo"), QStringLiteral("VW8"));
-    user::click(&tela, QStringLiteral("SB_Pesq_SIG_MODELOVEICULO"));
+    user::click(&tela, QStringLiteral("SB_PesqModelo"));
     auto* categoria = tela.findChild<QComboBox*>(QStringLiteral("DBLCB_Categoria"));
     ASSERT_TRUE(categoria);
     user::typeText(categoria, QStringLiteral("VAN"));

@@ -147,7 +147,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "ordem_abastecimento.cpf_proprietario",  // drivers and vehicle owners of fuel orders
         "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",  // drivers of a corrected manifest
         "pag_agregado.cpf_motorista", "pag_agregado_item.cpf_motorista",    // drivers paid per manifest
-        "pag_agregado_pagamento.cpf_motorista",
+        "pag_agregado_pagamento.cpf_motorista", "pag_agregado_agendamento.cpf_motorista",
+        "pag_agregado_agendamento_parcela.cpf_motorista",  // drivers' pay schedules
         "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
         "nfe_recebida.cnpj_emitente", "nfe_recebida.cnpj_destinatario",   // parties of NF-e received from outside
         "coleta_log.cod_cnpj_cpf_remetente", "cnpj_emissao_impedida_hist.cod_cnpj_cpf",  // history

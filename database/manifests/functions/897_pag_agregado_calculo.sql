@@ -127,6 +127,7 @@ language plpgsql as $$
 declare
   p dbo.pag_agregado;
   r dbo.romaneio;
+  w vev.tbdromaneio;
   m dbo.motorista;
   v dbo.pag_agregado_remuneracao_vigencia;
   remuneracao integer;
@@ -148,8 +149,25 @@ declare
   obs text;
 begin
   select * into p from dbo.pag_agregado x where x.id_pag_agregado = pagamento for update;
-  select * into r from dbo.romaneio x
-   where x.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and x.numero_seq = p.cod_romaneio;
+  if p.id_sistema = 1 then
+    select * into r from dbo.romaneio x
+     where x.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and x.numero_seq = p.cod_romaneio;
+    operacoes := (select count(*) from dbo.romaneioitem i
+                   where i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq
+                     and i.realizada = 'S');
+  else
+    -- A VEV WEB manifest: its figures in the places this system's manifest keeps them.
+    select * into w from vev.tbdromaneio x where x.id_grupo = p.cod_grupo_empresa_romaneio and x.cd_romaneio = p.cod_romaneio;
+    r.cod_grp_emp_origem := w.id_grupo;
+    r.numero_seq := w.cd_romaneio;
+    r.emissao := w.dt_emissao;
+    r.dt_chegada := w.dt_chegada;
+    r.placa := w.placa;
+    r.odom_inicial := w.km_inicial;
+    r.odom_final := w.km_final;
+    r.tp_rol := case when w.tp_viagem then 'V' else 'R' end;
+    operacoes := coalesce(w.qt_operacoes_realizadas, 0);
+  end if;
   select * into m from dbo.motorista x where x.cpf = p.cpf_motorista;
   dia := coalesce(r.emissao, p.dt_emissao_rol)::date;
   remuneracao := coalesce(m.id_pag_agregado_remuneracao,
@@ -159,9 +177,6 @@ begin
 
   delete from dbo.pag_agregado_item i where i.id_pag_agregado = pagamento and i.automatico = 1;
 
-  operacoes := (select count(*) from dbo.romaneioitem i
-                 where i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq
-                   and i.realizada = 'S');
   km_rol := greatest(coalesce(r.odom_final - r.odom_inicial, 0), 0);
   horas := coalesce(round(extract(epoch from (r.dt_chegada - r.emissao)) / 3600.0, 2), 0);
   horas := greatest(horas, 0);
@@ -181,6 +196,7 @@ begin
   select max(e.qtd_km) into km_excecao
     from dbo.pag_agregado_remuneracao_vigencia_km_excecao e
    where e.id_pag_agregado_remuneracao_vigencia = v.id_pag_agregado_remuneracao_vigencia
+     and p.id_sistema = 1
      and exists (select 1 from dbo.romaneioitem i
                   where i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq
                     and e.cod_cnpj_cpf in (i.cnpj_rem_dest, i.cnpj_dest));
@@ -253,34 +269,49 @@ begin
 end;
 $$;
 
--- The pay of a liquidated manifest: created liberated ("L") for its driver when the driver or the
--- vehicle has a remuneration table; a manifest already paid keeps its pay.
-create function dbo.pag_agregado_gera_do_romaneio(grupo integer, numero integer)
+-- The pay of a manifest done, of this system (1) or of the VEV WEB system (2): created liberated
+-- ("L") for its driver when the driver or the vehicle has a remuneration table; a manifest already
+-- paid keeps its pay.
+create function dbo.pag_agregado_gera(sistema smallint, grupo integer, numero integer, motorista varchar, chapa varchar,
+                                      emissao timestamp)
 returns bigint
 language plpgsql as $$
 declare
-  r dbo.romaneio;
   novo bigint;
 begin
-  select * into r from dbo.romaneio x where x.cod_grp_emp_origem = grupo and x.numero_seq = numero;
-  if not found or coalesce(btrim(r.cpf_motorista), '') = '' then
+  if coalesce(btrim(motorista), '') = '' then
     return null;
   end if;
-  if not exists (select 1 from dbo.motorista m where m.cpf = btrim(r.cpf_motorista) and m.id_pag_agregado_remuneracao is not null)
-     and not exists (select 1 from dbo.veiculo v where v.placa = btrim(r.placa) and v.id_pag_agregado_remuneracao is not null) then
+  if not exists (select 1 from dbo.motorista m where m.cpf = btrim(motorista) and m.id_pag_agregado_remuneracao is not null)
+     and not exists (select 1 from dbo.veiculo v where v.placa = btrim(chapa) and v.id_pag_agregado_remuneracao is not null) then
     return null;
   end if;
   insert into dbo.pag_agregado (cpf_motorista, cod_grupo_empresa_romaneio, cod_romaneio, id_sistema, placa_veiculo,
                                 modelo_veiculo, status, dt_emissao_rol, usua_inclusao)
-  select btrim(r.cpf_motorista), r.cod_grp_emp_origem, r.numero_seq, 1, btrim(r.placa), v.sig_modeloveiculo, 'L',
-         r.emissao, left(dbo.getusuariosessao(), 10)
-    from (select 1) um left join dbo.veiculo v on v.placa = btrim(r.placa)
+  select btrim(motorista), pag_agregado_gera.grupo, pag_agregado_gera.numero, pag_agregado_gera.sistema, btrim(chapa),
+         v.sig_modeloveiculo, 'L', pag_agregado_gera.emissao,
+         left(dbo.getusuariosessao(), 10)
+    from (select 1) um left join dbo.veiculo v on v.placa = btrim(chapa)
   on conflict (id_sistema, cod_grupo_empresa_romaneio, cod_romaneio, cpf_motorista) do nothing
   returning id_pag_agregado into novo;
   if novo is not null then
     perform dbo.pag_agregado_calcula(novo, coalesce(dbo.getusuariosessao(), 'SISTEMA'));
   end if;
   return novo;
+end;
+$$;
+
+create function dbo.pag_agregado_gera_do_romaneio(grupo integer, numero integer)
+returns bigint
+language plpgsql as $$
+declare
+  r dbo.romaneio;
+begin
+  select * into r from dbo.romaneio x where x.cod_grp_emp_origem = grupo and x.numero_seq = numero;
+  if not found then
+    return null;
+  end if;
+  return dbo.pag_agregado_gera(1::smallint, grupo, numero, r.cpf_motorista, r.placa, r.emissao);
 end;
 $$;
 
@@ -296,6 +327,20 @@ $$;
 create trigger romaneio_liquidado_pag_agregado after update of status on dbo.romaneio
   for each row when (new.status = 'E' and old.status is distinct from 'E')
   execute function dbo.romaneio_liquidado_gera_pag_agregado();
+
+-- A VEV WEB manifest done ("EFETUADO", status 2) pays its driver as this system's liquidation does.
+create function dbo.romaneio_vev_efetuado_gera_pag_agregado()
+returns trigger
+language plpgsql as $$
+begin
+  perform dbo.pag_agregado_gera(2::smallint, new.id_grupo, new.cd_romaneio, new.cpf_motorista, new.placa, new.dt_emissao);
+  return null;
+end;
+$$;
+
+create trigger romaneio_vev_efetuado_pag_agregado after insert or update of id_status on vev.tbdromaneio
+  for each row when (new.id_status = 2)
+  execute function dbo.romaneio_vev_efetuado_gera_pag_agregado();
 
 -- Computes a liberated or recalculated pay again: its automatic items are replaced, the manual
 -- ones stay, and the pay becomes recalculated ("R").

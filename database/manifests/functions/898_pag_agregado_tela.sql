@@ -47,32 +47,42 @@ begin
 end;
 $$;
 
--- The manifest types a pay may name: the operations of this system's manifests.
+-- The manifest types a pay may name: those of this system's manifests (`romaneio.tp_oper`) or,
+-- for any other system, the VEV WEB types ("id - description").
 create function dbo.stored_pag_agregado_tp_rol(id_sistema smallint)
 returns table (tipo_rol varchar(255))
 language sql stable as $$
-  select o.ds_operacao::varchar(255) from dbo.operacao o where stored_pag_agregado_tp_rol.id_sistema = 1
-   order by o.ds_operacao
+  (select dbo.pag_agregado_tipo_rol_palavra(l) from unnest(array['C', 'A', 'E', 'T', 'D']) with ordinality u(l, n)
+    where stored_pag_agregado_tp_rol.id_sistema = 1 order by n)
+  union all
+  (select dbo.pag_agregado_tipo_rol_vev(t) from vev.tbdromaneiotipo t
+    where stored_pag_agregado_tp_rol.id_sistema <> 1 order by t.id_tpromaneio)
 $$;
 
 create function dbo.stored_pag_agregado_tp_rol_selecionado(cod_grupo_empresa_romaneio integer, cod_romaneio integer,
                                                           id_sistema smallint)
 returns table (tipo_rol varchar(255))
 language sql stable as $$
-  select o.ds_operacao::varchar(255) from dbo.romaneio r join dbo.operacao o on o.id_operacao = r.id_operacao
+  select dbo.pag_agregado_tipo_rol_palavra(r.tp_oper) from dbo.romaneio r
    where stored_pag_agregado_tp_rol_selecionado.id_sistema = 1
      and r.cod_grp_emp_origem = stored_pag_agregado_tp_rol_selecionado.cod_grupo_empresa_romaneio
      and r.numero_seq = stored_pag_agregado_tp_rol_selecionado.cod_romaneio
+  union all
+  select dbo.pag_agregado_tipo_rol_vev(t) from vev.tbdromaneio r join vev.tbdromaneiotipo t using (id_tpromaneio)
+   where stored_pag_agregado_tp_rol_selecionado.id_sistema <> 1
+     and r.id_grupo = stored_pag_agregado_tp_rol_selecionado.cod_grupo_empresa_romaneio
+     and r.cd_romaneio = stored_pag_agregado_tp_rol_selecionado.cod_romaneio
 $$;
 
--- Changes the manifest's type for its pay (the right "Altera Tipo de Romaneio"); the type is an
--- operation by its description.
+-- Changes the manifest's type for its pay (the right "Altera Tipo de Romaneio"): a type word of
+-- this system's manifests, or "id - description" of a VEV WEB type.
 create function dbo.stored_pag_agregado_altera_tipo_rol(cpf_motorista varchar(11), cod_grupo_empresa_romaneio integer,
                                                        cod_romaneio integer, id_sistema smallint, tipo_rol varchar(255))
 returns void
 language plpgsql as $$
 declare
-  operacao integer;
+  letra varchar(1);
+  tipo_vev integer;
 begin
   perform dbo.exige_usuario();
   if not dbo.pag_agregado_direito('Remuneração de Veículos', 'Altera Tipo de Romaneio') then
@@ -86,14 +96,24 @@ begin
                     and p.status not in ('C', 'P', 'B')) then
     raise exception 'Pagamento não cadastrado(a) ou sem alterações permitidas.';
   end if;
-  select o.id_operacao into operacao from dbo.operacao o
-   where upper(o.ds_operacao) = upper(btrim(stored_pag_agregado_altera_tipo_rol.tipo_rol));
-  if operacao is null then
-    raise exception 'Tipo de romaneio não cadastrado: %.', stored_pag_agregado_altera_tipo_rol.tipo_rol;
+  if stored_pag_agregado_altera_tipo_rol.id_sistema = 1 then
+    letra := dbo.pag_agregado_tipo_rol_letra(tipo_rol);
+    if letra is null then
+      raise exception 'Tipo de romaneio não cadastrado: %.', stored_pag_agregado_altera_tipo_rol.tipo_rol;
+    end if;
+    update dbo.romaneio r set tp_oper = letra
+     where r.cod_grp_emp_origem = stored_pag_agregado_altera_tipo_rol.cod_grupo_empresa_romaneio
+       and r.numero_seq = stored_pag_agregado_altera_tipo_rol.cod_romaneio and r.tp_oper is distinct from letra;
+  else
+    select t.id_tpromaneio into tipo_vev from vev.tbdromaneiotipo t
+     where dbo.pag_agregado_tipo_rol_vev(t) = btrim(stored_pag_agregado_altera_tipo_rol.tipo_rol);
+    if tipo_vev is null then
+      raise exception 'Tipo de romaneio não cadastrado: %.', stored_pag_agregado_altera_tipo_rol.tipo_rol;
+    end if;
+    update vev.tbdromaneio r set id_tpromaneio = tipo_vev
+     where r.id_grupo = stored_pag_agregado_altera_tipo_rol.cod_grupo_empresa_romaneio
+       and r.cd_romaneio = stored_pag_agregado_altera_tipo_rol.cod_romaneio;
   end if;
-  update dbo.romaneio r set id_operacao = operacao
-   where r.cod_grp_emp_origem = stored_pag_agregado_altera_tipo_rol.cod_grupo_empresa_romaneio
-     and r.numero_seq = stored_pag_agregado_altera_tipo_rol.cod_romaneio;
 end;
 $$;
 
@@ -253,6 +273,17 @@ language sql stable as $$
    where stored_pag_agregado_informacoes_complementares.id_sistema = 1
      and r.cod_grp_emp_origem = stored_pag_agregado_informacoes_complementares.cod_grupo_empresa_romaneio
      and r.numero_seq = stored_pag_agregado_informacoes_complementares.cod_romaneio
+  union all
+  select 0, w.qt_operacoes,
+         case when w.qt_operacoes > 0 then round(100.0 * w.qt_operacoes_realizadas / w.qt_operacoes, 2) else 0 end,
+         0::numeric(19,4), 0::numeric(19,2),
+         case when w.dt_chegada is null then null
+              else to_char(justify_hours(w.dt_chegada - w.dt_emissao), 'HH24:MI')::varchar(5) end,
+         w.dt_chegada, null::timestamp, 0::numeric(19,2)
+    from vev.tbdromaneio w
+   where stored_pag_agregado_informacoes_complementares.id_sistema <> 1
+     and w.id_grupo = stored_pag_agregado_informacoes_complementares.cod_grupo_empresa_romaneio
+     and w.cd_romaneio = stored_pag_agregado_informacoes_complementares.cod_romaneio
 $$;
 
 -- The word of a pay status letter (empty for any other letter).

@@ -1,6 +1,21 @@
 -- The payment runs of contracted drivers' pays, their reversal, the history of a driver's
 -- payments and the service invoice number of a payment.
 
+-- What the session's user may see on the homologation desk: this system's manifests ("Visualiza
+-- ROLS Korvelta"), the VEV WEB system's ("Visualiza ROLS VEV"), every branch ("Visualiza Todas as
+-- Filiais") or only those of his company group. One row; the searches read it once.
+create function dbo.pag_agregado_visao(out korvelta boolean, out vev boolean, out todas boolean, out grupo integer)
+language plpgsql stable as $$
+begin
+  korvelta := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza ROLS Korvelta');
+  vev := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza ROLS VEV');
+  todas := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza Todas as Filiais');
+  if not todas then
+    select i.cod_grupoempresa into grupo from dbo.exige_identidade() i;
+  end if;
+end;
+$$;
+
 -- Whether a pay matches the filters of the homologation desk ("Todos", empty or 0: any).
 create function dbo.pag_agregado_no_filtro(p dbo.pag_agregado, dt_inicial date, dt_final date, filial varchar,
                                            placa varchar, cpf_motorista varchar, departamento varchar,
@@ -9,8 +24,10 @@ returns boolean
 language sql stable as $$
   select p.dt_emissao_rol >= pag_agregado_no_filtro.dt_inicial and p.dt_emissao_rol < pag_agregado_no_filtro.dt_final + 1
      and (coalesce(pag_agregado_no_filtro.filial, '') in ('', 'Todos')
-          or exists (select 1 from dbo.grupoempresa g where g.codigo = p.cod_grupo_empresa_romaneio
-                        and upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial))))
+          or exists (select 1 from dbo.pag_agregado_grupo g where upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial))
+                        and case when p.id_sistema = 1 then g.id_korvelta else g.id_vev end = p.cod_grupo_empresa_romaneio)
+          or (p.id_sistema = 1 and exists (select 1 from dbo.grupoempresa g where g.codigo = p.cod_grupo_empresa_romaneio
+                                              and upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial)))))
      and (coalesce(btrim(pag_agregado_no_filtro.placa), '') = '' or p.placa_veiculo = upper(btrim(pag_agregado_no_filtro.placa)))
      and (coalesce(btrim(pag_agregado_no_filtro.cpf_motorista), '') = '' or p.cpf_motorista = btrim(pag_agregado_no_filtro.cpf_motorista))
      and (coalesce(pag_agregado_no_filtro.departamento, '') in ('', 'Todos')
@@ -18,9 +35,14 @@ language sql stable as $$
                         and m.cen_codigo::text = btrim(split_part(pag_agregado_no_filtro.departamento, ' - ', 1))))
      and (coalesce(pag_agregado_no_filtro.sistema, '') in ('', 'Todos') or (upper(pag_agregado_no_filtro.sistema) = 'KORVELTA') = (p.id_sistema = 1))
      and (coalesce(pag_agregado_no_filtro.tp_rol, '') in ('', 'Todos')
-          or exists (select 1 from dbo.romaneio r join dbo.operacao o using (id_operacao)
-                      where r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
-                        and upper(o.ds_operacao) = upper(btrim(pag_agregado_no_filtro.tp_rol))))
+          or (p.id_sistema = 1
+              and exists (select 1 from dbo.romaneio r
+                           where r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
+                             and r.tp_oper = dbo.pag_agregado_tipo_rol_letra(pag_agregado_no_filtro.tp_rol)))
+          or (p.id_sistema <> 1 and pag_agregado_no_filtro.tp_rol ~ '^\s*\d+ - '
+              and exists (select 1 from vev.tbdromaneio w
+                           where w.id_grupo = p.cod_grupo_empresa_romaneio and w.cd_romaneio = p.cod_romaneio
+                             and w.id_tpromaneio = split_part(btrim(pag_agregado_no_filtro.tp_rol), ' - ', 1)::integer)))
      and (coalesce(pag_agregado_no_filtro.id_categoria, 0) = 0
           or exists (select 1 from dbo.veiculo v where v.placa = p.placa_veiculo and v.id_categoria = pag_agregado_no_filtro.id_categoria))
      and (coalesce(pag_agregado_no_filtro.tp_vinculo, '') in ('', 'Todos')
@@ -30,12 +52,11 @@ language sql stable as $$
 $$;
 
 -- Pays the homologated pays that the filters select, in one transaction: one payment per driver
--- with the credits (pays of positive value), the deductions (pays of negative value and, when
+-- with the credits (pays of positive value and the instalments of his schedules due by the date
+-- of payment), the deductions (pays of negative value, the deduction instalments due and, when
 -- asked, the health plan of the validity of the driver's latest pay times his number of plans)
--- and their balance; the pays become paid ("P"). A refusal comes back in ret_msg and changes
--- nothing. The payment run is `id_relatorio_email`.
--- PROVISIONAL: the instalments of the drivers' pay schedules do not enter the run yet; they do
--- when the schedules are kept.
+-- and their balance; the pays become paid ("P") and the instalments settled by the payment. A
+-- refusal comes back in ret_msg and changes nothing. The payment run is `id_relatorio_email`.
 create function dbo.stored_pag_agregado_pagamento(
   dt_inicial date, dt_final date, filial varchar(10), placa varchar(8), cpf_motorista varchar(11),
   departamento varchar(100), sistema varchar(20), tp_rol varchar(255), status_pagamento varchar(20),
@@ -70,8 +91,10 @@ begin
   delete from pag_agregado_a_pagar;
   insert into pag_agregado_a_pagar
   select p.id_pag_agregado, p.cpf_motorista, p.vl_total, p.id_pag_agregado_remuneracao_vigencia, p.dt_emissao_rol
-    from dbo.pag_agregado p
+    from dbo.pag_agregado p, dbo.pag_agregado_visao() d
    where p.status = 'H'
+     and ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
+     and (d.todas or (p.id_sistema = 1 and p.cod_grupo_empresa_romaneio = d.grupo))
      and dbo.pag_agregado_no_filtro(p, stored_pag_agregado_pagamento.dt_inicial, stored_pag_agregado_pagamento.dt_final,
                                     stored_pag_agregado_pagamento.filial, stored_pag_agregado_pagamento.placa,
                                     stored_pag_agregado_pagamento.cpf_motorista, stored_pag_agregado_pagamento.departamento,
@@ -84,6 +107,15 @@ begin
     return;
   end if;
 
+  create temp table if not exists pag_agregado_parcelas_a_pagar (id_pag_agregado_agendamento integer, parcela integer,
+                                                                 cpf_motorista varchar(11), dt_vencimento date,
+                                                                 vl_parcela numeric(19,4), tp_desconto boolean)
+    on commit drop;
+  delete from pag_agregado_parcelas_a_pagar;
+  insert into pag_agregado_parcelas_a_pagar
+  select * from dbo.pag_agregado_parcelas_devidas(array(select distinct a.cpf_motorista from pag_agregado_a_pagar a),
+                                                  stored_pag_agregado_pagamento.data_para_pagamento);
+
   execucao := nextval('dbo.pag_agregado_pagamento_execucao');
   with motoristas as (
     select a.cpf_motorista,
@@ -91,13 +123,20 @@ begin
            coalesce(-sum(a.vl_total) filter (where a.vl_total < 0), 0) as desconto_pagos,
            (array_agg(a.vigencia order by a.emissao desc, a.id_pag_agregado desc))[1] as vigencia
       from pag_agregado_a_pagar a group by a.cpf_motorista),
+  parcelas as (
+    select x.cpf_motorista,
+           coalesce(sum(x.vl_parcela) filter (where not x.tp_desconto), 0) as credito,
+           coalesce(sum(x.vl_parcela) filter (where x.tp_desconto), 0) as desconto
+      from pag_agregado_parcelas_a_pagar x group by x.cpf_motorista),
   valores as (
-    select mo.cpf_motorista, mo.credito, mo.desconto_pagos,
+    select mo.cpf_motorista, mo.credito + coalesce(pa.credito, 0) as credito,
+           mo.desconto_pagos + coalesce(pa.desconto, 0) as desconto_pagos,
            case when coalesce(stored_pag_agregado_pagamento.plano_saude, false)
                 then coalesce(v.valor_plano_saude, 0) * coalesce(m.qtd_dependentes, 0) else 0 end as saude,
            coalesce((select max(x.id_pagamento) from dbo.pag_agregado_pagamento x
                       where x.cpf_motorista = mo.cpf_motorista), 0) + 1 as proximo
       from motoristas mo
+      left join parcelas pa on pa.cpf_motorista = mo.cpf_motorista
       left join dbo.motorista m on m.cpf = mo.cpf_motorista
       left join dbo.pag_agregado_remuneracao_vigencia v on v.id_pag_agregado_remuneracao_vigencia = mo.vigencia)
   insert into dbo.pag_agregado_pagamento (cpf_motorista, id_pagamento, vl_credito, vl_desconto, vl_total, vl_plano_saude,
@@ -112,6 +151,12 @@ begin
     from pag_agregado_a_pagar a
     join dbo.pag_agregado_pagamento g on g.cpf_motorista = a.cpf_motorista and g.id_relatorio_email = execucao
    where p.id_pag_agregado = a.id_pag_agregado;
+  insert into dbo.pag_agregado_agendamento_parcela (id_pag_agregado_agendamento, parcela, cpf_motorista, id_pagamento,
+                                                    dt_vencimento, vl_parcela, tp_desconto)
+  select x.id_pag_agregado_agendamento, x.parcela, x.cpf_motorista, g.id_pagamento, x.dt_vencimento, x.vl_parcela,
+         x.tp_desconto
+    from pag_agregado_parcelas_a_pagar x
+    join dbo.pag_agregado_pagamento g on g.cpf_motorista = x.cpf_motorista and g.id_relatorio_email = execucao;
   possui_pagamento_negativo := exists (select 1 from dbo.pag_agregado_pagamento g
                                         where g.id_relatorio_email = execucao and g.vl_total < 0);
   id_relatorio_email := execucao;
@@ -119,7 +164,8 @@ end;
 $$;
 
 -- Reverses ('E') a payment (the right "Autoriza Estorno"): it stays, cancelled with the user, the
--- time and the reason, and its pays are homologated again, ready for another run.
+-- time and the reason; its pays are homologated again, ready for another run, and the schedule
+-- instalments it settled are unpaid again.
 create function dbo.stored_iae_pag_agregado_pagamento(
   tipo varchar(1), cpf_motorista varchar(11), id_pagamento integer, vl_credito numeric(19,4) default null,
   vl_desconto numeric(19,4) default null, vl_total numeric(19,4) default null, usua_pagto varchar(10) default null,
@@ -152,6 +198,8 @@ begin
    where x.cpf_motorista = g.cpf_motorista and x.id_pagamento = g.id_pagamento;
   update dbo.pag_agregado p set status = 'H', id_pagamento = null
    where p.cpf_motorista = g.cpf_motorista and p.id_pagamento = g.id_pagamento and p.status = 'P';
+  delete from dbo.pag_agregado_agendamento_parcela x
+   where x.cpf_motorista = g.cpf_motorista and x.id_pagamento = g.id_pagamento;
   ret_id_pagamento := g.id_pagamento;
   data_para_pagamento := g.data_para_pagamento;
   vl_plano_saude := g.vl_plano_saude;
@@ -187,7 +235,8 @@ language sql stable as $$
    order by p.dt_emissao_rol, p.id_pag_agregado
 $$;
 
--- The other lines of a payment: the health plan deducted and the manual items of its pays.
+-- The other lines of a payment: the health plan deducted, the schedule instalments it settled
+-- (deductions negative) and the manual items of its pays.
 create function dbo.stored_pag_agregado_historico_outros(cpf_motorista varchar(11), id_pagamento integer)
 returns table ("Descrição" varchar(255), "ROL" integer, "Qtd" numeric(19,4), "Vl Unitário" numeric(19,4),
                "Vl Total" numeric(19,4))
@@ -196,6 +245,13 @@ language sql stable as $$
     from dbo.pag_agregado_pagamento g
    where g.cpf_motorista = btrim(stored_pag_agregado_historico_outros.cpf_motorista)
      and g.id_pagamento = stored_pag_agregado_historico_outros.id_pagamento and g.vl_plano_saude <> 0
+  union all
+  select (a.ds_pag_agregado_agendamento || ' - PARCELA ' || x.parcela || '/' || a.qt_parcelas)::varchar(255), null::integer,
+         1::numeric(19,4), x.vl_parcela, case when x.tp_desconto then -x.vl_parcela else x.vl_parcela end
+    from dbo.pag_agregado_agendamento_parcela x
+    join dbo.pag_agregado_agendamento a using (id_pag_agregado_agendamento)
+   where x.cpf_motorista = btrim(stored_pag_agregado_historico_outros.cpf_motorista)
+     and x.id_pagamento = stored_pag_agregado_historico_outros.id_pagamento
   union all
   select t.descricao, p.cod_romaneio, i.qtd, i.vl_uni, i.vl_total
     from dbo.pag_agregado p

@@ -45,7 +45,7 @@ create table dbo.romaneio (
   dh_baixa            timestamp,
   dh_envio_ini        timestamp,
   dh_envio_fim        timestamp,
-  tp_oper             varchar(1) not null default 'C' check (tp_oper in ('C', 'A', 'E', 'D')),
+  tp_oper             varchar(1) not null default 'C' check (tp_oper in ('C', 'A', 'E', 'D', 'T')),
   id_operacao         integer references dbo.operacao (id_operacao),
   dh_inclusao         timestamp not null default localtimestamp,
   dh_alteracao        timestamp,

@@ -95,6 +95,7 @@ create table dbo.pag_agregado (
 );
 create index pag_agregado_romaneio on dbo.pag_agregado (cod_grupo_empresa_romaneio, cod_romaneio);
 create index pag_agregado_motorista on dbo.pag_agregado (cpf_motorista, dt_emissao_rol);
+create index pag_agregado_emissao on dbo.pag_agregado (dt_emissao_rol);
 create index pag_agregado_vigencia on dbo.pag_agregado (id_pag_agregado_remuneracao_vigencia);
 
 create table dbo.pag_agregado_item (
