@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
 
@@ -16,6 +17,7 @@
 #include "payables/modelo/UImportaFaturaCia.h"
 #include "payables/modelo/UMovimentoComissao.h"
 #include "payables/modelo/UPainelFaturaCia.h"
+#include "payables/modelo/UPlanilhaPreFaturaCia.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -31,6 +33,8 @@ constexpr int kItens = 2000000;
 constexpr int kNdBench = 97000001;
 constexpr int kFaturasDaCia = 10000;  // QBK's invoices among the 100,000
 constexpr int kItensDaCia = 200000;   // and its items among the 2,000,000
+constexpr int kAwbsQblNaoCobrados = 20000;                   // QBL's AWBs of the month not charged yet
+constexpr int kAwbsQbl = (kItens - kItensDaCia) / 10 * 9 + kAwbsQblNaoCobrados;  // and all of its AWBs
 constexpr int kAwbsImportados = 500;
 constexpr int kNdCarga = 97100000;  // the staged AWBs and their notes: 97100001 on
 constexpr const char* kSessaoCarga = "BENCH-CARGA";
@@ -137,6 +141,34 @@ void preencheVolume(Connection& conexao)
                 .arg(kItens)
                 .arg(kFaturasDaCia)
                 .arg(kItensDaCia));
+    }
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.awb where sig_transportadora = 'QBL'")).toLongLong() < kAwbsQbl) {
+        std::fprintf(stderr, "bench_payables: adding the second carrier's AWBs and the invoices' analysis (once)...\n");
+        // QBL's waybills over five years: nine in ten of its charged AWBs, and a month's AWBs not
+        // charged yet. Invoices issued over the same five years; all settled but one in twenty,
+        // and an operational pending for each unknown AWB of an open invoice.
+        conexao.executeScript(
+            QStringLiteral(
+                "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, data_awb, peso_taxado, total_awb, status) "
+                "select 'QBL', 'X' || lpad(i::text, 10, '0'), 'GRU', 'REC', localtimestamp::date - i % 1826, 10, 50, "
+                "  case when i % 100 = 1 then 'L' else 'E' end "
+                "  from generate_series(1, %1 - %2) i where i % 10 <> 0 on conflict do nothing;"
+                "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, data_awb, peso_taxado, total_awb, status) "
+                "select 'QBL', 'Y' || lpad(i::text, 10, '0'), 'GRU', 'REC', localtimestamp::date - i % 28, 10, 50, 'E' "
+                "  from generate_series(1, %3) i on conflict do nothing;"
+                "update dbo.faturacia f set emissao_fat = localtimestamp::date - substr(f.fatura, 2)::integer % 1826, "
+                "  dh_inclusao = localtimestamp::date - substr(f.fatura, 2)::integer % 1826 + 2, "
+                "  status_analise_fatura = case when substr(f.fatura, 2)::integer % 20 = 0 then 'X' else 'B' end "
+                " where f.sig_transportadora in ('QBK', 'QBL') and f.fatura like 'F_______';"
+                "insert into dbo.faturaciaitem_pendencia (sig_transportadora, fatura, num_awb, id_log_tipo) "
+                "select i.sig_transportadora, i.fatura, i.num_awb, 1 from dbo.faturaciaitem i "
+                "  join dbo.faturacia f on f.sig_transportadora = i.sig_transportadora and f.fatura = i.fatura "
+                " where i.sig_transportadora = 'QBL' and f.status_analise_fatura <> 'B' "
+                "   and not exists (select 1 from dbo.awb a where a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb);"
+                "analyze dbo.faturacia; analyze dbo.awb; analyze dbo.faturaciaitem_pendencia;")
+                .arg(kItens)
+                .arg(kItensDaCia)
+                .arg(kAwbsQblNaoCobrados));
     }
 }
 
@@ -361,6 +393,68 @@ void BM_PesquisaAwbFinanceiroContem(benchmark::State& state)
 }
 BENCHMARK(BM_PesquisaAwbFinanceiroContem)->Unit(benchmark::kMillisecond);
 
+// The carriers' pre-invoice of a month with 2,000 CT-e of the demo carrier CAR, each on its own
+// GRU-CNF AWB with a dispatch note (AWBs and notes from 97300001 on, CT-e of July 2025): every
+// AWB recalculated on the hidden waybill and its freight stored with the CT-e. Reports the time
+// per CT-e and the progress steps shown.
+constexpr int kCTesPreFatura = 2000;
+constexpr int kNdPreFatura = 97300000;
+
+void preparaPreFatura(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from cte.aereo where idide > %1 and idide <= %1 + %2")
+                               .arg(kNdPreFatura)
+                               .arg(kCTesPreFatura))
+            .toInt() == kCTesPreFatura)
+        return;
+    conexao.executeScript(
+        QStringLiteral(
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+            "  valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea, quant_tot_volume, quant_tot_pesoreal, "
+            "  quant_tot_pesotaxado, valor_tot_nota_fiscal, tipo_tabela, rem_nome, dest_nome, conteudo) "
+            "select 1, %1 + i, 'SAO', 'E', 'C', '11222333000181', 100, timestamp '2025-07-01 08:00', 'GRU', 'CNF', 2, 5 + i % 40, "
+            "  5 + i % 40, 2000, 'A', 'REM BENCH', 'DEST BENCH', 'PECAS' from generate_series(1, %2) i on conflict do nothing;"
+            "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, conteudo, embalagem, data_awb, total_awb, "
+            "  peso_real, peso_taxado, status) "
+            "select 'CAR', (%1 + i)::text, 'GRU', 'CNF', 'PECAS', 'CAIXA', date '2025-07-01' + i % 28, 150, 5 + i % 40, 5 + i % 40, 'E' "
+            "  from generate_series(1, %2) i on conflict do nothing;"
+            "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+            "select (%1 + i)::text, 'CAR', 1, %1 + i from generate_series(1, %2) i on conflict do nothing;"
+            "insert into cte.aereo (idide, chave, sig_transportadora, sig_awb, dt_emissao, vl_frete) "
+            "select %1 + i, '352507' || lpad(i::text, 38, '0'), 'CAR', (%1 + i)::text, timestamp '2025-07-02 10:00' + i % 28 * interval '1 day', "
+            "  160 from generate_series(1, %2) i on conflict do nothing;")
+            .arg(kNdPreFatura)
+            .arg(kCTesPreFatura));
+}
+
+void BM_PreFaturaDe2000CTe(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preparaPreFatura(conexao);
+    TPlanilhaPreFaturaCia preFatura(&conexao, QStringLiteral("BENCH"));
+    int passos = 0;
+    preFatura.Tela.progresso = [&passos](int, int) { ++passos; };
+    preFatura.Tela.aviso = [&state](const QString& texto, int) { state.SkipWithError(qPrintable(texto)); };
+    int ctes = 0;
+    mede(state, [&](benchmark::State&, Connection&) {
+        passos = 0;
+        ctes = preFatura.Calcula(QStringLiteral("CAR"), QStringLiteral("01/07/2025"), QStringLiteral("31/07/2025"),
+                                 QStringLiteral("BENCH-PRE"));
+    });
+    state.counters["ctes"] = ctes;
+    state.counters["progresso"] = passos;
+    state.counters["s_por_cte"] = benchmark::Counter(double(ctes), benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+    const int calculados = conexao.queryValue(QStringLiteral("select count(*) from cte.aereo where idide > %1 and idide <= %1 + %2 "
+                                                             "and vl_frete_calc > 0")
+                                                  .arg(kNdPreFatura)
+                                                  .arg(kCTesPreFatura))
+                               .toInt();
+    if (ctes != kCTesPreFatura || calculados != kCTesPreFatura)
+        state.SkipWithError("not every CT-e got its calculated freight");
+}
+BENCHMARK(BM_PreFaturaDe2000CTe)->Unit(benchmark::kSecond)->Iterations(1);
+
 // Each tab of the payment panel opened without filters among the 100,000 invoices and their
 // 2,000,000 items (argument: the tab). The web session is a fixed text here: the screen asks
 // the server for one more (one round trip) before each call.
@@ -376,6 +470,48 @@ void BM_PainelFaturaCiaAba(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PainelFaturaCiaAba)->DenseRange(0, kAbasPainelFaturaCia - 1)->Unit(benchmark::kMillisecond);
+
+// The panel's widest readings: every invoice ("Todos"), and a year of history and of its details.
+void BM_PainelFaturaCiaFiltrado(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TPainelFaturaCia painel(&conexao, [] { return QStringLiteral("BENCH-PAINEL"); });
+    const auto aba = AbaPainelFaturaCia(state.range(0));
+    FiltrosPainelFaturaCia filtros;
+    filtros.status = QStringLiteral("Todos");
+    filtros.periodoIni = QDate::currentDate().addYears(-1).toString(QStringLiteral("dd/MM/yyyy"));
+    filtros.periodoFim = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    mede(state, [&painel, aba, &filtros](benchmark::State& estado, Connection&) {
+        painel.Abre(aba, filtros);
+        estado.counters["linhas"] = double(painel.Lista(aba).recordCount());
+    });
+}
+BENCHMARK(BM_PainelFaturaCiaFiltrado)
+    ->Arg(int(AbaPainelFaturaCia::Controladoria))
+    ->Arg(int(AbaPainelFaturaCia::Historico))
+    ->Arg(int(AbaPainelFaturaCia::HistoricoDetalhes))
+    ->Unit(benchmark::kMillisecond);
+
+// What the panel's figures cost their writers, each rolled back: one item added to QBK's invoice
+// of 1,000 items, one of its waybills given a CT-e (its invoice counted again), and one waybill
+// registered on a day of QBL's (the day counted again).
+void BM_ResumoPainelFaturaCia(benchmark::State& state)
+{
+    const QString comandos[] = {
+        QStringLiteral("insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor) values ('QBK', 'F0000001', "
+                       "'B000000001X', 10)"),
+        QStringLiteral("update dbo.awb set cd_cte = '35261200000000000000570010000000011000000010' "
+                       "where sig_transportadora = 'QBK' and awb = 'B000000500'"),
+        QStringLiteral("insert into dbo.awb (sig_transportadora, awb, data_awb, total_awb, status) "
+                       "values ('QBL', 'Z000000001', localtimestamp::date, 50, 'E')"),
+    };
+    const QString comando = comandos[state.range(0)];
+    mede(state, [&comando](benchmark::State&, Connection& conexao) {
+        conexao.executeScript(QStringLiteral("begin; ") + comando + QStringLiteral("; rollback"));
+    });
+}
+BENCHMARK(BM_ResumoPainelFaturaCia)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

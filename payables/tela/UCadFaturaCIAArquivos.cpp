@@ -20,19 +20,28 @@ TFCadFaturaCIAArquivos::TFCadFaturaCIAArquivos(QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 420);
-    auto* cabecalho = new QHBoxLayout;
-    LblCia = new QLabel(Painel);
+    m_cabecalho = new QWidget(Painel);
+    auto* cabecalho = new QHBoxLayout(m_cabecalho);
+    cabecalho->setContentsMargins(0, 0, 0, 0);
+    LblCia = new QLabel(m_cabecalho);
     LblCia->setObjectName(QStringLiteral("LblCia"));
-    LblFatura = new QLabel(Painel);
+    LblFatura = new QLabel(m_cabecalho);
     LblFatura->setObjectName(QStringLiteral("LblFatura"));
-    cabecalho->addWidget(new QLabel(QStringLiteral("CIA"), Painel));
+    cabecalho->addWidget(new QLabel(QStringLiteral("CIA"), m_cabecalho));
     cabecalho->addWidget(LblCia);
     cabecalho->addSpacing(20);
-    cabecalho->addWidget(new QLabel(QStringLiteral("Fatura"), Painel));
+    cabecalho->addWidget(new QLabel(QStringLiteral("Fatura"), m_cabecalho));
     cabecalho->addWidget(LblFatura);
     cabecalho->addStretch(1);
     if (auto* layout = qobject_cast<QBoxLayout*>(Painel->layout()))
-        layout->insertLayout(0, cabecalho);
+        layout->insertWidget(0, m_cabecalho);
+}
+
+void TFCadFaturaCIAArquivos::HabilitaCampos(bool habilitado)
+{
+    TFCadArquivosVinculados::HabilitaCampos(habilitado);
+    for (QLabel* rotulo : m_cabecalho ? m_cabecalho->findChildren<QLabel*>() : QList<QLabel*>())
+        rotulo->setEnabled(true);
 }
 
 void TFCadFaturaCIAArquivos::AbreArquivosFatura(const QString& transportadora, const QString& fatura)

@@ -16,4 +16,11 @@ public:
     void AbreArquivosFatura(const QString& transportadora, const QString& fatura);
 
     QLabel *LblCia, *LblFatura;
+
+protected:
+    // The header names the invoice in every state: only the file's fields follow the action.
+    void HabilitaCampos(bool habilitado) override;
+
+private:
+    QWidget* m_cabecalho = nullptr;
 };

@@ -103,6 +103,7 @@ TEST_F(ArquivosFaturaCiaTest, AnexaSoArquivoExistenteSemPastaETrocaObservacaoEEx
     ASSERT_NE(tela, nullptr);
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("Arquivos de Fatura de CIA"));
     EXPECT_EQ(tela->LblCia->text() + tela->LblFatura->text(), QStringLiteral("ZA1F-77"));
+    EXPECT_TRUE(tela->LblCia->isEnabled() && tela->LblFatura->isEnabled()) << "the header is not greyed while browsing";
 
     struct Recusa {
         QString caminho, mensagem;

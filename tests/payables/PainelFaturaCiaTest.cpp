@@ -1,9 +1,12 @@
-// The payables desk's panel through its screen: each tab over a small fixture of known figures,
-// the filters (a blank date is none, a half-typed one refused by name), sorting by a column title
-// twice, "Exportar" before any search, the responsibility change (needing the check's Alterar
-// right) keeping its row, and "Ver Fatura" opening the check on the invoice.
+// The payables desk's panel through its screen: each tab over a small fixture of known figures
+// (opened without filters: the invoices under analysis, the history of this month), the filters
+// (a blank date is none, a half-typed one refused by name), sorting by a column title twice,
+// "Exportar" before any search, the responsibility change (needing the check's Alterar right)
+// keeping its row, and "Ver Fatura" opening the check on the invoice; the invoice and waybill
+// figures the panel reads kept right by the writers of items, pendings and waybills.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
@@ -33,8 +36,8 @@ protected:
             insert into dbo.transportadora (sigla, nome) values ('ZP1', 'CIA PAINEL'), ('ZP2', 'CIA DOIS PAINEL') on conflict do nothing;
             insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat, emissao_fat, status_analise_fatura, valor_original,
                                        total_liq, usuario_analista)
-            values ('ZP1', 'F1', '2026-03-10', '2026-03-01', 'X', 1000, 900, 'ANALISTA1'),
-                   ('ZP1', 'F2', '2026-02-10', '2026-02-01', 'B', 500, 500, null),
+            values ('ZP1', 'F1', '2026-03-10', localtimestamp, 'X', 1000, 900, 'ANALISTA1'),
+                   ('ZP1', 'F2', '2026-02-10', date_trunc('month', localtimestamp) - interval '1 month', 'B', 500, 500, null),
                    ('ZP2', 'G1', '2026-04-10', '2026-03-15', 'R', 300, 250, null);
             insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, total_awb, status, cd_cte) values
               ('A1', 'ZP1', 'GRU', 'REC', '2026-01-15', 100, 'E', '3526'),
@@ -51,7 +54,7 @@ protected:
                    ('ZP1', 'F1', 'A2', 200, 200, 0, null, null, null, null, null, null, '2026-03-02'),
                    ('ZP1', 'F1', 'A3', 150, 120, 30, 'C', 'COBROU A MAIS', null, null, null, null, '2026-03-02'),
                    ('ZP1', 'F1', 'X9', 10, 0, 10, 'A', 'NAO CADASTRADO', null, null, null, null, '2026-03-02'),
-                   ('ZP1', 'F2', 'A6', 45, 40, 5, 'C', 'LIBERADA', 'L', '2026-02-10 09:00', 'GESTOR', 14, '2026-02-02');
+                   ('ZP1', 'F2', 'A6', 45, 40, 5, 'C', 'LIBERADA', 'L', localtimestamp, 'GESTOR', 14, '2026-02-02');
             insert into dbo.faturaciaitem_pendencia (sig_transportadora, fatura, num_awb, id_log_tipo) values ('ZP1', 'F1', 'X9', 1);
         )sql");
     }
@@ -116,6 +119,10 @@ TEST_F(PainelFaturaCiaTest, CadaAbaMostraOsNumerosDaFixtura)
     const QStringList controladoria{"STATUS", "SIGLA", "FATURA", "QTDE DOCUMENTOS", "QTDE DOCUMENTOS COM CT-E",
                                     "QTD DOCTOS PEND OPER", "VALOR LÍQUIDO"};
     EXPECT_EQ(linhas(Aba::Controladoria, controladoria),
+              QStringLiteral("Pendente ZP1 F1 4 1 1 900|Retorno CIA ZP2 G1 0 0 0 250"));
+    tela->CbStatusAnalise->setCurrentText(QStringLiteral("Todos"));
+    user::click(tela->BtnPesquisarControladoria);
+    EXPECT_EQ(linhas(Aba::Controladoria, controladoria),
               QStringLiteral("Baixado ZP1 F2 1 0 0 500|Pendente ZP1 F1 4 1 1 900|Retorno CIA ZP2 G1 0 0 0 250"));
     EXPECT_EQ(tela->Grade(Aba::Controladoria)->column(tela->Grade(Aba::Controladoria)->columnOfField(QStringLiteral("QTDE DOCUMENTOS")))
                   .title,
@@ -139,7 +146,7 @@ TEST_F(PainelFaturaCiaTest, CadaAbaMostraOsNumerosDaFixtura)
          {"SIGLA", "QTDE AWB LIBERADO", "VL AWB LIBERADO", "QTDE AWB LIBERADO MANUALMENTE", "VL AWB LIBERADO MANUALMENTE",
           "QTDE DESCONTO PENDENTE CIA", "VL DESCONTO PENDENTE CIA", "QTDE DESCONTO AGENTE", "VL DESCONTO AGENTE",
           "QTDE AWB NÃO ENTREGUE", "VL AWB NÃO ENTREGUE"},
-         QStringLiteral("ZP1 1 100 1 45 1 30 1 10 1 200")},
+         QStringLiteral("ZP1 1 100 0 0 1 30 1 10 1 200")},
         {Aba::DivergenciasLiberadas,
          {"SIGLA", "awb", "Status Divergência", "Usuário Status Divergência", "Observação Divergência Usuário"},
          QStringLiteral("ZP1 A6 LIBERADO GESTOR LIBERADA")},
@@ -149,7 +156,7 @@ TEST_F(PainelFaturaCiaTest, CadaAbaMostraOsNumerosDaFixtura)
         {Aba::HistoricoDetalhes,
          {"Transportadora", "Fatura", "AWB", "Valor AWB", "Divergência a Maior", "Tipo"},
          QStringLiteral("ZP1 F1 A1 100 0 AWB LIBERADO|ZP1 F1 A2 200 0 AWB NÃO ENTREGUE|ZP1 F1 A3 150 30 DESCONTO PENDENTE CIA|"
-                        "ZP1 F1 X9 10 10 DESCONTO AGENTE|ZP1 F2 A6 45 5 AWB LIBERADO MANUALMENTE"),
+                        "ZP1 F1 X9 10 10 DESCONTO AGENTE"),
          QStringLiteral("Transportadora")},
     };
     for (const Caso& caso : casos) {
@@ -167,16 +174,20 @@ TEST_F(PainelFaturaCiaTest, FiltrosDeStatusFaturaEPeriodoComMascaraEmBrancoOuInc
     user::click(tela->BtnPesquisarControladoria);
     EXPECT_EQ(linhas(Aba::Controladoria, {"FATURA"}), QStringLiteral("F1"));
 
+    // Last month's invoice F2 (its item released by hand) only when its month is asked for.
     mudaPara(Aba::Historico);
-    user::typeText(tela->PeriodoIni[int(Aba::Historico)], QStringLiteral("01032026"));
-    user::typeText(tela->PeriodoFim[int(Aba::Historico)], QStringLiteral("31032026"));
+    EXPECT_EQ(linhas(Aba::Historico, {"SIGLA", "QTDE AWB LIBERADO", "QTDE AWB LIBERADO MANUALMENTE"}), QStringLiteral("ZP1 1 0"));
+    const QDate mesPassado = QDate::currentDate().addMonths(-1);
+    user::typeText(tela->PeriodoIni[int(Aba::Historico)], QDate(mesPassado.year(), mesPassado.month(), 1).toString(u"ddMMyyyy"));
+    user::typeText(tela->PeriodoFim[int(Aba::Historico)],
+                   QDate(mesPassado.year(), mesPassado.month(), mesPassado.daysInMonth()).toString(u"ddMMyyyy"));
     user::click(tela->BtnPesquisar[int(Aba::Historico)]);
-    EXPECT_EQ(linhas(Aba::Historico, {"SIGLA", "QTDE AWB LIBERADO MANUALMENTE"}), QStringLiteral("ZP1 0"));
+    EXPECT_EQ(linhas(Aba::Historico, {"SIGLA", "QTDE AWB LIBERADO", "QTDE AWB LIBERADO MANUALMENTE"}), QStringLiteral("ZP1 0 1"));
     // Another tab and back: the history without a period again; the controllership keeps its filter.
     mudaPara(Aba::Controladoria);
     EXPECT_EQ(linhas(Aba::Controladoria, {"FATURA"}), QStringLiteral("F1"));
     mudaPara(Aba::Historico);
-    EXPECT_EQ(linhas(Aba::Historico, {"SIGLA", "QTDE AWB LIBERADO MANUALMENTE"}), QStringLiteral("ZP1 1"));
+    EXPECT_EQ(linhas(Aba::Historico, {"SIGLA", "QTDE AWB LIBERADO", "QTDE AWB LIBERADO MANUALMENTE"}), QStringLiteral("ZP1 1 0"));
 
     // Only the end of the period typed: open at the start.
     mudaPara(Aba::DivergenciasLiberadas);
@@ -202,6 +213,9 @@ TEST_F(PainelFaturaCiaTest, OrdenaPelaColunaClicadaSoNaSuaGradeEExportarAntesDaC
     hook.clear();
     aciona(Aba::Historico, "Exportar");
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não há registros para exportar. Por favor efetue a consulta!")});
+
+    tela->CbStatusAnalise->setCurrentText(QStringLiteral("Todos"));
+    user::click(tela->BtnPesquisarControladoria);
 
     clicaTitulo(Aba::Controladoria, QStringLiteral("VALOR LÍQUIDO"));
     EXPECT_EQ(linhas(Aba::Controladoria, {"FATURA"}), QStringLiteral("G1|F2|F1"));
@@ -251,6 +265,58 @@ TEST_F(PainelFaturaCiaTest, ResponsabilidadeExigeODireitoEMantemALinha)
                   .toInt(),
               1)
         << "the change is in the item's history";
+}
+
+// The figures kept for the panel against the same figures counted from the tables, after the
+// writers of items, pendings and waybills each changed what they count.
+TEST_F(PainelFaturaCiaTest, NumerosGuardadosAcompanhamItensPendenciasEAwbs)
+{
+    const QString divergencias = QStringLiteral(R"sql(
+        select (select count(*) from dbo.faturacia f
+                  left join dbo.faturacia_resumo r on r.sig_transportadora = f.sig_transportadora and r.fatura = f.fatura
+                 cross join lateral (select count(*) as documentos, count(*) filter (where coalesce(a.cd_cte, '') <> '') as com_cte
+                                       from dbo.faturaciaitem i
+                                       left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
+                                      where i.sig_transportadora = f.sig_transportadora and i.fatura = f.fatura) e
+                 cross join lateral (select count(*) as pendentes from dbo.faturaciaitem_pendencia x
+                                      where x.sig_transportadora = f.sig_transportadora and x.fatura = f.fatura
+                                        and x.id_log_tipo = 1 and x.dt_liquidacao is null) p
+                 where f.sig_transportadora in ('ZP1', 'ZP2')
+                   and (coalesce(r.documentos, 0), coalesce(r.documentos_com_cte, 0), coalesce(r.pendencias_oper, 0)) is distinct from
+                       (e.documentos, e.com_cte, p.pendentes))
+             + (select count(*) from
+                 (select a.sig_transportadora, a.data_awb::date as dia,
+                         count(*) filter (where c.fatura is null) as qp, coalesce(sum(a.total_awb) filter (where c.fatura is null), 0) as vp,
+                         count(*) filter (where c.fatura is not null) as qc, coalesce(sum(a.total_awb) filter (where c.fatura is not null), 0) as vc
+                    from dbo.awb a
+                    left join lateral (select i.fatura from dbo.faturaciaitem i
+                                        where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb limit 1) c on true
+                   where a.sig_transportadora in ('ZP1', 'ZP2') and coalesce(a.status, '') <> 'C' and a.data_awb is not null
+                   group by 1, 2) esperado
+                 full join (select * from dbo.awb_cobranca_dia d
+                             where d.sig_transportadora in ('ZP1', 'ZP2') and d.qt_pendente + d.qt_cobrado > 0) d
+                   on d.sig_transportadora = esperado.sig_transportadora and d.dia = esperado.dia
+                where (d.qt_pendente, d.vl_pendente, d.qt_cobrado, d.vl_cobrado) is distinct from
+                      (esperado.qp, esperado.vp, esperado.qc, esperado.vc)))sql");
+    ASSERT_EQ(valor(divergencias).toInt(), 0) << "as the fixture left them";
+    runScript(R"sql(
+        update dbo.faturaciaitem set num_awb = 'A5' where sig_transportadora = 'ZP1' and num_awb = 'A2';
+        update dbo.faturaciaitem set obs_divergencia = 'SO A OBSERVACAO' where sig_transportadora = 'ZP1';
+        update dbo.awb set cd_cte = '3527' where sig_transportadora = 'ZP1' and awb = 'A3';
+        insert into dbo.awb (awb, sig_transportadora, data_awb, total_awb, status, cd_cte)
+        values ('X9', 'ZP1', localtimestamp, 10, 'E', '3528'), ('A8', 'ZP2', '2026-01-10', 5, 'E', null);
+        update dbo.awb set status = 'E' where sig_transportadora = 'ZP1' and awb = 'A7';
+        update dbo.awb set data_awb = '2026-01-16', total_awb = 101 where sig_transportadora = 'ZP1' and awb = 'A1';
+        update dbo.faturaciaitem_pendencia set dt_liquidacao = localtimestamp where sig_transportadora = 'ZP1';
+        delete from dbo.faturaciaitem where sig_transportadora = 'ZP1' and fatura = 'F2';
+        delete from dbo.awb where sig_transportadora = 'ZP1' and awb = 'A4';
+        insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor) values ('ZP2', 'G1', 'A8', 5);
+    )sql");
+    EXPECT_EQ(valor(divergencias).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select documentos || ' ' || documentos_com_cte || ' ' || pendencias_oper from dbo.faturacia_resumo "
+                                   "where sig_transportadora = 'ZP1' and fatura = 'F1'"))
+                  .toString(),
+              QStringLiteral("4 3 0"));
 }
 
 TEST_F(PainelFaturaCiaTest, VerFaturaAbreAConferenciaNaFaturaDaLinha)

@@ -2,8 +2,9 @@
 -- each over the invoices, their items and the waybills; the responsibility change of an unused
 -- divergence; and the panel's sheets (catalogued in dbo.config_relatorio). The web session
 -- argument is the caller's (every call asks for a new one); it does not narrow the rows. A
--- period text is "dd/mm/yyyy": empty or the blank mask leaves that end open, a half-typed date is
--- refused naming its field.
+-- period text is "dd/mm/yyyy": empty or the blank mask leaves that end open (a history tab with
+-- neither typed shows the current month so far), a half-typed date is refused naming its field. Each reading goes by index over a small share of its tables: compiling
+-- it (jit) would cost more than running it.
 
 -- The captions of the analysis status and of the divergence responsibility.
 create function dbo.status_analise_faturacia_texto(letra varchar)
@@ -42,82 +43,90 @@ language sql immutable as $$
     else 'AWB LIBERADO' end)::varchar
 $$;
 
--- "Controladoria": the invoices of an analysis status ("Todos" or empty: every status) whose
--- number holds the text given, with their document, CT-e and open operational pending counts.
+-- "Controladoria": the invoices of an analysis status whose number holds the text given, with their
+-- document, CT-e and open operational pending counts (kept in dbo.faturacia_resumo). "Todos" is
+-- every status; no status at all (the panel's opening) the invoices still under analysis, that is
+-- every one not "Baixado".
 create function dbo.stored_painel_faturacia_controladoria(session varchar, status varchar, fatura varchar)
 returns table ("STATUS" varchar, "SIGLA" varchar, "CIA" varchar, "FATURA" varchar, "VENCTO ORIGINAL" date,
                "VENCTO Prorrogado" date, "VALOR ORIGINAL" numeric(19,2), "USUÁRIO INCLUSÃO" varchar,
                "DATA INCLUSÃO" timestamp, "DATA PROVISÃO" timestamp, "ANALISTA" varchar, "QTDE DOCUMENTOS" integer,
                "QTDE DOCUMENTOS COM CT-E" integer, "QTD DOCTOS PEND OPER" integer, "VALOR LÍQUIDO" numeric(19,2))
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan set jit = off as $$
 declare
   letra varchar := dbo.status_analise_faturacia_letra(status);
   numero varchar := upper(btrim(coalesce(fatura, '')));
+  em_analise boolean := btrim(coalesce(status, '')) = '';
 begin
-  if letra is null and upper(btrim(coalesce(status, ''))) not in ('', 'TODOS') then
+  if letra is null and not em_analise and upper(btrim(status)) <> 'TODOS' then
     raise exception 'Status Análise Fatura inválido: %.', status;
   end if;
   return query
     select dbo.status_analise_faturacia_texto(f.status_analise_fatura), f.sig_transportadora, t.nome::varchar, f.fatura,
            f.vencimento_fat::date, f.vencimento_prorrogado::date, round(f.valor_original, 2), f.usua_inclusao, f.dh_inclusao,
-           f.provisao_data, f.usuario_analista, coalesce(c.documentos, 0)::integer, coalesce(c.com_cte, 0)::integer,
-           coalesce(p.pendentes, 0)::integer, round(f.total_liq, 2)
+           f.provisao_data, f.usuario_analista, coalesce(r.documentos, 0), coalesce(r.documentos_com_cte, 0),
+           coalesce(r.pendencias_oper, 0), round(f.total_liq, 2)
       from dbo.faturacia f
       join dbo.transportadora t on t.sigla = f.sig_transportadora
-      left join lateral (select count(*) as documentos, count(*) filter (where coalesce(btrim(a.cd_cte), '') <> '') as com_cte
-                           from dbo.faturaciaitem i
-                           left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
-                          where i.sig_transportadora = f.sig_transportadora and i.fatura = f.fatura) c on true
-      left join lateral (select count(*) as pendentes from dbo.faturaciaitem_pendencia x
-                          where x.sig_transportadora = f.sig_transportadora and x.fatura = f.fatura
-                            and x.id_log_tipo = 1 and x.dt_liquidacao is null) p on true
+      left join dbo.faturacia_resumo r on r.sig_transportadora = f.sig_transportadora and r.fatura = f.fatura
      where (letra is null or f.status_analise_fatura = letra)
+       and (not em_analise or f.status_analise_fatura <> 'B')
        and (numero = '' or upper(f.fatura) like '%' || numero || '%')
      order by f.vencimento_fat, f.sig_transportadora, f.fatura;
 end;
 $$;
 
 -- "Afretamento": per carrier, its waybills (not cancelled) not yet charged by an invoice and
--- those charged, of this month and of the months before.
+-- those charged, of this month and of the months before (kept per day in dbo.awb_cobranca_dia).
 create function dbo.stored_painel_faturacia_afretamento(session varchar)
 returns table ("CIA" varchar, "QT PEND ATUAL" integer, "VL PEND ATUAL" numeric(19,2), "QT FAT ATUAL" integer,
                "VL FAT ATUAL" numeric(19,2), "QT PEND ANT" integer, "VL PEND ANT" numeric(19,2), "QT FAT ANT" integer,
                "VL FAT ANT" numeric(19,2))
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 declare
   mes date := date_trunc('month', localtimestamp)::date;
 begin
   return query
-    select a.sig_transportadora,
-           (count(*) filter (where a.data_awb >= mes and not c.cobrado))::integer,
-           round(coalesce(sum(a.total_awb) filter (where a.data_awb >= mes and not c.cobrado), 0), 2),
-           (count(*) filter (where a.data_awb >= mes and c.cobrado))::integer,
-           round(coalesce(sum(a.total_awb) filter (where a.data_awb >= mes and c.cobrado), 0), 2),
-           (count(*) filter (where a.data_awb < mes and not c.cobrado))::integer,
-           round(coalesce(sum(a.total_awb) filter (where a.data_awb < mes and not c.cobrado), 0), 2),
-           (count(*) filter (where a.data_awb < mes and c.cobrado))::integer,
-           round(coalesce(sum(a.total_awb) filter (where a.data_awb < mes and c.cobrado), 0), 2)
-      from dbo.awb a
-      cross join lateral (select exists (select 1 from dbo.faturaciaitem i
-                                          where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb) as cobrado) c
-     where coalesce(a.status, '') <> 'C' and a.data_awb is not null
-     group by a.sig_transportadora
-     order by a.sig_transportadora;
+    select d.sig_transportadora,
+           coalesce(sum(d.qt_pendente) filter (where d.dia >= mes), 0)::integer,
+           round(coalesce(sum(d.vl_pendente) filter (where d.dia >= mes), 0), 2),
+           coalesce(sum(d.qt_cobrado) filter (where d.dia >= mes), 0)::integer,
+           round(coalesce(sum(d.vl_cobrado) filter (where d.dia >= mes), 0), 2),
+           coalesce(sum(d.qt_pendente) filter (where d.dia < mes), 0)::integer,
+           round(coalesce(sum(d.vl_pendente) filter (where d.dia < mes), 0), 2),
+           coalesce(sum(d.qt_cobrado) filter (where d.dia < mes), 0)::integer,
+           round(coalesce(sum(d.vl_cobrado) filter (where d.dia < mes), 0), 2)
+      from dbo.awb_cobranca_dia d
+     group by d.sig_transportadora
+    having sum(d.qt_pendente + d.qt_cobrado) > 0
+     order by d.sig_transportadora;
 end;
 $$;
 
 -- "Pendências": per carrier, the over-billed amounts it answers for not yet discounted in an
--- invoice, and the charged waybills not delivered.
+-- invoice, and the charged waybills not delivered: read from the over-billed items and from the
+-- waybills not delivered, each a small share of its table.
 create function dbo.stored_painel_faturacia_pendencias(session varchar)
 returns table ("SIGLA" varchar, "CIA" varchar, "QTDE DESCONTO PENDENTE CIA" integer, "VL DESCONTO PENDENTE CIA" numeric(19,2),
                "QTDE AWB NÃO ENTREGUE" integer, "VL AWB NÃO ENTREGUE" numeric(19,2))
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 begin
   return query
+    -- Each waybill and item reached through its key (offset 0 keeps the lookups by index): the
+    -- over-billed items, then the other items of the waybills not delivered.
     with itens as (
       select i.sig_transportadora, dbo.tipo_historico_faturaciaitem(i, a.status) as tipo, i.valor, i.divergencia_a_maior
         from dbo.faturaciaitem i
-        left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb)
+        left join lateral (select a.status from dbo.awb a
+                            where a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb offset 0) a on true
+       where i.divergencia_a_maior <> 0
+      union all
+      select a.sig_transportadora, dbo.tipo_historico_faturaciaitem(x.item, a.status), (x.item).valor, (x.item).divergencia_a_maior
+        from dbo.awb a
+        cross join lateral (select i as item from dbo.faturaciaitem i
+                             where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb
+                               and coalesce(i.divergencia_a_maior, 0) = 0 offset 0) x
+       where a.status <> 'E' and a.status <> 'C')
     select x.sig_transportadora, t.nome::varchar,
            (count(*) filter (where x.tipo = 'DESCONTO PENDENTE CIA'))::integer,
            round(coalesce(sum(x.divergencia_a_maior) filter (where x.tipo = 'DESCONTO PENDENTE CIA'), 0), 2),
@@ -131,17 +140,35 @@ begin
 end;
 $$;
 
+-- The period of the panel's history tabs from the two dates typed ("Período Início", "Período
+-- Fim"): an end left empty is open, and with neither typed the current month so far.
+create function dbo.periodo_painel_faturacia(periodo_ini varchar, periodo_fim varchar, out inicio timestamp,
+                                             out termino timestamp)
+language plpgsql stable set jit = off as $$
+declare
+  ini date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
+  fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
+begin
+  if ini is null and fim is null then
+    ini := date_trunc('month', localtimestamp)::date;
+  end if;
+  inicio := coalesce(ini::timestamp, '-infinity');
+  termino := coalesce((fim + 1)::timestamp, 'infinity');
+end;
+$$;
+
 -- The items of the invoices of a period (by the invoice's issue, else its inclusion) with their
 -- kind in the history; the shared reading of "Histórico" and "Histórico - Detalhes".
 create function dbo.itens_historico_faturacia(periodo_ini varchar, periodo_fim varchar)
 returns table (sig_transportadora varchar, fatura varchar, num_awb varchar, dt_fatura timestamp, valor numeric(19,4),
                divergencia_a_maior numeric(19,4), divergencia_a_menor numeric(19,4), valor_desconto numeric(19,4),
                tipo varchar)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan set jit = off as $$
 declare
-  inicio date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
-  fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
+  inicio timestamp;
+  termino timestamp;
 begin
+  select p.inicio, p.termino into inicio, termino from dbo.periodo_painel_faturacia(periodo_ini, periodo_fim) p;
   return query
     select i.sig_transportadora, i.fatura, i.num_awb, coalesce(f.emissao_fat, f.dh_inclusao), i.valor, i.divergencia_a_maior,
            i.divergencia_a_menor, coalesce(i.valor_desconto_credito_fatura, i.valor_desconto_agente, i.divergencia_a_maior),
@@ -149,8 +176,7 @@ begin
       from dbo.faturacia f
       join dbo.faturaciaitem i on i.sig_transportadora = f.sig_transportadora and i.fatura = f.fatura
       left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
-     where (inicio is null or coalesce(f.emissao_fat, f.dh_inclusao) >= inicio)
-       and (fim is null or coalesce(f.emissao_fat, f.dh_inclusao) < fim + 1);
+     where coalesce(f.emissao_fat, f.dh_inclusao) >= inicio and coalesce(f.emissao_fat, f.dh_inclusao) < termino;
 end;
 $$;
 
@@ -165,7 +191,7 @@ returns table ("SIGLA" varchar, "CIA" varchar,
                "QTDE DESCONTO AGENTE" integer, "VL DESCONTO AGENTE" numeric(19,2),
                "QTDE DIVERGENCIA RESP KORVELTA" integer, "VL DIVERGENCIA RESP KORVELTA" numeric(19,2),
                "QTDE AWB NÃO ENTREGUE" integer, "VL AWB NÃO ENTREGUE" numeric(19,2))
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 begin
   return query
     select h.sig_transportadora, t.nome::varchar,
@@ -196,7 +222,7 @@ $$;
 create function dbo.stored_painel_faturacia_historico_detalhes(periodo_ini varchar, periodo_fim varchar, sessao_proc varchar)
 returns table ("Transportadora" varchar, "Fatura" varchar, "AWB" varchar, "Dt. Fatura" date, "Valor AWB" numeric(19,2),
                "Divergência a Maior" numeric(19,2), "Tipo" varchar)
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 begin
   return query
     select h.sig_transportadora, h.fatura, h.num_awb, h.dt_fatura::date, round(h.valor, 2),
@@ -207,24 +233,23 @@ end;
 $$;
 
 -- "Divergências Liberadas": the items whose divergence was released in the period (by the
--- release's date).
+-- release's date; neither date typed: this month).
 create function dbo.stored_painel_faturacia_divergencias_liberadas(session varchar, periodo_ini varchar, periodo_fim varchar)
 returns table ("SIGLA" varchar, "CIA" varchar, "awb" varchar, "Status Divergência" varchar,
                "Dt. Status Divergência" timestamp, "Usuário Status Divergência" varchar,
                "Observação Divergência Usuário" varchar, "Observação Divergência Gestor" varchar)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan set jit = off as $$
 declare
-  inicio date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
-  fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
+  inicio timestamp;
+  termino timestamp;
 begin
+  select p.inicio, p.termino into inicio, termino from dbo.periodo_painel_faturacia(periodo_ini, periodo_fim) p;
   return query
     select i.sig_transportadora, t.nome::varchar, i.num_awb, 'LIBERADO'::varchar, i.data_status_divergencia,
            i.status_divergencia_por, i.obs_divergencia, i.obs_divergencia_gestor
       from dbo.faturaciaitem i
       join dbo.transportadora t on t.sigla = i.sig_transportadora
-     where i.status_divergencia = 'L'
-       and (inicio is null or i.data_status_divergencia >= inicio)
-       and (fim is null or i.data_status_divergencia < fim + 1)
+     where i.status_divergencia = 'L' and i.data_status_divergencia >= inicio and i.data_status_divergencia < termino
      order by i.data_status_divergencia, i.sig_transportadora, i.num_awb;
 end;
 $$;
@@ -237,7 +262,7 @@ create function dbo.stored_painel_faturacia_divergencias_nao_utilizadas(session 
 returns table ("SIGLA" varchar, "CIA" varchar, "Fatura" varchar, "awb" varchar, "Responsabilidade" varchar,
                "Valor AWB" numeric(19,2), "Valor Divergência" numeric(19,2), "Status AWB" varchar,
                "Observação Divergência Usuário" varchar)
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 declare
   inicio date := dbo.data_periodo_digitada(periodo_ini, 'Período Início');
   fim date := dbo.data_periodo_digitada(periodo_fim, 'Período Fim');
@@ -257,7 +282,8 @@ begin
            i.obs_divergencia
       from dbo.faturaciaitem i
       join dbo.transportadora t on t.sigla = i.sig_transportadora
-      left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
+      left join lateral (select a.awb, a.status from dbo.awb a
+                          where a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb offset 0) a on true
      where i.divergencia_a_maior > 0 and i.fatura_diferenca_divergencia is null
        and coalesce(i.status_divergencia, '') <> 'L'
        and (cia = '' or i.sig_transportadora = cia)
@@ -301,7 +327,7 @@ $$;
 create function dbo.stored_planilha_pagop_afretamento(dt_ini varchar, dt_fim varchar, transportadora varchar)
 returns table ("CIA" varchar, "AWB" varchar, "Emissão" date, "Origem" varchar, "Destino" varchar, "Valor AWB" numeric(19,2),
                "Fatura" varchar, "Situação" varchar)
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 declare
   inicio date := dbo.data_periodo_digitada(dt_ini, 'DT_Ini');
   fim date := dbo.data_periodo_digitada(dt_fim, 'DT_Fim');
@@ -326,13 +352,13 @@ returns table ("STATUS" varchar, "SIGLA" varchar, "CIA" varchar, "FATURA" varcha
                "VENCTO Prorrogado" date, "VALOR ORIGINAL" numeric(19,2), "USUÁRIO INCLUSÃO" varchar,
                "DATA INCLUSÃO" timestamp, "DATA PROVISÃO" timestamp, "ANALISTA" varchar, "QTDE DOCUMENTOS" integer,
                "QTDE DOCUMENTOS COM CT-E" integer, "QTD DOCTOS PEND OPER" integer, "VALOR LÍQUIDO" numeric(19,2))
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 declare
   inicio date := dbo.data_periodo_digitada(dt_ini, 'DT_Ini');
   fim date := dbo.data_periodo_digitada(dt_fim, 'DT_Fim');
 begin
   return query
-    select c.* from dbo.stored_painel_faturacia_controladoria(id, null, null) c
+    select c.* from dbo.stored_painel_faturacia_controladoria(id, 'Todos', null) c
      where (inicio is null or c."VENCTO ORIGINAL" >= inicio) and (fim is null or c."VENCTO ORIGINAL" <= fim);
 end;
 $$;
@@ -342,7 +368,7 @@ returns table ("CIA" varchar, "Fatura" varchar, "AWB / CTRC" varchar, "Origem" v
                "Valor Cobrado" numeric(19,2), "Valor Calculado" numeric(19,2), "Status AWB" varchar,
                "Status Divergência" varchar, "Responsabilidade" varchar, "Divergência a Menor" numeric(19,2),
                "Divergência a Maior" numeric(19,2), "Observação" varchar)
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 declare
   inicio date := dbo.data_periodo_digitada(ini, 'Período Inicial');
   termino date := dbo.data_periodo_digitada(fim, 'Período Final');
