@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <type_traits>
 #include <utility>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -34,6 +35,7 @@
 #include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteComprovantes.h"
 #include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteConteudo.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteEmail.h"
 #include "parties/UCadClienteSeguro.h"
@@ -173,10 +175,11 @@ void TFCadCliente::montaTela()
     layoutConfiguracao->addWidget(CBOEN);
     connect(CBOEN, &QCheckBox::clicked, this, [this] { ExecutaAcao(this, [this] { CBOENClick(); }); });
     layoutConfiguracao->addStretch(1);
-    acrescentaSubCadastro<TFCadClienteEmail>(QStringLiteral("tsEmails"), QStringLiteral("E-Mails"));
-    acrescentaSubCadastro<TFCadClienteSeguro>(QStringLiteral("tsSeguro"), QStringLiteral("Apólice de Seguro"));
     Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
     pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
+    acrescentaSubCadastro<TFCadClienteEmail>(QStringLiteral("tsEmails"), QStringLiteral("E-Mails"));
+    acrescentaSubCadastro<TFCadClienteSeguro>(QStringLiteral("tsSeguro"), QStringLiteral("Apólice de Seguro"));
+    acrescentaSubCadastro<TFCadClienteConteudo>(QStringLiteral("tsConteudos"), QStringLiteral("Conteúdo && Embalagens"));
     acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),
                                                             QStringLiteral("Nomes de Fantasia"));
     acrescentaSubCadastro<TFCadClienteConfrete>(QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras"));
@@ -768,8 +771,15 @@ void TFCadCliente::acrescentaSubCadastro(const QString& nome, const QString& tit
     SubCadastro sub;
     sub.pagina = CriaAba(pgCtrlOutros, nome, titulo);
     (new QVBoxLayout(sub.pagina))->setContentsMargins(0, 0, 0, 0);
-    sub.cria = [this] { return static_cast<TFCadModel*>(new T(this)); };
     sub.carrega = [](TFCadModel* tela, const QString& cnpj) { static_cast<T*>(tela)->CarregaCliente(cnpj); };
+    if constexpr (std::is_constructible_v<T, QWidget*, const QString&>)
+        sub.cria = [this](const QString& cnpj) { return static_cast<TFCadModel*>(new T(this, cnpj)); };
+    else
+        sub.cria = [this, carrega = sub.carrega](const QString& cnpj) {
+            TFCadModel* tela = new T(this);
+            carrega(tela, cnpj);
+            return tela;
+        };
     SubCadastros.push_back(std::move(sub));
 }
 
@@ -790,11 +800,10 @@ void TFCadCliente::mostraSubCadastro()
         if (sub.pagina != pgCtrlOutros->currentWidget())
             continue;
         if (!sub.tela) {
-            sub.tela = sub.cria();
+            sub.tela = sub.cria(cnpj);
             sub.tela->setParent(sub.pagina);
             sub.tela->setWindowFlags(Qt::Widget);
             sub.pagina->layout()->addWidget(sub.tela);
-            sub.carrega(sub.tela, cnpj);
             EscondeSair(sub.tela);
             sub.tela->show();
         } else {

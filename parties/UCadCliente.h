@@ -94,7 +94,8 @@ public:
     // at the first visit of its page and handed the client shown at every visit.
     struct SubCadastro {
         QWidget* pagina = nullptr;
-        std::function<TFCadModel*()> cria;
+        // Made for the client shown at the first visit.
+        std::function<TFCadModel*(const QString&)> cria;
         std::function<void(TFCadModel*, const QString&)> carrega;
         QPointer<TFCadModel> tela;
     };
