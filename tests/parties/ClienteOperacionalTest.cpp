@@ -3,12 +3,17 @@
 // alone; "Bloqueia Emissão de Coleta" (under the credit right) saves the negation of the
 // pick-up permission; the ND observation fills a blank billing street type; the configuration
 // list of the billing party shows what Add wrote for the client itself; the responsibles are
-// added and removed at once, a refusal told in the procedure's message.
+// added and removed at once, a refusal told in the procedure's message. A clerk's path through
+// every list of the tab, touching only the screen's widgets, finds them again after reopening.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -24,6 +29,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -191,6 +197,149 @@ TEST_F(ClienteOperacionalTest, ResponsiblesAreAddedAndRemovedAtOnce)
                     {kCampineira}).toInt(), 1)
         << "the other list keeps its own";
     user::click(tela.Cancelar);
+}
+
+// A click on the tab of that title, as the mouse gives it.
+void clicaAba(QTabWidget* abas, const QString& titulo)
+{
+    QTabBar* barra = abas->tabBar();
+    int indice = -1;
+    for (int i = 0; i < barra->count(); ++i)
+        if (barra->tabText(i) == titulo)
+            indice = i;
+    ASSERT_GE(indice, 0) << titulo.toStdString();
+    if (!barra->isVisible() || barra->tabRect(indice).isEmpty()) {
+        abas->setCurrentIndex(indice);  // a tab scrolled out of the bar: the bar's arrows bring it
+        return;
+    }
+    const QPoint ponto = barra->tabRect(indice).center();
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent evento(tipo, ponto, barra->mapToGlobal(ponto), Qt::LeftButton,
+                           tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(barra, &evento);
+    }
+    user::processEvents();
+    ASSERT_EQ(abas->currentIndex(), indice) << titulo.toStdString();
+}
+
+void escolheItem(QComboBox* combo, const QString& inicio)
+{
+    const int item = combo->findText(inicio, Qt::MatchStartsWith);
+    ASSERT_GE(item, 0) << inicio.toStdString();
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+}
+
+QAbstractButton* botao(QWidget* tela, const char* nome)
+{
+    return tela->findChild<QAbstractButton*>(QLatin1String(nome));
+}
+
+TEST_F(ClienteOperacionalTest, ClerkKeepsEveryListOfTheOperationalTabAndFindsThemAfterReopening)
+{
+    runScript("delete from dbo.cliente_email where codigo_cnpj_cpf = '33987654000100';"
+              "delete from dbo.cliente_seguro where cod_cnpj_cpf = '33987654000100';"
+              "delete from dbo.cliente_conteudo where cod_cnpj_cpf = '33987654000100';"
+              "delete from dbo.cliente_nao_importa_pecas_cfop where codigo_cnpj_cpf = '33987654000100';");
+    daDireito("Acordo Comercial");
+    for (const char* lugar : {"Cadastro de E-mails", "Cadastro de Clientes"})
+        todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Clientes"), QString::fromUtf8(lugar));
+    const QString moveis = korv::db::valueToString(valor("select id_conteudo from dbo.conteudo where ds_conteudo = 'MOVEIS'"));
+    const QString palete = korv::db::valueToString(valor("select id_embalagem from dbo.embalagem where ds_embalagem = 'PALETE'"));
+
+    auto abreCliente = [&]() -> TFCadCliente& {
+        m_tela = qobject_cast<TFCadCliente*>(AbreFormularioPorNome(QStringLiteral("TFCadCliente"), false));
+        m_tela->resize(1280, 1000);
+        m_tela->show();
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), kCampineira);
+        user::click(m_tela->Pesquisar);
+        clicaAba(m_tela->pgCtrlComprovEntrega, QStringLiteral("Informações Operacionais"));
+        return *m_tela;
+    };
+    auto& tela = abreCliente();
+    ASSERT_EQ(tela.Edit("NOME")->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"));
+    user::click(tela.Alterar);
+
+    clicaAba(tela.pgCtrlOutros, QStringLiteral("E-Mails"));
+    auto* emails = tela.findChild<QWidget*>(QStringLiteral("FCadClienteEmail"));
+    ASSERT_TRUE(emails);
+    user::click(botao(emails, "Incluir"));
+    user::typeText(emails, QStringLiteral("DbEdt_Email"), QStringLiteral("Expedicao@Campineira.example"));
+    user::click(emails->findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_NOTIFICA_OCORRENCIA"))->button(1));
+    user::click(botao(emails, "Gravar"));
+
+    clicaAba(tela.pgCtrlOutros, QStringLiteral("Apólice de Seguro"));
+    auto* seguro = tela.findChild<QWidget*>(QStringLiteral("FCadClienteSeguro"));
+    ASSERT_TRUE(seguro);
+    user::click(botao(seguro, "Incluir"));
+    escolheItem(seguro->findChild<QComboBox*>(QStringLiteral("DBLCB_Seguradora")), QStringLiteral("PORTO CARGAS"));
+    escolheItem(seguro->findChild<QComboBox*>(QStringLiteral("DBLCB_Apolice")), QStringLiteral("PC-77120"));
+    user::click(botao(seguro, "Gravar"));
+
+    clicaAba(tela.pgCtrlOutros, QStringLiteral("Conteúdo && Embalagens"));
+    auto* conteudo = tela.findChild<QWidget*>(QStringLiteral("FCadClienteConteudo"));
+    ASSERT_TRUE(conteudo);
+    auto* abasConteudo = conteudo->findChild<QTabWidget*>(QStringLiteral("pgConteudo"));
+    user::click(botao(conteudo, "Incluir"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesConteudo"), moveis);
+    user::click(botao(conteudo, "SB_Pesq_ID_CONTEUDO"));
+    user::click(botao(conteudo, "Gravar"));
+    user::click(botao(conteudo, "IncluirProduto"));
+    user::typeText(conteudo, QStringLiteral("DbEdt_CodigoProduto"), QStringLiteral("MESA-120"));
+    user::click(botao(conteudo, "GravarProduto"));
+    clicaAba(abasConteudo, QStringLiteral("Embalagem"));
+    user::click(botao(conteudo, "Incluir"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesEmbalagem"), palete);
+    user::click(botao(conteudo, "SB_PesqEmbalagem"));
+    user::click(botao(conteudo, "Gravar"));
+    clicaAba(abasConteudo, QStringLiteral("CFOP"));
+    auto* cfop = conteudo->findChild<QWidget*>(QStringLiteral("FCadClienteCFOPNaoImportarQtdePecas"));
+    user::click(botao(cfop, "Incluir"));
+    user::typeText(cfop, QStringLiteral("DbEdt_CFOP"), QStringLiteral("5102"));
+    user::click(botao(cfop, "Gravar"));
+
+    clicaAba(tela.pgCtrlOutros, QStringLiteral("Configurações"));
+    escolheItem(tela.findChild<QComboBox*>(QStringLiteral("cbTipoConfiguracao")), QStringLiteral("CONFERENCIA DE VOLUMES"));
+    user::click(&tela, QStringLiteral("Bit_IncluiConfiguracao"));
+    clicaAba(tela.pgCtrlOutros, QStringLiteral("Monitoramento"));
+    escolheItem(tela.findChild<QComboBox*>(QStringLiteral("cbResponsavelPainel")), QStringLiteral("ADMIN"));
+    user::click(&tela, QStringLiteral("Bit_IncluiResponsavelPainel"));
+    user::clearText(tela.Edit("CONTATO1"));
+    user::typeText(tela.Edit("CONTATO1"), QStringLiteral("ana souza"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(mensagens().isEmpty()) << mensagens().toStdString();
+    tela.close();
+    user::processEvents();
+
+    auto& reaberta = abreCliente();
+    EXPECT_EQ(reaberta.Edit("CONTATO1")->text(), QStringLiteral("ANA SOUZA"));
+    auto grade = [&](const char* nome) { return reaberta.findChild<korv::ui::DBGrid*>(QLatin1String(nome)); };
+    auto textos = [](korv::ui::DBGrid* g, int coluna) {
+        QStringList linhas;
+        for (int i = 0; g && i < g->model()->rowCount(); ++i)
+            linhas << g->model()->index(i, coluna).data().toString();
+        return linhas.join(',');
+    };
+    auto gradeDe = [&](const char* subForm) {
+        return reaberta.findChild<QWidget*>(QLatin1String(subForm))->findChild<korv::ui::DBGrid*>(QStringLiteral("DBGrid1"));
+    };
+    clicaAba(reaberta.pgCtrlOutros, QStringLiteral("E-Mails"));
+    EXPECT_EQ(textos(gradeDe("FCadClienteEmail"), 1), QStringLiteral("expedicao@campineira.example"));
+    clicaAba(reaberta.pgCtrlOutros, QStringLiteral("Apólice de Seguro"));
+    EXPECT_EQ(textos(gradeDe("FCadClienteSeguro"), 1), QStringLiteral("PC-77120"));
+    clicaAba(reaberta.pgCtrlOutros, QStringLiteral("Conteúdo && Embalagens"));
+    EXPECT_EQ(textos(grade("DBGridConteudo"), 1), QStringLiteral("MOVEIS"));
+    EXPECT_EQ(textos(grade("DBGridProduto"), 0), QStringLiteral("MESA-120"));
+    auto* conteudoReaberto = reaberta.findChild<QWidget*>(QStringLiteral("FCadClienteConteudo"));
+    clicaAba(conteudoReaberto->findChild<QTabWidget*>(QStringLiteral("pgConteudo")), QStringLiteral("Embalagem"));
+    EXPECT_EQ(textos(grade("DBGridEmbalagem"), 1), QStringLiteral("PALETE"));
+    clicaAba(conteudoReaberto->findChild<QTabWidget*>(QStringLiteral("pgConteudo")), QStringLiteral("CFOP"));
+    EXPECT_EQ(textos(grade("DBGridCFOP"), 1), QStringLiteral("5102"));
+    clicaAba(reaberta.pgCtrlOutros, QStringLiteral("Configurações"));
+    EXPECT_EQ(textos(grade("Grade_Configuracao"), 0), QStringLiteral("CONFERENCIA DE VOLUMES"));
+    clicaAba(reaberta.pgCtrlOutros, QStringLiteral("Monitoramento"));
+    EXPECT_EQ(textos(grade("Grade_ResponsavelPainel"), 0), QStringLiteral("ADMIN"));
+    EXPECT_TRUE(hook.unanswered().empty());
 }
 
 }  // namespace
