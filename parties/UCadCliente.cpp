@@ -315,11 +315,16 @@ QWidget* TFCadCliente::montaContatos(QWidget* pai)
     SB_PesqClassificacao = CriaBotaoPesquisa(classificacao, QStringLiteral("SB_PesqClassificacao"),
                                              QStringLiteral("Classificação de Clientes"));
     AoClicar(SB_PesqClassificacao, this, [this] { SB_PesqClassificacaoClick(); });
-    DeclaraCampos({{{.campo = "ID_CLIENTE_CLASSIFICACAO", .rotulo = "", .tipo = TipoCampo::Leitura,
-                     .nome = "DbEdt_Classificacao", .largura = 6},
-                    {.campo = "DS_CLASSIFICACAO", .rotulo = "", .colunas = 2, .pronto = Edt_Classificacao},
-                    {.campo = "PESQ_CLASSIFICACAO", .rotulo = "", .pronto = SB_PesqClassificacao}}},
-                  classificacao);
+    auto* codigo = CriaDBEdit(classificacao, ds, QStringLiteral("DbEdt_Classificacao"),
+                              QStringLiteral("ID_CLIENTE_CLASSIFICACAO"));
+    codigo->setReadOnlyField(true);
+    codigo->setMaximumWidth(90);
+    auto* linhaClassificacao = new QHBoxLayout(classificacao);
+    Edt_Classificacao->setMinimumWidth(320);
+    linhaClassificacao->addWidget(codigo);
+    linhaClassificacao->addWidget(Edt_Classificacao);
+    linhaClassificacao->addWidget(SB_PesqClassificacao);
+    linhaClassificacao->addStretch(1);
     std::vector<CampoTela> fones = contato("FONE1", "CONTATO1", "1");
     for (const CampoTela& campo : contato("FONE2", "CONTATO2", "2"))
         fones.push_back(campo);

@@ -37,7 +37,9 @@ TFCadClienteCFOPNaoImportarQtdePecas::TFCadClienteCFOPNaoImportarQtdePecas(QWidg
     connect(Qry, &korv::db::Dataset::scrolled, this, [this] { Botoes(); });
     SetVar({.nivel2 = "Cadastro", .nivel3 = "Cliente", .paramRetorno1 = "@RET_CODIGO_CNPJ_CPF"});
     FormCreate();
-    EscondeBotaoDaBarra(Pesquisar);
+    // A row is its key: a CFOP is removed and added again, not changed.
+    for (QAbstractButton* botao : {static_cast<QAbstractButton*>(Pesquisar), static_cast<QAbstractButton*>(Alterar)})
+        EscondeBotaoDaBarra(botao);
     EscondeSair(this);
 }
 

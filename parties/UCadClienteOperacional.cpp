@@ -154,10 +154,12 @@ TConfiguracoesCliente::TConfiguracoesCliente(TFCadCliente& tela, QWidget* parent
                                          {.fieldName = "TP_INATIVO", .title = "Inativa"},
                                          {.fieldName = "DT_INCLUSAO", .title = "Dt.Inclusão"},
                                          {.fieldName = "USUA_INCLUSAO", .title = "Resp.Inclusão"}});
+    cbTipoConfiguracao->setMinimumContentsLength(40);
     auto* linha = new QHBoxLayout(grupo);
-    linha->addWidget(cbTipoConfiguracao, 1);
+    linha->addWidget(cbTipoConfiguracao);
     linha->addWidget(Bit_IncluiConfiguracao);
     linha->addWidget(Bit_ExcluiConfiguracao);
+    linha->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grupo);
     layout->addWidget(Grade_Configuracao, 1);

@@ -251,6 +251,7 @@ TEST_F(ClienteConteudoTest, CfopsAreFourDigitsOncePerClient)
     TFCadClienteCFOPNaoImportarQtdePecas& cfop = *tela.CFOP;
     EXPECT_FALSE(cfop.Sair->isVisibleTo(&cfop));
     EXPECT_FALSE(cfop.Pesquisar->isVisibleTo(&cfop));
+    EXPECT_FALSE(cfop.Alterar->isVisibleTo(&cfop)) << "a CFOP is its key";
     EXPECT_FALSE(tela.Incluir->isEnabled()) << "the CFOP list has its own tool bar";
     ASSERT_TRUE(cfop.Incluir->isEnabled());
     const struct {
