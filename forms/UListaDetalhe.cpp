@@ -54,6 +54,7 @@ TListaDetalhe::TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent)
     editor.dono = tela;
     editor.obrigatorios = Campos->obrigatorios();
     editor.pedeMotivo = m_config.pedeMotivo;
+    editor.chaveSimples = m_config.outrasChavesMestre.isEmpty();
     m_editor = std::make_unique<TEditorRegistro>(std::move(editor));
 
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
@@ -74,7 +75,7 @@ void TListaDetalhe::AcompanhaMestre()
         // A new master record has no rows yet: the rows of the one shown before go away.
         if (mestre().state() == DatasetState::Insert && Qry->isActive())
             Fecha();
-        else if (!::EmEdicao(mestre()) && chaveMestre() != m_chaveAberta)
+        else if (!::EmEdicao(mestre()) && chavesMestre() != m_chavesAbertas)
             Abre();
         else
             Atualiza();
@@ -122,6 +123,18 @@ QString TListaDetalhe::chaveMestre() const
     return CampoAtual(mestre(), m_config.chaveMestre);
 }
 
+// The master's key fields; none when the first one is empty (no master record to hang on).
+QStringList TListaDetalhe::chavesMestre() const
+{
+    const QString primeira = chaveMestre();
+    if (primeira.isEmpty())
+        return {};
+    QStringList chaves{primeira};
+    for (const QString& campo : m_config.outrasChavesMestre)
+        chaves << CampoAtual(mestre(), campo);
+    return chaves;
+}
+
 korv::db::Dataset& TListaDetalhe::mestre() const
 {
     return m_config.mestre ? *m_config.mestre->dataset() : *m_tela->Qry;
@@ -134,14 +147,14 @@ bool TListaDetalhe::EmEdicao() const
 
 void TListaDetalhe::Abre()
 {
-    m_chaveAberta = chaveMestre();
-    m_editor->abrePorChaves(m_chaveAberta.isEmpty() ? QStringList{} : QStringList{m_chaveAberta});
+    m_chavesAbertas = chavesMestre();
+    m_editor->abrePorChaves(m_chavesAbertas);
     Atualiza();
 }
 
 void TListaDetalhe::Fecha()
 {
-    m_chaveAberta.clear();
+    m_chavesAbertas.clear();
     m_editor->abrePorChaves({});
     Atualiza();
 }

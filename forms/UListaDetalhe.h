@@ -71,6 +71,9 @@ public:
         // The record the rows hang on when it is not the screen's own (the current row of
         // another list of the screen); null: the screen's record.
         korv::ui::DataSource* mestre = nullptr;
+        // Further master fields the select takes after `chaveMestre`, in the order of its
+        // parameters, when the master's rows are told apart by more than one field.
+        QStringList outrasChavesMestre = {};
     };
 
     TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent = nullptr);
@@ -119,6 +122,7 @@ private:
     // shown, so that Alt+I adds a row of the list rather than a new record.
     void tomaAtalhos(bool toma);
     QString chaveMestre() const;
+    QStringList chavesMestre() const;
     korv::db::Dataset& mestre() const;
     void copiaLigacoes();
     void AcompanhaMestre();
@@ -126,5 +130,5 @@ private:
     TFCadModel* m_tela;
     Config m_config;
     std::unique_ptr<TEditorRegistro> m_editor;
-    QString m_chaveAberta;
+    QStringList m_chavesAbertas;
 };

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <type_traits>
 #include <utility>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -34,8 +35,10 @@
 #include "parties/UCadClienteClasssificacao.h"
 #include "parties/UCadClienteComprovantes.h"
 #include "parties/UCadClienteConfrete.h"
+#include "parties/UCadClienteConteudo.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteEmail.h"
+#include "parties/UCadClienteOperacional.h"
 #include "parties/UCadClienteSeguro.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadPAB.h"
@@ -160,31 +163,7 @@ void TFCadCliente::montaTela()
     tsOutros = new QWidget(pgCtrlComprovEntrega);
     tsOutros->setObjectName(QStringLiteral("tsOutros"));
     pgCtrlComprovEntrega->addTab(tsOutros, QStringLiteral("Informações Operacionais"));
-    pgCtrlOutros = new QTabWidget(tsOutros);
-    pgCtrlOutros->setObjectName(QStringLiteral("pgCtrlOutros"));
-    auto* tsConfiguracaoND = new QWidget(pgCtrlOutros);
-    tsConfiguracaoND->setObjectName(QStringLiteral("tsConfiguracaoND"));
-    pgCtrlOutros->addTab(tsConfiguracaoND, QStringLiteral("Configuração / Parametrização de ND's"));
-    auto* layoutConfiguracao = new QVBoxLayout(tsConfiguracaoND);
-    layoutConfiguracao->addWidget(montaImportacao(tsConfiguracaoND));
-    CBOEN = CriaDBCheck(tsConfiguracaoND, ds, QStringLiteral("CBOEN"), QStringLiteral("Arquivo de Retorno"),
-                        QStringLiteral("OEN"));
-    CBOEN->setValues(QStringLiteral("S"), QStringLiteral("N"));
-    layoutConfiguracao->addWidget(CBOEN);
-    connect(CBOEN, &QCheckBox::clicked, this, [this] { ExecutaAcao(this, [this] { CBOENClick(); }); });
-    layoutConfiguracao->addStretch(1);
-    acrescentaSubCadastro<TFCadClienteEmail>(QStringLiteral("tsEmails"), QStringLiteral("E-Mails"));
-    acrescentaSubCadastro<TFCadClienteSeguro>(QStringLiteral("tsSeguro"), QStringLiteral("Apólice de Seguro"));
-    Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
-    pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
-    acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),
-                                                            QStringLiteral("Nomes de Fantasia"));
-    acrescentaSubCadastro<TFCadClienteConfrete>(QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras"));
-    acrescentaSubCadastro<TFCadPAB>(QStringLiteral("tsPAB"), QStringLiteral("Posto Avançado Bancário"));
-    acrescentaSubCadastro<TFCadClienteEspecificacao>(QStringLiteral("tsEspecificacoes"), QStringLiteral("Especificações"));
-    connect(pgCtrlOutros, &QTabWidget::currentChanged, this,
-            [this] { ExecutaAcao(this, [this] { mostraSubCadastro(); }); });
-    (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);
+    montaOperacional();
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), false);
     Faturamento = new TFaturamentoCliente(*this, pgCtrlComprovEntrega);
     pgCtrlComprovEntrega->addTab(Faturamento, QStringLiteral("Informações Financeiras / Cobrança"));
@@ -239,26 +218,134 @@ void TFCadCliente::CBOENClick()
     AbreFormularioPorNome(QStringLiteral("TFCadOEN"), true);
 }
 
+// The operational tab: the settings of the dispatch notes and the client's lists in the group
+// that only the "Acordo Comercial" right opens, the contacts below it.
+void TFCadCliente::montaOperacional()
+{
+    gbInfDiv = new QGroupBox(tsOutros);
+    gbInfDiv->setObjectName(QStringLiteral("gbInfDiv"));
+    pgCtrlOutros = new QTabWidget(gbInfDiv);
+    pgCtrlOutros->setObjectName(QStringLiteral("PageControl1"));
+    pgCtrlOutros->addTab(montaParametrosND(pgCtrlOutros), QStringLiteral("Configuração / Parametrização de ND's"));
+    Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
+    pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
+    acrescentaSubCadastro<TFCadClienteEmail>(QStringLiteral("tsEmails"), QStringLiteral("E-Mails"));
+    acrescentaSubCadastro<TFCadClienteSeguro>(QStringLiteral("tsSeguro"), QStringLiteral("Apólice de Seguro"));
+    acrescentaSubCadastro<TFCadClienteConteudo>(QStringLiteral("tsConteudos"), QStringLiteral("Conteúdo && Embalagens"));
+    acrescentaSubCadastro<TFCadClienteXFornecedorXParceiro>(QStringLiteral("tsNomesFantasia"),
+                                                            QStringLiteral("Nomes de Fantasia"));
+    acrescentaSubCadastro<TFCadClienteConfrete>(QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras"));
+    acrescentaSubCadastro<TFCadPAB>(QStringLiteral("tsPAB"), QStringLiteral("Posto Avançado Bancário"));
+    acrescentaSubCadastro<TFCadClienteEspecificacao>(QStringLiteral("tsEspecificacoes"), QStringLiteral("Especificações"));
+    Monitoramento = new TMonitoramentoCliente(*this, pgCtrlOutros);
+    pgCtrlOutros->addTab(Monitoramento, QStringLiteral("Monitoramento"));
+    Configuracoes = new TConfiguracoesCliente(*this, pgCtrlOutros);
+    pgCtrlOutros->addTab(Configuracoes, QStringLiteral("Configurações"));
+    connect(pgCtrlOutros, &QTabWidget::currentChanged, this,
+            [this] { ExecutaAcao(this, [this] { mostraSubCadastro(); }); });
+    (new QVBoxLayout(gbInfDiv))->addWidget(pgCtrlOutros);
+    auto* layout = new QVBoxLayout(tsOutros);
+    layout->addWidget(gbInfDiv, 1);
+    layout->addWidget(montaContatos(tsOutros));
+}
+
+QWidget* TFCadCliente::montaParametrosND(QWidget* pai)
+{
+    auto* pagina = new QWidget(pai);
+    pagina->setObjectName(QStringLiteral("tsConfiguracaoND"));
+    auto* observacao = new QGroupBox(QStringLiteral("Observação a ser Impressa na Nota de Despacho"), pagina);
+    observacao->setObjectName(QStringLiteral("GB_ObservacaoND"));
+    DeclaraCampos({{{.campo = "OBSERVACAO_ND", .rotulo = "", .nome = "DbEdt_ObservacaoND", .colunas = 4}}}, observacao);
+    AoSair(Edit(QStringLiteral("OBSERVACAO_ND")), this, [this] { copiaSeVazio(Cobranca.log, Proprio.log); });
+    CBOEN = CriaDBCheck(pagina, ds, QStringLiteral("CBOEN"), QStringLiteral("Arquivo de Retorno"), QStringLiteral("OEN"));
+    CBOEN->setValues(QStringLiteral("S"), QStringLiteral("N"));
+    connect(CBOEN, &QCheckBox::clicked, this, [this] { ExecutaAcao(this, [this] { CBOENClick(); }); });
+    auto* layout = new QGridLayout(pagina);
+    layout->addWidget(observacao, 0, 0, 1, 2);
+    layout->addWidget(montaImportacao(pagina), 1, 0, 2, 1);
+    layout->addWidget(montaOutrasEspecificacoes(pagina), 1, 1);
+    layout->addWidget(CBOEN, 2, 1);
+    layout->setRowStretch(3, 1);
+    return pagina;
+}
+
+QWidget* TFCadCliente::montaOutrasEspecificacoes(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Outras Especificações"), pai);
+    grupo->setObjectName(QStringLiteral("GB_OutrasEspecificacoes"));
+    ckBloqueiaColeta = new QCheckBox(QStringLiteral("Bloqueia Emissão de Coleta"), grupo);
+    ckBloqueiaColeta->setObjectName(QStringLiteral("ckBloqueiaColeta"));
+    ckOperRod = new QCheckBox(QStringLiteral("Operação Rodoviária"), grupo);
+    ckOperRod->setObjectName(QStringLiteral("ckOperRod"));
+    auto marca = [](const char* campo, const char* rotulo, const char* nome) {
+        return LinhaCampos{{.campo = QLatin1String(campo), .rotulo = QString::fromUtf8(rotulo),
+                            .tipo = TipoCampo::Marca, .nome = QLatin1String(nome)}};
+    };
+    DeclaraCampos({{{.campo = "PERMITE_EMISSAO_COLETA", .rotulo = "", .pronto = ckBloqueiaColeta}},
+                   {{.campo = "COD_GRUPOEMPRESA", .rotulo = "", .pronto = ckOperRod}},
+                   marca("NAO_ENVIA_INFORMATIVO_COLETA", "Não Envia Informativo de Coleta", "ckNaoEnviaInformativoColeta"),
+                   marca("PESQ_SERVICO_CONV_EMERGENCIAL", "Pesquisa Serviço Conv. Emergencial",
+                         "ckPesqServicoConvEmergencial"),
+                   marca("TP_ENVIO_COMPROVANTE_CNPJ_COMPLETO", "Diferenciar Destino ao Enviar Comprovantes ",
+                         "ckEnvioComprovanteCnpjCompleto"),
+                   marca("TP_EXIGE_COMPROVANTE_ACEITE_MODAL_EXPRESSO", "Comprovante de Aceite para Emergência",
+                         "ckComprovanteAceiteEmergencia"),
+                   marca("TP_IMPORTA_QTPECAS_NFE", "Importa Quantidade de Peças da NF-e", "ckImportaQtPecasNFe")},
+                  grupo);
+    return grupo;
+}
+
+// Phones and contacts, the mail addresses and the classification: changed in insert and edit
+// whatever the user's rights.
+QWidget* TFCadCliente::montaContatos(QWidget* pai)
+{
+    auto* painel = new QWidget(pai);
+    painel->setObjectName(QStringLiteral("PnlContatos"));
+    auto contato = [](const char* fone, const char* pessoa, const char* sufixo) {
+        return std::vector<CampoTela>{
+            {.campo = QLatin1String(fone), .rotulo = "Telefone", .nome = QStringLiteral("DbEdt_Fone") + QLatin1String(sufixo)},
+            {.campo = QLatin1String(pessoa), .rotulo = "Contato",
+             .nome = QStringLiteral("DbEdt_Contato") + QLatin1String(sufixo)}};
+    };
+    auto* classificacao = new QGroupBox(QStringLiteral("Classificação de Clientes"), painel);
+    classificacao->setObjectName(QStringLiteral("GB_Classificacao"));
+    Edt_Classificacao = new QLineEdit(classificacao);
+    Edt_Classificacao->setObjectName(QStringLiteral("Edt_Classificacao"));
+    Edt_Classificacao->setReadOnly(true);
+    SB_PesqClassificacao = CriaBotaoPesquisa(classificacao, QStringLiteral("SB_PesqClassificacao"),
+                                             QStringLiteral("Classificação de Clientes"));
+    AoClicar(SB_PesqClassificacao, this, [this] { SB_PesqClassificacaoClick(); });
+    auto* codigo = CriaDBEdit(classificacao, ds, QStringLiteral("DbEdt_Classificacao"),
+                              QStringLiteral("ID_CLIENTE_CLASSIFICACAO"));
+    codigo->setReadOnlyField(true);
+    codigo->setMaximumWidth(90);
+    auto* linhaClassificacao = new QHBoxLayout(classificacao);
+    Edt_Classificacao->setMinimumWidth(320);
+    linhaClassificacao->addWidget(codigo);
+    linhaClassificacao->addWidget(Edt_Classificacao);
+    linhaClassificacao->addWidget(SB_PesqClassificacao);
+    linhaClassificacao->addStretch(1);
+    std::vector<CampoTela> fones = contato("FONE1", "CONTATO1", "1");
+    for (const CampoTela& campo : contato("FONE2", "CONTATO2", "2"))
+        fones.push_back(campo);
+    std::vector<CampoTela> outros = contato("FONE3", "CONTATO3", "3");
+    outros.push_back({.campo = "FAX", .rotulo = "Fax", .nome = "DbEdt_Fax"});
+    DeclaraCampos({fones, outros,
+                   {{.campo = "EMAIL", .rotulo = "E-Mail", .tipo = TipoCampo::Misto, .nome = "DbEdt_Email", .colunas = 2},
+                    {.campo = "EMAIL_CTE", .rotulo = "E-Mail Envio CT-e", .tipo = TipoCampo::Misto,
+                     .nome = "DbEdt_EmailCTe", .colunas = 2}},
+                   {{.campo = "CLASSIFICACAO", .rotulo = "", .colunas = 4, .pronto = classificacao}}},
+                  painel);
+    return painel;
+}
+
 QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
 {
     auto* grupo = new QWidget(pai);
     grupo->setObjectName(QStringLiteral("PnlIdentificacao"));
-    ckOperRod = new QCheckBox(QStringLiteral("Operação Rodoviária"), grupo);
-    ckOperRod->setObjectName(QStringLiteral("ckOperRod"));
     Edt_Vendedor = new QLineEdit(grupo);
     Edt_Vendedor->setObjectName(QStringLiteral("Edt_Vendedor"));
-    auto* classificacao = new QWidget(grupo);
-    Edt_Classificacao = new QLineEdit(classificacao);
-    Edt_Classificacao->setObjectName(QStringLiteral("Edt_Classificacao"));
-    SB_PesqClassificacao = CriaBotaoPesquisa(classificacao, QStringLiteral("SB_PesqClassificacao"),
-                                             QStringLiteral("Classificação de Clientes"));
-    auto* linhaClassificacao = new QHBoxLayout(classificacao);
-    linhaClassificacao->setContentsMargins(0, 0, 0, 0);
-    linhaClassificacao->addWidget(Edt_Classificacao, 1);
-    linhaClassificacao->addWidget(SB_PesqClassificacao);
-    AoClicar(SB_PesqClassificacao, this, [this] { SB_PesqClassificacaoClick(); });
-    for (QLineEdit* edit : {Edt_Vendedor, Edt_Classificacao})
-        edit->setReadOnly(true);
+    Edt_Vendedor->setReadOnly(true);
     DeclaraCampos(
         {
             {{.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .obrigatorio = true, .nome = "DbEdt_CnpjCpf",
@@ -270,11 +357,7 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
              {.campo = "TP_NAO_CONTRIBUINTE", .rotulo = "Não contribuinte", .tipo = TipoCampo::Marca,
               .nome = "DbChk_NaoContribuinte"}},
             {{.campo = "INCENTIVO", .rotulo = "Incentivo", .tipo = TipoCampo::Marca, .nome = "ck_Incentivo"},
-             {.campo = "COD_GRUPOEMPRESA", .rotulo = "", .pronto = ckOperRod}},
-            {{.campo = "VENDEDOR", .rotulo = "Vendedor", .colunas = 2, .pronto = Edt_Vendedor},
-             {.campo = "ID_CLIENTE_CLASSIFICACAO", .rotulo = "Classificação", .tipo = TipoCampo::Leitura,
-              .nome = "DbEdt_Classificacao", .largura = 6},
-             {.campo = "DS_CLASSIFICACAO", .rotulo = "", .pronto = classificacao}},
+             {.campo = "VENDEDOR", .rotulo = "Vendedor", .colunas = 2, .pronto = Edt_Vendedor}},
             {{.campo = "DATACAD", .rotulo = "Data Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataCad"},
              {.campo = "USUARIO", .rotulo = "Usuario Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Usuario"},
              {.campo = "DATA_ALTERACAO", .rotulo = "Data Alteração", .tipo = TipoCampo::Leitura,
@@ -430,6 +513,23 @@ QWidget* TFCadCliente::montaImportacao(QWidget* pai)
                     {.campo = "IMP_GEN_MODELO", .rotulo = "Generalidade", .tipo = TipoCampo::Leitura,
                      .nome = "DbEdt_ImpGenModelo", .largura = 6}}},
                   grupo);
+    auto* edi = new QGroupBox(QStringLiteral("Opções de EDI"), grupo);
+    edi->setObjectName(QStringLiteral("GB_OpcoesEDI"));
+    DeclaraCampos({{{.campo = "EDI_IMPORTA_KG", .rotulo = "Importar Peso", .tipo = TipoCampo::Marca, .nome = "ckEdiImportaKg"},
+                    {.campo = "IMP_CALC_ND", .rotulo = "Importar Frete", .tipo = TipoCampo::Marca, .nome = "ckImpCalcND"}}},
+                  edi);
+    auto* agrupa = new QGroupBox(QStringLiteral("Não agrupa NF"), grupo);
+    agrupa->setObjectName(QStringLiteral("GB_NaoAgrupaNF"));
+    DeclaraCampos({{{.campo = "IMP_AGRUPA_NF", .rotulo = "Remetente", .tipo = TipoCampo::Marca, .nome = "ckAgrupaNF"},
+                    {.campo = "IMP_AGRUPA_NF_DESTINO", .rotulo = "Destinatário", .tipo = TipoCampo::Marca,
+                     .nome = "ckAgrupaNFDestino"},
+                    {.campo = "IMP_AGRUPA_NF_TERCEIRO", .rotulo = "Pagador", .tipo = TipoCampo::Marca,
+                     .nome = "ckAgrupaNFTerceiro"},
+                    {.campo = "IMP_AGRUPA_NF_SERIE", .rotulo = "Série", .tipo = TipoCampo::Marca, .nome = "ckAgrupaNFSerie"}}},
+                  agrupa);
+    auto* serie = new QGroupBox(QStringLiteral("Série Padrão NF"), grupo);
+    serie->setObjectName(QStringLiteral("GB_SeriePadraoNF"));
+    DeclaraCampos({{{.campo = "SERIE_NF", .rotulo = "", .nome = "DbEdt_SerieNF", .largura = 3}}}, serie);
     SB_PesqTarifaImp =
         CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqTarifaImp"), QStringLiteral("Pesquisa de Tarifa"));
     SB_PesqGeneralidadeImp = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqGeneralidadeImp"),
@@ -438,6 +538,12 @@ QWidget* TFCadCliente::montaImportacao(QWidget* pai)
     const int linha = grade->rowCount();
     grade->addWidget(SB_PesqTarifaImp, linha, 0);
     grade->addWidget(SB_PesqGeneralidadeImp, linha, 1);
+    grade->addWidget(edi, linha + 1, 0, 1, -1);
+    grade->addWidget(agrupa, linha + 2, 0, 1, -1);
+    grade->addWidget(serie, linha + 3, 0, 1, 1);
+    auto* diversos = CriaDBCheck(grupo, ds, QStringLiteral("ckImprimeDoctoDiversoND"),
+                                 QStringLiteral("Imprime Documento Diversos ND"), QStringLiteral("IMPRIME_DOCTO_DIVERSO_ND"));
+    grade->addWidget(diversos, linha + 3, 1, 1, -1);
     AoClicar(SB_PesqTarifaImp, this, [this] { pesquisaTarifaImportacao(); });
     AoClicar(SB_PesqGeneralidadeImp, this, [this] { pesquisaGeneralidadeImportacao(); });
     return grupo;
@@ -519,6 +625,8 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     for (const SubCadastro& sub : SubCadastros)
         if (sub.tela)
             sub.tela->setEnabled(habilitado);
+    Monitoramento->Habilita(habilitado);
+    Configuracoes->Habilita(habilitado);
 }
 
 // The named rights "Acordo Comercial" and "Credito": the user's level-4 entry under
@@ -568,6 +676,10 @@ void TFCadCliente::aplicaDireitos()
     for (const char* campo :
          {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO", "ACEITA_VALOR_ACORDADO"})
         habilita(QLatin1String(campo), emEdicao && m_direitoCredito);
+    ckBloqueiaColeta->setVisible(m_direitoCredito);
+    ckBloqueiaColeta->setEnabled(emEdicao && m_direitoCredito);
+    // Browsed or typed, new or not: the inner pages cannot even be switched without the right.
+    gbInfDiv->setEnabled(m_direitoAcordo);
 }
 
 // "Não" puts the five groups of the modes and surcharges back on the standard group; "Sim"
@@ -702,6 +814,9 @@ void TFCadCliente::mostraLinha()
                           ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"),
                                         {Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
                               .toBool());
+    ckBloqueiaColeta->setChecked(comLinha && !(!CampoVazio(*Qry, QStringLiteral("PERMITE_EMISSAO_COLETA")) &&
+                                               Qry->fieldByName(QStringLiteral("PERMITE_EMISSAO_COLETA")).asBoolean()));
+    mostraPaginaOperacional();
     PnAttach->setVisible(comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(Faturamento), comLinha);
@@ -768,9 +883,25 @@ void TFCadCliente::acrescentaSubCadastro(const QString& nome, const QString& tit
     SubCadastro sub;
     sub.pagina = CriaAba(pgCtrlOutros, nome, titulo);
     (new QVBoxLayout(sub.pagina))->setContentsMargins(0, 0, 0, 0);
-    sub.cria = [this] { return static_cast<TFCadModel*>(new T(this)); };
     sub.carrega = [](TFCadModel* tela, const QString& cnpj) { static_cast<T*>(tela)->CarregaCliente(cnpj); };
+    if constexpr (std::is_constructible_v<T, QWidget*, const QString&>)
+        sub.cria = [this](const QString& cnpj) { return static_cast<TFCadModel*>(new T(this, cnpj)); };
+    else
+        sub.cria = [this, carrega = sub.carrega](const QString& cnpj) {
+            TFCadModel* tela = new T(this);
+            carrega(tela, cnpj);
+            return tela;
+        };
     SubCadastros.push_back(std::move(sub));
+}
+
+// The monitoring and configuration lists are read while their page is in front.
+void TFCadCliente::mostraPaginaOperacional()
+{
+    if (pgCtrlOutros->currentWidget() == Monitoramento)
+        Monitoramento->Mostra();
+    else if (pgCtrlOutros->currentWidget() == Configuracoes)
+        Configuracoes->Mostra();
 }
 
 TFCadModel* TFCadCliente::SubCadastroDaPagina(const QString& nomePagina) const
@@ -785,16 +916,16 @@ TFCadModel* TFCadCliente::SubCadastroDaPagina(const QString& nomePagina) const
 // the operational tab stays in front.
 void TFCadCliente::mostraSubCadastro()
 {
+    mostraPaginaOperacional();
     const QString cnpj = CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF"));
     for (SubCadastro& sub : SubCadastros) {
         if (sub.pagina != pgCtrlOutros->currentWidget())
             continue;
         if (!sub.tela) {
-            sub.tela = sub.cria();
+            sub.tela = sub.cria(cnpj);
             sub.tela->setParent(sub.pagina);
             sub.tela->setWindowFlags(Qt::Widget);
             sub.pagina->layout()->addWidget(sub.tela);
-            sub.carrega(sub.tela, cnpj);
             EscondeSair(sub.tela);
             sub.tela->show();
         } else {
@@ -980,7 +1111,7 @@ void TFCadCliente::defaultsNovoCliente()
                               "AGREGA_IMPOSTO", "AGREGA_IMPOSTO_CTA", "SUSPENDE_EMISSAO_REM", "SUSPENDE_EMISSAO_DEST",
                               "REMUNERA_COLETA_IMPRODUTIVA", "IMP_AGRUPA_NF", "IMP_AGRUPA_NF_DESTINO"})
         Qry->fieldByName(QLatin1String(campo)).setAsBoolean(false);
-    for (const char* campo : {"IMPRIME_DOCTO_DIVERSO_ND", "HABILITA_SUBSTITUICAO"})
+    for (const char* campo : {"IMPRIME_DOCTO_DIVERSO_ND", "HABILITA_SUBSTITUICAO", "PERMITE_EMISSAO_COLETA"})
         Qry->fieldByName(QLatin1String(campo)).setAsBoolean(true);
 }
 
@@ -1095,6 +1226,10 @@ void TFCadCliente::GravarClick()
                                                                                : QStringLiteral("J"));
     exigeInscricaoEstadual();
     grupoOperacaoRodoviaria();
+    Qry->fieldByName(QStringLiteral("PERMITE_EMISSAO_COLETA")).setAsBoolean(!ckBloqueiaColeta->isChecked());
+    for (const char* campo : {"EMAIL", "EMAIL_CTE"})
+        if (!CampoVazio(*Qry, QLatin1String(campo)))
+            GravaRetorno(*Qry, QLatin1String(campo), CampoAtual(*Qry, QLatin1String(campo)).trimmed().toLower());
     exigeDocumentos();
     Qry->fieldByName(QStringLiteral("LOCALIZACAO"))
         .setAsString(RB_Interior->isChecked() ? QStringLiteral("I") : QStringLiteral("C"));

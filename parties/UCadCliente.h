@@ -29,8 +29,11 @@ class DBGrid;
 class DBRadioGroup;
 }
 class TEstadoCidade;
+class QGroupBox;
 class TComprovantesCliente;
+class TConfiguracoesCliente;
 class TFaturamentoCliente;
+class TMonitoramentoCliente;
 
 class TFCadCliente : public TFCadModel {
     Q_OBJECT
@@ -86,7 +89,14 @@ public:
     QWidget* PnAttach;
     QPushButton* BtnCheckList;
     QAbstractButton* SB_PesqClassificacao;
+    // The operational tab's inner pages (PageControl1) in the group gbInfDiv, open only with the
+    // "Acordo Comercial" right; the contacts below it follow the edit state alone.
+    QGroupBox* gbInfDiv;
     QTabWidget* pgCtrlOutros;
+    TMonitoramentoCliente* Monitoramento;
+    TConfiguracoesCliente* Configuracoes;
+    // "Bloqueia Emissão de Coleta": the negation of PERMITE_EMISSAO_COLETA, under the "Credito" right.
+    QCheckBox* ckBloqueiaColeta;
     // "Classificação de Clientes": the classification screen as picker.
     void SB_PesqClassificacaoClick();
 
@@ -94,7 +104,8 @@ public:
     // at the first visit of its page and handed the client shown at every visit.
     struct SubCadastro {
         QWidget* pagina = nullptr;
-        std::function<TFCadModel*()> cria;
+        // Made for the client shown at the first visit.
+        std::function<TFCadModel*(const QString&)> cria;
         std::function<void(TFCadModel*, const QString&)> carrega;
         QPointer<TFCadModel> tela;
     };
@@ -115,6 +126,10 @@ private:
     QWidget* montaLocalizacao(QWidget* pai);
     QWidget* montaAcordoCredito(QWidget* pai);
     QWidget* montaImportacao(QWidget* pai);
+    void montaOperacional();
+    QWidget* montaParametrosND(QWidget* pai);
+    QWidget* montaOutrasEspecificacoes(QWidget* pai);
+    QWidget* montaContatos(QWidget* pai);
     QWidget* montaCheckList(QWidget* pai);
     korv::ui::DBRadioGroup* radio(QWidget* pai, const QString& nome, const QString& titulo, const QString& campo,
                                   const QStringList& legendas, const QStringList& valores);
@@ -137,6 +152,7 @@ private:
     void abreAlteracoes();
     void trocaAba();
     void mostraSubCadastro();
+    void mostraPaginaOperacional();
     template <class T>
     void acrescentaSubCadastro(const QString& nome, const QString& titulo);
     void mostraLinha();

@@ -135,3 +135,9 @@ void TFCadClienteEmail::GravarClick()
     // The list is read again after a save: the address saved stays the one shown.
     Qry->locate(kEnderecoEmail, korv::db::Variant(email));
 }
+
+void TFCadClienteEmail::CancelarClick()
+{
+    TFCadModel::CancelarClick();
+    CarregaCliente(m_cliente);
+}

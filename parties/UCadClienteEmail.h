@@ -20,6 +20,8 @@ public:
 
     void IncluirClick() override;
     void GravarClick() override;
+    // A cancelled new row gives the client's list back.
+    void CancelarClick() override;
 
     QCheckBox* ChkNaoEnviarRO;
     korv::ui::DBGrid* Grade;

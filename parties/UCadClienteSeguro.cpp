@@ -137,3 +137,9 @@ void TFCadClienteSeguro::GravarClick()
     TFCadModel::GravarClick();
     mostraModal();
 }
+
+void TFCadClienteSeguro::CancelarClick()
+{
+    TFCadModel::CancelarClick();
+    CarregaCliente(m_cliente);
+}

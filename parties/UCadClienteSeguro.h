@@ -21,6 +21,8 @@ public:
 
     void IncluirClick() override;
     void GravarClick() override;
+    // A cancelled new row gives the client's list back.
+    void CancelarClick() override;
 
     korv::ui::DBLookupCombo* DBLCB_Seguradora;
     korv::ui::DBLookupCombo* DBLCB_Apolice;

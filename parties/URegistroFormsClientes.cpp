@@ -9,6 +9,8 @@
 #include "parties/UCadClienteConfrete.h"
 #include "parties/UCadClienteEmail.h"
 #include "parties/UCadClienteSeguro.h"
+#include "parties/UCadClienteConteudo.h"
+#include "parties/UCadClienteCFOPNaoImportarQtdePecas.h"
 #include "parties/UCadClienteEspecificacao.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadCodigoCubagem.h"
@@ -37,6 +39,9 @@ void RegistraFormsClientes()
         QStringLiteral("TFCadAgenteComExcecaoVigenciaArquivos"));
     korv::ui::FormRegistry::add<TFCadClienteEmail>(QStringLiteral("TFCadClienteEmail"));
     korv::ui::FormRegistry::add<TFCadClienteSeguro>(QStringLiteral("TFCadClienteSeguro"));
+    korv::ui::FormRegistry::add<TFCadClienteConteudo>(QStringLiteral("TFCadClienteConteudo"));
+    korv::ui::FormRegistry::add<TFCadClienteCFOPNaoImportarQtdePecas>(
+        QStringLiteral("TFCadClienteCFOPNaoImportarQtdePecas"));
     korv::ui::FormRegistry::add<TFCadGrupoCliente>(QStringLiteral("TFCadGrupoCliente"));
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));

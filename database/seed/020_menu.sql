@@ -380,6 +380,12 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) v
   ('OPERACIONAL', 'Tarifa', 'Expresso AWB - VARIG', 'S'),
   ('OPERACIONAL', 'Tabela', 'Cadastro de Horarios de Fechamento', 'S');
 
+-- The client screen's commercial agreement and credit standing: rights of the screen's tool bar
+-- (Incluir grants them).
+insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec) values
+  ('OPERACIONAL', 'Cadastro', 'Cliente', 'Acordo Comercial', 'S'),
+  ('OPERACIONAL', 'Cadastro', 'Cliente', 'Credito', 'S');
+
 -- Named rights inside screens.
 insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) values
   ('OPERACIONAL', 'Cadastro', 'Grupo de Empresa', 'Permite Informar Codigo'),

@@ -9,3 +9,9 @@ update dbo.modulomenunivel3 set iaec = 'S'
 update dbo.acessonivel3menu set enabled_menu = 'S'
  where cod_grupoempresa = 1 and usuario = 'ADMIN' and desc_nivel2 in ('Cadastro', 'Manutenção');
 update dbo.acessonivel3btn set enabled_btn = 'S' where cod_grupoempresa = 1 and usuario = 'ADMIN';
+
+-- Configuration types a client may be given on its operational tab.
+insert into dbo.cliente_configuracao_tipo (cd_config, cm_config) values
+  ('AGENDAMENTO DE ENTREGA', 'Entregas do cliente somente com agendamento prévio'),
+  ('CONFERENCIA DE VOLUMES', 'Volumes conferidos na coleta e na entrega'),
+  ('PALETIZACAO', 'Carga do cliente expedida em paletes');

@@ -106,6 +106,8 @@ protected:
 // is linked to the client's root and "Próprio" writes its file.
 TEST_F(CadOENTest, ClerkDesenhaDoClienteEGeraComProprio)
 {
+    // The box lies among the client settings kept under the commercial agreement right.
+    todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Cliente"), QStringLiteral("Acordo Comercial"));
     auto* cliente = qobject_cast<TFCadCliente*>(AbreFormularioPorNome(QStringLiteral("TFCadCliente"), false));
     ASSERT_TRUE(cliente);
     cliente->CnpjCpfPesquisa = kCliente;

@@ -142,6 +142,8 @@ TEST_F(ClienteClassificacaoTest, ClientScreenKeepsItsClassificationOnCancelAndHo
     runScript(QStringLiteral("update dbo.cliente set id_cliente_classificacao = %1 where codigo_cnpj_cpf = '%2';")
                   .arg(m_agendada)
                   .arg(kBanco));
+    // The client's lists are kept under the commercial agreement right.
+    todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Cliente"), QStringLiteral("Acordo Comercial"));
     auto* cliente = qobject_cast<TFCadCliente*>(AbreFormularioPorNome(QStringLiteral("TFCadCliente"), false));
     m_abertas << cliente;
     cliente->CnpjCpfPesquisa = kBanco;

@@ -43,6 +43,8 @@ protected:
         RegistraFormsClientes();
         RegistraFormsPesquisa();
         todosDireitosNivel3("Cadastro", "Cliente");
+        // The required documents are kept under the commercial agreement right.
+        todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Cliente"), QStringLiteral("Acordo Comercial"));
         LimpaRetornoPesquisa(1, 10);
         runScript(QStringLiteral(
                       "%3"
@@ -78,7 +80,7 @@ protected:
         tela->CnpjCpfPesquisa = cnpj;
         tela->PesquisarClick();
         tela->pgCtrlComprovEntrega->setCurrentWidget(tela->tsOutros);
-        tela->findChild<QTabWidget*>(QStringLiteral("pgCtrlOutros"))->setCurrentWidget(tela->Comprovantes);
+        tela->pgCtrlOutros->setCurrentWidget(tela->Comprovantes);
         return *tela;
     }
     void escolhe(QComboBox* combo, const QString& texto)

@@ -131,6 +131,7 @@ TEST_F(ClienteEmailTest, UnusableAddressesAreRefusedAndNothingIsSaved)
             << caso.email << ": " << hook.messages().join('|').toStdString();
         EXPECT_TRUE(EmEdicao(*m_tela->Qry)) << caso.email << ": what was typed is kept";
         user::click(m_tela->Cancelar);
+        EXPECT_EQ(m_tela->Qry->recordCount(), 1) << caso.email << ": the list is back after the cancel";
         EXPECT_EQ(linhas(), QStringLiteral("sac@acme.test|truetruefalsefalsefalsefalsefalsefalse|")) << caso.email;
     }
 }
@@ -182,7 +183,7 @@ TEST_F(ClienteEmailTest, ClientScreenShowsTheAddressesOfItsClientInOneSubForm)
     ASSERT_TRUE(pagina);
     const int indice = cliente->pgCtrlOutros->indexOf(pagina);
     EXPECT_EQ(cliente->pgCtrlOutros->tabText(indice), QStringLiteral("E-Mails"));
-    EXPECT_EQ(indice, 1) << "beside the ND settings";
+    EXPECT_EQ(indice, 2) << "after the ND settings and the required documents";
     EXPECT_EQ(cliente->pgCtrlOutros->tabText(indice + 1), QStringLiteral("Apólice de Seguro"));
     cliente->pgCtrlOutros->setCurrentIndex(indice);
     auto* emails = qobject_cast<TFCadClienteEmail*>(cliente->SubCadastroDaPagina(QStringLiteral("tsEmails")));

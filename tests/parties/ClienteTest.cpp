@@ -589,6 +589,8 @@ TEST_F(ClienteTest, RoadOperationSellerAndClassification)
                              "insert into dbo.cliente_classificacao values (5, 'CLIENTE OURO');"
                              "update dbo.cliente set id_cliente_classificacao = 5 where codigo_cnpj_cpf = '%1';")
                   .arg(kBanco));
+    // "Operação Rodoviária" is among the settings kept under the commercial agreement right.
+    todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Cliente"), QStringLiteral("Acordo Comercial"));
     auto& tela = abreCliente(kBanco);
     EXPECT_EQ(tela.Edt_Vendedor->text(), "MARIA VENDAS");
     EXPECT_EQ(tela.Edt_Classificacao->text(), "CLIENTE OURO");

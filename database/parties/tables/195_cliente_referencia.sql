@@ -96,4 +96,11 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (29, 'grupoempresa_seguradora_apolice_cliente', '{cnpj_cliente}', 'apólices de seguro', null),
   (30, 'cnpj_emissao_impedida', '{cod_cnpj_cpf}', 'emissão impedida', null),
   (31, 'cliente_cc', '{codigo_cnpj_cpf}', 'códigos de centro de custo', 'codigo_cnpj_cpf'),
-  (31, 'cea_rateio_centrocusto_fatura', '{cod_cnpj_cpf}', 'rateios de centro de custo', null);
+  (31, 'cea_rateio_centrocusto_fatura', '{cod_cnpj_cpf}', 'rateios de centro de custo', null),
+  (32, 'conteudo_produto_nfe', '{cod_cnpj_cpf}', 'códigos de produto da NF-e', 'cod_cnpj_cpf'),
+  (32, 'cliente_nao_importa_pecas_cfop', '{codigo_cnpj_cpf}', 'CFOPs sem quantidade de peças', 'codigo_cnpj_cpf'),
+  (33, 'cliente_usuario_responsavel_monitoramento', '{codigo_cnpj_cpf}', 'responsáveis do painel de controle',
+   'codigo_cnpj_cpf'),
+  (33, 'cliente_usuario_responsavel_relacaocarga', '{codigo_cnpj_cpf}', 'responsáveis da relação de carga',
+   'codigo_cnpj_cpf'),
+  (34, 'cliente_configuracao', '{cod_cnpj_cpf}', 'configurações', 'cod_cnpj_cpf');
