@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "edi/UColetaNotfis.h"
+#include "pickups/modelo/UArquivoGE.h"
 #include "pickups/modelo/UColeta.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -237,6 +239,134 @@ void BM_ImportaNotfisColeta(benchmark::State& state)
     state.counters["round_trips"] = viagens;
 }
 BENCHMARK(BM_ImportaNotfisColeta)->Unit(benchmark::kMillisecond);
+
+// A GE file of 10,000 data lines, each a pick-up order of one of the clients, uploaded and imported
+// in one request (the lines, the file row, one order per line through the order's record
+// function). Every run adds 10,000 orders.
+void BM_ImportaArquivoGE(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    conexao.execute(QStringLiteral("select dbo.vincula_identidade(1, 'ADMIN')"));
+    const QString destino = conexao.queryValue(QStringLiteral("select min(sigla) from dbo.siglaaerea")).toString();
+    Dataset clientes(&conexao, QStringLiteral("select codigo_cnpj_cpf from dbo.cliente "
+                                              "where length(codigo_cnpj_cpf) in (11, 14) order by 1 limit 500"));
+    clientes.open();
+    QStringList remetentes;
+    for (; !clientes.eof(); clientes.next())
+        remetentes << clientes.field(0).asString();
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("GE10000.txt"));
+    {
+        const QString dia = QDate::currentDate().addDays(5).toString(QStringLiteral("dd/MM/yyyy"));
+        QStringList linhas{QStringLiteral("REMETENTE;DATA;HORA;DESTINATARIO;NOME;DESTINO;VOLUMES;PESO;VALOR;CONTEUDO;"
+                                          "EMBALAGEM;CONTATO;OBS")};
+        for (int i = 0; i < 10000; ++i)
+            linhas << QStringLiteral("%1;%2;%3:00;;LOJA %4;%5;%6;%7,5;1.234,56;PECAS;CAIXA;COMPRAS;PEDIDO %8")
+                          .arg(remetentes.at(i % remetentes.size()), dia)
+                          .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
+                          .arg(i % 50)
+                          .arg(destino)
+                          .arg(1 + i % 9)
+                          .arg(10 + i % 300)
+                          .arg(i);
+        QFile arquivo(caminho);
+        arquivo.open(QIODevice::WriteOnly);
+        arquivo.write(linhas.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        const int id = ImportaArquivoGE(conexao, caminho, QStringLiteral("BENCH"));
+        viagens = double(conexao.roundTrips() - antes);
+        state.PauseTiming();
+        if (conexao.queryValue(QStringLiteral("select count(*) from dbo.arquivo_ge_resultado "
+                                              "where id_arquivo = :i and numero_coleta is not null"),
+                               {id})
+                .toInt() != 10000)
+            state.SkipWithError("the import did not make 10,000 orders");
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_ImportaArquivoGE)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100,000 unproductive pick-ups of the stored orders (filled once): 1,000 undecided, 500 with the
+// charge to decide, 1,000 inactive, the rest decided.
+void preencheImprodutivas(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.coleta_improdutiva")).toLongLong() >= 100000)
+        return;
+    std::fprintf(stderr, "bench_pickups: adding 100,000 unproductive pick-ups (once)...\n");
+    conexao.setStatementTimeout(0);
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.coleta_improdutiva (cod_grupoempresa_coleta, numero_coleta, dh_inclusao, gerar_nova_coleta, "
+        "  dh_gerar_nova_coleta, cobrar_coleta, dh_cobrar_coleta, tp_inativo, usuario_inativo, dh_inativo) "
+        "select c.cod_grupoempresa, c.numero_coleta, localtimestamp - make_interval(mins => n::integer), "
+        "  case when n % 100 = 0 then null else 'N' end, localtimestamp, "
+        "  case when n % 100 = 0 or n % 200 = 1 then null else 'S' end, "
+        "  case when n % 100 = 0 or n % 200 = 1 then null else localtimestamp end, "
+        "  case when n % 100 = 50 then 1 else 0 end, case when n % 100 = 50 then 'BENCH' end, "
+        "  case when n % 100 = 50 then localtimestamp end "
+        "  from (select cod_grupoempresa, numero_coleta, row_number() over (order by numero_coleta) as n "
+        "          from dbo.coleta where numero_coleta > 100000 limit 100000) c "
+        "on conflict do nothing;"
+        "analyze dbo.coleta_improdutiva;"));
+}
+
+// One list of the unproductive pick-ups screen, as it opens (no filter) or after a lookup (one
+// pick-up).
+void listaImprodutivas(benchmark::State& state, const QString& sql, bool filtrada)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preencheImprodutivas(conexao);
+    QVariantList chave{QVariant(), QVariant()};
+    if (filtrada) {
+        Dataset uma(&conexao, QStringLiteral("select cod_grupoempresa_coleta, numero_coleta from dbo.coleta_improdutiva "
+                                             "where gerar_nova_coleta is null and tp_inativo = 0 limit 1"));
+        uma.open();
+        chave = {uma.field(0).value(), uma.field(1).value()};
+    }
+    Dataset lista(&conexao, sql);
+    double viagens = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        lista.close();
+        lista.setParamValues(chave);
+        lista.open();
+        linhas = lista.recordCount();
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["rows"] = linhas;
+}
+
+void BM_ImprodutivasGerarNovaColeta(benchmark::State& state)
+{
+    listaImprodutivas(state, QStringLiteral("select * from dbo.lista_coleta_improdutiva_gerar(:grupo, :coleta)"), false);
+}
+BENCHMARK(BM_ImprodutivasGerarNovaColeta)->Unit(benchmark::kMillisecond);
+
+void BM_ImprodutivasGerarNovaColetaFiltrada(benchmark::State& state)
+{
+    listaImprodutivas(state, QStringLiteral("select * from dbo.lista_coleta_improdutiva_gerar(:grupo, :coleta)"), true);
+}
+BENCHMARK(BM_ImprodutivasGerarNovaColetaFiltrada)->Unit(benchmark::kMillisecond);
+
+void BM_ImprodutivasCobrarColeta(benchmark::State& state)
+{
+    listaImprodutivas(state, QStringLiteral("select * from dbo.lista_coleta_improdutiva_cobrar(:grupo, :coleta)"), false);
+}
+BENCHMARK(BM_ImprodutivasCobrarColeta)->Unit(benchmark::kMillisecond);
+
+void BM_ImprodutivasInativas(benchmark::State& state)
+{
+    listaImprodutivas(state, QStringLiteral("select * from dbo.lista_coleta_improdutiva_cobrar(:grupo, :coleta, true)"),
+                      false);
+}
+BENCHMARK(BM_ImprodutivasInativas)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -78,17 +78,17 @@ void TFColetaImprodutiva::montaTela()
     MenuItem2 = PopupInativas->addAction(QStringLiteral("Exportar"));
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
 
-    const korv::ui::GridColumn grupo{QStringLiteral("COD_GRUPOEMPRESA_COLETA"), QStringLiteral("Grupo Col.")};
-    const korv::ui::GridColumn coleta{QStringLiteral("NUMERO_COLETA"), QStringLiteral("Coleta")};
-    const korv::ui::GridColumn cnpj{QStringLiteral("COD_CNPJ_CPF_REMETENTE"), QStringLiteral("CNPJ Remetente")};
+    const korv::ui::GridColumn grupo{QStringLiteral("COD_GRUPOEMPRESA_COLETA"), QStringLiteral("Grupo Col."), 70};
+    const korv::ui::GridColumn coleta{QStringLiteral("NUMERO_COLETA"), QStringLiteral("Coleta"), 80};
+    const korv::ui::GridColumn cnpj{QStringLiteral("COD_CNPJ_CPF_REMETENTE"), QStringLiteral("CNPJ Remetente"), 120};
     const korv::ui::GridColumn nome{QStringLiteral("NOME_REMETENTE"), QStringLiteral("Nome Remetente")};
     const std::vector<korv::ui::GridColumn> cobrar{
         grupo,
         coleta,
         {QStringLiteral("DH_INCLUSAO"), QString::fromUtf8("Dt. Inclusão")},
-        {QStringLiteral("GERAR_NOVA_COLETA"), QStringLiteral("Gerar Nova Coleta")},
-        {QStringLiteral("COD_GRUPOEMPRESA_COLETA_NOVA"), QStringLiteral("Grupo Coleta Nova")},
-        {QStringLiteral("COD_COLETA_NOVA"), QStringLiteral("Coleta Nova")},
+        {QStringLiteral("GERAR_NOVA_COLETA"), QStringLiteral("Gerar Nova Coleta"), 110},
+        {QStringLiteral("COD_GRUPOEMPRESA_COLETA_NOVA"), QStringLiteral("Grupo Coleta Nova"), 110},
+        {QStringLiteral("COD_COLETA_NOVA"), QStringLiteral("Coleta Nova"), 90},
         cnpj,
         nome};
     std::vector<korv::ui::GridColumn> inativas = cobrar;
@@ -322,7 +322,11 @@ void TFColetaImprodutiva::btnImportarClick()
         .tabelaReal = QStringLiteral("dbo.planilha_coleta_improdutiva_inativar"),
         .colunas = {QStringLiteral("COD_GRUPOEMPRESA_COLETA"), QStringLiteral("NUMERO_COLETA"), QStringLiteral("INATIVO")},
         .procedimento = QStringLiteral("STORED_IMPORTA_COLETA_IMPRODUTIVA_INATIVAR")};
-    ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase, layout, QryInativas);
+    if (!ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase, layout, QryInativas))
+        return;
+    // The pick-ups set inactive leave the two work lists too.
+    abreLista(*QryGerarNovaColeta);
+    abreLista(*QryCobrarColeta);
 }
 
 void TFColetaImprodutiva::MenuItem2Click()

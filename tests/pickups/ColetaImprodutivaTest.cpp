@@ -290,7 +290,7 @@ TEST_F(ColetaImprodutivaTest, TheSheetSetsPickUpsInactiveAllOrNoneAndCanBeImport
     EXPECT_EQ(hook.messages().last(), S("Importação Concluída."));
     EXPECT_EQ(coletas(*tela->QryInativas), QStringList{S("9901")});
     EXPECT_EQ(tela->QryInativas->fieldByName(S("USUARIO_INATIVO")).asString(), S("OPERADOR"));
-    EXPECT_EQ(valor(S("select count(*) from dbo.view_coleta_improdutiva_gerar_nova_coleta where coleta = 9901")).toInt(), 0);
+    EXPECT_FALSE(coletas(*tela->QryGerarNovaColeta).contains(S("9901")));
 
     // An unknown pick-up refuses the whole sheet; the session table is emptied for each sheet.
     importa(S("b.xlsx"), {{1, 9902, S("S")}, {1, 99999, S("S")}});

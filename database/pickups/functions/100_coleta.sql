@@ -108,8 +108,11 @@ begin
     select coalesce(max(c.numero_coleta), 0) + 1 into retornanumero
       from dbo.coleta c where c.cod_grupoempresa = stored_iae_coleta.cod_grupoempresa;
     retornacodigogrupo := cod_grupoempresa;
-    insert into dbo.coleta (cod_grupoempresa, numero_coleta, usuario, status, emergencia)
-    values (cod_grupoempresa, retornanumero, carimbo, coalesce(stored_iae_coleta.status, 'L'), coalesce(emergencia, 'N'));
+    -- The indexed columns go in with the row, so the update below leaves the indexes alone.
+    insert into dbo.coleta (cod_grupoempresa, numero_coleta, usuario, status, emergencia, cod_cnpj_cpf_remetente,
+                            data_hora_para_coleta)
+    values (cod_grupoempresa, retornanumero, carimbo, coalesce(stored_iae_coleta.status, 'L'), coalesce(emergencia, 'N'),
+            stored_iae_coleta.cod_cnpj_cpf_remetente, stored_iae_coleta.data_hora_para_coleta);
   else
     retornacodigogrupo := cod_grupoempresa;
     retornanumero := numero_coleta;
