@@ -238,8 +238,8 @@ TEST_F(PesquisaNDTelaTest, DocumentoDiversoAchaSuaNotaEOTipoEscolhidoRestringe)
 TEST_F(PesquisaNDTelaTest, AmostraDasNotasRecentesDimensionaOPeriodoDeUmNome)
 {
     runScript("delete from dbo.amostra_remetente_nd; "
-              "insert into dbo.amostra_remetente_nd (data_emissao, nome) "
-              "select timestamp '2026-06-01' - g * interval '1 hour', "
+              "insert into dbo.amostra_remetente_nd (posicao, data_emissao, nome) "
+              "select g, timestamp '2026-06-01' - g * interval '1 hour', "
               "       case when g % 10 = 0 then 'TRANSPORTES RUBA' when g % 200 = 1 then 'RARO' else 'OUTRO' end "
               "  from generate_series(1, 1000) g");
     const QString inicio = QStringLiteral("select dbo.inicio_recentes_nome_nd(:nome, :quantas, timestamp '2026-06-01')");

@@ -75,39 +75,38 @@ declare
   achadas integer;
   primeira timestamp;
   ultima timestamp;
-  decimo timestamp;
   precisas numeric;
 begin
   for volta in 1 .. 2 loop
-    select count(*), count(*) filter (where a.nome like inicio_recentes_nome_nd.nome), min(a.data_emissao),
-           max(a.data_emissao)
-      into amostradas, achadas, primeira, ultima
-      from dbo.amostra_remetente_nd a;
+    select max(a.posicao) into amostradas from dbo.amostra_remetente_nd a;
+    select a.data_emissao into ultima from dbo.amostra_remetente_nd a where a.posicao = 1;
+    select a.data_emissao into primeira from dbo.amostra_remetente_nd a where a.posicao = amostradas;
     exit when volta = 2 or (amostradas > 0 and mais_recente - ultima <= ultima - primeira)
               or not pg_try_advisory_xact_lock(hashtextextended('korvelta.amostra_remetente_nd', 0));
     begin
       delete from dbo.amostra_remetente_nd;
-      insert into dbo.amostra_remetente_nd (data_emissao, nome)
-      select n.data_emissao, coalesce(dbo.normaliza(n.rem_nome), '')
-        from dbo.nota_despacho n
-       where n.data_emissao is not null
-       order by n.data_emissao desc nulls last, n.numero_nd desc
-       limit tamanho;
+      insert into dbo.amostra_remetente_nd (posicao, data_emissao, nome)
+      select row_number() over (order by n.data_emissao desc, n.numero_nd desc), n.data_emissao,
+             coalesce(dbo.normaliza(n.rem_nome), '')
+        from (select x.data_emissao, x.numero_nd, x.rem_nome
+                from dbo.nota_despacho x
+               where x.data_emissao is not null
+               order by x.data_emissao desc nulls last, x.numero_nd desc
+               limit tamanho) n;
     exception when read_only_sql_transaction then
       exit;  -- a read-only transaction counts in the sample there
     end;
   end loop;
-  if coalesce(achadas, 0) < 10 then
+  select count(*) into achadas from dbo.amostra_remetente_nd a where a.nome like inicio_recentes_nome_nd.nome;
+  if achadas < 10 then
     return null;
   end if;
   precisas := ceil(quantas * 1.2 * (1 + 3 / sqrt(achadas::numeric)) * amostradas / achadas);
   if precisas <= amostradas then
-    return (select a.data_emissao from dbo.amostra_remetente_nd a
-             order by a.data_emissao desc offset precisas - 1 limit 1);
+    return (select a.data_emissao from dbo.amostra_remetente_nd a where a.posicao = precisas);
   end if;
-  select a.data_emissao into decimo from dbo.amostra_remetente_nd a
-   order by a.data_emissao desc offset amostradas / 10 limit 1;
-  return primeira - (decimo - primeira) * ((precisas - amostradas) / (amostradas - amostradas / 10));
+  return primeira - ((select a.data_emissao from dbo.amostra_remetente_nd a where a.posicao = amostradas / 10 + 1)
+                     - primeira) * ((precisas - amostradas) / (amostradas - amostradas / 10));
 end $$;
 
 -- The dispatch-note lookup: notes matching every filter given (a null filter matches all), the

@@ -27,10 +27,11 @@ alter index dbo.nota_despacho_rem_nome_trgm alter column 1 set statistics 1000;
 -- sample of the whole table (a thousand names) tells only roughly. Taken again by the lookup once
 -- as many notes as it holds came after it (dbo.conta_nome_recente_nd); a copy, so not logged.
 create unlogged table dbo.amostra_remetente_nd (
+  posicao       integer primary key,  -- 1 the newest note
   data_emissao  timestamp not null,
   nome          text not null
 );
-create index amostra_remetente_nd_emissao on dbo.amostra_remetente_nd (data_emissao desc);
+create index amostra_remetente_nd_nome on dbo.amostra_remetente_nd using gin (nome gin_trgm_ops);
 
 -- The party lookups of earlier notes search senders and recipients by name and address.
 select dbo.indexa_pesquisa('dbo.nota_despacho', 'rem_endereco');
