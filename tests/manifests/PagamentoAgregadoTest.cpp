@@ -595,6 +595,7 @@ TEST_F(PagamentoAgregadoTelaTest, ScheduleIsCancelledWithAReasonAndCarriesFilesO
                     {id}).toString(),
               QStringLiteral("11144477735/EMPRÉSTIMO PESSOAL/4x125.5/2026-04-01/30/false/false"));
     EXPECT_FALSE(tela.btnAttach->isEnabled()) << "the file button follows the editing controls";
+    EXPECT_EQ(tela.Edit(QStringLiteral("VL_PARCELA"))->text(), QStringLiteral("125,50"));
 
     // Files: the path must be given and exist; the bare name is kept with its observation.
     user::click(tela.Alterar);
