@@ -200,9 +200,9 @@ void TFPesqBase::CopiaRetornos(int ate)
     }
 }
 
-void TFPesqBase::RestauraFiltros()
+void TFPesqBase::RestauraFiltros(const QString& secaoDada)
 {
-    const QString secao = windowTitle();
+    const QString secao = secaoDada.isEmpty() ? windowTitle() : secaoDada;
     for (int n = 1; n <= 10; ++n)
         Edt(n)->setText(LeIni(secao, chaveEdit(n)));
     std::array<QString, 6> filtros;
@@ -211,12 +211,12 @@ void TFPesqBase::RestauraFiltros()
     restauraValoresFiltros(filtros);
 }
 
-void TFPesqBase::GravaFiltros()
+void TFPesqBase::GravaFiltros(const QString& secao)
 {
     std::array<QString, 10> valores;
     for (int n = 1; n <= 10; ++n)
         valores[std::size_t(n - 1)] = Edt(n)->text();
-    GravaFiltrosPesquisa(windowTitle(), valores, valoresFiltros());
+    GravaFiltrosPesquisa(secao.isEmpty() ? windowTitle() : secao, valores, valoresFiltros());
 }
 
 void TFPesqBase::Encerra(int resultado)

@@ -80,10 +80,11 @@ protected:
     QString valorAtual(const QString& campo) const;
     // Writes every register n whose CampoRetorno n is set.
     void CopiaRetornos(int ate);
-    // Puts the values remembered under the caption into the ten edits (and the filter edits).
-    void RestauraFiltros();
-    // Saves the ten edits and the six filter values under the caption.
-    void GravaFiltros();
+    // Puts the values remembered under the caption (or `secao`) into the ten edits (and the
+    // filter edits).
+    void RestauraFiltros(const QString& secao = {});
+    // Saves the ten edits and the six filter values under the caption (or `secao`).
+    void GravaFiltros(const QString& secao = {});
     virtual std::array<QString, 6> valoresFiltros() const { return {}; }
     virtual void restauraValoresFiltros(const std::array<QString, 6>& /*valores*/) {}
     // Closes the query and the dialog.

@@ -1,5 +1,6 @@
 #include "manifests/tela/UCadAgregadoAgendamentoArquivos.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,11 @@ TFCadAgregadoAgendamentoArquivos::TFCadAgregadoAgendamentoArquivos(QWidget* pare
                                .observacao = true},
                               parent)
 {
+    // A window of its own beside the schedule: it is left with Sair.
+    for (QAction* acao : ToolBar->actions())
+        if (ToolBar->widgetForAction(acao) == Sair)
+            acao->setVisible(true);
+    resize(640, 420);
     EdtArquivo->setObjectName(QStringLiteral("edtLocArq"));
     SB_Arquivo->setObjectName(QStringLiteral("BtnLoc"));
     auto* cabecalho = new QHBoxLayout;

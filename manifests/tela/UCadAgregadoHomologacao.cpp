@@ -145,25 +145,33 @@ void TFCadAgregadoHomologacao::montaTela()
 
     auto* filtros = new QGroupBox(QStringLiteral("     Pesquisa e Seleção de ROL's"), this);
     auto* grade = new QGridLayout(filtros);
+    // A read-only filter and the lookup button that fills it, side by side.
+    const auto comBotao = [filtros](QLineEdit* edit, QPushButton* lupa) {
+        auto* celula = new QWidget(filtros);
+        auto* linha = new QHBoxLayout(celula);
+        linha->setContentsMargins(0, 0, 0, 0);
+        linha->addWidget(edit, 1);
+        lupa->setMaximumWidth(28);
+        linha->addWidget(lupa);
+        return celula;
+    };
     const std::pair<const char*, QWidget*> campos[] = {
         {"Período a ser Homologado / Pago", DataIni}, {"", Datafim}, {"Filial", cbFilial}, {"Departamento", CBDepto},
-        {"Sistema", CBSistema}, {"Tipo de ROL", CBTPRol}, {"Placa", EdtPlaca}, {"", BtnPesqVeiculo},
-        {"CPF Motorista", EdtCPF}, {"", BtnPesqCPF}, {"Status do Pagamento", CBStatus}, {"Categoria", EdtModelo},
-        {"", BitBtn1}, {"Vínculo", CBVinculo}};
+        {"Sistema", CBSistema}, {"Tipo de ROL", CBTPRol}, {"Placa", comBotao(EdtPlaca, BtnPesqVeiculo)},
+        {"CPF Motorista", comBotao(EdtCPF, BtnPesqCPF)}, {"Status do Pagamento", CBStatus},
+        {"Categoria", comBotao(EdtModelo, BitBtn1)}, {"Vínculo", CBVinculo}};
     int coluna = 0;
     for (const auto& [rotulo, controle] : campos) {
-        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), filtros), (coluna / 7) * 2, coluna % 7);
-        grade->addWidget(controle, (coluna / 7) * 2 + 1, coluna % 7);
+        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), filtros), (coluna / 6) * 2, coluna % 6);
+        grade->addWidget(controle, (coluna / 6) * 2 + 1, coluna % 6);
         ++coluna;
     }
-    for (QPushButton* lupa : {BtnPesqVeiculo, BtnPesqCPF, BitBtn1})
-        lupa->setMaximumWidth(28);
     auto* tipo = new QGroupBox(QStringLiteral("Tipo de Relatório"), filtros);
     auto* tipoLayout = new QHBoxLayout(tipo);
     tipoLayout->addWidget(RGAnalitico);
     tipoLayout->addWidget(RGFopag);
-    grade->addWidget(tipo, 4, 0, 1, 3);
-    grade->addWidget(btnLocConsulta, 4, 3);
+    grade->addWidget(tipo, 3, 5, 2, 1);
+    grade->addWidget(btnLocConsulta, 3, 6);
 
     QryResumo = new korv::db::Dataset(conexao, QStringLiteral(
         "select * from dbo.stored_pag_agregado_pesquisa_homologacao(:i, :f, :fi, :pl, :cpf, :d, :s, :t, :st, :c, :v, :se)"),

@@ -6,6 +6,11 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "platform/db/Dataset.h"
 
+namespace {
+// The section of Korvelta.ini the filters are remembered in.
+const QString kSecaoFiltros = QStringLiteral("Pesquisa de Pagamentos de Agregados");
+}  // namespace
+
 TFPesqAgregadoPagamento::TFPesqAgregadoPagamento(QWidget* parent) : TFPesqBase(parent, QStringLiteral("Localizar"))
 {
     setObjectName(QStringLiteral("FPesqAgregadoPagamento"));
@@ -14,7 +19,7 @@ TFPesqAgregadoPagamento::TFPesqAgregadoPagamento(QWidget* parent) : TFPesqBase(p
     connect(BotaoPesquisa, &QPushButton::clicked, this, [this] { executa([this] { LocalizarClick(); }); });
     connect(btnConfirma, &QPushButton::clicked, this, [this] { executa([this] { btnConfirmaClick(); }); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { executa([this] { btnFecharClick(); }); });
-    RestauraFiltros();
+    RestauraFiltros(kSecaoFiltros);
 }
 
 void TFPesqAgregadoPagamento::FormShow()
@@ -43,7 +48,7 @@ void TFPesqAgregadoPagamento::btnConfirmaClick()
 {
     if (!QrySelecao->isActive() || QrySelecao->isEmpty())
         return;
-    GravaFiltros();
+    GravaFiltros(kSecaoFiltros);
     RetornoPesquisa1 = valorAtual(QStringLiteral("ID"));
     Encerra(QDialog::Accepted);
 }

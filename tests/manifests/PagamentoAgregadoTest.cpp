@@ -595,6 +595,7 @@ TEST_F(PagamentoAgregadoTelaTest, ScheduleIsCancelledWithAReasonAndCarriesFilesO
                     {id}).toString(),
               QStringLiteral("11144477735/EMPRÉSTIMO PESSOAL/4x125.5/2026-04-01/30/false/false"));
     EXPECT_FALSE(tela.btnAttach->isEnabled()) << "the file button follows the editing controls";
+    EXPECT_EQ(tela.Edit(QStringLiteral("VL_PARCELA"))->text(), QStringLiteral("125,50"));
 
     // Files: the path must be given and exist; the bare name is kept with its observation.
     user::click(tela.Alterar);
@@ -867,6 +868,83 @@ TEST_F(PagamentoAgregadoTelaTest, VevManifestDonePaysItsDriverSeenOnlyWithTheVev
     EXPECT_EQ(tela->CBSistema->count(), 3);
     EXPECT_GE(tela->CBTPRol->findText(QStringLiteral("4 - DEDICADO (VEV)")), 6) << "after this system's five types";
     tela->close();
+}
+
+// The clerk's path through the screens alone: a contracted third party's manifest liquidated,
+// a manual item added to its pay and the pay homologated on the pay screen, the pay paid on the
+// desk against his service invoice (typed in the run's dialog), and the payment reversed in the
+// history.
+TEST_F(PagamentoAgregadoTelaTest, ClerksPathPaysAThirdPartyWithHisInvoiceAndReversesIt)
+{
+    const char* terceiro = "39053344705";
+    runScript("update dbo.motorista set id_pag_agregado_remuneracao = 1 where cpf = '39053344705'");
+    direito("Homologação de Remuneração de Veículos", "Efetua Pagamento", "S");
+    direito("Histórico de Remuneração de Veículos", "Autoriza Estorno", "S");
+    const qint64 pago = liquida({"2026-03-10 08:00", "2026-03-10 12:00", 80}, terceiro, "KVT3C45");
+    ASSERT_GT(pago, 0);
+
+    TFCadAgregadoPagamento pagamento;
+    pagamento.show();
+    hook.answerDialog(QStringLiteral("TFPesqAgregadoPagamento"), [terceiro](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::typeText(pesquisa.Edt(1), QLatin1String(terceiro), false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(pagamento.Pesquisar);
+    user::click(pagamento.Alterar);
+    adiciona(pagamento, "12", "1", "35");  // PEDÁGIO
+    hook.answerMessageContaining(QStringLiteral("Confirma homologação?"), QMessageBox::Yes);
+    user::click(pagamento.Homologar);
+    EXPECT_EQ(pagamento.EdtStatus->text(), QStringLiteral("HOMOLOGADO")) << mensagens().toStdString();
+    user::click(pagamento.Sair);
+
+    auto* desk = new TFCadAgregadoHomologacao;
+    desk->show();
+    user::typeText(desk->DataIni, QStringLiteral("01032026"));
+    user::typeText(desk->Datafim, QStringLiteral("31032026"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(terceiro));
+    user::click(desk->BtnPesqCPF);
+    user::click(desk->RGFopag);
+    EXPECT_EQ(desk->btnLocConsulta->text(), QStringLiteral("&Gerar RPA"));
+    hook.clear();
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        dynamic_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("05/04/2026"));
+        return int(QDialog::Accepted);
+    });
+    hook.answerMessageContaining(QStringLiteral("Descontar Plano de Saúde?"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("Pagar Motoristas Terceiros com NF de Serviço?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("TFCadAgregadoNFTerceiro"), [](QWidget& janela) {
+        auto& nf = dynamic_cast<TFCadAgregadoNFTerceiro&>(janela);
+        user::typeText(nf.EdtNF, QStringLiteral("NF-901"));
+        user::click(nf.Salvar);
+        user::click(nf.OK);
+        return int(QDialog::Accepted);
+    });
+    user::click(desk->btnLocConsulta);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Pagamento Efetuado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(valor("select trim_scale(vl_total) || '/' || numero_nf from dbo.pag_agregado_pagamento").toString(),
+              QStringLiteral("215/NF-901")) << "the daily 180,00 and the toll 35,00";
+    desk->close();
+
+    auto* historico = new TFCadAgregadoHistoricoPagamento;
+    historico->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(terceiro));
+    user::click(historico->SB_PesqGrupoCliente);
+    ASSERT_EQ(historico->QryPagto->recordCount(), 1);
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Confirma estorno?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        dynamic_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("NF emitida errada"));
+        return int(QDialog::Accepted);
+    });
+    user::click(historico->BtnEstornar);
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Pagamento estornado com sucesso!"))) << mensagens().toStdString();
+    EXPECT_EQ(valor("select p.status || '/' || g.obs_cancelamento from dbo.pag_agregado p, dbo.pag_agregado_pagamento g "
+                    "where p.id_pag_agregado = :p", {pago}).toString(),
+              QStringLiteral("H/NF emitida errada"));
+    historico->close();
 }
 
 TEST_F(PagamentoAgregadoTelaTest, DeskHomologatesAllAsksOnAZeroPayAndPaysTheHomologated)
