@@ -58,11 +58,14 @@ void BM_AnexaDocumentoDe20MB(benchmark::State& state)
     tela.setAttribute(Qt::WA_DeleteOnClose, false);
     tela.AbreArquivosFatura(QStringLiteral("CAR"), QStringLiteral("BENCHARQ"));
     qint64 guardado = 0;
+    double viagensGravar = 0;
     MedeViagens(state, conexao, [&](benchmark::State& estado) {
         tela.IncluirClick();
         tela.EdtArquivo->setText(caminho);
         tela.Qry->fieldByName(QStringLiteral("OBSERVACAO")).setValue(korv::db::Variant(QStringLiteral("FATURA DIGITALIZADA")));
+        const quint64 antes = conexao.roundTrips();
         tela.GravarClick();
+        viagensGravar = double(conexao.roundTrips() - antes);
         estado.PauseTiming();
         guardado = conexao.queryValue(QStringLiteral("select octet_length(ole_doc) from korvelta_check_list.faturacia_arquivos "
                                                      "where sig_transportadora = 'CAR' and fatura = 'BENCHARQ' "
@@ -75,6 +78,7 @@ void BM_AnexaDocumentoDe20MB(benchmark::State& state)
     });
     ConfereBench(state, guardado == kTamanhoDocumento, "the document was not stored whole");
     state.counters["MB"] = double(kTamanhoDocumento) / (1024 * 1024);
+    state.counters["round_trips_gravar"] = viagensGravar;
 }
 BENCHMARK(BM_AnexaDocumentoDe20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -2,9 +2,11 @@
 // and one calculation among 1,000,000 entries of 2,000 agents; a carrier invoice of 1,000 items
 // opened among 100,000 invoices with 2,000,000 items; the carrier invoice and AWB lookups with
 // "Contém"; the totals of that invoice, a staged invoice of 500 AWBs loaded, the earlier-items
-// grid of a carrier with 200,000 items and a GOL file of 10,000 lines staged. Reports the time of
-// each and the requests sent ("round_trips"). Runs on the Korvelta database the libpq environment
-// names; its first run adds the volumes and keeps them.
+// grid of a carrier with 200,000 items and a GOL file of 10,000 lines staged; the payment
+// panel's tabs (with 2,000,000 AWBs, the invoices of five years, one in twenty under analysis),
+// what keeping its figures costs the writers, and a carriers' pre-invoice of 2,000 CT-e. Reports
+// the time of each and the requests sent ("round_trips"). Runs on the Korvelta database the libpq
+// environment names; its first run adds the volumes and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,7 +36,7 @@ constexpr int kNdBench = 97000001;
 constexpr int kFaturasDaCia = 10000;  // QBK's invoices among the 100,000
 constexpr int kItensDaCia = 200000;   // and its items among the 2,000,000
 constexpr int kAwbsQblNaoCobrados = 20000;                   // QBL's AWBs of the month not charged yet
-constexpr int kAwbsQbl = (kItens - kItensDaCia) / 10 * 9 + kAwbsQblNaoCobrados;  // and all of its AWBs
+constexpr int kAwbsQbl = (kItens - kItensDaCia) / 100 * 99 + kAwbsQblNaoCobrados;  // and all of its AWBs
 constexpr int kAwbsImportados = 500;
 constexpr int kNdCarga = 97100000;  // the staged AWBs and their notes: 97100001 on
 constexpr const char* kSessaoCarga = "BENCH-CARGA";
@@ -144,15 +146,16 @@ void preencheVolume(Connection& conexao)
     }
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.awb where sig_transportadora = 'QBL'")).toLongLong() < kAwbsQbl) {
         std::fprintf(stderr, "bench_payables: adding the second carrier's AWBs and the invoices' analysis (once)...\n");
-        // QBL's waybills over five years: nine in ten of its charged AWBs, and a month's AWBs not
-        // charged yet. Invoices issued over the same five years; all settled but one in twenty,
-        // and an operational pending for each unknown AWB of an open invoice.
+        // QBL's waybills over five years: its charged AWBs but one in a hundred (those charged on
+        // invoices still open), and a month's AWBs not charged yet. Invoices issued over the same
+        // five years; all settled but one in twenty, and an operational pending for each unknown
+        // AWB of an open invoice.
         conexao.executeScript(
             QStringLiteral(
                 "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, data_awb, peso_taxado, total_awb, status) "
                 "select 'QBL', 'X' || lpad(i::text, 10, '0'), 'GRU', 'REC', localtimestamp::date - i % 1826, 10, 50, "
                 "  case when i % 100 = 1 then 'L' else 'E' end "
-                "  from generate_series(1, %1 - %2) i where i % 10 <> 0 on conflict do nothing;"
+                "  from generate_series(1, %1 - %2) i where i % 100 <> 39 on conflict do nothing;"
                 "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, data_awb, peso_taxado, total_awb, status) "
                 "select 'QBL', 'Y' || lpad(i::text, 10, '0'), 'GRU', 'REC', localtimestamp::date - i % 28, 10, 50, 'E' "
                 "  from generate_series(1, %3) i on conflict do nothing;"
@@ -436,15 +439,18 @@ void BM_PreFaturaDe2000CTe(benchmark::State& state)
     preFatura.Tela.progresso = [&passos](int, int) { ++passos; };
     preFatura.Tela.aviso = [&state](const QString& texto, int) { state.SkipWithError(qPrintable(texto)); };
     int ctes = 0;
+    qint64 ms = 0;
     mede(state, [&](benchmark::State&, Connection&) {
         passos = 0;
+        QElapsedTimer relogio;
+        relogio.start();
         ctes = preFatura.Calcula(QStringLiteral("CAR"), QStringLiteral("01/07/2025"), QStringLiteral("31/07/2025"),
                                  QStringLiteral("BENCH-PRE"));
+        ms = relogio.elapsed();
     });
     state.counters["ctes"] = ctes;
     state.counters["progresso"] = passos;
-    state.counters["s_por_cte"] = benchmark::Counter(double(ctes), benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
+    state.counters["ms_por_cte"] = ctes > 0 ? double(ms) / ctes : 0.0;
     const int calculados = conexao.queryValue(QStringLiteral("select count(*) from cte.aereo where idide > %1 and idide <= %1 + %2 "
                                                              "and vl_frete_calc > 0")
                                                   .arg(kNdPreFatura)

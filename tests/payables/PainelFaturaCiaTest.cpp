@@ -298,7 +298,33 @@ TEST_F(PainelFaturaCiaTest, NumerosGuardadosAcompanhamItensPendenciasEAwbs)
                    on d.sig_transportadora = esperado.sig_transportadora and d.dia = esperado.dia
                 where (d.qt_pendente, d.vl_pendente, d.qt_cobrado, d.vl_cobrado) is distinct from
                       (esperado.qp, esperado.vp, esperado.qc, esperado.vc)))sql");
+    // Each invoice's kinds of items against its items read one by one.
+    const QString tiposDivergentes = QStringLiteral(R"sql(
+        select count(*) from
+          (select h.sig_transportadora, h.fatura, h.tipo, count(*) as qt,
+                  sum(case when h.tipo = 'AWB A MENOR' then h.divergencia_a_menor
+                           when h.tipo in ('DESCONTO PENDENTE CIA', 'DIVERGENCIA RESP KORVELTA') then h.divergencia_a_maior
+                           when h.tipo in ('DESCONTO CONCEDIDO CIA', 'DESCONTO AGENTE') then h.valor_desconto
+                           else h.valor end) as vl
+             from dbo.itens_historico_faturacia('01/01/2000', '31/12/2099') h
+            where h.sig_transportadora in ('ZP1', 'ZP2') group by 1, 2, 3) esperado
+          full join
+          (select r.sig_transportadora, r.fatura, k.tipo, k.qt, k.vl
+             from dbo.faturacia_resumo r
+            cross join lateral (values ('AWB LIBERADO', r.qt_liberado, r.vl_liberado),
+                                       ('AWB LIBERADO MANUALMENTE', r.qt_liberado_manual, r.vl_liberado_manual),
+                                       ('AWB A MENOR', r.qt_a_menor, r.vl_a_menor),
+                                       ('DESCONTO PENDENTE CIA', r.qt_desconto_pendente, r.vl_desconto_pendente),
+                                       ('DESCONTO CONCEDIDO CIA', r.qt_desconto_concedido, r.vl_desconto_concedido),
+                                       ('DESCONTO AGENTE', r.qt_desconto_agente, r.vl_desconto_agente),
+                                       ('DIVERGENCIA RESP KORVELTA', r.qt_resp_korvelta, r.vl_resp_korvelta),
+                                       ('AWB NÃO ENTREGUE', r.qt_nao_entregue, r.vl_nao_entregue)) k (tipo, qt, vl)
+            where r.sig_transportadora in ('ZP1', 'ZP2') and k.qt > 0) guardado
+            on guardado.sig_transportadora = esperado.sig_transportadora and guardado.fatura = esperado.fatura
+           and guardado.tipo = esperado.tipo
+         where (guardado.qt, guardado.vl) is distinct from (esperado.qt, esperado.vl))sql");
     ASSERT_EQ(valor(divergencias).toInt(), 0) << "as the fixture left them";
+    ASSERT_EQ(valor(tiposDivergentes).toInt(), 0) << "as the fixture left them";
     runScript(R"sql(
         update dbo.faturaciaitem set num_awb = 'A5' where sig_transportadora = 'ZP1' and num_awb = 'A2';
         update dbo.faturaciaitem set obs_divergencia = 'SO A OBSERVACAO' where sig_transportadora = 'ZP1';
@@ -311,8 +337,11 @@ TEST_F(PainelFaturaCiaTest, NumerosGuardadosAcompanhamItensPendenciasEAwbs)
         delete from dbo.faturaciaitem where sig_transportadora = 'ZP1' and fatura = 'F2';
         delete from dbo.awb where sig_transportadora = 'ZP1' and awb = 'A4';
         insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor) values ('ZP2', 'G1', 'A8', 5);
+        update dbo.faturaciaitem set responsabilidade_divergencia = 'L' where sig_transportadora = 'ZP1' and num_awb = 'A3';
+        update dbo.awb set status = 'E' where sig_transportadora = 'ZP1' and awb = 'A5';
     )sql");
     EXPECT_EQ(valor(divergencias).toInt(), 0);
+    EXPECT_EQ(valor(tiposDivergentes).toInt(), 0);
     EXPECT_EQ(valor(QStringLiteral("select documentos || ' ' || documentos_com_cte || ' ' || pendencias_oper from dbo.faturacia_resumo "
                                    "where sig_transportadora = 'ZP1' and fatura = 'F1'"))
                   .toString(),

@@ -32,10 +32,29 @@ begin
      for update;
   with chaves as (select distinct k.sig, k.fatura from unnest(sigs, faturas) k (sig, fatura)),
   itens as (select c.sig, c.fatura, count(*) as documentos,
-                   count(*) filter (where coalesce(btrim(a.cd_cte), '') <> '') as com_cte
+                   count(*) filter (where coalesce(btrim(a.cd_cte), '') <> '') as com_cte,
+                   count(*) filter (where h.tipo = 'AWB LIBERADO') as qt_liberado,
+                   coalesce(sum(i.valor) filter (where h.tipo = 'AWB LIBERADO'), 0) as vl_liberado,
+                   count(*) filter (where h.tipo = 'AWB LIBERADO MANUALMENTE') as qt_liberado_manual,
+                   coalesce(sum(i.valor) filter (where h.tipo = 'AWB LIBERADO MANUALMENTE'), 0) as vl_liberado_manual,
+                   count(*) filter (where h.tipo = 'AWB A MENOR') as qt_a_menor,
+                   coalesce(sum(i.divergencia_a_menor) filter (where h.tipo = 'AWB A MENOR'), 0) as vl_a_menor,
+                   count(*) filter (where h.tipo = 'DESCONTO PENDENTE CIA') as qt_desconto_pendente,
+                   coalesce(sum(i.divergencia_a_maior) filter (where h.tipo = 'DESCONTO PENDENTE CIA'), 0) as vl_desconto_pendente,
+                   count(*) filter (where h.tipo = 'DESCONTO CONCEDIDO CIA') as qt_desconto_concedido,
+                   coalesce(sum(h.desconto) filter (where h.tipo = 'DESCONTO CONCEDIDO CIA'), 0) as vl_desconto_concedido,
+                   count(*) filter (where h.tipo = 'DESCONTO AGENTE') as qt_desconto_agente,
+                   coalesce(sum(h.desconto) filter (where h.tipo = 'DESCONTO AGENTE'), 0) as vl_desconto_agente,
+                   count(*) filter (where h.tipo = 'DIVERGENCIA RESP KORVELTA') as qt_resp_korvelta,
+                   coalesce(sum(i.divergencia_a_maior) filter (where h.tipo = 'DIVERGENCIA RESP KORVELTA'), 0) as vl_resp_korvelta,
+                   count(*) filter (where h.tipo = 'AWB NÃO ENTREGUE') as qt_nao_entregue,
+                   coalesce(sum(i.valor) filter (where h.tipo = 'AWB NÃO ENTREGUE'), 0) as vl_nao_entregue
               from chaves c
               join dbo.faturaciaitem i on i.sig_transportadora = c.sig and i.fatura = c.fatura
               left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
+              cross join lateral (select dbo.tipo_historico_faturaciaitem(i, a.status) as tipo,
+                                         coalesce(i.valor_desconto_credito_fatura, i.valor_desconto_agente,
+                                                  i.divergencia_a_maior) as desconto) h
              group by c.sig, c.fatura),
   pendencias as (select c.sig, c.fatura, count(*) as pendentes
                    from chaves c
@@ -44,7 +63,15 @@ begin
                   group by c.sig, c.fatura)
   update dbo.faturacia_resumo r
      set documentos = coalesce(i.documentos, 0), documentos_com_cte = coalesce(i.com_cte, 0),
-         pendencias_oper = coalesce(p.pendentes, 0)
+         pendencias_oper = coalesce(p.pendentes, 0),
+         qt_liberado = coalesce(i.qt_liberado, 0), vl_liberado = coalesce(i.vl_liberado, 0),
+         qt_liberado_manual = coalesce(i.qt_liberado_manual, 0), vl_liberado_manual = coalesce(i.vl_liberado_manual, 0),
+         qt_a_menor = coalesce(i.qt_a_menor, 0), vl_a_menor = coalesce(i.vl_a_menor, 0),
+         qt_desconto_pendente = coalesce(i.qt_desconto_pendente, 0), vl_desconto_pendente = coalesce(i.vl_desconto_pendente, 0),
+         qt_desconto_concedido = coalesce(i.qt_desconto_concedido, 0), vl_desconto_concedido = coalesce(i.vl_desconto_concedido, 0),
+         qt_desconto_agente = coalesce(i.qt_desconto_agente, 0), vl_desconto_agente = coalesce(i.vl_desconto_agente, 0),
+         qt_resp_korvelta = coalesce(i.qt_resp_korvelta, 0), vl_resp_korvelta = coalesce(i.vl_resp_korvelta, 0),
+         qt_nao_entregue = coalesce(i.qt_nao_entregue, 0), vl_nao_entregue = coalesce(i.vl_nao_entregue, 0)
     from chaves c
     left join itens i on i.sig = c.sig and i.fatura = c.fatura
     left join pendencias p on p.sig = c.sig and p.fatura = c.fatura
@@ -69,7 +96,9 @@ begin
                   exists (select 1 from dbo.faturaciaitem i
                            where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb) as cobrado
              from chaves c
+             -- The range reaches a few days by index; the date itself lets many days be joined by hash.
              join dbo.awb a on a.sig_transportadora = c.sig and a.data_awb >= c.dia and a.data_awb < c.dia + 1
+                           and a.data_awb::date = c.dia
             where coalesce(a.status, '') <> 'C'),
   somas as (select w.sig, w.dia, count(*) filter (where not w.cobrado) as qt_pendente,
                    sum(w.total_awb) filter (where not w.cobrado) as vl_pendente,
@@ -100,12 +129,21 @@ begin
   elsif tg_op = 'DELETE' then
     select array_agg(v.sig_transportadora), array_agg(v.fatura), array_agg(v.num_awb) into sigs, faturas, awbs from velhos v;
   else
+    -- The rows whose key, kind or counted value changed, old and new.
     select array_agg(m.sig_transportadora), array_agg(m.fatura), array_agg(m.num_awb) into sigs, faturas, awbs
-      from ((select n.sig_transportadora, n.fatura, n.num_awb from novos n
-             except select v.sig_transportadora, v.fatura, v.num_awb from velhos v)
+      from ((select n.sig_transportadora, n.fatura, n.num_awb, n.valor, n.divergencia_a_menor, n.divergencia_a_maior,
+                    n.responsabilidade_divergencia, n.id_motivo, n.divergencia_desconto_agente, n.valor_desconto_credito_fatura,
+                    n.fatura_diferenca_divergencia, n.valor_desconto_agente from novos n
+             except select v.sig_transportadora, v.fatura, v.num_awb, v.valor, v.divergencia_a_menor, v.divergencia_a_maior,
+                    v.responsabilidade_divergencia, v.id_motivo, v.divergencia_desconto_agente, v.valor_desconto_credito_fatura,
+                    v.fatura_diferenca_divergencia, v.valor_desconto_agente from velhos v)
             union all
-            (select v.sig_transportadora, v.fatura, v.num_awb from velhos v
-             except select n.sig_transportadora, n.fatura, n.num_awb from novos n)) m;
+            (select v.sig_transportadora, v.fatura, v.num_awb, v.valor, v.divergencia_a_menor, v.divergencia_a_maior,
+                    v.responsabilidade_divergencia, v.id_motivo, v.divergencia_desconto_agente, v.valor_desconto_credito_fatura,
+                    v.fatura_diferenca_divergencia, v.valor_desconto_agente from velhos v
+             except select n.sig_transportadora, n.fatura, n.num_awb, n.valor, n.divergencia_a_menor, n.divergencia_a_maior,
+                    n.responsabilidade_divergencia, n.id_motivo, n.divergencia_desconto_agente, n.valor_desconto_credito_fatura,
+                    n.fatura_diferenca_divergencia, n.valor_desconto_agente from novos n)) m;
   end if;
   if sigs is null then
     return null;
@@ -160,8 +198,17 @@ create trigger faturaciaitem_pendencia_resumo_exclusao after delete on dbo.fatur
 create trigger faturaciaitem_pendencia_resumo_alteracao after update on dbo.faturaciaitem_pendencia
   referencing old table as velhos new table as novos for each statement execute function dbo.faturaciaitem_pendencia_resumo();
 
--- Waybills registered, removed or changed: the invoices charging them when the CT-e came or went
--- (or the key changed), and their days when the date, the total or the cancellation changed.
+-- A charged waybill not delivered yet (nor cancelled): what the invoices' history reads of its
+-- status.
+create function dbo.awb_nao_entregue_faturacia(status varchar)
+returns boolean
+language sql immutable as $$
+  select $1 is not null and $1 not in ('E', 'C')
+$$;
+
+-- Waybills registered, removed or changed: the invoices charging them when the CT-e came or went,
+-- the delivery changed (or the key), and their days when the date, the total or the cancellation
+-- changed.
 create function dbo.awb_resumo_faturacia() returns trigger
 language plpgsql set plan_cache_mode = force_custom_plan set jit = off as $$
 declare
@@ -189,11 +236,13 @@ begin
             (select v.sig_transportadora, v.awb, v.data_awb::date, coalesce(v.status, '') = 'C', v.total_awb from velhos v
              except select n.sig_transportadora, n.awb, n.data_awb::date, coalesce(n.status, '') = 'C', n.total_awb from novos n)) m;
     select array_agg(m.sig_transportadora), array_agg(m.awb) into cte_sigs, cte_awbs
-      from ((select n.sig_transportadora, n.awb, coalesce(btrim(n.cd_cte), '') <> '' from novos n
-             except select v.sig_transportadora, v.awb, coalesce(btrim(v.cd_cte), '') <> '' from velhos v)
+      from ((select n.sig_transportadora, n.awb, coalesce(btrim(n.cd_cte), '') <> '', dbo.awb_nao_entregue_faturacia(n.status) from novos n
+             except select v.sig_transportadora, v.awb, coalesce(btrim(v.cd_cte), '') <> '', dbo.awb_nao_entregue_faturacia(v.status)
+                      from velhos v)
             union all
-            (select v.sig_transportadora, v.awb, coalesce(btrim(v.cd_cte), '') <> '' from velhos v
-             except select n.sig_transportadora, n.awb, coalesce(btrim(n.cd_cte), '') <> '' from novos n)) m;
+            (select v.sig_transportadora, v.awb, coalesce(btrim(v.cd_cte), '') <> '', dbo.awb_nao_entregue_faturacia(v.status) from velhos v
+             except select n.sig_transportadora, n.awb, coalesce(btrim(n.cd_cte), '') <> '', dbo.awb_nao_entregue_faturacia(n.status)
+                      from novos n)) m;
   end if;
   if sigs is null and cte_sigs is null then
     return null;

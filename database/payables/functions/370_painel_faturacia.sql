@@ -32,7 +32,7 @@ create function dbo.tipo_historico_faturaciaitem(i dbo.faturaciaitem, status_awb
 returns varchar
 language sql immutable as $$
   select (case
-    when status_awb is not null and status_awb not in ('E', 'C') then 'AWB NÃO ENTREGUE'
+    when dbo.awb_nao_entregue_faturacia(status_awb) then 'AWB NÃO ENTREGUE'
     when i.id_motivo = 15 or i.divergencia_desconto_agente
       or (coalesce(i.divergencia_a_maior, 0) > 0 and i.responsabilidade_divergencia = 'A') then 'DESCONTO AGENTE'
     when i.id_motivo = 14 then 'AWB LIBERADO MANUALMENTE'
@@ -104,39 +104,20 @@ end;
 $$;
 
 -- "Pendências": per carrier, the over-billed amounts it answers for not yet discounted in an
--- invoice, and the charged waybills not delivered: read from the over-billed items and from the
--- waybills not delivered, each a small share of its table.
+-- invoice, and the charged waybills not delivered (kept per invoice in dbo.faturacia_resumo).
 create function dbo.stored_painel_faturacia_pendencias(session varchar)
 returns table ("SIGLA" varchar, "CIA" varchar, "QTDE DESCONTO PENDENTE CIA" integer, "VL DESCONTO PENDENTE CIA" numeric(19,2),
                "QTDE AWB NÃO ENTREGUE" integer, "VL AWB NÃO ENTREGUE" numeric(19,2))
 language plpgsql stable set jit = off as $$
 begin
   return query
-    -- Each waybill and item reached through its key (offset 0 keeps the lookups by index): the
-    -- over-billed items, then the other items of the waybills not delivered.
-    with itens as (
-      select i.sig_transportadora, dbo.tipo_historico_faturaciaitem(i, a.status) as tipo, i.valor, i.divergencia_a_maior
-        from dbo.faturaciaitem i
-        left join lateral (select a.status from dbo.awb a
-                            where a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb offset 0) a on true
-       where i.divergencia_a_maior <> 0
-      union all
-      select a.sig_transportadora, dbo.tipo_historico_faturaciaitem(x.item, a.status), (x.item).valor, (x.item).divergencia_a_maior
-        from dbo.awb a
-        cross join lateral (select i as item from dbo.faturaciaitem i
-                             where i.sig_transportadora = a.sig_transportadora and i.num_awb = a.awb
-                               and coalesce(i.divergencia_a_maior, 0) = 0 offset 0) x
-       where a.status <> 'E' and a.status <> 'C')
-    select x.sig_transportadora, t.nome::varchar,
-           (count(*) filter (where x.tipo = 'DESCONTO PENDENTE CIA'))::integer,
-           round(coalesce(sum(x.divergencia_a_maior) filter (where x.tipo = 'DESCONTO PENDENTE CIA'), 0), 2),
-           (count(*) filter (where x.tipo = 'AWB NÃO ENTREGUE'))::integer,
-           round(coalesce(sum(x.valor) filter (where x.tipo = 'AWB NÃO ENTREGUE'), 0), 2)
-      from itens x
-      join dbo.transportadora t on t.sigla = x.sig_transportadora
-     where x.tipo in ('DESCONTO PENDENTE CIA', 'AWB NÃO ENTREGUE')
-     group by x.sig_transportadora, t.nome
-     order by x.sig_transportadora;
+    select r.sig_transportadora, t.nome::varchar, sum(r.qt_desconto_pendente)::integer, round(sum(r.vl_desconto_pendente), 2),
+           sum(r.qt_nao_entregue)::integer, round(sum(r.vl_nao_entregue), 2)
+      from dbo.faturacia_resumo r
+      join dbo.transportadora t on t.sigla = r.sig_transportadora
+     group by r.sig_transportadora, t.nome
+    having sum(r.qt_desconto_pendente + r.qt_nao_entregue) > 0
+     order by r.sig_transportadora;
 end;
 $$;
 
@@ -158,7 +139,7 @@ end;
 $$;
 
 -- The items of the invoices of a period (by the invoice's issue, else its inclusion) with their
--- kind in the history; the shared reading of "Histórico" and "Histórico - Detalhes".
+-- kind in the history ("Histórico - Detalhes").
 create function dbo.itens_historico_faturacia(periodo_ini varchar, periodo_fim varchar)
 returns table (sig_transportadora varchar, fatura varchar, num_awb varchar, dt_fatura timestamp, valor numeric(19,4),
                divergencia_a_maior numeric(19,4), divergencia_a_menor numeric(19,4), valor_desconto numeric(19,4),
@@ -180,7 +161,8 @@ begin
 end;
 $$;
 
--- "Histórico": per carrier, the count and the value of each kind of item of the period.
+-- "Histórico": per carrier, the count and the value of each kind of item of the period's invoices
+-- (kept per invoice in dbo.faturacia_resumo).
 create function dbo.stored_painel_faturacia_historico(session varchar, periodo_ini varchar, periodo_fim varchar)
 returns table ("SIGLA" varchar, "CIA" varchar,
                "QTDE AWB LIBERADO" integer, "VL AWB LIBERADO" numeric(19,2),
@@ -191,30 +173,29 @@ returns table ("SIGLA" varchar, "CIA" varchar,
                "QTDE DESCONTO AGENTE" integer, "VL DESCONTO AGENTE" numeric(19,2),
                "QTDE DIVERGENCIA RESP KORVELTA" integer, "VL DIVERGENCIA RESP KORVELTA" numeric(19,2),
                "QTDE AWB NÃO ENTREGUE" integer, "VL AWB NÃO ENTREGUE" numeric(19,2))
-language plpgsql stable set jit = off as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan set jit = off as $$
+declare
+  inicio timestamp;
+  termino timestamp;
 begin
+  select p.inicio, p.termino into inicio, termino from dbo.periodo_painel_faturacia(periodo_ini, periodo_fim) p;
   return query
-    select h.sig_transportadora, t.nome::varchar,
-           (count(*) filter (where h.tipo = 'AWB LIBERADO'))::integer,
-           round(coalesce(sum(h.valor) filter (where h.tipo = 'AWB LIBERADO'), 0), 2),
-           (count(*) filter (where h.tipo = 'AWB LIBERADO MANUALMENTE'))::integer,
-           round(coalesce(sum(h.valor) filter (where h.tipo = 'AWB LIBERADO MANUALMENTE'), 0), 2),
-           (count(*) filter (where h.tipo = 'AWB A MENOR'))::integer,
-           round(coalesce(sum(h.divergencia_a_menor) filter (where h.tipo = 'AWB A MENOR'), 0), 2),
-           (count(*) filter (where h.tipo = 'DESCONTO PENDENTE CIA'))::integer,
-           round(coalesce(sum(h.divergencia_a_maior) filter (where h.tipo = 'DESCONTO PENDENTE CIA'), 0), 2),
-           (count(*) filter (where h.tipo = 'DESCONTO CONCEDIDO CIA'))::integer,
-           round(coalesce(sum(h.valor_desconto) filter (where h.tipo = 'DESCONTO CONCEDIDO CIA'), 0), 2),
-           (count(*) filter (where h.tipo = 'DESCONTO AGENTE'))::integer,
-           round(coalesce(sum(h.valor_desconto) filter (where h.tipo = 'DESCONTO AGENTE'), 0), 2),
-           (count(*) filter (where h.tipo = 'DIVERGENCIA RESP KORVELTA'))::integer,
-           round(coalesce(sum(h.divergencia_a_maior) filter (where h.tipo = 'DIVERGENCIA RESP KORVELTA'), 0), 2),
-           (count(*) filter (where h.tipo = 'AWB NÃO ENTREGUE'))::integer,
-           round(coalesce(sum(h.valor) filter (where h.tipo = 'AWB NÃO ENTREGUE'), 0), 2)
-      from dbo.itens_historico_faturacia(periodo_ini, periodo_fim) h
-      join dbo.transportadora t on t.sigla = h.sig_transportadora
-     group by h.sig_transportadora, t.nome
-     order by h.sig_transportadora;
+    select f.sig_transportadora, t.nome::varchar,
+           sum(r.qt_liberado)::integer, round(sum(r.vl_liberado), 2),
+           sum(r.qt_liberado_manual)::integer, round(sum(r.vl_liberado_manual), 2),
+           sum(r.qt_a_menor)::integer, round(sum(r.vl_a_menor), 2),
+           sum(r.qt_desconto_pendente)::integer, round(sum(r.vl_desconto_pendente), 2),
+           sum(r.qt_desconto_concedido)::integer, round(sum(r.vl_desconto_concedido), 2),
+           sum(r.qt_desconto_agente)::integer, round(sum(r.vl_desconto_agente), 2),
+           sum(r.qt_resp_korvelta)::integer, round(sum(r.vl_resp_korvelta), 2),
+           sum(r.qt_nao_entregue)::integer, round(sum(r.vl_nao_entregue), 2)
+      from dbo.faturacia f
+      join dbo.faturacia_resumo r on r.sig_transportadora = f.sig_transportadora and r.fatura = f.fatura
+      join dbo.transportadora t on t.sigla = f.sig_transportadora
+     where coalesce(f.emissao_fat, f.dh_inclusao) >= inicio and coalesce(f.emissao_fat, f.dh_inclusao) < termino
+     group by f.sig_transportadora, t.nome
+    having sum(r.documentos) > 0
+     order by f.sig_transportadora;
 end;
 $$;
 
