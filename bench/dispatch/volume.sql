@@ -380,7 +380,10 @@ select s.id_servico, a.siglas[1 + s.id_servico % a.n], 'C'
 -- @done select count(*) >= 2000000 from dbo.nota_despacho
 -- 2,000,000 notes of the generated clients from 2022 to February 2026, numbered after the notes
 -- already there in each company group, with one to three cubage rows and one or two NFs each.
+-- The three tables' secondary indexes are built and their foreign keys checked after the rows.
 set local work_mem = '256MB';
+select pg_temp.korv_inicia_carga(array['dbo.nota_despacho', 'dbo.nota_despacho_cubagem',
+                                       'dbo.nota_despacho_notafiscal']::regclass[]);
 create temp table korv_cli on commit drop as
 select row_number() over (order by c.codigo_cnpj_cpf)::integer - 1 as i, c.codigo_cnpj_cpf as cnpj, c.nome,
        c.sig_grupoaerea, c.sig_gruporodoviario, c.sig_grupogeneralidade, c.endereco, c.cep,
@@ -463,6 +466,7 @@ select k.grupo, k.numero, s, (100000 + (k.n * 2 + s) % 9000000)::text, k.emissao
   from korv_nd k, generate_series(1, 2) s
  where s <= 1 + k.n % 2;
 
+select pg_temp.korv_termina_carga();
 select pg_temp.korv_acerta_numeracao_nd();
 
 -- @part service options

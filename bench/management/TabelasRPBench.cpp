@@ -1,7 +1,7 @@
 // "Tabelas do RP" on the dispatch bench's volumes (2,000,000 dispatch notes in 3,000 client
 // groups) with 50,000 pick-up and delivery cost rows in the newest validity. Measures the screen
-// opened with its lists, one cost row added through the screen (the call and the list reopened)
-// and the tax period of one month (about 40,000 of the notes) calculated for every client group.
+// opened with its lists, one cost row added through the screen (the call and the added row read
+// into the list) and the tax period of one month (about 40,000 of the notes) calculated for every client group.
 // Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta database
 // the libpq environment names, filled by the dispatch bench's volume file first; the cost rows
 // are added once and kept. The added rows are deleted and the tax period rolled back outside the
@@ -75,8 +75,8 @@ void BM_AbreTabelasRP(benchmark::State& state)
 }
 BENCHMARK(BM_AbreTabelasRP)->Unit(benchmark::kMillisecond);
 
-// One cost row added by "+" on "Custo Coleta / Entrega": the record procedure and the costs
-// list reopened.
+// One cost row added by "+" on "Custo Coleta / Entrega": the record procedure and the added row
+// read into the costs list.
 void BM_IncluiCustoColetaEntrega(benchmark::State& state)
 {
     Connection& c = conexaoBench();

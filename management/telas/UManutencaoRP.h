@@ -2,7 +2,8 @@
 
 // "Tabelas do RP": the parameter tables the result analysis reads, one tab each. The screen only
 // lists, adds, alters and deletes rows, through the declared actions of UAcaoRP; the lists are
-// reopened after every call and show the database state.
+// reopened after every call and show the database state, but for a pick-up and delivery cost
+// added, which is read alone into its long list.
 
 #include <vector>
 

@@ -7,6 +7,7 @@
 
 #include "management/telas/UAcessoAnaliseResultado.h"
 #include "tests/management/GestaoFixture.h"
+#include "tests/support/AbrePeloMenu.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -42,14 +43,26 @@ protected:
                        "from dbo.usuario_relatorio_gerencial u join dbo.nivel_rpo n on n.id_nivel = u.nivel_rpo"))
             .toString();
     }
+    void aplicaPelasPesquisas(TFAcessoAnaliseResultado& t);
 };
 
-// The clerk's path: the user and the seller chosen in their lookups, levels chosen, applied; a
-// second apply without seller changes the same row and sends no seller.
+// The clerk's path from Manutenção > Acesso Análise de Resultado: the user and the seller chosen
+// in their lookups, levels chosen, applied; a second apply without seller changes the same row
+// and sends no seller.
 TEST_F(AcessoAnaliseResultadoTest, AplicaNiveisEVendedorPelasPesquisas)
 {
+    liberaItemMenu(S("Manutenção"), S("Acesso Análise de Resultado"));
+    TFMenuOperacional menu;
+    menu.BloqueiaMenus();
+    menu.AplicaAcessoMenus();
+    EXPECT_TRUE(korvtest::PercorreTelaModalDoMenu<TFAcessoAnaliseResultado>(
+        menu, hook, S("AcessoAnaliseDeResultado1"), [this](TFAcessoAnaliseResultado& t) { aplicaPelasPesquisas(t); }))
+        << "the menu item shows the dialog";
+}
+
+void AcessoAnaliseResultadoTest::aplicaPelasPesquisas(TFAcessoAnaliseResultado& t)
+{
     const int codigo = vendedor(S("ANA COMERCIAL"));
-    auto& t = tela();
     EXPECT_EQ(t.windowTitle(), S("Acesso Análise Resultado"));
     EXPECT_EQ(t.CBNivel->count(), 4) << "no free access without its right";
     EXPECT_EQ(t.CBNivel->currentIndex(), -1);

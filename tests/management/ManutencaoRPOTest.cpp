@@ -27,11 +27,7 @@ protected:
                     "update dbo.rpo_colunas set enabled = 'S';"
                     "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'NOVATO', 'NOVATO') "
                     "on conflict do nothing;"));
-        adminExecute(S("insert into dbo.acessonivel1menu values (1, 'OPERADOR', 'OPERACIONAL', 'S') on conflict do nothing;"
-                       "insert into dbo.acessonivel2menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'S') "
-                       "on conflict do nothing;"
-                       "insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RPO', 'S') "
-                       "on conflict do nothing"));
+        liberaItemMenu(S("Tabela"), S("RPO"));
     }
     void TearDown() override
     {
@@ -71,7 +67,7 @@ TEST_F(ManutencaoRPOTest, AbertaPeloMenuComODireito)
 {
     adminExecute(S("delete from dbo.acessonivel3menu where usuario = 'OPERADOR' and desc_nivel3 = 'RPO'"));
     EXPECT_EQ(abrePeloMenu(), nullptr) << "locked without the right";
-    adminExecute(S("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RPO', 'S')"));
+    liberaItemMenu(S("Tabela"), S("RPO"));
     const int usos = valor(S("select count(*) from dbo.menuusado where menuusado = 'RPO'")).toInt();
     TFManutencaoRPO* aberta = abrePeloMenu();
     ASSERT_NE(aberta, nullptr);

@@ -22,6 +22,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
 #include "tests/management/GestaoFixture.h"
+#include "tests/support/AbrePeloMenu.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -62,6 +63,7 @@ protected:
         user::typeText(edit, texto);
     }
     int custos() { return valor(S("select count(*) from dbo.custo_coleta_entrega")).toInt(); }
+    void custoColetaEntregaPelosWidgets(TFManutencaoRP& t);
 };
 
 // Every declared action names a procedure that takes each declared parameter (and @TIPO where
@@ -83,11 +85,21 @@ TEST_F(ManutencaoRPTest, AcoesDeclaradasConferemComOsProcedimentos)
     }
 }
 
-// The clerk's path: a validity typed, a cost added through the airport lookup with the values
-// left at "0" but one, altered in "Alterar Custo", the list exported.
+// The clerk's path from Tabela > RP: a validity typed, a cost added through the airport lookup
+// with the values left at "0" but one, altered in "Alterar Custo", the list exported.
 TEST_F(ManutencaoRPTest, CaminhoDoFuncionarioCustoColetaEntrega)
 {
-    auto& t = tela();
+    liberaItemMenu(S("Tabela"), S("RP"));
+    TFMenuOperacional menu;
+    menu.BloqueiaMenus();
+    menu.AplicaAcessoMenus();
+    EXPECT_TRUE(korvtest::PercorreTelaModalDoMenu<TFManutencaoRP>(menu, hook, S("RP1"), [this](TFManutencaoRP& t) {
+        custoColetaEntregaPelosWidgets(t);
+    })) << "Tabela > RP shows the screen";
+}
+
+void ManutencaoRPTest::custoColetaEntregaPelosWidgets(TFManutencaoRP& t)
+{
     EXPECT_EQ(t.windowTitle(), S("Tabelas do RP"));
     EXPECT_EQ(t.PageControl1->currentIndex(), 0);
     EXPECT_EQ(t.ColetaEntrega->QryDetalhe->recordCount(), 0) << "no validity, no costs";
