@@ -51,8 +51,8 @@ int preparaRelatorio(const PedidoRelatorioFaturamento& pedido, Connection& conex
     return relatorio.prepara(conexao);
 }
 
-// The invoices of the bench payer issued in the 30 days up to 15/01/2026 (about 420 invoices,
-// 840 NDs).
+// The invoices of the bench payer issued in the 30 days up to 15/01/2026 (411 invoices,
+// 822 NDs).
 void BM_FaturaPorCliente30Dias(benchmark::State& state)
 {
     Connection& conexao = ConexaoLogadaBench();

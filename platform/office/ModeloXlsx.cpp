@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "platform/office/Planilha.h"
 
@@ -30,9 +31,21 @@ int colunaDaReferencia(const char* referencia)
     return coluna;
 }
 
-// The <row r=linha> of sheetData, created in its place when missing.
+// The <row r=linha> of sheetData, created in its place when missing. Rows written in order are
+// found at the end without walking the sheet.
 pugi::xml_node linhaDaAba(pugi::xml_node dados, int linha)
 {
+    const pugi::xml_node ultima = dados.last_child();
+    if (ultima && std::string_view(ultima.name()) == "row") {
+        const int r = ultima.attribute("r").as_int();
+        if (r == linha)
+            return ultima;
+        if (r < linha) {
+            pugi::xml_node nova = dados.append_child("row");
+            nova.append_attribute("r") = linha;
+            return nova;
+        }
+    }
     for (pugi::xml_node row : dados.children("row")) {
         const int r = row.attribute("r").as_int();
         if (r == linha)
@@ -51,6 +64,12 @@ pugi::xml_node linhaDaAba(pugi::xml_node dados, int linha)
 pugi::xml_node celulaDaLinha(pugi::xml_node row, int linha, int coluna)
 {
     const std::string referencia = (letrasColuna(coluna) + QString::number(linha)).toStdString();
+    const pugi::xml_node ultima = row.last_child();
+    if (!ultima || (std::string_view(ultima.name()) == "c" && colunaDaReferencia(ultima.attribute("r").value()) < coluna)) {
+        pugi::xml_node nova = row.append_child("c");
+        nova.append_attribute("r") = referencia.c_str();
+        return nova;
+    }
     for (pugi::xml_node c : row.children("c")) {
         const int col = colunaDaReferencia(c.attribute("r").value());
         if (col == coluna)
@@ -133,6 +152,9 @@ pugi::xml_document& ModeloXlsx::xml(const QString& parte)
 
 QString ModeloXlsx::arquivoDaAba(const QString& aba) const
 {
+    auto lembrado = m_arquivosDasAbas.find(aba);
+    if (lembrado != m_arquivosDasAbas.end())
+        return lembrado->second;
     pugi::xml_document livro;
     pugi::xml_document relacoes;
     const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
@@ -147,8 +169,8 @@ QString ModeloXlsx::arquivoDaAba(const QString& aba) const
         const std::string id = folha.attribute("r:id").value();
         for (pugi::xml_node rel : relacoes.child("Relationships").children("Relationship")) {
             if (id == rel.attribute("Id").value()) {
-                QString alvo = QString::fromUtf8(rel.attribute("Target").value());
-                return alvo.startsWith(u'/') ? alvo.mid(1) : QStringLiteral("xl/") + alvo;
+                const QString alvo = QString::fromUtf8(rel.attribute("Target").value());
+                return m_arquivosDasAbas[aba] = alvo.startsWith(u'/') ? alvo.mid(1) : QStringLiteral("xl/") + alvo;
             }
         }
     }

@@ -67,6 +67,7 @@ private:
     std::vector<QString> m_ordem;
     std::map<QString, QByteArray> m_partes;
     std::map<QString, std::unique_ptr<pugi::xml_document>> m_alteradas;
+    mutable std::map<QString, QString> m_arquivosDasAbas;  // sheet name -> its part, once found
     int m_totalStrings = -1;
     bool m_celulasEscritas = false;
 };

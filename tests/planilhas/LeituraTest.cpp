@@ -433,3 +433,29 @@ TEST(PlanilhaLeitura, AFarColumnOnManyRowsIsReadWithoutWideningTheRows)
     // Widened rows would take about 1.6 GB here; the cells themselves a few MB.
     EXPECT_LT(depois.ru_maxrss - antes.ru_maxrss, 400L * 1024) << "peak grew by KiB";
 }
+
+// Cells written in any order keep the sheet's order of rows and of cells in a row (the readers
+// of the format require it): after the last one, between two, before the first.
+TEST(PlanilhaLeitura, CellsWrittenOutOfOrderKeepTheSheetsOrder)
+{
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("ordem.xlsx"));
+    {
+        QFile f(modelo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xlsxComFolha(R"(<worksheet><sheetData><row r="5"><c r="C5"><v>3</v></c></row></sheetData></worksheet>)"));
+    }
+    ModeloXlsx grade(modelo);
+    const QString aba = QStringLiteral("A");
+    for (const auto& [linha, coluna] : std::vector<std::pair<int, int>>{{7, 2}, {3, 1}, {5, 1}, {5, 4}, {7, 1}, {6, 2}})
+        grade.escreveCelula(aba, linha, coluna, linha * 10 + coluna);
+    const QString destino = pasta.filePath(QStringLiteral("ordenada.xlsx"));
+    grade.grava(destino);
+    QStringList referencias;
+    static const QRegularExpression celula(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\""));
+    for (auto m = celula.globalMatch(QString::fromUtf8(parteDoPacote(destino, "xl/folha.xml"))); m.hasNext();)
+        referencias << m.next().captured(1);
+    EXPECT_EQ(referencias, (QStringList{QStringLiteral("A3"), QStringLiteral("A5"), QStringLiteral("C5"), QStringLiteral("D5"),
+                                        QStringLiteral("B6"), QStringLiteral("A7"), QStringLiteral("B7")}));
+    EXPECT_EQ(ModeloXlsx(destino).leCelula(aba, 7, 2), QStringLiteral("72"));
+}

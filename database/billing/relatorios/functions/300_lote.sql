@@ -56,29 +56,32 @@ begin
                            and coalesce(i.status, '') <> 'C'
       join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
                                and coalesce(nd.status, '') <> 'C'
-  ), outras as (
-    select f.cod_grupoempresa as grupo_fat, f.numero_fat, f.cod_cnpj_cpf, i.cod_grupoempresa, i.num_nd
-      from dbo.fatura f
-      join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
-                           and coalesce(i.status, '') <> 'C'
-      join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
-                               and coalesce(nd.status, '') <> 'C'
-     where f.cod_cnpj_cpf in (select c.cod_cnpj_cpf from checadas c) and f.status_pcbi <> 'C'
   )
+  -- From each checked ND to the other live items billing it, and through each of its goods
+  -- invoices to the live NDs carrying the same number and their live items: each found by its
+  -- index, whatever the number of the payer's invoices.
   select id_execucao, usuario_execucao, 'ND', a.grupo_fat, a.numero_fat, a.cod_cnpj_cpf, a.cod_grupoempresa, a.num_nd,
-         null, o.grupo_fat, o.numero_fat, o.num_nd
+         null, o.cod_grupoempresa, o.numero_fat, oi.num_nd
     from itens a
-    join outras o on o.cod_cnpj_cpf = a.cod_cnpj_cpf and o.cod_grupoempresa = a.cod_grupoempresa and o.num_nd = a.num_nd
-                 and (o.grupo_fat, o.numero_fat) <> (a.grupo_fat, a.numero_fat)
+    join dbo.faturaitem oi on oi.cod_grupoempresa = a.cod_grupoempresa and oi.num_nd = a.num_nd
+                          and coalesce(oi.status, '') <> 'C'
+    join dbo.fatura o on o.cod_grupoempresa = oi.cod_grupoempresa_fat and o.numero_fat = oi.num_fat
+                     and o.cod_cnpj_cpf = a.cod_cnpj_cpf and o.status_pcbi <> 'C'
+   where (o.cod_grupoempresa, o.numero_fat) <> (a.grupo_fat, a.numero_fat)
   union all
   select distinct id_execucao, usuario_execucao, 'NF', a.grupo_fat, a.numero_fat, a.cod_cnpj_cpf, a.cod_grupoempresa,
-         a.num_nd, na.numero_notafiscal, o.grupo_fat, o.numero_fat, o.num_nd
+         a.num_nd, na.numero_notafiscal, o.cod_grupoempresa, o.numero_fat, oi.num_nd
     from itens a
     join dbo.nota_despacho_notafiscal na on na.cod_grupoempresa = a.cod_grupoempresa and na.numero_nd = a.num_nd
                                         and na.numero_notafiscal ~ '^[0-9]'
-    join outras o on o.cod_cnpj_cpf = a.cod_cnpj_cpf and (o.grupo_fat, o.numero_fat) <> (a.grupo_fat, a.numero_fat)
-    join dbo.nota_despacho_notafiscal no on no.cod_grupoempresa = o.cod_grupoempresa and no.numero_nd = o.num_nd
-                                        and no.numero_notafiscal = na.numero_notafiscal;
+    join dbo.nota_despacho_notafiscal no on no.numero_notafiscal = na.numero_notafiscal
+    join dbo.nota_despacho ond on ond.cod_grupoempresa = no.cod_grupoempresa and ond.numero_nd = no.numero_nd
+                              and coalesce(ond.status, '') <> 'C'
+    join dbo.faturaitem oi on oi.cod_grupoempresa = no.cod_grupoempresa and oi.num_nd = no.numero_nd
+                          and coalesce(oi.status, '') <> 'C'
+    join dbo.fatura o on o.cod_grupoempresa = oi.cod_grupoempresa_fat and o.numero_fat = oi.num_fat
+                     and o.cod_cnpj_cpf = a.cod_cnpj_cpf and o.status_pcbi <> 'C'
+   where (o.cod_grupoempresa, o.numero_fat) <> (a.grupo_fat, a.numero_fat);
   retorna_d := case when exists (select 1 from dbo.duplicidade_faturamento d
                                   where d.id_execucao = stored_pesquisa_duplicidade_fatura.id_execucao and d.tipo = 'ND')
                     then 'SIM' else 'NÃO' end;
