@@ -862,6 +862,12 @@ TEST_F(PagamentoAgregadoTelaTest, VevManifestDonePaysItsDriverSeenOnlyWithTheVev
     EXPECT_EQ(resumo("BHZ", "Todos"), 0) << "another VEV branch";
     EXPECT_EQ(resumo("Todos", "1 - DISTRIBUIÇÃO (VEV)"), 0);
     EXPECT_EQ(resumo("Todos", "Comum"), 0) << "a type of this system's manifests";
+    direito("Homologação de Remuneração de Veículos", "Visualiza Todas as Filiais", "N");
+    EXPECT_EQ(resumo("Todos", "Todos"), 0) << "a VEV branch that is not the user's";
+    adminExecute(QStringLiteral("update dbo.pag_agregado_grupo set id_vev = 10 where id_korvelta = 1"));
+    EXPECT_EQ(resumo("Todos", "Todos"), 1) << "the VEV side of the user's own branch";
+    adminExecute(QStringLiteral("update dbo.pag_agregado_grupo set id_vev = null where id_korvelta = 1"));
+    direito("Homologação de Remuneração de Veículos", "Visualiza Todas as Filiais", "S");
 
     auto* tela = new TFCadAgregadoHomologacao;
     tela->show();

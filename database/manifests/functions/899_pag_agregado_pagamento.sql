@@ -16,6 +16,18 @@ begin
 end;
 $$;
 
+-- Whether a pay of system `sistema` and company group or VEV branch `grupo` is of a branch the
+-- user sees: any with `todas`, else his company group's branch (of either system).
+create function dbo.pag_agregado_filial_visivel(sistema smallint, grupo integer, todas boolean, grupo_usuario integer)
+returns boolean
+language sql stable as $$
+  select todas
+      or (sistema = 1 and grupo = grupo_usuario)
+      or exists (select 1 from dbo.pag_agregado_grupo g
+                  where g.id_korvelta = grupo_usuario
+                    and case when sistema = 1 then g.id_korvelta else g.id_vev end = grupo)
+$$;
+
 -- Whether a pay matches the filters of the homologation desk ("Todos", empty or 0: any).
 create function dbo.pag_agregado_no_filtro(p dbo.pag_agregado, dt_inicial date, dt_final date, filial varchar,
                                            placa varchar, cpf_motorista varchar, departamento varchar,
@@ -94,7 +106,7 @@ begin
     from dbo.pag_agregado p, dbo.pag_agregado_visao() d
    where p.status = 'H'
      and ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
-     and (d.todas or (p.id_sistema = 1 and p.cod_grupo_empresa_romaneio = d.grupo))
+     and dbo.pag_agregado_filial_visivel(p.id_sistema, p.cod_grupo_empresa_romaneio, d.todas, d.grupo)
      and dbo.pag_agregado_no_filtro(p, stored_pag_agregado_pagamento.dt_inicial, stored_pag_agregado_pagamento.dt_final,
                                     stored_pag_agregado_pagamento.filial, stored_pag_agregado_pagamento.placa,
                                     stored_pag_agregado_pagamento.cpf_motorista, stored_pag_agregado_pagamento.departamento,

@@ -44,7 +44,7 @@ language sql stable as $$
     from dbo.pag_agregado_visao() d
     join dbo.pag_agregado p
       on ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
-     and (d.todas or (p.id_sistema = 1 and p.cod_grupo_empresa_romaneio = d.grupo))
+     and dbo.pag_agregado_filial_visivel(p.id_sistema, p.cod_grupo_empresa_romaneio, d.todas, d.grupo)
     left join dbo.romaneio r
       on p.id_sistema = 1 and r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
     left join dbo.veiculo v on v.placa = p.placa_veiculo
