@@ -241,8 +241,8 @@ void BM_ImportaNotfisColeta(benchmark::State& state)
 BENCHMARK(BM_ImportaNotfisColeta)->Unit(benchmark::kMillisecond);
 
 // A GE file of 10,000 data lines, each a pick-up order of one of the clients, uploaded and imported
-// in one request (the lines, the file row, one order per line through the order's record
-// function). Every run adds 10,000 orders.
+// in one request (the file row, the lines, and the orders with their destination rows, marks and
+// change log written for all lines at once). Every run adds 10,000 orders.
 void BM_ImportaArquivoGE(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();

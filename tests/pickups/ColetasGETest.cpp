@@ -16,6 +16,7 @@
 #include "pickups/tela/UImportaColetasGE.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/StoredProc.h"
 #include "platform/db/TextArray.h"
 #include "platform/office/LinhasTexto.h"
 #include "platform/ui/UserActions.h"
@@ -98,6 +99,9 @@ TEST_F(ColetasGETest, TheFixtureGivesTwoOrdersAndKeepsTheRefusedLine)
     const int primeira = r.fieldByName(S("Coleta")).asInteger();
     r.next();
     EXPECT_EQ(r.fieldByName(S("Mensagem")).asString(), S("Coleta gerada."));
+    // The group's next numbers, in line order.
+    EXPECT_EQ(r.fieldByName(S("Coleta")).asInteger(), primeira + 1);
+    EXPECT_EQ(valor(S("select max(numero_coleta) from dbo.coleta where cod_grupoempresa = 1")).toInt(), primeira + 1);
     r.next();
     EXPECT_EQ(r.fieldByName(S("Linha")).asInteger(), 3);
     EXPECT_TRUE(r.fieldByName(S("Coleta")).isNull());
@@ -125,6 +129,54 @@ TEST_F(ColetasGETest, TheFixtureGivesTwoOrdersAndKeepsTheRefusedLine)
 
     // A file is imported once.
     EXPECT_ANY_THROW(main().execute(S("select dbo.stored_importa_arquivo_ge(:i, 'OPERADOR')"), {id}));
+}
+
+// The import writes its orders all at once: each must be the order the record function saves of
+// the same line, with its destination row and its change log.
+TEST_F(ColetasGETest, AnImportedOrderIsTheOrderTheRecordFunctionSavesOfTheLine)
+{
+    const QString linhaGE = S("68333444000100;15/03/2031;09:30;11222333000181;Loja Central;%1;3;12,5;1.234,56;PECAS;CAIXA;MARIA;DOCA 2")
+                                .arg(m_destino);
+    const int id = main().queryValue(S("select dbo.importa_arquivo_ge('OPERADOR', cast(:l as text[]))"),
+                                     {korv::db::textArray({linhaGE})}).toInt();
+    const int importada = valor(S("select numero_coleta from dbo.arquivo_ge_resultado where id_arquivo = :i"), {id}).toInt();
+    ASSERT_GT(importada, 0);
+
+    korv::db::StoredProc salva(&main(), S("STORED_IAE_COLETA"));
+    const QString destinos = S("[{\"sig_dest_aerea\": \"%1\", \"volume_dest\": 3, \"peso_dest\": 12.5, "
+                               "\"nome_destinatario\": \"LOJA CENTRAL\", \"valor\": 1234.56}]").arg(m_destino);
+    for (const auto& [nome, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"@TIPO", "I"}, {"@COD_GRUPOEMPRESA", 1},
+             {"@SIGLA_GRUPOEMPRESA", valor(S("select sigla from dbo.grupoempresa where codigo = 1")).toString()},
+             {"@COD_CNPJ_CPF_REMETENTE", "68333444000100"}, {"@PAGADOR", "C"}, {"@AVISTA", "N"},
+             {"@DATA_HORA_PARA_COLETA", QDateTime(QDate(2031, 3, 15), QTime(9, 30))}, {"@CONTEUDO", "PECAS"},
+             {"@EMBALAGEM", "CAIXA"}, {"@CONTATO", "MARIA"}, {"@SOLICITANTE", "MARIA"}, {"@DEST_INFORMADO", "S"},
+             {"@COD_CNPJ_CPF_DESTINATARIO", "11222333000181"}, {"@NOME_DESTINATARIO", "LOJA CENTRAL"},
+             {"@VOLUME_TOTAL", 3}, {"@PESO_TOTAL", 12.5}, {"@STATUS", "L"}, {"@OBSERVACAO", "DOCA 2"},
+             {"@USUARIO", "OPERADOR"}, {"@SIG_DEST_AEREA", m_destino}, {"@VALOR", 1234.56}, {"@EMERGENCIA", "N"},
+             {"@ENVIO", "N"}, {"@ENDERECO", "RUA DAS COLETAS"}, {"@BAIRRO", "CENTRO"}, {"@CEP", "01001000"},
+             {"@ESTADO", "SP"}, {"@CIDADE", "CIDADE COLETA GE"}, {"@TP_PROD_PERIGOSO", false}, {"@RAISERROR", true},
+             {"@CONCLUI", true}, {"@LINHAS_DESTINO", destinos}})
+        salva.parameters().byName(QLatin1String(nome)).value = v;
+    salva.execute();
+    const int salvaUmaAUma = salva.parameters().byName(S("@RETORNANUMERO")).asInteger();
+    ASSERT_GT(salvaUmaAUma, importada);
+
+    // Every column alike but the key and the moments of the save.
+    const struct {
+        const char* tabela;
+        const char* fora;
+    } tabelas[] = {{"coleta", "'numero_coleta', 'dt_inclusao', 'data_hora_emissao'"},
+                   {"coletadestino", "'numero_coleta'"},
+                   {"coleta_log", "'numero_coleta', 'id', 'data_hora'"}};
+    for (const auto& t : tabelas) {
+        const QString linhas = S("select coalesce(jsonb_agg(to_jsonb(x) - array[%2]::text[]), '[]')::text from dbo.%1 x "
+                                 "where x.cod_grupoempresa = 1 and x.numero_coleta = :n")
+                                   .arg(S(t.tabela), S(t.fora));
+        const QString daImportacao = valor(linhas, {importada}).toString();
+        EXPECT_EQ(daImportacao, valor(linhas, {salvaUmaAUma}).toString()) << t.tabela;
+        EXPECT_NE(daImportacao, S("[]")) << t.tabela;
+    }
 }
 
 TEST_F(ColetasGETest, ThreeFilesFromTheMenuWithAnUnreadableOneAndOneOfItsHeaderAlone)
@@ -195,9 +247,14 @@ TEST_F(ColetasGETest, EachLineIsCheckedBeforeTheOrderAndTheOrdersChecksStillAppl
         {S("68333444000100;01/01/2031;10:00;;;%1;0;1;0;;;;").arg(d), S("Volumes \"0\" inválido.")},
         {S("68333444000100;01/01/2031;10:00;;;%1;1;0,0;0;;;;").arg(d), S("Peso \"0,0\" inválido.")},
         {S("68333444000100;01/01/2031;10:00;;;%1;1;1;1,2,3;;;;").arg(d), S("Valor \"1,2,3\" inválido.")},
-        // The order's own check: a pick-up time before the import.
+        // The order's own checks: a pick-up time before the import, a sender in default.
         {linha("01/01/2020"), S("O horário informado para coletar é menor ou igual à data de emissão.")},
+        {S("55444333000122;01/01/2031;10:00;;;%1;1;1;0;;;;").arg(d), S("Pagador Inadimplente! A coleta precisa da autorização.")},
     };
+    adminExecute(S("insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('55444333000122', 'DEVEDOR GE') on conflict do nothing;"
+                   "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto, "
+                   " tot_liquido) select 1, coalesce(max(numero_fat), 0) + 1, '55444333000122', 'BB', current_date - 10, 300, 300 "
+                   " from dbo.fatura where cod_grupoempresa = 1;"));
     QStringList linhas;
     for (const Caso& c : casos)
         linhas << c.linha;

@@ -31,6 +31,63 @@ language sql stable as $$
   select coalesce(btrim(cnpj), '') <> '' and dbo.stored_fk_cliente_devedor(cnpj, true) = 'NÃO'
 $$;
 
+-- The payer's tax id of an order: the sender ("C"), the recipient ("F") or the third party ("T").
+create function dbo.pagante_coleta(pagador varchar, remetente varchar, destinatario varchar, terceiro varchar)
+returns varchar
+language sql immutable as $$
+  select case pagador when 'F' then destinatario when 'T' then terceiro when 'C' then remetente end::varchar
+$$;
+
+-- What an order's save checks before writing, for many orders at once (`ordem` tells them apart):
+-- an order that is not cancelled needs its pick-up time, after the issue, and a payer in default
+-- needs the release (autorizado_por) on the order itself. Answers the first refusal of each order
+-- refused; the debt is looked up once per payer.
+create type dbo.coleta_a_verificar as (
+  ordem                  integer,
+  status                 varchar(1),
+  data_hora_emissao      timestamp,
+  data_hora_para_coleta  timestamp,
+  pagante                varchar(14),
+  autorizado_por         varchar(255)
+);
+
+create function dbo.recusas_coleta(pedidos dbo.coleta_a_verificar[])
+returns table (ordem integer, motivo varchar)
+language sql stable as $$
+  with pedido as (
+    select p.*, coalesce(btrim(p.autorizado_por), '') = '' as sem_autorizacao
+      from unnest(pedidos) p
+     where coalesce(p.status, 'L') <> 'C'),
+  devedor as (
+    select d.pagante
+      from (select distinct p.pagante from pedido p where p.sem_autorizacao and p.pagante is not null) d
+     where dbo.coleta_pagador_devedor(d.pagante)),
+  recusa as (
+    select p.ordem,
+           case when p.data_hora_para_coleta is null then 'Informe a Data/Hora para ser efetuada a Coleta!'
+                when p.data_hora_emissao is not null and p.data_hora_para_coleta <= p.data_hora_emissao
+                  then 'O horário informado para coletar é menor ou igual à data de emissão.'
+                when p.sem_autorizacao and p.pagante in (select d.pagante from devedor d)
+                  then 'Pagador Inadimplente! A coleta precisa da autorização.'
+           end::varchar as motivo
+      from pedido p)
+  select r.ordem, r.motivo from recusa r where r.motivo is not null
+$$;
+
+-- The next number of a company group's orders, the group's numbering held until the transaction
+-- ends; numbers after it are free for the same caller to take in a row.
+create function dbo.proximo_numero_coleta(grupo integer)
+returns integer
+language plpgsql as $$
+declare
+  numero integer;
+begin
+  perform pg_advisory_xact_lock(hashtext('coleta'), grupo);
+  select coalesce(max(c.numero_coleta), 0) + 1 into numero from dbo.coleta c where c.cod_grupoempresa = grupo;
+  return numero;
+end;
+$$;
+
 -- Inserts ("I"), changes ("A") or deletes ("E") an order. A new order takes the next number of its
 -- company group. Refusals carry "[Coleta]": an order that is not open ("L" or "X") cannot change,
 -- the pick-up time must come after the issue, and a payer in default needs the release
@@ -64,7 +121,7 @@ create function dbo.stored_iae_coleta(
 language plpgsql as $$
 declare
   atual dbo.coleta;
-  pagante varchar(14);
+  recusa varchar;
   carimbo constant varchar(10) := dbo.usuario_carimbo(stored_iae_coleta.usuario);
 begin
   ret_msg := null;
@@ -90,23 +147,16 @@ begin
   if tipo not in ('I', 'A') then
     raise exception '[Coleta] Ação "%" desconhecida.', tipo;
   end if;
-  if coalesce(stored_iae_coleta.status, 'L') <> 'C' then
-    if data_hora_para_coleta is null then
-      raise exception '[Coleta] Informe a Data/Hora para ser efetuada a Coleta!';
-    end if;
-    if data_hora_emissao is not null and data_hora_para_coleta <= data_hora_emissao then
-      raise exception '[Coleta] O horário informado para coletar é menor ou igual à data de emissão.';
-    end if;
-    pagante := case pagador when 'F' then cod_cnpj_cpf_destinatario when 'T' then cod_cnpj_cpf_terceiro
-                            when 'C' then cod_cnpj_cpf_remetente end;
-    if coalesce(btrim(autorizado_por), '') = '' and dbo.coleta_pagador_devedor(pagante) then
-      raise exception '[Coleta] Pagador Inadimplente! A coleta precisa da autorização.';
-    end if;
+  select r.motivo into recusa
+    from dbo.recusas_coleta(array[row(1, stored_iae_coleta.status, data_hora_emissao, data_hora_para_coleta,
+                                      dbo.pagante_coleta(pagador, cod_cnpj_cpf_remetente, cod_cnpj_cpf_destinatario,
+                                                         cod_cnpj_cpf_terceiro),
+                                      autorizado_por)::dbo.coleta_a_verificar]) r;
+  if recusa is not null then
+    raise exception '[Coleta] %', recusa;
   end if;
   if tipo = 'I' then
-    perform pg_advisory_xact_lock(hashtext('coleta'), cod_grupoempresa);
-    select coalesce(max(c.numero_coleta), 0) + 1 into retornanumero
-      from dbo.coleta c where c.cod_grupoempresa = stored_iae_coleta.cod_grupoempresa;
+    retornanumero := dbo.proximo_numero_coleta(cod_grupoempresa);
     retornacodigogrupo := cod_grupoempresa;
     -- The indexed columns go in with the row, so the update below leaves the indexes alone.
     insert into dbo.coleta (cod_grupoempresa, numero_coleta, usuario, status, emergencia, cod_cnpj_cpf_remetente,

@@ -1,5 +1,5 @@
 -- The GE customer's pick-up files: the file row, its lines (all in one call), the import that
--- turns each data line into a pick-up order through the order's record function, and the
+-- turns the data lines into pick-up orders all at once, under the order's own checks, and the
 -- outcome sheet. Layout of the lines: database/pickups/GE.md.
 
 -- A new file row of the logged user's company group; answers its id.
@@ -103,27 +103,25 @@ begin
 end $$;
 
 -- Turns the stored lines of a file into pick-up orders of the file's company group, one per data
--- line, each through dbo.stored_iae_coleta (with its destination row, the save complete). A line
--- refused, by the layout or by the order's checks, creates nothing and keeps its reason for the
--- outcome sheet; the other lines are imported. A file already imported is not imported again.
+-- line, all lines at once: the layout's checks (dbo.recusa_linha_ge), then the order's own
+-- (dbo.recusas_coleta, as the order's save makes them), and the orders accepted written as
+-- dbo.stored_iae_coleta writes a complete save of them: the next numbers of the group in line
+-- order, one destination row each, the save marked complete and logged once ("I"). A refused
+-- line creates nothing and keeps its reason for the outcome sheet. A file already imported is
+-- not imported again. Runs as the owner to write the change log, which the program's role may
+-- not; the log names the session's user, the order the stamp of `usuario` as the save does.
 create function dbo.stored_importa_arquivo_ge(id_arquivo integer, usuario varchar(15))
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   arquivo dbo.arquivo_ge;
   sigla_grupo varchar(3);
-  l record;
-  campos text[];
-  remetente dbo.cliente;
-  motivo varchar;
-  numero integer := 0;
-  grupo_coleta integer;
-  numero_coleta integer;
-  destino varchar(3);
-  volumes integer;
-  peso numeric(19,4);
-  valor numeric(19,4);
+  carimbo varchar(10);
+  usuario_log varchar(10);
+  emissao constant timestamp := localtimestamp(0);
+  primeiro integer;
 begin
+  perform dbo.exige_usuario();
   select * into arquivo from dbo.arquivo_ge a where a.id_arquivo = stored_importa_arquivo_ge.id_arquivo for update;
   if not found then
     raise exception 'Arquivo GE % não cadastrado.', stored_importa_arquivo_ge.id_arquivo;
@@ -133,60 +131,80 @@ begin
       to_char(arquivo.dt_processamento, 'DD/MM/YYYY HH24:MI');
   end if;
   select g.sigla into sigla_grupo from dbo.grupoempresa g where g.codigo = arquivo.cod_grupoempresa;
-  for l in select a.linha from dbo.arquivo_ge_linha a where a.id_arquivo = arquivo.id_arquivo order by a.id_linha loop
-    numero := numero + 1;
-    campos := string_to_array(l.linha, ';');
-    motivo := dbo.recusa_linha_ge(campos);
-    grupo_coleta := null;
-    numero_coleta := null;
-    if motivo is null then
-      select * into remetente from dbo.cliente c where c.codigo_cnpj_cpf = btrim(campos[1]);
-      destino := upper(btrim(campos[6]));
-      volumes := btrim(campos[7])::integer;
-      peso := dbo.decimal_ge(campos[8]);
-      valor := dbo.decimal_ge(campos[9]);
-      begin
-        select r.retornacodigogrupo, r.retornanumero into grupo_coleta, numero_coleta
-          from dbo.stored_iae_coleta(
-            tipo => 'I', cod_grupoempresa => arquivo.cod_grupoempresa, numero_coleta => null,
-            sigla_grupoempresa => sigla_grupo, cod_cnpj_cpf_remetente => remetente.codigo_cnpj_cpf, pagador => 'C',
-            tipo_tabela => null, avista => 'N', data_hora_emissao => localtimestamp(0),
-            data_hora_para_coleta => dbo.momento_ge(campos[2], campos[3]), data_hora_realizada => null,
-            conteudo => left(nullif(upper(btrim(campos[10])), ''), 20), embalagem => left(nullif(upper(btrim(campos[11])), ''), 20),
-            contato => left(nullif(btrim(campos[12]), ''), 30), dest_informado => 'S',
-            cod_cnpj_cpf_destinatario => nullif(btrim(campos[4]), ''),
-            nome_destinatario => left(nullif(upper(btrim(campos[5])), ''), 40), volume_total => volumes,
-            peso_total => peso, status => 'L', observacao => left(nullif(btrim(campos[13]), ''), 250),
-            usuario => left(stored_importa_arquivo_ge.usuario, 10), sig_dest_aerea => destino, valor => valor,
-            cod_cnpj_cpf_terceiro => null, emergencia => 'N', observacao_nd => null, envio => 'N',
-            retornacodigogrupo => null, retornanumero => null, id_pab => null, id_pab_dest => null,
-            endereco_log => remetente.endereco_log, endereco => remetente.endereco, endereco_nr => remetente.endereco_nr,
-            endereco_compl => remetente.endereco_compl, bairro => remetente.bairro,
-            estado => (select c.sig_estado from dbo.cidade c where c.codigo = remetente.cod_cidade),
-            cidade => (select c.descricao from dbo.cidade c where c.codigo = remetente.cod_cidade),
-            cep => remetente.cep, autorizado_por => null, autorizado_em => null, autorizado_obs => null,
-            peso_cubado => null, local_coleta => null, local_coleta_endereco_log => null, local_coleta_endereco => null,
-            local_coleta_endereco_nr => null, local_coleta_endereco_compl => null, local_coleta_bairro => null,
-            local_coleta_cod_cidade => null, local_coleta_cep => null, local_coleta_fone => null,
-            solicitante => left(nullif(btrim(campos[12]), ''), 30), dest_cep => null, data_limite_entrega => null,
-            id_voo_programado => null, local_coleta_cod_cnpj_cpf => null, tp_prod_perigoso => false, id_modal => null,
-            nome_responsavel => null, ret_msg => null, raiserror => true, sig_competencia_coleta => null,
-            local_entrega => null, local_entrega_endereco_log => null, local_entrega_endereco => null,
-            local_entrega_endereco_nr => null, local_entrega_endereco_compl => null, local_entrega_bairro => null,
-            local_entrega_cod_cidade => null, local_entrega_cep => null, local_entrega_fone => null,
-            local_entrega_cod_cnpj_cpf => null, km_rodado => null, conclui => true,
-            linhas_destino => jsonb_build_array(jsonb_build_object(
-              'sig_dest_aerea', destino, 'volume_dest', volumes, 'peso_dest', peso,
-              'nome_destinatario', left(nullif(upper(btrim(campos[5])), ''), 40), 'valor', valor))) r;
-      exception when others then
-        grupo_coleta := null;
-        numero_coleta := null;
-        motivo := left(regexp_replace(sqlerrm, '^\[Coleta\] ', ''), 255);
-      end;
-    end if;
-    insert into dbo.arquivo_ge_resultado (id_arquivo, numero_linha, cod_grupoempresa, numero_coleta, mensagem, linha)
-    values (arquivo.id_arquivo, numero, grupo_coleta, numero_coleta, coalesce(motivo, 'Coleta gerada.'), l.linha);
-  end loop;
+  carimbo := dbo.usuario_carimbo(left(stored_importa_arquivo_ge.usuario, 10));
+  usuario_log := left(dbo.getusuariosessao(), 10);
+  primeiro := dbo.proximo_numero_coleta(arquivo.cod_grupoempresa);
+
+  -- One row per line all along (no join of the lines with themselves): a line's refusal by the
+  -- order's checks is looked up in their answer, and the orders are numbered by a running count.
+  with linha as materialized (
+    select l.*, dbo.recusa_linha_ge(l.campos) as motivo
+      from (select a.linha, (row_number() over (order by a.id_linha))::integer as numero,
+                   string_to_array(a.linha, ';') as campos
+              from dbo.arquivo_ge_linha a
+             where a.id_arquivo = arquivo.id_arquivo) l),
+  pedido as materialized (
+    select l.numero, l.linha, l.motivo, r.codigo_cnpj_cpf as remetente, dbo.momento_ge(l.campos[2], l.campos[3]) as para_coleta,
+           upper(btrim(l.campos[6])) as destino, btrim(l.campos[7])::integer as volumes,
+           dbo.decimal_ge(l.campos[8]) as peso, dbo.decimal_ge(l.campos[9]) as valor,
+           nullif(btrim(l.campos[4]), '') as destinatario, left(nullif(upper(btrim(l.campos[5])), ''), 40) as nome_destinatario,
+           left(nullif(upper(btrim(l.campos[10])), ''), 20) as conteudo, left(nullif(upper(btrim(l.campos[11])), ''), 20) as embalagem,
+           left(nullif(btrim(l.campos[12]), ''), 30) as contato, left(nullif(btrim(l.campos[13]), ''), 250) as observacao,
+           r.endereco_log, r.endereco, r.endereco_nr, r.endereco_compl, r.bairro, r.cep,
+           cid.sig_estado as estado, cid.descricao as cidade
+      from linha l
+      left join dbo.cliente r on l.motivo is null and r.codigo_cnpj_cpf = btrim(l.campos[1])
+      left join dbo.cidade cid on cid.codigo = r.cod_cidade),
+  recusa_pedido as materialized (
+    select jsonb_object_agg(r.ordem::text, r.motivo) as motivos
+      from dbo.recusas_coleta((select array_agg(row(p.numero, 'L', emissao, p.para_coleta, p.remetente, null)::dbo.coleta_a_verificar)
+                                 from pedido p where p.motivo is null)) r),
+  checado as (
+    select p.*, coalesce(p.motivo, (select r.motivos from recusa_pedido r) ->> p.numero::text) as recusa
+      from pedido p),
+  desfecho as materialized (
+    select c.*,
+           case when c.recusa is null
+                then (primeiro - 1 + count(*) filter (where c.recusa is null) over (order by c.numero))::integer end as numero_coleta
+      from checado c),
+  gravada as (
+    insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, cod_cnpj_cpf_remetente, pagador, tipo_tabela,
+                            avista, data_hora_emissao, data_hora_para_coleta, conteudo, embalagem, contato, dest_informado,
+                            cod_cnpj_cpf_destinatario, nome_destinatario, volume_total, peso_total, status, observacao,
+                            usuario, sig_dest_aerea, valor, emergencia, envio, endereco_log, endereco, endereco_nr,
+                            endereco_compl, bairro, estado, cidade, cep, solicitante, tp_prod_perigoso, status_transacao)
+    select arquivo.cod_grupoempresa, d.numero_coleta, sigla_grupo, d.remetente, 'C', 'A',
+           'N', emissao, d.para_coleta, d.conteudo, d.embalagem, d.contato, 'S',
+           d.destinatario, d.nome_destinatario, d.volumes, d.peso, 'L', d.observacao,
+           carimbo, d.destino, d.valor, 'N', 'N', d.endereco_log, d.endereco, d.endereco_nr,
+           d.endereco_compl, d.bairro, d.estado, d.cidade, d.cep, d.contato, false, 'OK'
+      from desfecho d
+     where d.numero_coleta is not null
+    returning 1),
+  destino as (
+    insert into dbo.coletadestino (cod_grupoempresa, numero_coleta, sequencia_destino, sig_dest_aerea, nome_destinatario,
+                                   volume_dest, peso_dest, valor)
+    select arquivo.cod_grupoempresa, d.numero_coleta, 1, d.destino, d.nome_destinatario, d.volumes, d.peso, d.valor
+      from desfecho d
+     where d.numero_coleta is not null
+    returning 1),
+  -- Documents left under these numbers by an order deleted before go, as the save replaces them.
+  documento as (
+    delete from dbo.docto_diversos_item i
+     where i.tp_doc = 'C' and i.sig_grupo_emp = sigla_grupo
+       and i.num_doc = any (array(select d.numero_coleta::varchar from desfecho d where d.numero_coleta is not null))
+    returning 1),
+  historico as (
+    insert into dbo.coleta_log (cod_grupoempresa, numero_coleta, usuario, acao, status, pagador, cod_cnpj_cpf_remetente,
+                                data_hora_para_coleta, observacao, autorizado_por)
+    select arquivo.cod_grupoempresa, d.numero_coleta, usuario_log, 'I', 'L', 'C', d.remetente, d.para_coleta, d.observacao, null
+      from desfecho d
+     where d.numero_coleta is not null
+    returning 1)
+  insert into dbo.arquivo_ge_resultado (id_arquivo, numero_linha, cod_grupoempresa, numero_coleta, mensagem, linha)
+  select arquivo.id_arquivo, d.numero, case when d.numero_coleta is not null then arquivo.cod_grupoempresa end, d.numero_coleta,
+         left(coalesce(d.recusa, 'Coleta gerada.'), 255), d.linha
+    from desfecho d;
   update dbo.arquivo_ge a set dt_processamento = localtimestamp where a.id_arquivo = arquivo.id_arquivo;
 end $$;
 
