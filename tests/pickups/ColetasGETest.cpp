@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "app/UMenuOperacional.h"
@@ -177,6 +179,40 @@ TEST_F(ColetasGETest, AnImportedOrderIsTheOrderTheRecordFunctionSavesOfTheLine)
         EXPECT_EQ(daImportacao, valor(linhas, {salvaUmaAUma}).toString()) << t.tabela;
         EXPECT_NE(daImportacao, S("[]")) << t.tabela;
     }
+}
+
+// An order being saved on another connection holds the group's numbering: the import waits for it
+// and numbers after it, instead of colliding with its uncommitted number.
+TEST_F(ColetasGETest, AnImportWaitsForAnOrderBeingSavedAndNumbersAfterIt)
+{
+    korv::db::ConnectionSettings settings;
+    settings.extraConnInfo = connInfo();
+    settings.searchPath = S("dbo, public");
+    korv::db::Connection outra(settings);
+    korv::db::Transaction transacao(outra);
+    korv::db::StoredProc salva(&outra, S("STORED_IAE_COLETA"));
+    for (const auto& [nome, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"@TIPO", "I"}, {"@COD_GRUPOEMPRESA", 1}, {"@COD_CNPJ_CPF_REMETENTE", "68333444000100"}, {"@PAGADOR", "C"},
+             {"@DATA_HORA_PARA_COLETA", QDateTime(QDate(2031, 3, 15), QTime(9, 30))}})
+        salva.parameters().byName(QLatin1String(nome)).value = v;
+    salva.execute();
+    const int emGravacao = salva.parameters().byName(S("@RETORNANUMERO")).asInteger();
+
+    int id = 0;
+    std::string erro;
+    std::thread importacao([&] {
+        try {
+            id = main().queryValue(S("select dbo.importa_arquivo_ge('OPERADOR', cast(:l as text[]))"),
+                                   {korv::db::textArray({linha("01/01/2031")})}).toInt();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    transacao.commit();
+    importacao.join();
+    ASSERT_EQ(erro, "");
+    EXPECT_EQ(valor(S("select numero_coleta from dbo.arquivo_ge_resultado where id_arquivo = :i"), {id}).toInt(), emGravacao + 1);
 }
 
 TEST_F(ColetasGETest, ThreeFilesFromTheMenuWithAnUnreadableOneAndOneOfItsHeaderAlone)
