@@ -3,8 +3,10 @@
 
 -- What the session's user may see on the homologation desk: this system's manifests ("Visualiza
 -- ROLS Korvelta"), the VEV WEB system's ("Visualiza ROLS VEV"), every branch ("Visualiza Todas as
--- Filiais") or only those of his company group. One row; the searches read it once.
-create function dbo.pag_agregado_visao(out korvelta boolean, out vev boolean, out todas boolean, out grupo integer)
+-- Filiais") or only his company group's branch (on either system). One row; the searches read it
+-- once.
+create function dbo.pag_agregado_visao(out korvelta boolean, out vev boolean, out todas boolean, out grupo integer,
+                                       out grupos_vev integer[])
 language plpgsql stable as $$
 begin
   korvelta := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza ROLS Korvelta');
@@ -12,54 +14,55 @@ begin
   todas := dbo.pag_agregado_direito('Homologação de Remuneração de Veículos', 'Visualiza Todas as Filiais');
   if not todas then
     select i.cod_grupoempresa into grupo from dbo.exige_identidade() i;
+    -- The VEV WEB side of the user's own branch.
+    grupos_vev := array(select g.id_vev from dbo.pag_agregado_grupo g where g.id_korvelta = grupo and g.id_vev is not null);
   end if;
 end;
 $$;
-
--- Whether a pay of system `sistema` and company group or VEV branch `grupo` is of a branch the
--- user sees: any with `todas`, else his company group's branch (of either system).
-create function dbo.pag_agregado_filial_visivel(sistema smallint, grupo integer, todas boolean, grupo_usuario integer)
-returns boolean
+-- The pays of the homologation desk's filters ("Todos", empty or 0: any) that the session's user
+-- may see. A plain query, so that the planner joins the filters' tables (a function called per pay
+-- would run each filter once for every pay of the period).
+create function dbo.pag_agregado_filtrados(dt_inicial date, dt_final date, filial varchar, placa varchar,
+                                           cpf_motorista varchar, departamento varchar, sistema varchar,
+                                           tp_rol varchar, id_categoria integer, tp_vinculo varchar)
+returns setof dbo.pag_agregado
 language sql stable as $$
-  select todas
-      or (sistema = 1 and grupo = grupo_usuario)
-      or exists (select 1 from dbo.pag_agregado_grupo g
-                  where g.id_korvelta = grupo_usuario
-                    and case when sistema = 1 then g.id_korvelta else g.id_vev end = grupo)
-$$;
-
--- Whether a pay matches the filters of the homologation desk ("Todos", empty or 0: any).
-create function dbo.pag_agregado_no_filtro(p dbo.pag_agregado, dt_inicial date, dt_final date, filial varchar,
-                                           placa varchar, cpf_motorista varchar, departamento varchar,
-                                           sistema varchar, tp_rol varchar, id_categoria integer, tp_vinculo varchar)
-returns boolean
-language sql stable as $$
-  select p.dt_emissao_rol >= pag_agregado_no_filtro.dt_inicial and p.dt_emissao_rol < pag_agregado_no_filtro.dt_final + 1
-     and (coalesce(pag_agregado_no_filtro.filial, '') in ('', 'Todos')
-          or exists (select 1 from dbo.pag_agregado_grupo g where upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial))
-                        and case when p.id_sistema = 1 then g.id_korvelta else g.id_vev end = p.cod_grupo_empresa_romaneio)
+  select p.*
+    from dbo.pag_agregado_visao() d
+    join dbo.pag_agregado p
+      on ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
+     and (d.todas or (p.id_sistema = 1 and p.cod_grupo_empresa_romaneio = d.grupo)
+          or (p.id_sistema <> 1 and p.cod_grupo_empresa_romaneio = any (d.grupos_vev)))
+   where p.dt_emissao_rol >= pag_agregado_filtrados.dt_inicial and p.dt_emissao_rol < pag_agregado_filtrados.dt_final + 1
+     and (coalesce(pag_agregado_filtrados.filial, '') in ('', 'Todos')
+          or (p.id_sistema = 1
+              and p.cod_grupo_empresa_romaneio in (select g.id_korvelta from dbo.pag_agregado_grupo g
+                                                    where upper(g.sigla) = upper(btrim(pag_agregado_filtrados.filial))))
+          or (p.id_sistema <> 1
+              and p.cod_grupo_empresa_romaneio in (select g.id_vev from dbo.pag_agregado_grupo g
+                                                    where upper(g.sigla) = upper(btrim(pag_agregado_filtrados.filial))))
           or (p.id_sistema = 1 and exists (select 1 from dbo.grupoempresa g where g.codigo = p.cod_grupo_empresa_romaneio
-                                              and upper(g.sigla) = upper(btrim(pag_agregado_no_filtro.filial)))))
-     and (coalesce(btrim(pag_agregado_no_filtro.placa), '') = '' or p.placa_veiculo = upper(btrim(pag_agregado_no_filtro.placa)))
-     and (coalesce(btrim(pag_agregado_no_filtro.cpf_motorista), '') = '' or p.cpf_motorista = btrim(pag_agregado_no_filtro.cpf_motorista))
-     and (coalesce(pag_agregado_no_filtro.departamento, '') in ('', 'Todos')
+                                              and upper(g.sigla) = upper(btrim(pag_agregado_filtrados.filial)))))
+     and (coalesce(btrim(pag_agregado_filtrados.placa), '') = '' or p.placa_veiculo = upper(btrim(pag_agregado_filtrados.placa)))
+     and (coalesce(btrim(pag_agregado_filtrados.cpf_motorista), '') = '' or p.cpf_motorista = btrim(pag_agregado_filtrados.cpf_motorista))
+     and (coalesce(pag_agregado_filtrados.departamento, '') in ('', 'Todos')
           or exists (select 1 from dbo.motorista m where m.cpf = p.cpf_motorista
-                        and m.cen_codigo::text = btrim(split_part(pag_agregado_no_filtro.departamento, ' - ', 1))))
-     and (coalesce(pag_agregado_no_filtro.sistema, '') in ('', 'Todos') or (upper(pag_agregado_no_filtro.sistema) = 'KORVELTA') = (p.id_sistema = 1))
-     and (coalesce(pag_agregado_no_filtro.tp_rol, '') in ('', 'Todos')
+                        and m.cen_codigo::text = btrim(split_part(pag_agregado_filtrados.departamento, ' - ', 1))))
+     and (coalesce(pag_agregado_filtrados.sistema, '') in ('', 'Todos') or (upper(pag_agregado_filtrados.sistema) = 'KORVELTA') = (p.id_sistema = 1))
+     and (coalesce(pag_agregado_filtrados.tp_rol, '') in ('', 'Todos')
           or (p.id_sistema = 1
               and exists (select 1 from dbo.romaneio r
                            where r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
-                             and r.tp_oper = dbo.pag_agregado_tipo_rol_letra(pag_agregado_no_filtro.tp_rol)))
-          or (p.id_sistema <> 1 and pag_agregado_no_filtro.tp_rol ~ '^\s*\d+ - '
+                             and r.tp_oper = dbo.pag_agregado_tipo_rol_letra(pag_agregado_filtrados.tp_rol)))
+          or (p.id_sistema <> 1 and pag_agregado_filtrados.tp_rol ~ '^\s*\d+ - '
               and exists (select 1 from vev.tbdromaneio w
                            where w.id_grupo = p.cod_grupo_empresa_romaneio and w.cd_romaneio = p.cod_romaneio
-                             and w.id_tpromaneio = split_part(btrim(pag_agregado_no_filtro.tp_rol), ' - ', 1)::integer)))
-     and (coalesce(pag_agregado_no_filtro.id_categoria, 0) = 0
-          or exists (select 1 from dbo.veiculo v where v.placa = p.placa_veiculo and v.id_categoria = pag_agregado_no_filtro.id_categoria))
-     and (coalesce(pag_agregado_no_filtro.tp_vinculo, '') in ('', 'Todos')
+                             and w.id_tpromaneio = split_part(btrim(pag_agregado_filtrados.tp_rol), ' - ', 1)::integer)))
+     and (coalesce(pag_agregado_filtrados.id_categoria, 0) = 0
+          or exists (select 1 from dbo.veiculo v where v.placa = p.placa_veiculo and v.id_categoria = pag_agregado_filtrados.id_categoria))
+     and (coalesce(pag_agregado_filtrados.tp_vinculo, '') in ('', 'Todos')
           or exists (select 1 from dbo.motorista m where m.cpf = p.cpf_motorista
-                        and m.tp_motorista = case upper(pag_agregado_no_filtro.tp_vinculo) when 'AGREGADO' then 'A' when 'LOCADORA' then 'L'
+                        and m.tp_motorista = case upper(pag_agregado_filtrados.tp_vinculo) when 'AGREGADO' then 'A' when 'LOCADORA' then 'L'
                                                                     when 'FROTA' then 'F' when 'TERCEIRO' then 'T' end))
 $$;
 
@@ -103,15 +106,14 @@ begin
   delete from pag_agregado_a_pagar;
   insert into pag_agregado_a_pagar
   select p.id_pag_agregado, p.cpf_motorista, p.vl_total, p.id_pag_agregado_remuneracao_vigencia, p.dt_emissao_rol
-    from dbo.pag_agregado p, dbo.pag_agregado_visao() d
-   where p.status = 'H'
-     and ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
-     and dbo.pag_agregado_filial_visivel(p.id_sistema, p.cod_grupo_empresa_romaneio, d.todas, d.grupo)
-     and dbo.pag_agregado_no_filtro(p, stored_pag_agregado_pagamento.dt_inicial, stored_pag_agregado_pagamento.dt_final,
+    from dbo.pag_agregado p
+    join dbo.pag_agregado_filtrados(stored_pag_agregado_pagamento.dt_inicial, stored_pag_agregado_pagamento.dt_final,
                                     stored_pag_agregado_pagamento.filial, stored_pag_agregado_pagamento.placa,
                                     stored_pag_agregado_pagamento.cpf_motorista, stored_pag_agregado_pagamento.departamento,
                                     stored_pag_agregado_pagamento.sistema, stored_pag_agregado_pagamento.tp_rol,
-                                    stored_pag_agregado_pagamento.id_categoria, stored_pag_agregado_pagamento.tp_vinculo)
+                                    stored_pag_agregado_pagamento.id_categoria, stored_pag_agregado_pagamento.tp_vinculo) f
+      on f.id_pag_agregado = p.id_pag_agregado
+   where p.status = 'H'
    order by p.id_pag_agregado
      for update of p;
   if not found then

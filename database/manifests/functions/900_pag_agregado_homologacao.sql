@@ -41,10 +41,12 @@ language sql stable as $$
          coalesce(r.tp_oper = 'A', false),
          coalesce((select sum(i.qtd) from dbo.pag_agregado_item i
                     where i.id_pag_agregado = p.id_pag_agregado and i.id_pag_agregado_tipo in (3, 4)), 0)
-    from dbo.pag_agregado_visao() d
-    join dbo.pag_agregado p
-      on ((p.id_sistema = 1 and d.korvelta) or (p.id_sistema <> 1 and d.vev))
-     and dbo.pag_agregado_filial_visivel(p.id_sistema, p.cod_grupo_empresa_romaneio, d.todas, d.grupo)
+    from dbo.pag_agregado_filtrados(pag_agregado_selecao_homologacao.dt_inicial, pag_agregado_selecao_homologacao.dt_final,
+                                    pag_agregado_selecao_homologacao.filial, pag_agregado_selecao_homologacao.placa,
+                                    pag_agregado_selecao_homologacao.cpf_motorista,
+                                    pag_agregado_selecao_homologacao.departamento, pag_agregado_selecao_homologacao.sistema,
+                                    pag_agregado_selecao_homologacao.tp_rol, pag_agregado_selecao_homologacao.id_categoria,
+                                    pag_agregado_selecao_homologacao.tp_vinculo) p
     left join dbo.romaneio r
       on p.id_sistema = 1 and r.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and r.numero_seq = p.cod_romaneio
     left join dbo.veiculo v on v.placa = p.placa_veiculo
@@ -59,16 +61,8 @@ language sql stable as $$
         from dbo.romaneioitem x
        where p.id_sistema = 1 and x.cod_grp_emp_origem = p.cod_grupo_empresa_romaneio and x.numero_seq = p.cod_romaneio) k
       on true
-   where p.dt_emissao_rol >= pag_agregado_selecao_homologacao.dt_inicial
-     and p.dt_emissao_rol < pag_agregado_selecao_homologacao.dt_final + 1
-     and (dbo.pag_agregado_status_letra(pag_agregado_selecao_homologacao.status_pagamento) is null
-          or p.status = dbo.pag_agregado_status_letra(pag_agregado_selecao_homologacao.status_pagamento))
-     and dbo.pag_agregado_no_filtro(p, pag_agregado_selecao_homologacao.dt_inicial, pag_agregado_selecao_homologacao.dt_final,
-                                    pag_agregado_selecao_homologacao.filial, pag_agregado_selecao_homologacao.placa,
-                                    pag_agregado_selecao_homologacao.cpf_motorista,
-                                    pag_agregado_selecao_homologacao.departamento, pag_agregado_selecao_homologacao.sistema,
-                                    pag_agregado_selecao_homologacao.tp_rol, pag_agregado_selecao_homologacao.id_categoria,
-                                    pag_agregado_selecao_homologacao.tp_vinculo)
+   where dbo.pag_agregado_status_letra(pag_agregado_selecao_homologacao.status_pagamento) is null
+      or p.status = dbo.pag_agregado_status_letra(pag_agregado_selecao_homologacao.status_pagamento)
 $$;
 
 -- One row per driver of the selection. `DiasUteis` are the days he worked (distinct issue days);
@@ -87,7 +81,8 @@ returns table ("CPF" varchar(11), "Nome" varchar(100), "Departamento" varchar(10
                "Vl Op" numeric(19,4), "Vl Km" numeric(19,4), "DIÁRIA" numeric(19,4), "MODELO_VEICULO" varchar(5),
                "St Liberado" integer, "St Recalc" integer, "St Homolog" integer, "St Pago" integer,
                "St Banido" integer, "Qt Aproveitamento" integer)
-language sql stable as $$
+-- A month of a branch is read in milliseconds; compiling the plan would take longer than that.
+language sql stable set jit = off as $$
   with por_motorista as (
     select s.cpf_motorista, sum(s.vl_total) as total, count(distinct s.dt_emissao_rol::date)::integer as dias,
            sum(s.diarias) as diarias, count(*)::integer as rols, sum(s.kg) as kg, sum(s.entregas) as ent,
