@@ -447,6 +447,10 @@ select k.grupo, k.numero, e.sigla, 'N', case when k.n % 100 = 0 then 'C' else 'L
   join korv_cli r on r.i = k.rem
   join korv_cli d on d.i = k.dest
   join korv_cli p on p.i = case k.cif_fob when 'F' then k.dest else k.rem end;
+-- The notes' statistics, taken inside this transaction (it counts its own rows): without them
+-- the key checks of the cubage and NF rows below are planned on the demo's few notes and may
+-- walk an index of another leading column for every row.
+analyze dbo.nota_despacho;
 
 insert into dbo.nota_despacho_cubagem (cod_grupoempresa, numero_nd, sequencia_cubagem, peso_real, comprimento, altura,
                                        largura, qtde_volume, padrao_cubagem, tot_peso_cubado, total_qtde_cub)

@@ -55,8 +55,10 @@ void BM_GravaMinutaCemLinhas(benchmark::State& state)
         return;
     }
     TMinuta minuta(&conexao);
-    MedeViagens(state, conexao, [&](benchmark::State& s) {
-        s.PauseTiming();
+    // Only the save's requests are counted: the change is prepared with the timing paused.
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
         RetornoPesquisa1 = QStringLiteral("1");
         RetornoPesquisa2 = QString::number(numero);
         minuta.CarregaRetorno();
@@ -82,12 +84,15 @@ void BM_GravaMinutaCemLinhas(benchmark::State& state)
         }
         minuta.Calcular();
         minuta.Emissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-        s.ResumeTiming();
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
         const bool gravada = minuta.Gravar();
-        ConfereBench(s, gravada, "the minuta was not saved");
+        viagens = double(conexao.roundTrips() - antes);
+        ConfereBench(state, gravada, "the minuta was not saved");
         if (!gravada)
             std::fprintf(stderr, "%s\n", qPrintable(UltimaMensagemSilenciada));
-    });
+    }
+    state.counters["round_trips"] = viagens;
 }
 BENCHMARK(BM_GravaMinutaCemLinhas)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -16,6 +16,8 @@ select 1, m.numero, 'SAO', 'M', 'L', 'OK', timestamp '2024-01-01' + make_interva
        '11222333000181', 'ACME COMPONENTES ELETRONICOS LTDA', '33987654000100', 'DISTRIBUIDORA CAMPINEIRA LTDA',
        'C', 'A', 'ELETRONICOS', 'CAIXA', 1
   from korv_min m;
+-- The notes' statistics with this transaction's rows, for the key checks of the rows below.
+analyze dbo.nota_despacho;
 insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal,
                                           data_notafiscal, valor_notafiscal)
 select 1, m.numero, 1, (m.n % 999999)::text, date '2024-01-01', 100 from korv_min m where m.n > 495000;

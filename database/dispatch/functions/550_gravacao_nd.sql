@@ -125,10 +125,16 @@ returns void
 language plpgsql as $$
 declare
   c dbo.nota_despacho_cubagem;
+  ultima integer;
 begin
+  -- A row without a sequence takes the next one, counted here rather than looked up per row.
+  select coalesce(max(x.sequencia_cubagem), 0) into ultima from dbo.nota_despacho_cubagem x
+   where x.cod_grupoempresa = grupo and x.numero_nd = numero;
   for c in select r.* from jsonb_array_elements(coalesce(linhas, '[]')) with ordinality e(linha, ordem)
                      cross join lateral jsonb_populate_record(null::dbo.nota_despacho_cubagem, e.linha) r
             order by e.ordem loop
+    c.sequencia_cubagem := coalesce(c.sequencia_cubagem, ultima + 1);
+    ultima := greatest(ultima, c.sequencia_cubagem);
     perform dbo.stored_iae_nota_despacho_cubagem('I', grupo, numero, c.sequencia_cubagem, c.sig_cubagem, c.peso_real,
                                                  c.comprimento, c.altura, c.largura, c.qtde_volume, c.padrao_cubagem,
                                                  c.tot_peso_cubado, c.total_qtde_cub);
@@ -146,10 +152,15 @@ language plpgsql as $$
 declare
   n dbo.nota_despacho_notafiscal;
   recusa varchar(255);
+  ultima integer;
 begin
+  select coalesce(max(x.sequencia_notafiscal), 0) into ultima from dbo.nota_despacho_notafiscal x
+   where x.cod_grupoempresa = grupo and x.numero_nd = numero;
   for n in select r.* from jsonb_array_elements(coalesce(linhas, '[]')) with ordinality e(linha, ordem)
                      cross join lateral jsonb_populate_record(null::dbo.nota_despacho_notafiscal, e.linha) r
             order by e.ordem loop
+    n.sequencia_notafiscal := coalesce(n.sequencia_notafiscal, ultima + 1);
+    ultima := greatest(ultima, n.sequencia_notafiscal);
     select btrim(coalesce(s.ret_msg, '')) into recusa
       from dbo.stored_iae_nota_despacho_notafiscal('I', grupo, numero, n.sequencia_notafiscal, n.numero_notafiscal,
                                                    n.data_notafiscal, n.valor_notafiscal, n.serie_nf, n.notas, n.nf,
