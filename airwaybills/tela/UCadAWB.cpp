@@ -1,5 +1,6 @@
 #include "airwaybills/tela/UCadAWB.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWBLacre.h"
 #include "airwaybills/tela/UCadAWBSeguro.h"
+#include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "airwaybills/tela/UInfCompAerea.h"
 #include "forms/UAutorizacao.h"
@@ -370,6 +372,8 @@ QWidget* TFCadAWB::montaAbaNds()
     BitBtn2 = botao(ToolBar3, QStringLiteral("BitBtn2"), QStringLiteral("AWB em CTR"), [this] { BitBtn2Click(); });
     btnImprimirCL = botao(ToolBar3, QStringLiteral("btnImprimirCL"), QStringLiteral("CL"), [this] { btnImprimirCLClick(); });
     btnImprimirCL->setToolTip(QStringLiteral("Imprimir Capa de Lote"));
+    Rel_RCC = botao(ToolBar3, QStringLiteral("Rel_RCC"), QStringLiteral("RCC"), [this] { Rel_RCCClick(); });
+    Rel_RCC->setToolTip(QStringLiteral("Imprimir RCC"));
     btnImprimirCTeLote = botao(ToolBar3, QStringLiteral("btnImprimirCTeLote"), QStringLiteral("CT-e "),
                                [this] { btnImprimirCTeLoteClick(); });
     btnImprimirCTeLote->setToolTip(QStringLiteral("Gerar CT-e em lote"));
@@ -595,6 +599,18 @@ void TFCadAWB::ligaDocumento()
     tela.mensagem = [this](const QString& texto, int icone) { MensagemSistema(this, texto, icone); };
     tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    tela.janelaMinimizada = [this](bool minimizada) {
+        if (minimizada)
+            showMinimized();
+        else
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+    };
+    tela.ocupado = [](bool ocupado) {
+        if (ocupado)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     };
     tela.pesquisaAWB = [](const QString& transportadora) -> std::optional<ChaveAWB> {
         LimpaRetornoPesquisa(1, 3);
@@ -1034,6 +1050,7 @@ void TFCadAWB::BotoesNDs()
     Gravar1->setEnabled(itemEditando);
     Cancelar1->setEnabled(itemEditando);
     btnImprimirCL->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
+    Rel_RCC->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
     Importar->setEnabled(comAwb && !itemEditando);
     btnImprimirCTeLote->setEnabled(AWB->Qry_View_CADNDAWB->isActive() && AWB->Status() != QLatin1String("E") &&
                                    AWB->Status() != QLatin1String("C"));
