@@ -25,6 +25,7 @@
 #include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
+#include "airwaybills/tela/UfrmAwbRequisicao.h"
 #include "airwaybills/tela/UInfCompAerea.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
@@ -181,6 +182,7 @@ void TFCadAWB::montaTela()
     Pesquisar = botao(ToolBar, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
     Imprimir = botao(ToolBar, QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(); });
     Manifesto = botao(ToolBar, QStringLiteral("Manifesto"), QStringLiteral("&Manifesto"), [this] { ManifestoClick(); });
+    ExecutarBtn = botao(ToolBar, QStringLiteral("ExecutarBtn"), QStringLiteral("Gerar AWB"), [this] { ExecutarBtnClick(); });
     Sair = botao(ToolBar, QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
 
     auto* faixa = new QHBoxLayout;
@@ -670,6 +672,8 @@ void TFCadAWB::ligaDocumento()
             [this](int indice) { executa([this, indice] { DBRadio_AvisarEmbarqueClick(indice); }); });
     connect(DbRadio_Emergencia, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DbRadio_EmergenciaClick(); }); });
     connect(DBCalc_Tx_Ter_Destino, &QCheckBox::clicked, this, [this] { executa([this] { DBCalc_Tx_Ter_DestinoClick(); }); });
+    for (QCheckBox* caixa : {static_cast<QCheckBox*>(cbx_RequisicaoAwb), static_cast<QCheckBox*>(cbx_complemento)})
+        connect(caixa, &QCheckBox::toggled, this, [this] { cbx_RequisicaoAwbClick(); });
     auto aoSair = [this](const char* campo, void (TFCadAWB::*handler)()) {
         if (auto* edit = Campos->edit(QLatin1String(campo)))
             AoSair(edit, this, [this, handler] { (this->*handler)(); });
@@ -778,7 +782,8 @@ void TFCadAWB::mostraEstado()
     // A waybill or a requisition is chosen when it is created only.
     cbx_RequisicaoAwb->setVisible(aberto || inserindo);
     cbx_RequisicaoAwb->setEnabled(inserindo);
-    cbx_RequisicaoAwb->setText(AWB->Campo("TP_AWB") == QLatin1String("R") ? QStringLiteral("Requisição") : QStringLiteral("AWB"));
+    cbx_RequisicaoAwbClick();
+    ExecutarBtn->setEnabled(aberto && !editando && AWB->Campo("TP_AWB") == QLatin1String("R"));
     if (Edt_Estado->text() != AWB->EstadoDestinatario)
         Edt_Estado->setText(AWB->EstadoDestinatario);
     for (QWidget* chave : {Campos->controle(QStringLiteral("AWB")), Campos->controle(QStringLiteral("SIG_TRANSPORTADORA"))})
@@ -1470,6 +1475,24 @@ bool TFCadAWB::DBGrid_Nivel1KeyDown(int tecla, Qt::KeyboardModifiers modificador
 void TFCadAWB::Exportar1Click()
 {
     ExportaGridsDoMenu(this, PopupItens);
+}
+
+// A ticked box reads "AWB" and offers the complement; a requisition has none.
+void TFCadAWB::cbx_RequisicaoAwbClick()
+{
+    const bool awb = cbx_RequisicaoAwb->isChecked();
+    cbx_RequisicaoAwb->setText(awb ? QStringLiteral("AWB") : QStringLiteral("Requisição"));
+    cbx_RequisicaoAwb->setFixedWidth(awb ? 47 : 109);
+    cbx_complemento->setVisible(awb);
+}
+
+void TFCadAWB::ExecutarBtnClick()
+{
+    auto* conversao = new TfrmAwbRequisicao(this);
+    conversao->setAttribute(Qt::WA_DeleteOnClose, false);
+    conversao->FixaRequisicao(AWB->Campo("AWB"), AWB->Campo("SIG_TRANSPORTADORA"));
+    MostraFormulario(conversao, true);
+    delete conversao;
 }
 
 void TFCadAWB::spEmailClick()

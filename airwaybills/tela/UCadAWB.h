@@ -118,7 +118,7 @@ public:
     QFrame* Panel_Gravar;
     QLabel* LblOpcao;
     QPushButton *Button1, *Button2;
-    QPushButton *Imprimir, *Manifesto;
+    QPushButton *Imprimir, *Manifesto, *ExecutarBtn;
     // The print group of the panel.
     QGroupBox* GbImpressao;
     QCheckBox *CbAwb, *CbEtiqueta, *CbSelecao, *chkbxWZT, *cbView, *ckMDFe;
@@ -221,6 +221,8 @@ public:
     bool DBGrid_Nivel1KeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void Exportar1Click();
     void spEmailClick();
+    void cbx_RequisicaoAwbClick();
+    void ExecutarBtnClick();  // "Gerar AWB": the requisition on screen converted into its AWB
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

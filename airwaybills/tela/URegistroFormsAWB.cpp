@@ -2,10 +2,12 @@
 
 #include "airwaybills/tela/UCadAWB.h"
 #include "airwaybills/tela/UPesqSimplesAwb.h"
+#include "airwaybills/tela/UfrmAwbRequisicao.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsAWB()
 {
     korv::ui::FormRegistry::add<TFCadAWB>();
     korv::ui::FormRegistry::add<TFPesqSimplesAwb>();
+    korv::ui::FormRegistry::add<TfrmAwbRequisicao>();
 }
