@@ -98,7 +98,7 @@ constexpr ItemMenu kItens[] = {
     {"Tarifa > CIA > Convencional/Charter/Específica", "ConvencionalCharterEspecifica1", Acao::AbreTela, "TFCadTarifaAWB", SemModal | InstanciaUnica},
     {"Tarifa > CIA > Serviços Diversos", "ServicosDiversos1", Acao::AbreTela, "TFCadTarifaAWBExpressaVARIG", SemModal},
     {"Tarifa > CIA > Rodoviária/Redespacho", "RodoviariaRedespacho1", Acao::AbreTela, "TFCadTransportadoraTarifas", SemModal},
-    {"Tarifa > CIA > Expresso AWB - TAM", "ExpressoAWBTAM1", Acao::AbreTela, "TFCadTarifaAWBExpressaTAM", SemModal},
+    {"Tarifa > CIA > Expresso AWB - TAM", "ExpressoAWBTAM1", Acao::AbreTela, "TFCadTarifaAWBExpressaTAM", SemModal | InstanciaUnica},
     {"Tarifa > Atualizador de Tarifa", "AtualizadorDeTarifa1", Acao::AbreTela, "TFAtualizadorTarifa", SemModal},
     {"Tarifa > Importação de Tarifa", "ImportacaoDeTarifa1", Acao::Submenu, "", 0},
     {"Tarifa > Importação de Tarifa > Estático", "Estatico1", Acao::Especial, "", 0},

@@ -71,3 +71,5 @@ create temp table pag_agregado_a_pagar (id_pag_agregado bigint primary key, cpf_
 create temp table pag_agregado_parcelas_a_pagar (id_pag_agregado_agendamento integer, parcela integer,
                                                  cpf_motorista varchar(11), dt_vencimento date,
                                                  vl_parcela numeric(19,4), tp_desconto boolean);
+-- The express AWB tariff's import sheet (dbo.stored_importa_tarawbexpressatam).
+create temp table auxtarawbexpressatam as select * from dbo.tarawbexpressa where false;

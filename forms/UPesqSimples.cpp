@@ -42,6 +42,7 @@
 #include "forms/UPesqSimplesSeguradora.h"
 #include "forms/UPesqSimplesSiglaAerea.h"
 #include "forms/UPesqSimplesTarifaAWB.h"
+#include "forms/UPesqSimplesTarifaAWBExpressaTAM.h"
 #include "forms/UPesqSimplesTarifaAWBExpressaVARIG.h"
 #include "forms/UPesqSimplesTarifaAerea.h"
 #include "forms/UPesqSimplesTarifaCorreio.h"
@@ -457,6 +458,7 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaAWB>(QStringLiteral("TFPesqSimplesTarifaAWB"));
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaAWBExpressaVARIG>(
         QStringLiteral("TFPesqSimplesTarifaAWBExpressaVARIG"));
+    korv::ui::FormRegistry::add<TFPesqSimplesTarifaAWBExpressaTAM>(QStringLiteral("TFPesqSimplesTarifaAWBExpressaTAM"));
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaAerea>(QStringLiteral("TFPesqSimplesTarifaAerea"));
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaCorreio>(QStringLiteral("TFPesqSimplesTarifaCorreio"));
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaExpressa>(QStringLiteral("TFPesqSimplesTarifaExpressa"));

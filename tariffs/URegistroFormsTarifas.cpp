@@ -21,6 +21,7 @@
 #include "tariffs/UCadOperacaoModal.h"
 #include "tariffs/UCadTarAWBDesconto.h"
 #include "tariffs/UCadTarifaAWB.h"
+#include "tariffs/UCadTarifaAWBExpressaTAM.h"
 #include "tariffs/UCadTarifaAWBExpressaVARIG.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UCadServicoConteudo.h"
@@ -102,6 +103,7 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarAWBDesconto>(QStringLiteral("TFCadTarAWBDesconto"));
     FormRegistry::add<TFCadTarifaAWB>(QStringLiteral("TFCadTarifaAWB"));
     FormRegistry::add<TFCadTarifaAWBExpressaVARIG>(QStringLiteral("TFCadTarifaAWBExpressaVARIG"));
+    FormRegistry::add<TFCadTarifaAWBExpressaTAM>(QStringLiteral("TFCadTarifaAWBExpressaTAM"));
     FormRegistry::add<TFCadOperacaoAnaliseResultado>(QStringLiteral("TFCadOperacaoAnaliseResultado"));
     FormRegistry::add<TFCadServicoConteudo>(QStringLiteral("TFCadServicoConteudo"));
     FormRegistry::add<TFCadServicoPrazoConteudo>(QStringLiteral("TFCadServicoPrazoConteudo"));

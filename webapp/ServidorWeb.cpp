@@ -750,6 +750,56 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The cargo list of a waybill ("relacaocargas.asp"): the page mailed to the destination
+    // agent, one row per dispatch note with its parties, volumes and weights.
+    void relacaoCargas(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            const Linhas linhas = linhasDoPedido(pedido);
+            auto conexao = conecta();
+            if (usaSessao(*conexao, valorDe(linhas, QStringLiteral("session"))).usuario.isEmpty()) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            const QString awb = valorDe(linhas, QStringLiteral("AWB"));
+            const QString transp = valorDe(linhas, QStringLiteral("TRANSP"));
+            korv::db::Dataset notas(conexao.get(), QStringLiteral(
+                "select cod_grupoempresa, numero_nd, rem_nome, rem_cidade, dest_nome, dest_cidade, quant_tot_volume, "
+                "quant_tot_pesoreal, quant_tot_pesotaxado, emergencia "
+                "from dbo.stored_relatorio_cargas(null, null, null, :awb, :transp, false, null)"));
+            notas.setParamValues({awb, transp});
+            notas.open();
+            QString corpo;
+            int volumes = 0;
+            double real = 0, taxado = 0;
+            for (; !notas.eof(); notas.next()) {
+                auto v = [&notas](int i) { return notas.field(i).asString().toHtmlEscaped(); };
+                corpo += QStringLiteral("<tr><td>%1-%2</td><td>%3 (%4)</td><td>%5 (%6)</td><td>%7</td><td>%8</td><td>%9</td>"
+                                        "<td>%10</td></tr>\n")
+                             .arg(v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8))
+                             .arg(notas.field(9).asBoolean() ? QStringLiteral("SIM") : QString());
+                volumes += notas.field(6).asInteger();
+                real += notas.field(7).asFloat();
+                taxado += notas.field(8).asFloat();
+            }
+            const QString titulo = QStringLiteral("Relação de Cargas - AWB %1-%2").arg(transp, awb).toHtmlEscaped();
+            const QString pagina = QStringLiteral(
+                "<html><head><meta charset=\"utf-8\"><title>%1</title></head><body><h2>%1</h2>"
+                "<p>Destino: %2 &mdash; Data: %3</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                "<tr><th>ND</th><th>Remetente</th><th>Destinatário</th><th>Volumes</th><th>Peso Real</th>"
+                "<th>Peso Taxado</th><th>Emergência</th></tr>\n%4"
+                "<tr><th colspan=\"3\">Total</th><th>%5</th><th>%6</th><th>%7</th><th></th></tr></table></body></html>\n")
+                                       .arg(titulo, valorDe(linhas, QStringLiteral("listaorigem")).toHtmlEscaped(),
+                                            valorDe(linhas, QStringLiteral("Data")).toHtmlEscaped(), corpo)
+                                       .arg(volumes)
+                                       .arg(real, 0, 'f', 2)
+                                       .arg(taxado, 0, 'f', 2);
+            resposta.set_content(pagina.toStdString(), "text/html; charset=utf-8");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     // Runs a catalogued report for a session of company group `grupo`: an argument of the
     // function that names a group takes that group only, and rows of other groups (a
     // cod_grupoempresa column) are left out.
@@ -958,6 +1008,7 @@ struct ServidorWeb::Dados {
         }
         servidor.Post("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
         servidor.Get("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
+        servidor.Post("/relacaocargas.asp", [this](const httplib::Request& p, httplib::Response& r) { relacaoCargas(p, r); });
         servidor.Get("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Post("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Get("/zoveveva/", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });

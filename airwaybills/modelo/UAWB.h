@@ -91,6 +91,11 @@ struct TelaAWB {
     // keep as the waybill's observation; nullopt when it was closed without it (also without a
     // hook).
     std::function<std::optional<QString>()> informacoesCompanhia;
+    // The waybill's window minimised (true) or back to its normal size (false) around a print or
+    // a mail that opens windows of its own.
+    std::function<void(bool minimizada)> janelaMinimizada;
+    // Busy cursor on (true) or off while a long action runs.
+    std::function<void(bool ocupado)> ocupado;
 };
 
 // The load manifest that carries the waybill, as the flight tab shows it: issue, driver

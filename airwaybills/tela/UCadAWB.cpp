@@ -1,5 +1,6 @@
 #include "airwaybills/tela/UCadAWB.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -22,7 +23,9 @@
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWBLacre.h"
 #include "airwaybills/tela/UCadAWBSeguro.h"
+#include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
+#include "airwaybills/tela/UfrmAwbRequisicao.h"
 #include "airwaybills/tela/UInfCompAerea.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
@@ -179,6 +182,7 @@ void TFCadAWB::montaTela()
     Pesquisar = botao(ToolBar, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
     Imprimir = botao(ToolBar, QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(); });
     Manifesto = botao(ToolBar, QStringLiteral("Manifesto"), QStringLiteral("&Manifesto"), [this] { ManifestoClick(); });
+    ExecutarBtn = botao(ToolBar, QStringLiteral("ExecutarBtn"), QStringLiteral("Gerar AWB"), [this] { ExecutarBtnClick(); });
     Sair = botao(ToolBar, QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
 
     auto* faixa = new QHBoxLayout;
@@ -370,6 +374,8 @@ QWidget* TFCadAWB::montaAbaNds()
     BitBtn2 = botao(ToolBar3, QStringLiteral("BitBtn2"), QStringLiteral("AWB em CTR"), [this] { BitBtn2Click(); });
     btnImprimirCL = botao(ToolBar3, QStringLiteral("btnImprimirCL"), QStringLiteral("CL"), [this] { btnImprimirCLClick(); });
     btnImprimirCL->setToolTip(QStringLiteral("Imprimir Capa de Lote"));
+    Rel_RCC = botao(ToolBar3, QStringLiteral("Rel_RCC"), QStringLiteral("RCC"), [this] { Rel_RCCClick(); });
+    Rel_RCC->setToolTip(QStringLiteral("Imprimir RCC"));
     btnImprimirCTeLote = botao(ToolBar3, QStringLiteral("btnImprimirCTeLote"), QStringLiteral("CT-e "),
                                [this] { btnImprimirCTeLoteClick(); });
     btnImprimirCTeLote->setToolTip(QStringLiteral("Gerar CT-e em lote"));
@@ -596,6 +602,18 @@ void TFCadAWB::ligaDocumento()
     tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
+    tela.janelaMinimizada = [this](bool minimizada) {
+        if (minimizada)
+            showMinimized();
+        else
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+    };
+    tela.ocupado = [](bool ocupado) {
+        if (ocupado)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
     tela.pesquisaAWB = [](const QString& transportadora) -> std::optional<ChaveAWB> {
         LimpaRetornoPesquisa(1, 3);
         AbrePesquisa(QStringLiteral("TFPesqSimplesAwb"), transportadora);
@@ -654,6 +672,8 @@ void TFCadAWB::ligaDocumento()
             [this](int indice) { executa([this, indice] { DBRadio_AvisarEmbarqueClick(indice); }); });
     connect(DbRadio_Emergencia, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DbRadio_EmergenciaClick(); }); });
     connect(DBCalc_Tx_Ter_Destino, &QCheckBox::clicked, this, [this] { executa([this] { DBCalc_Tx_Ter_DestinoClick(); }); });
+    for (QCheckBox* caixa : {static_cast<QCheckBox*>(cbx_RequisicaoAwb), static_cast<QCheckBox*>(cbx_complemento)})
+        connect(caixa, &QCheckBox::toggled, this, [this] { cbx_RequisicaoAwbClick(); });
     auto aoSair = [this](const char* campo, void (TFCadAWB::*handler)()) {
         if (auto* edit = Campos->edit(QLatin1String(campo)))
             AoSair(edit, this, [this, handler] { (this->*handler)(); });
@@ -762,7 +782,8 @@ void TFCadAWB::mostraEstado()
     // A waybill or a requisition is chosen when it is created only.
     cbx_RequisicaoAwb->setVisible(aberto || inserindo);
     cbx_RequisicaoAwb->setEnabled(inserindo);
-    cbx_RequisicaoAwb->setText(AWB->Campo("TP_AWB") == QLatin1String("R") ? QStringLiteral("Requisição") : QStringLiteral("AWB"));
+    cbx_RequisicaoAwbClick();
+    ExecutarBtn->setEnabled(aberto && !editando && AWB->Campo("TP_AWB") == QLatin1String("R"));
     if (Edt_Estado->text() != AWB->EstadoDestinatario)
         Edt_Estado->setText(AWB->EstadoDestinatario);
     for (QWidget* chave : {Campos->controle(QStringLiteral("AWB")), Campos->controle(QStringLiteral("SIG_TRANSPORTADORA"))})
@@ -1034,6 +1055,7 @@ void TFCadAWB::BotoesNDs()
     Gravar1->setEnabled(itemEditando);
     Cancelar1->setEnabled(itemEditando);
     btnImprimirCL->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
+    Rel_RCC->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
     Importar->setEnabled(comAwb && !itemEditando);
     btnImprimirCTeLote->setEnabled(AWB->Qry_View_CADNDAWB->isActive() && AWB->Status() != QLatin1String("E") &&
                                    AWB->Status() != QLatin1String("C"));
@@ -1453,6 +1475,24 @@ bool TFCadAWB::DBGrid_Nivel1KeyDown(int tecla, Qt::KeyboardModifiers modificador
 void TFCadAWB::Exportar1Click()
 {
     ExportaGridsDoMenu(this, PopupItens);
+}
+
+// A ticked box reads "AWB" and offers the complement; a requisition has none.
+void TFCadAWB::cbx_RequisicaoAwbClick()
+{
+    const bool awb = cbx_RequisicaoAwb->isChecked();
+    cbx_RequisicaoAwb->setText(awb ? QStringLiteral("AWB") : QStringLiteral("Requisição"));
+    cbx_RequisicaoAwb->setFixedWidth(awb ? 47 : 109);
+    cbx_complemento->setVisible(awb);
+}
+
+void TFCadAWB::ExecutarBtnClick()
+{
+    auto* conversao = new TfrmAwbRequisicao(this);
+    conversao->setAttribute(Qt::WA_DeleteOnClose, false);
+    conversao->FixaRequisicao(AWB->Campo("AWB"), AWB->Campo("SIG_TRANSPORTADORA"));
+    MostraFormulario(conversao, true);
+    delete conversao;
 }
 
 void TFCadAWB::spEmailClick()

@@ -33,9 +33,6 @@ class TCamposTela;
 class TEstadoCidade;
 class QMenu;
 
-// The cargo list of the waybill mailed to the destination agent.
-void EnviaRelacaoCargasAgente(TAWB& awb);
-
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
 // preselected; nullopt when it closed without a choice. Every screen that drives a waybill
 // calculation answers the waybill's question with it.
@@ -98,6 +95,7 @@ public:
     void BitBtn2Click();             // "AWB em CTR"
     void ImprimirDacteClick();       // the DACTE of the waybill's CT-e
     void btnImprimirCLClick();       // "CL": the CL-e or the RCC batch cover
+    void Rel_RCCClick();             // "RCC": the waybill's RCC, once its plate is known
     void btnImprimirCTeLoteClick();  // "CT-e ": the CT-e batch of the notes
     void Label1Click();              // "Arquivo": the pouch history
     void ImportarClick();            // the notes of an RCC from the NF-e received
@@ -120,7 +118,7 @@ public:
     QFrame* Panel_Gravar;
     QLabel* LblOpcao;
     QPushButton *Button1, *Button2;
-    QPushButton *Imprimir, *Manifesto;
+    QPushButton *Imprimir, *Manifesto, *ExecutarBtn;
     // The print group of the panel.
     QGroupBox* GbImpressao;
     QCheckBox *CbAwb, *CbEtiqueta, *CbSelecao, *chkbxWZT, *cbView, *ckMDFe;
@@ -139,7 +137,7 @@ public:
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1;
     korv::ui::DBEdit *DBEdt_Empresa, *DBedt_ND;
     QLineEdit *Edt_Data_Entrega, *Edt_Recebedor;
-    QPushButton *BitBtn2, *btnImprimirCL, *btnImprimirCTeLote, *ImprimirDacte, *Importar;
+    QPushButton *BitBtn2, *btnImprimirCL, *Rel_RCC, *btnImprimirCTeLote, *ImprimirDacte, *Importar;
     QLabel* Label1;
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
@@ -223,6 +221,8 @@ public:
     bool DBGrid_Nivel1KeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void Exportar1Click();
     void spEmailClick();
+    void cbx_RequisicaoAwbClick();
+    void ExecutarBtnClick();  // "Gerar AWB": the requisition on screen converted into its AWB
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -12,6 +12,7 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "airwaybills/modelo/UDocumentosAWB.h"
+#include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
 #include "forms/Umensagem.h"
 #include "platform/report/Relatorio.h"
@@ -122,4 +123,26 @@ void TFCadAWB::ImportarClick()
     for (const QString& linha : importacao.linhas)
         janela->AdicionaLinha(linha);
     janela->show();
+}
+
+void TFCadAWB::Rel_RCCClick()
+{
+    CursorEspera espera;
+    if (!PlacaRCCInformada(*AWB)) {
+        MensagemSistema(this, QStringLiteral("Não é possível imprimir RCC sem informação de PLACA !"), MB_ICONERROR);
+        return;
+    }
+    const QString arquivo = CaminhoPastaSistema(QStringLiteral("RCC.rpt"));
+    if (!BaixaRelatorio(arquivo))
+        return;
+    showMinimized();
+    const QString transp = AWB->Campo("SIG_TRANSPORTADORA");
+    const QString awb = AWB->Campo("AWB");
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(arquivo));
+    const QList<korv::report::Parametro>& parametros = relatorio.definicao().parametros;
+    const QStringList valores{transp, awb, SessaoWebUsuario(), transp, awb, transp, awb};
+    for (qsizetype i = 0; i < std::min(parametros.size(), valores.size()); ++i)
+        relatorio.defineParametro(parametros[i].nome, valores[i]);
+    relatorio.definicao().orientacao = QPageLayout::Landscape;
+    ExecutaCrystal(relatorio, SaidaRelatorio::Janela, true);
 }

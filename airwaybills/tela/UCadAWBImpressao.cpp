@@ -22,15 +22,12 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "airwaybills/modelo/UMDFeAWB.h"
 #include "airwaybills/modelo/UMotoristaAWB.h"
+#include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Relatorio.h"
-
-// PROVISIONAL: the cargo-list mail comes with its own screen; until then neither the print nor
-// "Notificar Agente por E-mail" sends one.
-void EnviaRelacaoCargasAgente(TAWB&) {}
 
 namespace {
 

@@ -378,6 +378,7 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) v
   ('OPERACIONAL', 'Tarifa', 'Generalidade', 'S'),
   ('OPERACIONAL', 'Tarifa', 'Geral AWB', 'S'),
   ('OPERACIONAL', 'Tarifa', 'Expresso AWB - VARIG', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Expresso AWB - TAM', 'S'),
   ('OPERACIONAL', 'Tabela', 'Cadastro de Horarios de Fechamento', 'S');
 
 -- The client screen's commercial agreement and credit standing: rights of the screen's tool bar

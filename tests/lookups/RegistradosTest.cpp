@@ -61,7 +61,7 @@ TEST_F(RegistradosTest, EveryRegisteredLookupSearchesItsSourceOrIsListedAsMissin
         if (classe.startsWith(QLatin1String("TFPesq")))
             classes << classe;
     }
-    EXPECT_EQ(classes.size(), 35);
+    EXPECT_EQ(classes.size(), 36);
     for (const QString& classe : kFontesAusentes.keys())
         EXPECT_TRUE(classes.contains(classe)) << classe.toStdString() << " is listed but not registered";
 

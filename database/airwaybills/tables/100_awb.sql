@@ -65,6 +65,7 @@ create table dbo.awb (
   data_chegada_voo         timestamp,
   via_voo                  varchar(3),
   obs_voo                  varchar(200),
+  via_voo_destino          varchar(3),
   emergencia               varchar(1) not null default 'N' check (emergencia in ('S', 'N')),
   calc_tx_ter_destino      varchar(1) not null default 'N',
   acao_web                 varchar(1) not null default 'N',
