@@ -332,6 +332,12 @@ void TFMenuOperacional::ExecutaItemMenu(QAction* action)
     }
 }
 
+void TFMenuOperacional::DesvinculaNDdoDocFiscal1Click()
+{
+    RegistraMenuUsado(QStringLiteral("Desvincula ND do Doc. Fiscal"));
+    AbreTela(QStringLiteral("TfLiberaLoteND_DocFiscal"), true);
+}
+
 void TFMenuOperacional::DesabilitaEnquantoAberta(QAction* action, QWidget* tela)
 {
     action->setEnabled(false);

@@ -91,6 +91,10 @@ public:
     // The item of the menu with that component name (null when none).
     QAction* ItemDoMenu(const QString& nome);
 
+    // The batch undo of ND conversions ("Desvincula ND do Doc. Fiscal"), modal, after recording
+    // the use. No item of the menu runs it.
+    void DesvinculaNDdoDocFiscal1Click();
+
     // --- Change of operator ------------------------------------------------------------------
     // btnSenha: asks, then TrocaOperador.
     void BtnSenhaClick();

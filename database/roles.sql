@@ -71,7 +71,7 @@ create temp table tabelas_historico (tabela text primary key) on commit drop;
 insert into tabelas_historico values
   ('dbo.estado_hist'), ('dbo.estado_icms_hist'), ('dbo.siglaaerea_hist'), ('dbo.cnpj_emissao_impedida_hist'),
   ('dbo.feriado_log'), ('dbo.feriado_estado_log'), ('dbo.feriado_cidade_log'), ('dbo.historico_carga'),
-  ('dbo.fatura_item_historico'), ('dbo.nota_despacho_doctofiscal_log'), ('dbo.nota_despacho_log_redespacho'),
+  ('dbo.fatura_item_historico'), ('dbo.nota_despacho_batimento'), ('dbo.nota_despacho_doctofiscal_log'), ('dbo.nota_despacho_log_redespacho'),
   ('dbo.coleta_log'), ('dbo.proceda_historico'), ('dbo.oen_historico'), ('dbo.fatura_historico'),
   ('dbo.faturaitem_historico'), ('dbo.faturamento_cc_oc_auditoria'), ('dbo.veiculo_log'), ('dbo.cte_historico'),
   ('dbo.ocorrencia_tipo_log'), ('dbo.codocorrencia_log'), ('dbo.codocorrencia_tipo_log'),

@@ -1,3 +1,5 @@
+#include "billing/tela/UCadAjusteFiscal.h"
+#include "billing/tela/ULiberaLoteND_DocFiscal.h"
 #include "billing/tela/URegistroFormsFatura.h"
 
 #include "billing/relatorios/URelAnalitico_Fatura.h"
@@ -72,6 +74,8 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();
     korv::ui::FormRegistry::add<TFCadJutificaNdNaoFaturada>();
+    korv::ui::FormRegistry::add<TFCadAjusteFiscal>();
+    korv::ui::FormRegistry::add<TfLiberaLoteND_DocFiscal>();
     korv::ui::FormRegistry::add<TFrmCadastraNFOBSCabecalho>();
     korv::ui::FormRegistry::add<TFrmOperNF>();
     korv::ui::FormRegistry::add<TfrmOperNFItem>();
