@@ -84,7 +84,7 @@ constexpr ItemMenu kItens[] = {
     {"Cadastro > Veículos > Modelo de Veículo", "ModeloDeVeiculo1", Acao::AbreTela, "TFCadModeloVeiculo", 0},
     {"Cadastro > Vendedores", "Vendedores1", Acao::Submenu, "", 0},
     {"Cadastro > Vendedores > Cadastro de Vendedor", "CadastroDeVendedor1", Acao::AbreTela, "TFCadVendedor", 0},
-    {"Cadastro > Vendedores > Vendedor X Cliente", "VendedorXCliente1", Acao::AbreTela, "TFCadVendedorXCliente", SemModal},
+    {"Cadastro > Vendedores > Vendedor X Cliente", "VendedorXCliente1", Acao::AbreTela, "TFCadVendedorXCliente", SemModal | InstanciaUnica},
     {"Tarifa", "Tarifa1", Acao::Submenu, "", 0},
     {"Tarifa > Clientes", "Clientes2", Acao::Submenu, "", 0},
     {"Tarifa > Clientes > Aérea", "Aerea1", Acao::AbreTela, "TFCadTarifaAerea", SemModal | InstanciaUnica},

@@ -438,6 +438,11 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
 insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec, seqmenu) values
   ('OPERACIONAL', 'Operação', 'Impressão  ND por Lote', 'CT-e', 'S', 1);
 
+-- The agreed commission screen keeps its agreements and its batches under rights of their own.
+insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec, seqmenu) values
+  ('OPERACIONAL', 'SAC', 'Comissão Acordada', 'Comissão Acordada', 'S', 1),
+  ('OPERACIONAL', 'SAC', 'Comissão Acordada', 'Comissões Acordadas em Lote', 'S', 2);
+
 do $$ begin perform dbo.completadireitosusuario(1, 'ADMIN', 'S'); end $$;
 update dbo.acessonivel1menu set enabled_menu = 'S' where cod_grupoempresa = 1 and usuario = 'ADMIN';
 update dbo.acessonivel2menu set enabled_menu = 'S' where cod_grupoempresa = 1 and usuario = 'ADMIN';

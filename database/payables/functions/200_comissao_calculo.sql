@@ -111,7 +111,8 @@ $$;
 -- city, "A" both, summed). The weight is the ND's taxed weight; the emergency, redispatch and hot
 -- charges of the ND go to the delivering side; the ad valorem is the complement; the total is
 -- commission + emergency + redispatch + Sedex + complement. Release is left to the
--- verification. An unknown ND gives zeros and says so in @comProc.
+-- verification. An unknown ND, or one whose payer is exempt for its modal
+-- (comissao_agentes.comissao_cnpj_isento), gives zeros and says so in @comProc.
 create function comissao_agentes.stored_movimentocomissao_lancamento_calcula(
   grupond integer, numerond integer, ref varchar(1), sig_agente varchar(3),
   inout pesotaxado numeric(19,4), inout valorcomissao numeric(19,4), inout valoremergencia numeric(19,4),
@@ -126,6 +127,7 @@ declare
   parte record;
   memorias text[] := array[]::text[];
   entrega boolean := ref in ('E', 'A');
+  isento varchar;
 begin
   pesotaxado := 0; valorcomissao := 0; valoremergencia := 0; valorsedex := 0; valortotal := 0;
   valorredespacho := 0; valorcomplemento := 0; valorkmrodado := 0; valordesconto := 0; valorhot := 0;
@@ -136,6 +138,11 @@ begin
     return;
   end if;
   pesotaxado := coalesce(n.quant_tot_pesotaxado, 0);
+  isento := comissao_agentes.isencao_nd(n);
+  if isento is not null then
+    comproc := format('Pagador %s isento de comissão neste modal.', isento);
+    return;
+  end if;
   foreach lado in array case when ref = 'A' then array['C', 'E'] else array[coalesce(ref, 'C')] end loop
     select * into parte
       from comissao_agentes.comissao_lado(upper(sig_agente), dbo.cidade_lado_nd(grupond, numerond, lado),

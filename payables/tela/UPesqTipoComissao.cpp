@@ -1,0 +1,33 @@
+#include "payables/tela/UPesqTipoComissao.h"
+
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "forms/UFuncoesTela.h"
+
+std::optional<std::pair<QString, QString>> EscolheTipoComissao(QWidget* dono)
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Tipo de Comissão");
+    pesquisa.config.tabela = QStringLiteral("AGENTE_COMISSAO_TIPO");
+    pesquisa.config.colunas = QStringLiteral("id_ComissaoTipo as [Código], ds_ComissaoTipo as [Descrição] ");
+    pesquisa.config.campos = QStringLiteral("id_ComissaoTipo, ds_ComissaoTipo");
+    pesquisa.config.campoChave = QStringLiteral("id_ComissaoTipo");
+    pesquisa.config.ordem = QStringLiteral("ds_ComissaoTipo");
+    pesquisa.config.retornos[0] = QStringLiteral("Código");
+    pesquisa.config.retornos[1] = QStringLiteral("Descrição");
+    pesquisa.rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição")};
+    if (AbrePesquisaConfiguravel(dono, pesquisa).trimmed().isEmpty())
+        return std::nullopt;
+    return std::pair{RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()};
+}
+
+QString DescricaoTipoComissao(const QString& id)
+{
+    bool numero = false;
+    const int codigo = id.trimmed().toInt(&numero);
+    if (!numero)
+        return {};
+    return ConsultaValor(QStringLiteral("select ds_comissaotipo from dbo.agente_comissao_tipo where id_comissaotipo = :id"),
+                         {codigo})
+        .toString();
+}
