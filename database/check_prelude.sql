@@ -23,6 +23,7 @@ begin
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
   perform dbo.prepara_importacao_fatura_nd();
+  perform dbo.prepara_prefatura_dhl();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

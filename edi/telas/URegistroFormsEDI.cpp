@@ -1,3 +1,5 @@
+#include "edi/telas/UConsultaPreFatDHL.h"
+#include "edi/telas/UPreFatDHLImp.h"
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UExpFaturaCia.h"
@@ -38,6 +40,8 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
+    korv::ui::FormRegistry::add<Tfprefatdhlimp>();
+    korv::ui::FormRegistry::add<Tfconsultaprefatdhl>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
     korv::ui::FormRegistry::add<TFrmNotfisScopus>();
     korv::ui::FormRegistry::add<TFImportaNotifisColeta>();
