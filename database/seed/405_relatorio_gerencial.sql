@@ -27,9 +27,9 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('Análise de Resultado', 'RP', '', ''),
   ('Análise de Resultado', 'RPO', '', ''),
   ('Análise de Resultado', 'Relatório de RPO - Operação e Comercial', '', '');
-insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4,
-                                  enabled_menu)
-select 1, 'ADMIN', m.desc_nivel1, m.desc_nivel2, m.desc_nivel3, m.desc_nivel4, 'S'
-  from dbo.modulomenunivel4 m
- where m.desc_nivel1 = 'Análise de Resultado'
+-- (registering an entry gave every user a refused row of it).
+update dbo.acessonivel4menu set enabled_menu = 'S'
+ where cod_grupoempresa = 1 and usuario = 'ADMIN' and desc_nivel1 = 'Análise de Resultado';
+-- The administrator reports on every client group (free access).
+insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) values (1, 'ADMIN', 4)
 on conflict do nothing;
