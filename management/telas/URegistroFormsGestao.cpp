@@ -8,6 +8,7 @@
 #include "management/telas/UManutencaoRP.h"
 #include "management/telas/UManutencaoRPO.h"
 #include "management/telas/UReverteStatus.h"
+#include "management/telas/UWizard.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsGestao()
@@ -20,4 +21,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFManutencaoRP>();
     korv::ui::FormRegistry::add<TFAcessoAnaliseResultado>();
     korv::ui::FormRegistry::add<TFManutencaoRPO>();
+    korv::ui::FormRegistry::add<TFWizard>();
 }

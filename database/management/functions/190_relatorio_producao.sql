@@ -1,0 +1,67 @@
+-- The production report (RP) of the management report wizard, run by the report service for a
+-- web session: one row per dispatch note issued in the period (cancelled notes left out) whose
+-- payer belongs to the chosen client group, filtered by origin and destination airport and by
+-- the payer's tax-number root. The user comes from the session: a user whose RP level is not 4
+-- must name a group, and one of his own. `campos` lists the chosen columns as "[name]" and may
+-- name only columns of this function; values arrive as text and are parsed here.
+create function dbo.stored_rel_producao(session varchar, campos varchar, dt_inicial varchar, dt_final varchar,
+                                        sig_origem varchar, sig_destino varchar, terceiro varchar,
+                                        sigla_grupocliente varchar)
+returns table (numero_nd bigint, data_emissao timestamp, origem varchar, destino varchar, pagador varchar,
+               nome_pagador varchar, peso_taxado numeric, receita numeric)
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem    varchar := dbo.usuario_sessao_web(session);
+  nivel   integer;
+  grupo   varchar := nullif(btrim(coalesce(sigla_grupocliente, '')), '');
+  inicio  timestamp;
+  fim     timestamp;
+  campo   text;
+  raiz    varchar := nullif(left(btrim(coalesce(terceiro, '')), 8), '');
+begin
+  if quem is null then
+    raise exception 'Sessão inválida ou expirada.' using errcode = '42501';
+  end if;
+  foreach campo in array coalesce(regexp_split_to_array(nullif(btrim(coalesce(campos, '')), ''), '\s*,\s*'), '{}') loop
+    if campo !~ '^\[(numero_nd|data_emissao|origem|destino|pagador|nome_pagador|peso_taxado|receita)\]$' then
+      raise exception 'Campo não reconhecido no relatório: %', campo using errcode = '22023';
+    end if;
+  end loop;
+  select max(u.nivel_rp) into nivel from dbo.usuario_relatorio_gerencial u where upper(u.usuario) = upper(quem);
+  if coalesce(nivel, 0) <> 4 then
+    if grupo is null then
+      raise exception 'Por favor informe o grupo cliente' using errcode = '42501';
+    end if;
+    if not exists (select 1 from dbo.grupocliente_usuario_rp g
+                    where upper(g.usuario) = upper(quem) and g.sigla_grupocliente = grupo) then
+      raise exception 'O grupo cliente % não está liberado para o usuário %.', grupo, quem using errcode = '42501';
+    end if;
+  end if;
+  inicio := date_trunc('day', to_timestamp(btrim(dt_inicial), 'DD/MM/YYYY HH24:MI')::timestamp);
+  fim := date_trunc('day', to_timestamp(btrim(dt_final), 'DD/MM/YYYY HH24:MI')::timestamp) + interval '1 day';
+  return query
+    select n.numero_nd::bigint, n.data_emissao::timestamp, n.rem_siglaaerea::varchar, n.dest_siglaaerea::varchar,
+           n.ter_cod_cnpj_cpf::varchar, n.ter_nome::varchar, coalesce(n.quant_tot_pesotaxado, 0)::numeric,
+           coalesce(n.valor_tot_frete_nd, 0)::numeric
+      from dbo.nota_despacho n
+     where n.data_emissao >= inicio and n.data_emissao < fim
+       and coalesce(n.status, '') <> 'C'
+       and (coalesce(sig_origem, '') in ('', 'TODAS') or n.rem_siglaaerea = sig_origem)
+       and (coalesce(sig_destino, '') in ('', 'TODAS') or n.dest_siglaaerea = sig_destino)
+       and (raiz is null or n.ter_cod_cnpj_cpf like raiz || '%')
+       and (grupo is null or exists (select 1 from dbo.grupocliente_cliente m
+                                      where m.sig_grupocliente = grupo and m.codigo_cnpj_cpf = n.ter_cod_cnpj_cpf))
+     order by n.data_emissao, n.numero_nd;
+end $$;
+
+-- The columns a management report offers, as its function declares them (in order).
+create function dbo.colunas_relatorio_gerencial(rel integer)
+returns table (coluna varchar)
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select a.nome::varchar
+    from dbo.cad_relatorio r
+    join pg_catalog.pg_proc p on p.oid = to_regproc(r.rel_stored)
+    cross join lateral unnest(p.proargnames, p.proargmodes) with ordinality as a(nome, modo, ordem)
+   where r.rel_codigo = rel and a.modo = 't'
+   order by a.ordem
+$$;

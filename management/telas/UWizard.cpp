@@ -1,0 +1,450 @@
+#include "management/telas/UWizard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/db/Dataset.h"
+
+namespace {
+
+QPushButton* botao(QWidget* dono, const QString& texto, const char* nome)
+{
+    auto* b = new QPushButton(texto, dono);
+    b->setObjectName(QString::fromLatin1(nome));
+    return b;
+}
+
+QWidget* rodape(QWidget* pagina, std::initializer_list<QPushButton*> botoes)
+{
+    auto* barra = new QWidget(pagina);
+    auto* linha = new QHBoxLayout(barra);
+    linha->addStretch();
+    for (QPushButton* b : botoes)
+        linha->addWidget(b);
+    return barra;
+}
+
+}  // namespace
+
+TFWizard::TFWizard(QWidget* parent) : korv::ui::Form(parent)
+{
+    montaTela();
+    FormCreate();
+}
+
+void TFWizard::montaTela()
+{
+    setObjectName(QStringLiteral("FWizard"));
+    setWindowTitle(QStringLiteral("B.I Versão 1.0"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* raiz = new QVBoxLayout(this);
+    PageControl1 = new QStackedWidget(this);
+    raiz->addWidget(PageControl1);
+
+    const auto cancelar = [this](QWidget* pagina) {
+        auto* b = botao(pagina, QStringLiteral("Cancelar"), "btn_Cancelar");
+        AoClicar(b, this, [this] { close(); });
+        return b;
+    };
+
+    // Step 1
+    auto* passo1 = new QWidget(PageControl1);
+    auto* l1 = new QVBoxLayout(passo1);
+    l1->addWidget(new QLabel(QStringLiteral("1º  Passo"), passo1));
+    l1->addWidget(new QLabel(QStringLiteral("Relatório Gerencial"), passo1));
+    l1->addWidget(new QLabel(QStringLiteral("Ferramenta de B.I"), passo1));
+    l1->addStretch();
+    btn_Avancar1 = botao(passo1, QStringLiteral("Avançar"), "btn_Avancar1");
+    l1->addWidget(rodape(passo1, {cancelar(passo1), btn_Avancar1}));
+    PageControl1->addWidget(passo1);
+
+    // Step 2
+    auto* passo2 = new QWidget(PageControl1);
+    auto* l2 = new QVBoxLayout(passo2);
+    l2->addWidget(new QLabel(QStringLiteral("2º Passo"), passo2));
+    auto* abas = new QTabWidget(passo2);
+    auto* tsRelGerencial = new QWidget(abas);
+    auto* lr = new QVBoxLayout(tsRelGerencial);
+    const struct { const char* nome; const char* texto; int tag; } relatorios[] = {
+        {"cbx_Anual", "Relatório de Emissões de ND", WizardRelatorio::Anual},
+        {"cbx_RPO", "Relatório de RPO - Operacional", WizardRelatorio::RPO},
+        {"cbx_RPO_Resumo", "Relatório de RPO ( Resumo )", WizardRelatorio::RPOResumo},
+        {"cbx_Desconto", "Relatório de Desconto AWB", WizardRelatorio::Desconto},
+        {"cbx_RP", "Relatório de Produção", WizardRelatorio::Producao},
+        {"CbxRPOOpCo", "Relatório de RPO - Operacional e Comercial", WizardRelatorio::RPOOpCo},
+    };
+    for (const auto& r : relatorios) {
+        auto* caixa = new QCheckBox(QString::fromUtf8(r.texto), tsRelGerencial);
+        caixa->setObjectName(QString::fromLatin1(r.nome));
+        caixa->setProperty("Tag", r.tag);
+        lr->addWidget(caixa);
+        caixasRelatorio << caixa;
+        AoClicar(caixa, this, [this, caixa] { escolheRelatorio(caixa); });
+    }
+    cbx_RP = caixasRelatorio.at(4);
+    CbxRPOOpCo = caixasRelatorio.at(5);
+    lr->addStretch();
+    abas->addTab(tsRelGerencial, QStringLiteral("Relatórios Gerenciais"));
+    l2->addWidget(abas);
+    btn_Avancar2 = botao(passo2, QStringLiteral("Avançar"), "btn_Avancar2");
+    l2->addWidget(rodape(passo2, {cancelar(passo2), btn_Avancar2}));
+    PageControl1->addWidget(passo2);
+
+    // Step 3
+    auto* passo3 = new QWidget(PageControl1);
+    auto* l3 = new QGridLayout(passo3);
+    l3->addWidget(new QLabel(QStringLiteral("3º Passo"), passo3), 0, 0);
+    clbOutros1 = new QListWidget(passo3);
+    clbOutros1->setObjectName(QStringLiteral("clbOutros1"));
+    lstSel = new QListWidget(passo3);
+    lstSel->setObjectName(QStringLiteral("lstSel"));
+    l3->addWidget(clbOutros1, 1, 0, 3, 1);
+    l3->addWidget(new QLabel(QStringLiteral("Campos Selecionados"), passo3), 0, 2);
+    l3->addWidget(lstSel, 1, 2, 3, 1);
+    btnSobe = botao(passo3, QStringLiteral("▲"), "btnSobe");
+    btnDesce = botao(passo3, QStringLiteral("▼"), "btnDesce");
+    l3->addWidget(btnSobe, 1, 3);
+    l3->addWidget(btnDesce, 2, 3);
+    ckMarcarTodas = new QCheckBox(QStringLiteral("Marcar Todas"), passo3);
+    ckMarcarTodas->setObjectName(QStringLiteral("ckMarcarTodas"));
+    ckDesmarcarTodas = new QCheckBox(QStringLiteral("Desmarcar Todas"), passo3);
+    ckDesmarcarTodas->setObjectName(QStringLiteral("ckDesmarcarTodas"));
+    l3->addWidget(ckMarcarTodas, 4, 0);
+    l3->addWidget(ckDesmarcarTodas, 5, 0);
+    btn_Voltar3 = botao(passo3, QStringLiteral("Voltar"), "btn_Voltar3");
+    btn_Avancar3 = botao(passo3, QStringLiteral("Avançar"), "btn_Avancar3");
+    l3->addWidget(rodape(passo3, {btn_Voltar3, cancelar(passo3), btn_Avancar3}), 6, 0, 1, 4);
+    PageControl1->addWidget(passo3);
+
+    // Step 4
+    auto* passo4 = new QWidget(PageControl1);
+    auto* l4 = new QGridLayout(passo4);
+    l4->addWidget(new QLabel(QStringLiteral("4º Passo"), passo4), 0, 0);
+    l4->addWidget(new QLabel(QStringLiteral("Filtros"), passo4), 0, 1);
+    edt_DataInicio = new QDateEdit(passo4);
+    edt_DataInicio->setObjectName(QStringLiteral("edt_DataInicio"));
+    edt_DataFinal = new QDateEdit(passo4);
+    edt_DataFinal->setObjectName(QStringLiteral("edt_DataFinal"));
+    for (QDateEdit* d : {edt_DataInicio, edt_DataFinal}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    l4->addWidget(new QLabel(QStringLiteral("Período"), passo4), 1, 0);
+    l4->addWidget(edt_DataInicio, 1, 1);
+    l4->addWidget(new QLabel(QStringLiteral("à"), passo4), 1, 2);
+    l4->addWidget(edt_DataFinal, 1, 3);
+    cbx_Origem = new QComboBox(passo4);
+    cbx_Origem->setObjectName(QStringLiteral("cbx_Origem"));
+    cbx_Destino = new QComboBox(passo4);
+    cbx_Destino->setObjectName(QStringLiteral("cbx_Destino"));
+    l4->addWidget(new QLabel(QStringLiteral("Origem"), passo4), 2, 0);
+    l4->addWidget(cbx_Origem, 2, 1);
+    l4->addWidget(new QLabel(QStringLiteral("Destino"), passo4), 2, 2);
+    l4->addWidget(cbx_Destino, 2, 3);
+    const auto parte = [&](const char* nome, const QString& rotulo, int linha) {
+        auto* edit = new QLineEdit(passo4);
+        edit->setObjectName(QString::fromLatin1(nome));
+        edit->setReadOnly(true);
+        edit->setStyleSheet(QStringLiteral("color: navy"));
+        edit->setToolTip(QStringLiteral("De um duplo clique no campo\nem azul para limpar o conteúdo."));
+        auto* pesquisa = CriaBotaoPesquisa(passo4, QStringLiteral("SB_PESQ_%1").arg(linha - 2), rotulo);
+        AoClicar(pesquisa, this, [this, edit] { PesquisaCliente(edit); });
+        l4->addWidget(new QLabel(rotulo, passo4), linha, 0);
+        l4->addWidget(edit, linha, 1, 1, 2);
+        l4->addWidget(pesquisa, linha, 3);
+        return edit;
+    };
+    edt_Terceiro = parte("edt_Terceiro", QStringLiteral("Pagador frete"), 3);
+    edt_Destinatario = parte("edt_Destinatario", QStringLiteral("Destinatario"), 4);
+    edt_Remetente = parte("edt_Remetente", QStringLiteral("Remetente"), 5);
+    ckPreemissao = new QCheckBox(QStringLiteral("Incluir Pré-emissões"), passo4);
+    ckPreemissao->setObjectName(QStringLiteral("ckPreemissao"));
+    ckComplemento = new QCheckBox(QStringLiteral("Incluir ND's de Complemento"), passo4);
+    ckComplemento->setObjectName(QStringLiteral("ckComplemento"));
+    l4->addWidget(ckPreemissao, 6, 0, 1, 2);
+    l4->addWidget(ckComplemento, 6, 2, 1, 2);
+    lblGrupoCliente = new QLabel(QStringLiteral("Grupo Cliente"), passo4);
+    CbGrupoCliente = new QComboBox(passo4);
+    CbGrupoCliente->setObjectName(QStringLiteral("CbGrupoCliente"));
+    l4->addWidget(lblGrupoCliente, 7, 0);
+    l4->addWidget(CbGrupoCliente, 7, 1, 1, 3);
+    lblAguarde = new QLabel(QStringLiteral("Aguarde..."), passo4);
+    lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
+    lblAguarde->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblAguarde->hide();
+    l4->addWidget(lblAguarde, 8, 0, 1, 2);
+    btn_Voltar4 = botao(passo4, QStringLiteral("Voltar"), "btn_Voltar4");
+    btn_Avancar4 = botao(passo4, QStringLiteral("Avançar"), "btn_Avancar4");
+    l4->addWidget(rodape(passo4, {btn_Voltar4, cancelar(passo4), btn_Avancar4}), 9, 0, 1, 4);
+    PageControl1->addWidget(passo4);
+
+    TmBlinkLabel = new QTimer(this);
+    TmBlinkLabel->setInterval(500);
+    connect(TmBlinkLabel, &QTimer::timeout, this, [this] { lblAguarde->setVisible(!lblAguarde->isVisible()); });
+
+    AoClicar(btn_Avancar1, this, [this] {
+        LimpaSelecao();
+        PageControl1->setCurrentIndex(1);
+    });
+    AoClicar(btn_Avancar2, this, [this] { btn_Avancar2Click(); });
+    AoClicar(btn_Avancar3, this, [this] { btn_Avancar3Click(); });
+    AoClicar(btn_Avancar4, this, [this] { btn_Avancar4Click(); });
+    AoClicar(btn_Voltar3, this, [this] { Voltar(); });
+    AoClicar(btn_Voltar4, this, [this] { Voltar(); });
+    AoClicar(btnSobe, this, [this] { moveSelecionado(-1); });
+    AoClicar(btnDesce, this, [this] { moveSelecionado(1); });
+    AoClicar(ckMarcarTodas, this, [this] {
+        if (ckMarcarTodas->isChecked())
+            marcaTodas();
+    });
+    AoClicar(ckDesmarcarTodas, this, [this] {
+        if (ckDesmarcarTodas->isChecked())
+            desmarcaTodas();
+    });
+    connect(clbOutros1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { itemMarcado(item); });
+    connect(lstSel, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const QString rotulo = item->text();
+        for (int i = 0; i < clbOutros1->count(); ++i)
+            if (clbOutros1->item(i)->text() == rotulo)
+                clbOutros1->item(i)->setCheckState(Qt::Unchecked);
+        wizard.desmarca(rotulo);
+        lstSel->clear();
+        lstSel->addItems(wizard.rotulos());
+    });
+}
+
+void TFWizard::FormCreate()
+{
+    for (QComboBox* combo : {cbx_Origem, cbx_Destino}) {
+        combo->addItem(QStringLiteral("TODAS"));
+        for (QueryPtr siglas = ExecutaSql(QStringLiteral("select sigla from dbo.siglaaerea order by sigla"));
+             !siglas->eof(); siglas->next())
+            combo->addItem(siglas->field(0).asString());
+        combo->setCurrentIndex(0);
+    }
+    edt_DataInicio->setDate(QDate::currentDate().addDays(-15));
+    edt_DataFinal->setDate(QDate::currentDate());
+    CbxRPOOpCo->setVisible(VerificaAcessoMenu(QStringLiteral("Análise de Resultado"),
+                                              QStringLiteral("Relatório de RPO - Operação e Comercial"), {}, {}));
+    QueryPtr grupos = ExecutaSql(QStringLiteral("select g.sigla || ' - ' || g.descricao from dbo.grupocliente_usuario_rp u "
+                                                "join dbo.grupocliente g on g.sigla = u.sigla_grupocliente "
+                                                "where u.cod_grupoempresa = :grupo and u.usuario = :usuario order by 1"),
+                                 {GrupoEmpresaLogado, UsuarioLogadoCurto});
+    if (!grupos->eof())
+        CbGrupoCliente->addItem(QString());
+    for (; !grupos->eof(); grupos->next())
+        CbGrupoCliente->addItem(grupos->field(0).asString());
+}
+
+void TFWizard::escolheRelatorio(QCheckBox* caixa)
+{
+    codigoEscolhido = caixa->property("Tag").toInt();
+    for (QCheckBox* outra : caixasRelatorio) {
+        if (outra == caixa)
+            continue;
+        if (caixa->isChecked())
+            outra->setChecked(false);
+        outra->setEnabled(!caixa->isChecked());
+    }
+}
+
+void TFWizard::LimpaSelecao()
+{
+    preenchendo = true;
+    clbOutros1->clear();
+    lstSel->clear();
+    wizard.limpa();
+    preenchendo = false;
+    lblAguarde->hide();
+    TmBlinkLabel->stop();
+}
+
+void TFWizard::Voltar()
+{
+    LimpaSelecao();
+    PageControl1->setCurrentIndex(1);
+}
+
+void TFWizard::btn_Avancar2Click()
+{
+    const bool algum = std::any_of(caixasRelatorio.begin(), caixasRelatorio.end(),
+                                   [](QCheckBox* c) { return c->isChecked(); });
+    if (!algum)
+        return;
+    if (codigoEscolhido == WizardRelatorio::Producao &&
+        !VerificaAcessoMenu(QStringLiteral("Análise de Resultado"), QStringLiteral("RP"), {}, {})) {
+        MensagemSistema(this, QStringLiteral("Acesso Negado!"));
+        return;
+    }
+    if (!carregaCatalogo(codigoEscolhido)) {
+        MensagemSistema(this, QStringLiteral("Este relatório não está disponível no catálogo."), MB_ICONINFORMATION);
+        return;
+    }
+    lblGrupoCliente->setVisible(codigoEscolhido == WizardRelatorio::Producao);
+    CbGrupoCliente->setVisible(codigoEscolhido == WizardRelatorio::Producao);
+    CarregaCamposRelatorio();
+    PageControl1->setCurrentIndex(2);
+}
+
+bool TFWizard::carregaCatalogo(int codigo)
+{
+    QueryPtr linha = ExecutaSql(QStringLiteral("select rel_stored, rel_template, rel_cell_cb, rel_cell_cs, id_relatorio "
+                                               "from dbo.cad_relatorio where rel_codigo = :codigo and id_relatorio is not null"),
+                                {codigo});
+    if (linha->eof())
+        return false;
+    wizard.relatorio = RelatorioWizard{codigo,
+                                       linha->field(0).asString(),
+                                       linha->field(1).asString(),
+                                       linha->field(2).asString(),
+                                       linha->field(3).asString(),
+                                       linha->field(4).asInteger()};
+    return true;
+}
+
+void TFWizard::CarregaCamposRelatorio()
+{
+    ckMarcarTodas->setChecked(false);
+    ckDesmarcarTodas->setChecked(false);
+    LimpaSelecao();
+    preenchendo = true;
+    for (QueryPtr colunas = ExecutaSql(QStringLiteral("select coluna from dbo.colunas_relatorio_gerencial(:codigo)"),
+                                       {wizard.relatorio.codigo});
+         !colunas->eof(); colunas->next()) {
+        auto* item = new QListWidgetItem(QLatin1Char('[') + colunas->field(0).asString() + QLatin1Char(']'), clbOutros1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    preenchendo = false;
+}
+
+void TFWizard::itemMarcado(QListWidgetItem* item)
+{
+    if (preenchendo)
+        return;
+    ckMarcarTodas->setChecked(false);
+    ckDesmarcarTodas->setChecked(false);
+    if (item->checkState() == Qt::Checked)
+        wizard.marca(item->text(), item->text());
+    else
+        wizard.desmarca(item->text());
+    lstSel->clear();
+    lstSel->addItems(wizard.rotulos());
+}
+
+void TFWizard::marcaTodas()
+{
+    QStringList nomes;
+    preenchendo = true;
+    for (int i = 0; i < clbOutros1->count(); ++i) {
+        clbOutros1->item(i)->setCheckState(Qt::Checked);
+        nomes << clbOutros1->item(i)->text();
+    }
+    preenchendo = false;
+    wizard.marcaTodas(nomes, nomes);
+    lstSel->clear();
+    lstSel->addItems(wizard.rotulos());
+    ckDesmarcarTodas->setChecked(false);
+}
+
+void TFWizard::desmarcaTodas()
+{
+    preenchendo = true;
+    for (int i = 0; i < clbOutros1->count(); ++i)
+        clbOutros1->item(i)->setCheckState(Qt::Unchecked);
+    preenchendo = false;
+    wizard.limpa();
+    lstSel->clear();
+    clbOutros1->setCurrentRow(0);
+    ckMarcarTodas->setChecked(false);
+}
+
+void TFWizard::moveSelecionado(int passo)
+{
+    const int atual = lstSel->currentRow();
+    const int nova = passo < 0 ? wizard.sobe(atual) : wizard.desce(atual);
+    lstSel->clear();
+    lstSel->addItems(wizard.rotulos());
+    lstSel->setCurrentRow(nova);
+}
+
+void TFWizard::btn_Avancar3Click()
+{
+    if (wizard.colunas().isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Escolha ao menos um campo."), MB_ICONINFORMATION);
+        return;
+    }
+    PageControl1->setCurrentIndex(3);
+}
+
+void TFWizard::PesquisaCliente(QLineEdit* edit)
+{
+    const QString cliente = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (!cliente.isEmpty())
+        edit->setText(cliente);
+}
+
+FiltrosWizard TFWizard::filtros() const
+{
+    FiltrosWizard f;
+    f.inicio = edt_DataInicio->date();
+    f.fim = edt_DataFinal->date();
+    f.origem = cbx_Origem->currentText();
+    f.destino = cbx_Destino->currentText();
+    f.remetente = edt_Remetente->text();
+    f.destinatario = edt_Destinatario->text();
+    f.terceiro = edt_Terceiro->text();
+    f.preemissao = ckPreemissao->isChecked();
+    f.complemento = ckComplemento->isChecked();
+    f.grupoCliente = CbGrupoCliente->currentText();
+    return f;
+}
+
+void TFWizard::btn_Avancar4Click()
+{
+    const FiltrosWizard f = filtros();
+    if (wizard.relatorio.codigo == WizardRelatorio::Producao && WizardRelatorio::siglaGrupo(f.grupoCliente).isEmpty()) {
+        QueryPtr nivel = ExecutaSql(QStringLiteral("select coalesce(max(nivel_rp), 0) from dbo.usuario_relatorio_gerencial "
+                                                   "where cod_grupoempresa = :grupo and usuario = :usuario"),
+                                    {GrupoEmpresaLogado, UsuarioLogadoCurto});
+        if (nivel->field(0).asInteger() != 4) {
+            MensagemSistema(this, QStringLiteral("Por favor informe o grupo cliente"));
+            return;
+        }
+    }
+    const int rel = wizard.relatorio.codigo;
+    const QString comando = wizard.montaComando(f, [rel](const QString& controle) {
+        QueryPtr alias = ExecutaSql(QStringLiteral("select cam_alias from dbo.cad_relcampos "
+                                                   "where cam_nome = :cam_nome and rel_codigo = :rel_codigo"),
+                                    {controle, rel});
+        return alias->eof() ? QString() : alias->field(0).asString();
+    });
+    const QString sessao = SessaoWebUsuario();
+    const QStringList linhas = wizard.linhasPedido(comando, f, sessao);
+    lblAguarde->show();
+    TmBlinkLabel->start();
+    QPointer<TFWizard> vivo(this);
+    PedidoRelatorioSessao(sessao, linhas, ArquivoRelatorioGeral(QStringLiteral("Plan"), QStringLiteral("zip")));
+    if (!vivo)
+        return;
+    TmBlinkLabel->stop();
+    lblAguarde->hide();
+}

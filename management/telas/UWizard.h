@@ -1,0 +1,80 @@
+#pragma once
+
+// "B.I Versão 1.0": the management report wizard. Step 2 picks a management report, step 3 its
+// columns, step 4 the period and filters; "Avançar" of step 4 sends the request to the report
+// service while "Aguarde..." blinks and opens the zip that comes back.
+
+#include "management/telas/UWizardRelatorio.h"
+#include "platform/ui/Screen.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+class TFWizard : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFWizard(QWidget* parent = nullptr);
+
+    void btn_Avancar2Click();
+    void btn_Avancar3Click();
+    void btn_Avancar4Click();
+    void LimpaSelecao();
+    void CarregaCamposRelatorio();
+    void PesquisaCliente(QLineEdit* edit);
+    void Voltar();
+
+    QStackedWidget* PageControl1;
+    QPushButton* btn_Avancar1;
+    QPushButton* btn_Avancar2;
+    QPushButton* btn_Avancar3;
+    QPushButton* btn_Avancar4;
+    QPushButton* btn_Voltar3;
+    QPushButton* btn_Voltar4;
+    QList<QCheckBox*> caixasRelatorio;  // cbx_Anual, cbx_RPO, cbx_RPO_Resumo, cbx_Desconto, cbx_RP, CbxRPOOpCo
+    QCheckBox* cbx_RP;
+    QCheckBox* CbxRPOOpCo;
+    QListWidget* clbOutros1;
+    QListWidget* lstSel;
+    QPushButton* btnSobe;
+    QPushButton* btnDesce;
+    QCheckBox* ckMarcarTodas;
+    QCheckBox* ckDesmarcarTodas;
+    QDateEdit* edt_DataInicio;
+    QDateEdit* edt_DataFinal;
+    QComboBox* cbx_Origem;
+    QComboBox* cbx_Destino;
+    QLineEdit* edt_Remetente;
+    QLineEdit* edt_Destinatario;
+    QLineEdit* edt_Terceiro;
+    QCheckBox* ckPreemissao;
+    QCheckBox* ckComplemento;
+    QLabel* lblGrupoCliente;
+    QComboBox* CbGrupoCliente;
+    QLabel* lblAguarde;
+    QTimer* TmBlinkLabel;
+
+    const WizardRelatorio& modelo() const { return wizard; }
+
+private:
+    void montaTela();
+    void FormCreate();
+    void escolheRelatorio(QCheckBox* caixa);
+    void itemMarcado(QListWidgetItem* item);
+    void marcaTodas();
+    void desmarcaTodas();
+    void moveSelecionado(int passo);
+    bool carregaCatalogo(int codigo);
+    FiltrosWizard filtros() const;
+
+    WizardRelatorio wizard;
+    int codigoEscolhido = -1;
+    bool preenchendo = false;
+};

@@ -1,0 +1,102 @@
+// The wizard's model: the chosen fields, the command of step 4 and the request lines.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "management/telas/UWizardRelatorio.h"
+
+namespace {
+
+QString S(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+WizardRelatorio producao()
+{
+    WizardRelatorio w;
+    w.relatorio = {WizardRelatorio::Producao, S("dbo.stored_rel_producao"), S("m.xlsx"), S("A1"), S("A3"), 2501};
+    w.marcaTodas({S("[numero_nd]"), S("[receita]")}, {S("[numero_nd]"), S("[receita]")});
+    return w;
+}
+
+FiltrosWizard filtros()
+{
+    FiltrosWizard f;
+    f.inicio = QDate(2026, 12, 1);
+    f.fim = QDate(2026, 12, 31);
+    f.origem = S("GRU");
+    f.terceiro = S("12345678000199");
+    f.remetente = S("99999999000100");
+    f.grupoCliente = S("ABC - Grupo ABC");
+    return f;
+}
+
+TEST(WizardRelatorio, EscolhaDeCamposMarcaDesmarcaEMove)
+{
+    WizardRelatorio w;
+    w.marca(S("A"), S("a"));
+    w.marca(S("B"), S("b"));
+    w.marca(S("C"), S("c"));
+    EXPECT_EQ(w.sobe(0), 0) << "the first entry stays";
+    EXPECT_EQ(w.desce(2), 2) << "the last entry stays";
+    EXPECT_EQ(w.colunas(), (QStringList{S("a"), S("b"), S("c")}));
+    EXPECT_EQ(w.desce(0), 1);
+    EXPECT_EQ(w.colunas(), (QStringList{S("b"), S("a"), S("c")}));
+    EXPECT_EQ(w.rotulos(), (QStringList{S("B"), S("A"), S("C")})) << "labels move with their columns";
+    w.desmarca(S("A"));
+    EXPECT_EQ(w.textoColunas(), S("b, c"));
+    w.marcaTodas({S("X"), S("Y")}, {S("x"), S("y")});
+    EXPECT_EQ(w.textoColunas(), S("x, y")) << "Marcar Todas gives exactly the report's columns";
+}
+
+TEST(WizardRelatorio, ComandoComOsFiltrosDoCatalogo)
+{
+    const std::map<QString, QString> catalogo{{S("edt_DataInicio"), S("@DT_INICIAL=")},
+                                              {S("edt_DataFinal"), S("@DT_FINAL=")},
+                                              {S("cbx_Origem"), S("NULL")},
+                                              {S("edt_Remetente"), S("@REM=")},
+                                              {S("edt_Terceiro"), S("@TERCEIRO=")},
+                                              {S("ckPreemissao"), S("@PRE=")}};
+    const auto alias = [&](const QString& controle) {
+        const auto achado = catalogo.find(controle);
+        return achado == catalogo.end() ? QString() : achado->second;
+    };
+    const WizardRelatorio w = producao();
+    const QString comando = w.montaComando(filtros(), alias);
+    EXPECT_EQ(comando, S("[numero_nd], [receita] | @DT_INICIAL=01/12/2026 00:00@DT_FINAL=31/12/2026 23:59TODAS"
+                         "@REM=99999999@TERCEIRO=12345678@PRE=00"))
+        << "no origin for NULL; a control without a row gives its value with an empty alias";
+}
+
+TEST(WizardRelatorio, LinhasDoComando)
+{
+    const struct {
+        const char* comando;
+        QStringList linhas;
+    } casos[] = {
+        {"Exec dbo.p @campos=[a], [b] @X=1", {S("cmd=Exec dbo.p "), S("@campos=[a], [b] "), S("@X=1")}},
+        {"Exec dbo.p @campos=[a]  @ @CACHE = 0 ", {S("cmd=Exec dbo.p "), S("@campos=[a]  "), S("@ "), S("@CACHE = 0 ")}},
+        {"Exec dbo.p", {S("cmd=Exec dbo.p")}},
+        {"Exec dbo.p @a=1@b=2", {S("cmd=Exec dbo.p "), S("@a=1"), S("@b=2")}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(WizardRelatorio::MontaLinhasComando(S(caso.comando)), caso.linhas) << caso.comando;
+    EXPECT_EQ(producao().DefineComando(S("[a], [b]  |  @X=1 ")), S("Exec dbo.stored_rel_producao @campos=[a], [b] @X=1"));
+}
+
+TEST(WizardRelatorio, PedidoNomeiaORelatorioDoCatalogoSemComando)
+{
+    const WizardRelatorio w = producao();
+    const QStringList linhas =
+        w.linhasPedido(S("[numero_nd], [receita] | @DT_INICIAL=01/12/2026 00:00"), filtros(), S("SESS"));
+    EXPECT_EQ(linhas, (QStringList{S("session=SESS"), S("idrelatorio=2501"), S("@campos=[numero_nd], [receita] "),
+                                   S("@DT_INICIAL=01/12/2026 00:00 "), S("@CACHE = 0 "), S("@sessao = SESS "),
+                                   S("@job = 0 "), S("@prejuizo = 0 "), S("@SIGLA_GRUPOCLIENTE=ABC"),
+                                   S("template=m.xlsx"), S("cell_cb=A1"), S("cell_cs=A3"),
+                                   S("head=PERÍODO DE 01/12/2026 À 31/12/2026")}));
+    for (const QString& linha : linhas)
+        EXPECT_FALSE(linha.startsWith(S("cmd="))) << "no command text leaves the desktop";
+}
+
+}  // namespace
