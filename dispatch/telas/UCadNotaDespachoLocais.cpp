@@ -216,14 +216,22 @@ void mostraCidades(TFCadNotaDespacho& tela, const ControlesLocalND& coleta, cons
 
 }  // namespace
 
-void LigaLocaisND(TFCadNotaDespacho& tela)
+QTabWidget* PaginasDadosAdicionaisND(TFCadNotaDespacho& tela)
 {
+    if (auto* abas = tela.TabLancamento->findChild<QTabWidget*>(QStringLiteral("pgCtrlDadosAdic")))
+        return abas;
     auto* abas = new QTabWidget(tela.TabLancamento);
     abas->setObjectName(QStringLiteral("pgCtrlDadosAdic"));
-    const ControlesLocalND coleta = montaLocal(tela, abas, LocalND::Coleta, kColeta);
-    const ControlesLocalND entrega = montaLocal(tela, abas, LocalND::Entrega, kEntrega);
     if (auto* lancamento = qobject_cast<QGridLayout*>(tela.TabLancamento->layout()))
         lancamento->addWidget(abas, lancamento->rowCount(), 0, 1, std::max(lancamento->columnCount(), 1));
+    return abas;
+}
+
+void LigaLocaisND(TFCadNotaDespacho& tela)
+{
+    QTabWidget* abas = PaginasDadosAdicionaisND(tela);
+    const ControlesLocalND coleta = montaLocal(tela, abas, LocalND::Coleta, kColeta);
+    const ControlesLocalND entrega = montaLocal(tela, abas, LocalND::Entrega, kEntrega);
     ligaLocal(tela, coleta);
     ligaLocal(tela, entrega);
 

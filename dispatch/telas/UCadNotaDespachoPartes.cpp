@@ -7,12 +7,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoLocais.h"
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/UPartesND.h"
 #include "forms/UCadModel.h"
@@ -284,13 +286,22 @@ void LigaPartesND(TFCadNotaDespacho& tela)
                                                   QStringLiteral("Remetente"), QStringLiteral("REM"), tela.DbEdt_RemNome);
     const ControlesParteND destinatario = montaParte(tela, grupo, grade, 1, ParteND::Destinatario, QStringLiteral("Dest"),
                                                      QStringLiteral("Destinatário"), QStringLiteral("DEST"), tela.DbEdt_DestNome);
-    const ControlesParteND terceiro = montaParte(tela, grupo, grade, 2, ParteND::Terceiro, QStringLiteral("Ter"),
-                                                 QStringLiteral("Terceiro"), QStringLiteral("TER"), nomeTerceiro);
     auto* limpaDestinatario = botaoParte(grupo, QStringLiteral("btnLimparDadosDestinatario"), QStringLiteral("Limpar"),
                                          QStringLiteral("Limpar dados do destinatário"));
     grade->addWidget(limpaDestinatario, 1, 6);
     if (auto* lancamento = qobject_cast<QGridLayout*>(tela.TabLancamento->layout()))
         lancamento->addWidget(grupo, lancamento->rowCount(), 0, 1, 5);
+
+    // The third party has its own page among the additional data, beside the places.
+    auto* abaTerceiro = new QWidget;
+    abaTerceiro->setObjectName(QStringLiteral("tsTerceiro"));
+    auto* gradeTerceiro = new QGridLayout(abaTerceiro);
+    nomeTerceiro->setParent(abaTerceiro);
+    const ControlesParteND terceiro = montaParte(tela, abaTerceiro, gradeTerceiro, 0, ParteND::Terceiro,
+                                                 QStringLiteral("Ter"), QStringLiteral("Terceiro"),
+                                                 QStringLiteral("TER"), nomeTerceiro);
+    gradeTerceiro->setRowStretch(1, 1);
+    PaginasDadosAdicionaisND(tela)->insertTab(0, abaTerceiro, QStringLiteral("Terceiro"));
 
     for (const ControlesParteND* controles : {&remetente, &destinatario, &terceiro})
         ligaBotoesParte(tela, *controles, destinatario.cnpj);

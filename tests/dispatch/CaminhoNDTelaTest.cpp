@@ -288,6 +288,12 @@ TEST_F(CaminhoNDTelaTest, LocalDeEntregaDigitadoGravadoEVistoAoReabrir)
 
     // The delivery place typed on its tab, its city in the recipient's city.
     auto* abas = user::control<QTabWidget>(tela.data(), QStringLiteral("pgCtrlDadosAdic"));
+    QStringList paginas;
+    for (int i = 0; i < abas->count(); ++i)
+        paginas << abas->tabText(i);
+    EXPECT_EQ(paginas, (QStringList{QStringLiteral("Terceiro"), QStringLiteral("L.Col."), QStringLiteral("L.Entr."), QStringLiteral("Reent./Dev.")}));
+    EXPECT_NE(abas->widget(0)->findChild<QWidget*>(QStringLiteral("DbEdt_ClienteTer")), nullptr)
+        << "the third party is edited on its own page";
     abas->setCurrentWidget(user::control<QWidget>(tela.data(), QStringLiteral("tsLocalEntrega")));
     user::typeText(tela.data(), QStringLiteral("dbEdt_LocEnt"), QStringLiteral("Almoxarifado Central"));
     user::typeText(tela.data(), QStringLiteral("DBEdit21"), QStringLiteral("DOS ANDRADAS"));
