@@ -222,6 +222,8 @@ void TFCadComissaoAcordada::DBRGr_TipoChange()
         if (QLabel* r = Rotulo(QLatin1String(campo)))
             r->setEnabled(coleta);
     }
+    if (auto* grupo = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_GRUPO_COLETA")))
+        grupo->setEnabled(coleta);
 }
 
 void TFCadComissaoAcordada::IncluirClick()

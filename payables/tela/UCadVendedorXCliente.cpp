@@ -28,7 +28,9 @@ TFCadVendedorXCliente::TFCadVendedorXCliente(QWidget* parent) : TFCadModel(paren
             .paramRetorno2 = "@RETORNACLIENTE",
             .chaveSimples = false});
     FormCreate();
-    Pesquisar->hide();
+    for (QAction* acao : ToolBar->actions())
+        if (ToolBar->widgetForAction(acao) == Pesquisar)
+            acao->setVisible(false);
     Botoes();
 }
 

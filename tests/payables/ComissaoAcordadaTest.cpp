@@ -121,6 +121,12 @@ TEST_F(ComissaoAcordadaTest, PesquisaPorNdOuFaixa)
     const PesquisaComissaoAcordada faixa = MontaPesquisaComissaoAcordada("1", "", "10,00", "20,00");
     EXPECT_TRUE(faixa.sql.contains(QLatin1String("between")));
     EXPECT_TRUE(MontaPesquisaComissaoAcordada("", "12", "", "").sql.isEmpty());
+    runScript("insert into dbo.comissao_acordada (nr_nd, grp_emp, comissao_ref, valor_acordado, data_servico, rem_cnpj, dest_cnpj)"
+              " values (5001, 1, 'C', 10, now(), 'A', 'B'), (5002, 1, 'C', 25, now(), 'A', 'B'), (5012, 1, 'E', 30, now(), 'A', 'B')");
+    korv::db::Dataset consulta(&main(), faixa.sql);
+    consulta.setParamValues(faixa.valores);
+    consulta.open();
+    EXPECT_EQ(consulta.recordCount(), 1);
 
     TFPeqComissaoAcordada pesquisa;
     RetornoPesquisa1 = QStringLiteral("x");
