@@ -159,6 +159,17 @@ void TFCadComissaoAcordada::montaTela()
     Lote->show();
 
     acompanhaNomes();
+    // A cancelled company-group lookup keeps the group typed before.
+    for (const char* grupo : {"GRP_EMP", "GRUPO_COLETA"})
+        if (auto* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + QLatin1String(grupo))) {
+            QObject::disconnect(botao, &QAbstractButton::clicked, nullptr, nullptr);
+            const QString campo = QLatin1String(grupo);
+            AoClicar(botao, this, [this, campo] {
+                const QString escolhido = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
+                if (!escolhido.isEmpty())
+                    Qry->fieldByName(campo).setValue(escolhido.toInt());
+            });
+        }
     AoClicar(m_tipo, this, [this] { TipoComissaoClick(); });
     AoClicar(m_banco, this, [this] { BancoClick(); });
     connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this, [this] {
@@ -339,9 +350,7 @@ void TFCadComissaoAcordada::abreAlteracoes()
 
 void TFCadComissaoAcordada::TipoComissaoClick()
 {
-    const auto tipo = EscolheTipoComissao(this);
-    Qry->fieldByName(QStringLiteral("ID_COMISSAO_TIPO")).setValue(tipo ? korv::db::Variant(tipo->first.toInt()) : korv::db::Variant());
-    Qry->fieldByName(QStringLiteral("DS_COMISSAOTIPO")).setValue(tipo ? tipo->second : QString());
+    EscolheTipoComissaoNoRegistro(this, *Qry, QStringLiteral("ID_COMISSAO_TIPO"));
 }
 
 void TFCadComissaoAcordada::BancoClick()

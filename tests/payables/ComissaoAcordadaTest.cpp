@@ -110,6 +110,23 @@ TEST_F(ComissaoAcordadaTest, CamposObrigatorios)
     EXPECT_TRUE(EmEdicao(*tela->Qry));
 }
 
+// A cancelled type lookup empties the type and its description; a cancelled group lookup keeps
+// the group typed.
+TEST_F(ComissaoAcordadaTest, PesquisasCanceladas)
+{
+    tela = qobject_cast<TFCadComissaoAcordada*>(AbreFormularioPorNome(QStringLiteral("TFCadComissaoAcordada"), false));
+    user::click(tela->Incluir);
+    tela->Qry->fieldByName(QStringLiteral("ID_COMISSAO_TIPO")).setValue(1);
+    tela->Qry->fieldByName(QStringLiteral("DS_COMISSAOTIPO")).setValue(QStringLiteral("ACORDO COMERCIAL"));
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), 0);
+    user::click(tela, QStringLiteral("SB_PesqTipoComissao"));
+    EXPECT_TRUE(texto("ID_COMISSAO_TIPO").isEmpty());
+    EXPECT_TRUE(texto("DS_COMISSAOTIPO").isEmpty());
+    hook.answerDialog(QStringLiteral("TFPesqSimplesGrupoEmpresa"), 0);
+    user::click(tela, QStringLiteral("SB_Pesq_GRP_EMP"));
+    EXPECT_EQ(texto("GRP_EMP"), QString::number(GrupoEmpresaLogado));
+}
+
 // The lookup's filters: the ND digits win over the value range; OK before any search returns
 // nothing; no group is refused.
 TEST_F(ComissaoAcordadaTest, PesquisaPorNdOuFaixa)
