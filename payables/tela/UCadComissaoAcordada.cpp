@@ -58,7 +58,7 @@ TFCadComissaoAcordada::TFCadComissaoAcordada(QWidget* parent) : TFCadModel(paren
     FormCreate();
     DBRGr_TipoChange();
     Lote->RestauraEstado();
-    Botoes();
+    BotoesFCadComissaoAcordado();
 }
 
 void TFCadComissaoAcordada::montaTela()
@@ -217,10 +217,23 @@ void TFCadComissaoAcordada::HabilitaCampos(bool habilitado)
     GrdAlteracoes->setEnabled(true);
     if (Lote)
         Lote->RestauraEstado();
+    igualaAoRemetente();
+    DBRGr_TipoChange();
+}
+
+// The ND and pick-up numbers take the sender's look and state.
+void TFCadComissaoAcordada::igualaAoRemetente()
+{
     for (const char* campo : {"NR_ND", "GRUPO_COLETA", "NUMERO_COLETA"})
         if (auto* e = Edit(QLatin1String(campo)))
             e->setReadOnly(Edit(QStringLiteral("REM_CNPJ"))->isReadOnly());
-    DBRGr_TipoChange();
+}
+
+void TFCadComissaoAcordada::BotoesFCadComissaoAcordado()
+{
+    Botoes();
+    if (!EmEdicao(*Qry))
+        igualaAoRemetente();
 }
 
 void TFCadComissaoAcordada::DBRGr_TipoChange()
@@ -264,7 +277,7 @@ void TFCadComissaoAcordada::CancelarClick()
 {
     TFCadModel::CancelarClick();
     DBRGr_Tipo->setEnabled(true);
-    Botoes();
+    BotoesFCadComissaoAcordado();
     DBRGr_TipoChange();
 }
 
@@ -308,7 +321,7 @@ void TFCadComissaoAcordada::GravarClick()
     TFCadModel::GravarClick();
     abreAcordo(nd, grupo, ref);
     DBRGr_Tipo->setEnabled(true);
-    Botoes();
+    BotoesFCadComissaoAcordado();
     if (Incluir->isEnabled())
         Incluir->setFocus();
     DBRGr_TipoChange();
@@ -333,7 +346,7 @@ void TFCadComissaoAcordada::PesquisarClick()
     korv::ui::DialogHost::exec(pesquisa);
     if (!RetornoPesquisa1.trimmed().isEmpty() && !RetornoPesquisa2.trimmed().isEmpty() && !RetornoPesquisa4.trimmed().isEmpty())
         abreAcordo(RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa4);
-    Botoes();
+    BotoesFCadComissaoAcordado();
     DBRGr_TipoChange();
 }
 
