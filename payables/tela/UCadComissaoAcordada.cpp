@@ -107,7 +107,7 @@ void TFCadComissaoAcordada::montaTela()
              {.campo = "NR_ND", .rotulo = "Número ND", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_NrNd",
               .largura = 9},
              {.campo = "COMISSAO_REF", .rotulo = "", .pronto = DBRGr_Tipo},
-             {.campo = "DATA_SERVICO", .rotulo = "Data Serviço", .tipo = TipoCampo::Data, .obrigatorio = true}},
+             {.campo = "DATA_SERVICO", .rotulo = "Data Serviço", .obrigatorio = true, .largura = 16}},
             {{.campo = "REM_CNPJ", .rotulo = "Rementente", .obrigatorio = true, .largura = 15, .pesquisa = "TFPesqComplexaCliente"},
              {.campo = "NOME_REMETENTE", .rotulo = "", .tipo = TipoCampo::Leitura, .colunas = 3}},
             {{.campo = "DEST_CNPJ", .rotulo = "Destinatário", .obrigatorio = true, .largura = 15,

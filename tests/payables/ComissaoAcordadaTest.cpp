@@ -104,6 +104,12 @@ TEST_F(ComissaoAcordadaTest, CamposObrigatorios)
     tela = qobject_cast<TFCadComissaoAcordada*>(AbreFormularioPorNome(QStringLiteral("TFCadComissaoAcordada"), false));
     user::click(tela->Incluir);
     user::typeText(tela->Edit(QStringLiteral("NR_ND")), QStringLiteral("5002"));
+    // The service date takes its time of day too.
+    user::clearText(tela->Edit(QStringLiteral("DATA_SERVICO")));
+    user::typeText(tela->Edit(QStringLiteral("DATA_SERVICO")), QStringLiteral("04/03/2026 10:30"));
+    EXPECT_EQ(tela->Qry->fieldByName(QStringLiteral("DATA_SERVICO")).value().toDateTime(),
+              QDateTime(QDate(2026, 3, 4), QTime(10, 30)));
+    tela->Qry->fieldByName(QStringLiteral("REM_CNPJ")).setValue(korv::db::Variant());
     hook.answerMessageContaining(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), QMessageBox::Ok);
     user::click(tela->Gravar);
     EXPECT_EQ(conta("select count(*) from dbo.comissao_acordada"), 0);
