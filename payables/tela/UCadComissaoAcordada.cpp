@@ -58,7 +58,7 @@ TFCadComissaoAcordada::TFCadComissaoAcordada(QWidget* parent) : TFCadModel(paren
     FormCreate();
     DBRGr_TipoChange();
     Lote->RestauraEstado();
-    Botoes();
+    BotoesFCadComissaoAcordado();
 }
 
 void TFCadComissaoAcordada::montaTela()
@@ -107,7 +107,7 @@ void TFCadComissaoAcordada::montaTela()
              {.campo = "NR_ND", .rotulo = "Número ND", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_NrNd",
               .largura = 9},
              {.campo = "COMISSAO_REF", .rotulo = "", .pronto = DBRGr_Tipo},
-             {.campo = "DATA_SERVICO", .rotulo = "Data Serviço", .tipo = TipoCampo::Data, .obrigatorio = true}},
+             {.campo = "DATA_SERVICO", .rotulo = "Data Serviço", .obrigatorio = true, .largura = 16}},
             {{.campo = "REM_CNPJ", .rotulo = "Rementente", .obrigatorio = true, .largura = 15, .pesquisa = "TFPesqComplexaCliente"},
              {.campo = "NOME_REMETENTE", .rotulo = "", .tipo = TipoCampo::Leitura, .colunas = 3}},
             {{.campo = "DEST_CNPJ", .rotulo = "Destinatário", .obrigatorio = true, .largura = 15,
@@ -159,6 +159,17 @@ void TFCadComissaoAcordada::montaTela()
     Lote->show();
 
     acompanhaNomes();
+    // A cancelled company-group lookup keeps the group typed before.
+    for (const char* grupo : {"GRP_EMP", "GRUPO_COLETA"})
+        if (auto* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + QLatin1String(grupo))) {
+            QObject::disconnect(botao, &QAbstractButton::clicked, nullptr, nullptr);
+            const QString campo = QLatin1String(grupo);
+            AoClicar(botao, this, [this, campo] {
+                const QString escolhido = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
+                if (!escolhido.isEmpty())
+                    Qry->fieldByName(campo).setValue(escolhido.toInt());
+            });
+        }
     AoClicar(m_tipo, this, [this] { TipoComissaoClick(); });
     AoClicar(m_banco, this, [this] { BancoClick(); });
     connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this, [this] {
@@ -206,10 +217,23 @@ void TFCadComissaoAcordada::HabilitaCampos(bool habilitado)
     GrdAlteracoes->setEnabled(true);
     if (Lote)
         Lote->RestauraEstado();
+    igualaAoRemetente();
+    DBRGr_TipoChange();
+}
+
+// The ND and pick-up numbers take the sender's look and state.
+void TFCadComissaoAcordada::igualaAoRemetente()
+{
     for (const char* campo : {"NR_ND", "GRUPO_COLETA", "NUMERO_COLETA"})
         if (auto* e = Edit(QLatin1String(campo)))
             e->setReadOnly(Edit(QStringLiteral("REM_CNPJ"))->isReadOnly());
-    DBRGr_TipoChange();
+}
+
+void TFCadComissaoAcordada::BotoesFCadComissaoAcordado()
+{
+    Botoes();
+    if (!EmEdicao(*Qry))
+        igualaAoRemetente();
 }
 
 void TFCadComissaoAcordada::DBRGr_TipoChange()
@@ -222,6 +246,8 @@ void TFCadComissaoAcordada::DBRGr_TipoChange()
         if (QLabel* r = Rotulo(QLatin1String(campo)))
             r->setEnabled(coleta);
     }
+    if (auto* grupo = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_GRUPO_COLETA")))
+        grupo->setEnabled(coleta);
 }
 
 void TFCadComissaoAcordada::IncluirClick()
@@ -251,7 +277,7 @@ void TFCadComissaoAcordada::CancelarClick()
 {
     TFCadModel::CancelarClick();
     DBRGr_Tipo->setEnabled(true);
-    Botoes();
+    BotoesFCadComissaoAcordado();
     DBRGr_TipoChange();
 }
 
@@ -295,7 +321,7 @@ void TFCadComissaoAcordada::GravarClick()
     TFCadModel::GravarClick();
     abreAcordo(nd, grupo, ref);
     DBRGr_Tipo->setEnabled(true);
-    Botoes();
+    BotoesFCadComissaoAcordado();
     if (Incluir->isEnabled())
         Incluir->setFocus();
     DBRGr_TipoChange();
@@ -320,7 +346,7 @@ void TFCadComissaoAcordada::PesquisarClick()
     korv::ui::DialogHost::exec(pesquisa);
     if (!RetornoPesquisa1.trimmed().isEmpty() && !RetornoPesquisa2.trimmed().isEmpty() && !RetornoPesquisa4.trimmed().isEmpty())
         abreAcordo(RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa4);
-    Botoes();
+    BotoesFCadComissaoAcordado();
     DBRGr_TipoChange();
 }
 
@@ -337,9 +363,7 @@ void TFCadComissaoAcordada::abreAlteracoes()
 
 void TFCadComissaoAcordada::TipoComissaoClick()
 {
-    const auto tipo = EscolheTipoComissao(this);
-    Qry->fieldByName(QStringLiteral("ID_COMISSAO_TIPO")).setValue(tipo ? korv::db::Variant(tipo->first.toInt()) : korv::db::Variant());
-    Qry->fieldByName(QStringLiteral("DS_COMISSAOTIPO")).setValue(tipo ? tipo->second : QString());
+    EscolheTipoComissaoNoRegistro(this, *Qry, QStringLiteral("ID_COMISSAO_TIPO"));
 }
 
 void TFCadComissaoAcordada::BancoClick()

@@ -26,6 +26,8 @@ public:
     // The ND's parties, date, weight, pick-up and competent agent, in one query.
     void CarregaDadosND();
     void DBRGr_TipoChange();
+    // The tool bar by the rights of the screen's menu place, the key edits with the record's look.
+    void BotoesFCadComissaoAcordado();
     void TipoComissaoClick();
     void BancoClick();
 
@@ -44,5 +46,6 @@ private:
     void acompanhaNomes();
     void abreAcordo(const QString& nd, const QString& grupo, const QString& ref);
     void abreAlteracoes();
+    void igualaAoRemetente();
     QPushButton *m_tipo = nullptr, *m_banco = nullptr;
 };

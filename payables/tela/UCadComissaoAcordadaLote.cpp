@@ -185,9 +185,7 @@ void TFCadComissaoAcordadaLote::PesquisarClick()
 
 void TFCadComissaoAcordadaLote::TipoComissaoClick()
 {
-    const auto tipo = EscolheTipoComissao(this);
-    Qry->fieldByName(QStringLiteral("ID_COMISSAOTIPO")).setValue(tipo ? korv::db::Variant(tipo->first.toInt()) : korv::db::Variant());
-    Qry->fieldByName(QStringLiteral("DS_COMISSAOTIPO")).setValue(tipo ? tipo->second : QString());
+    EscolheTipoComissaoNoRegistro(this, *Qry, QStringLiteral("ID_COMISSAOTIPO"));
 }
 
 void TFCadComissaoAcordadaLote::PesquisaNDClick()

@@ -28,7 +28,9 @@ TFCadVendedorXCliente::TFCadVendedorXCliente(QWidget* parent) : TFCadModel(paren
             .paramRetorno2 = "@RETORNACLIENTE",
             .chaveSimples = false});
     FormCreate();
-    Pesquisar->hide();
+    for (QAction* acao : ToolBar->actions())
+        if (ToolBar->widgetForAction(acao) == Pesquisar)
+            acao->setVisible(false);
     Botoes();
 }
 
@@ -76,7 +78,7 @@ void TFCadVendedorXCliente::montaTela()
         grade->addWidget(GrdLista, grade->rowCount(), 0, 1, grade->columnCount());
     AoClicar(SB_PesqVendedor, this, [this] { VendedorClick(); });
     if (QAbstractButton* cliente = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_COD_CNPJ_CPF"))) {
-        cliente->disconnect(this);
+        QObject::disconnect(cliente, &QAbstractButton::clicked, nullptr, nullptr);
         AoClicar(cliente, this, [this] { ClienteClick(); });
     }
     AoSair(Edit(QStringLiteral("COD_CNPJ_CPF")), this, [this] { ConfereCliente(); });

@@ -28,12 +28,12 @@ QLineEdit* filtro(QWidget* pai, QGridLayout* grade, int coluna, const QString& n
 
 QVariant valorDe(const QString& texto)
 {
-    const std::optional<QString> sql = korv::db::localNumberToSql(texto.trimmed());
-    if (!sql) {
+    const std::optional<korv::db::Currency> valor = korv::db::Currency::fromText(texto.trimmed());
+    if (!valor) {
         MensagemSistema(nullptr, QStringLiteral("Valor inválido: %1.").arg(texto.trimmed()), MB_ICONWARNING);
         throw korv::db::Abort();
     }
-    return *sql;
+    return QVariant::fromValue(*valor);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ PesquisaComissaoAcordada MontaPesquisaComissaoAcordada(const QString& grupo, con
         pesquisa.sql += QStringLiteral(" and nr_nd::text like '%' || :nd || '%'");
         pesquisa.valores << nd.trimmed();
     } else if (!de.trimmed().isEmpty() && !ate.trimmed().isEmpty()) {
-        pesquisa.sql += QStringLiteral(" and valor_acordado between cast(:de as numeric) and cast(:ate as numeric)");
+        pesquisa.sql += QStringLiteral(" and valor_acordado between :de and :ate");
         pesquisa.valores << valorDe(de) << valorDe(ate);
     }
     pesquisa.sql += QStringLiteral(" order by nr_nd, comissao_ref limit %1").arg(kLinhasPesquisa);

@@ -3,6 +3,7 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UFuncoesTela.h"
+#include "platform/db/Dataset.h"
 
 std::optional<std::pair<QString, QString>> EscolheTipoComissao(QWidget* dono)
 {
@@ -21,13 +22,9 @@ std::optional<std::pair<QString, QString>> EscolheTipoComissao(QWidget* dono)
     return std::pair{RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()};
 }
 
-QString DescricaoTipoComissao(const QString& id)
+void EscolheTipoComissaoNoRegistro(QWidget* dono, korv::db::Dataset& registro, const QString& campoId)
 {
-    bool numero = false;
-    const int codigo = id.trimmed().toInt(&numero);
-    if (!numero)
-        return {};
-    return ConsultaValor(QStringLiteral("select ds_comissaotipo from dbo.agente_comissao_tipo where id_comissaotipo = :id"),
-                         {codigo})
-        .toString();
+    const auto tipo = EscolheTipoComissao(dono);
+    registro.fieldByName(campoId).setValue(tipo ? korv::db::Variant(tipo->first.toInt()) : korv::db::Variant());
+    registro.fieldByName(QStringLiteral("DS_COMISSAOTIPO")).setValue(tipo ? tipo->second : QString());
 }

@@ -10,5 +10,9 @@ class QWidget;
 
 // The chosen type's code and description; nothing when the lookup was cancelled.
 std::optional<std::pair<QString, QString>> EscolheTipoComissao(QWidget* dono);
-// The description of a commission type (empty for a null or unknown one).
-QString DescricaoTipoComissao(const QString& id);
+namespace korv::db {
+class Dataset;
+}
+// The lookup for the record being edited: the chosen type's code in `campoId` and its description
+// in DS_COMISSAOTIPO; a cancel leaves both empty.
+void EscolheTipoComissaoNoRegistro(QWidget* dono, korv::db::Dataset& registro, const QString& campoId);

@@ -7,6 +7,7 @@
 #include "payables/tela/UCadConferencia_FaturaCia.h"
 #include "payables/tela/UCadConfreteAcordado.h"
 #include "payables/tela/UConsultaStatusComissao.h"
+#include "payables/tela/UCadTarComissaoTransp.h"
 #include "payables/tela/UCadVendedorXCliente.h"
 #include "payables/tela/UPeqComissaoAcordada.h"
 #include "payables/tela/UCadMovimentoComissao.h"
@@ -29,6 +30,7 @@ void RegistraFormsPagar()
     korv::ui::FormRegistry::add<TFCadConfreteAcordado>();
     korv::ui::FormRegistry::add<TFCadComissaoTipo>();
     korv::ui::FormRegistry::add<TFCadVendedorXCliente>();
+    korv::ui::FormRegistry::add<TFCadTarComissaoTransp>(QStringLiteral("TFCadTarComissaoTransp"));
     korv::ui::FormRegistry::add<TFCadComissaoCNPJIsento>(QStringLiteral("TFCadComissaoCNPJIsento"));
     korv::ui::FormRegistry::add<TFConsultaStatusComissao>(QStringLiteral("TFConsultaStatusComissao"));
     korv::ui::FormRegistry::add<TFPeqComissaoAcordada>(QStringLiteral("TFPeqComissaoAcordada"));

@@ -104,10 +104,33 @@ TEST_F(ComissaoAcordadaTest, CamposObrigatorios)
     tela = qobject_cast<TFCadComissaoAcordada*>(AbreFormularioPorNome(QStringLiteral("TFCadComissaoAcordada"), false));
     user::click(tela->Incluir);
     user::typeText(tela->Edit(QStringLiteral("NR_ND")), QStringLiteral("5002"));
+    // The service date takes its time of day too.
+    user::clearText(tela->Edit(QStringLiteral("DATA_SERVICO")));
+    user::typeText(tela->Edit(QStringLiteral("DATA_SERVICO")), QStringLiteral("04/03/2026 10:30"));
+    EXPECT_EQ(tela->Qry->fieldByName(QStringLiteral("DATA_SERVICO")).value().toDateTime(),
+              QDateTime(QDate(2026, 3, 4), QTime(10, 30)));
+    tela->Qry->fieldByName(QStringLiteral("REM_CNPJ")).setValue(korv::db::Variant());
     hook.answerMessageContaining(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), QMessageBox::Ok);
     user::click(tela->Gravar);
     EXPECT_EQ(conta("select count(*) from dbo.comissao_acordada"), 0);
     EXPECT_TRUE(EmEdicao(*tela->Qry));
+}
+
+// A cancelled type lookup empties the type and its description; a cancelled group lookup keeps
+// the group typed.
+TEST_F(ComissaoAcordadaTest, PesquisasCanceladas)
+{
+    tela = qobject_cast<TFCadComissaoAcordada*>(AbreFormularioPorNome(QStringLiteral("TFCadComissaoAcordada"), false));
+    user::click(tela->Incluir);
+    tela->Qry->fieldByName(QStringLiteral("ID_COMISSAO_TIPO")).setValue(1);
+    tela->Qry->fieldByName(QStringLiteral("DS_COMISSAOTIPO")).setValue(QStringLiteral("ACORDO COMERCIAL"));
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), 0);
+    user::click(tela, QStringLiteral("SB_PesqTipoComissao"));
+    EXPECT_TRUE(texto("ID_COMISSAO_TIPO").isEmpty());
+    EXPECT_TRUE(texto("DS_COMISSAOTIPO").isEmpty());
+    hook.answerDialog(QStringLiteral("TFPesqSimplesGrupoEmpresa"), 0);
+    user::click(tela, QStringLiteral("SB_Pesq_GRP_EMP"));
+    EXPECT_EQ(texto("GRP_EMP"), QString::number(GrupoEmpresaLogado));
 }
 
 // The lookup's filters: the ND digits win over the value range; OK before any search returns
@@ -121,6 +144,12 @@ TEST_F(ComissaoAcordadaTest, PesquisaPorNdOuFaixa)
     const PesquisaComissaoAcordada faixa = MontaPesquisaComissaoAcordada("1", "", "10,00", "20,00");
     EXPECT_TRUE(faixa.sql.contains(QLatin1String("between")));
     EXPECT_TRUE(MontaPesquisaComissaoAcordada("", "12", "", "").sql.isEmpty());
+    runScript("insert into dbo.comissao_acordada (nr_nd, grp_emp, comissao_ref, valor_acordado, data_servico, rem_cnpj, dest_cnpj)"
+              " values (5001, 1, 'C', 10, now(), 'A', 'B'), (5002, 1, 'C', 25, now(), 'A', 'B'), (5012, 1, 'E', 30, now(), 'A', 'B')");
+    korv::db::Dataset consulta(&main(), faixa.sql);
+    consulta.setParamValues(faixa.valores);
+    consulta.open();
+    EXPECT_EQ(consulta.recordCount(), 1);
 
     TFPeqComissaoAcordada pesquisa;
     RetornoPesquisa1 = QStringLiteral("x");

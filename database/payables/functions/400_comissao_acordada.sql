@@ -109,7 +109,7 @@ begin
   end if;
   depois := (nr_nd, grp_emp, ref, valor_acordado, valor_desconto, coalesce(calc_peso, false), coalesce(calc_taxalocal, false),
              coalesce(calc_emergencia, false), coalesce(calc_redespacho, false), coalesce(calc_sedex, false), data_servico,
-             rem_cnpj, dest_cnpj, coalesce(cancelar_pagto, false), comentarios, grupo_coleta, nullif(numero_coleta, 0),
+             rem_cnpj, dest_cnpj, coalesce(cancelar_pagto, false), comentarios, nullif(grupo_coleta, 0), nullif(numero_coleta, 0),
              valor_sedex, coalesce(antes.usua_inclusao, usuario), coalesce(antes.dt_inclusao, localtimestamp(0)),
              case when a = 'A' then usuario end, case when a = 'A' then localtimestamp(0) end, peso, cmcalc,
              coalesce(avista, false), id_comissao_tipo, nullif(btrim(pag_cnpj), ''), nullif(upper(btrim(sig_agente)), ''),
@@ -238,7 +238,8 @@ end $$;
 
 -- Makes, in one statement, the agreement of every ND of the batch that has none for the batch's
 -- operation: the batch's value, type and justification with the ND's data and competent agent
--- (the origin's for a pick-up, the destination's otherwise); marks the batch generated. Returns
+-- (the origin's for a pick-up, the destination's otherwise, when it is an agent of the register;
+-- none otherwise, as the agreement screen would refuse it); marks the batch generated. Returns
 -- how many were made.
 create function dbo.stored_gerar_comissao_acordada_lote(id_comissao_acordada_lote integer, out gerados integer)
 language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
@@ -258,7 +259,8 @@ begin
     select x.numero_nd, x.cod_grupoempresa, lote.comissao_ref, lote.valor_acordado, 0, d.data_emissao, d.rem_cod_cnpj_cpf,
            d.dest_cod_cnpj_cpf, left(lote.justificativa, 1000), d.cod_grupoempresa_coleta, d.cod_coleta, usuario,
            localtimestamp(0), d.quant_tot_pesoreal, lote.id_comissaotipo, nullif(d.ter_cod_cnpj_cpf, ''),
-           case when lote.comissao_ref = 'C' then d.comporig else d.compdest end
+           (select g.sigla from dbo.agente g
+             where g.sigla = case when lote.comissao_ref = 'C' then d.comporig else d.compdest end limit 1)
       from dbo.comissao_acordada_lote_nota_despacho x
       cross join lateral dbo.comissao_acordada_dados_nd(x.cod_grupoempresa, x.numero_nd) d
      where x.id_comissao_acordada_lote = $1
