@@ -52,14 +52,14 @@ void TConversaoRequisicaoAWB::Fecha()
     m_requisicao->abreAWB(QString(), QString(), false);
 }
 
-QString TConversaoRequisicaoAWB::TextoServico() const
+QString TConversaoRequisicaoAWB::MostraServicoRequisicao() const
 {
     if (!m_requisicao->Aberto() || m_requisicao->Campo("ID_SERVICO").isEmpty() || m_requisicao->DescricaoServico.isEmpty())
         return SemServico;
     return m_requisicao->DescricaoServico;
 }
 
-void TConversaoRequisicaoAWB::SelecionaServico()
+void TConversaoRequisicaoAWB::SelecionaServicoRequisicao()
 {
     if (!m_requisicao->Aberto())
         return;
@@ -75,7 +75,7 @@ bool TConversaoRequisicaoAWB::existe(const QString& awb, const QString& transpor
                .toString() == QLatin1String("SIM");
 }
 
-bool TConversaoRequisicaoAWB::Converte(const QString& requisicao, const QString& transportadora, const QString& awb)
+bool TConversaoRequisicaoAWB::ConverteRequisicaoAWB(const QString& requisicao, const QString& transportadora, const QString& awb)
 {
     Resultado.clear();
     if (!existe(requisicao, transportadora)) {

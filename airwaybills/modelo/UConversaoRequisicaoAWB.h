@@ -26,14 +26,14 @@ public:
     void Fecha();
 
     // The requisition's service as the label shows it.
-    QString TextoServico() const;
+    QString MostraServicoRequisicao() const;
     // The service choice of the waybill for the requisition on screen; the choice stays in the
     // requisition's record and goes with the conversion.
-    void SelecionaServico();
+    void SelecionaServicoRequisicao();
 
     // Converts the requisition into waybill `awb`. The result line (lblmsg) is kept in
     // Resultado; true when the database converted it.
-    bool Converte(const QString& requisicao, const QString& transportadora, const QString& awb);
+    bool ConverteRequisicaoAWB(const QString& requisicao, const QString& transportadora, const QString& awb);
     QString Resultado;
 
 private:

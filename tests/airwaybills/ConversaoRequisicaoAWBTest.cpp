@@ -65,8 +65,8 @@ public:
 TEST_F(ConversaoRequisicaoAWBTest, RequisicaoComDuasNotasViraAWBComTudoQueTinha)
 {
     ASSERT_TRUE(conversao->Pesquisa(QStringLiteral("R123"), QStringLiteral("car")));
-    EXPECT_EQ(conversao->TextoServico(), QStringLiteral("CAR EXPRESSO"));
-    EXPECT_TRUE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512345")));
+    EXPECT_EQ(conversao->MostraServicoRequisicao(), QStringLiteral("CAR EXPRESSO"));
+    EXPECT_TRUE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512345")));
     EXPECT_EQ(conversao->Resultado, QStringLiteral("55512345 gerado com sucesso!"));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("AWB Nr. 55512345 gerado com sucesso!")});
     EXPECT_EQ(filhas(QStringLiteral("55512345")), QStringLiteral("9001,9002|2|1|1|55512345,55512345"));
@@ -95,12 +95,12 @@ TEST_F(ConversaoRequisicaoAWBTest, RecusasDeixamTudoComoEstava)
     };
     for (const auto& caso : casos) {
         mensagens.clear();
-        EXPECT_FALSE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QLatin1String(caso.awb)));
+        EXPECT_FALSE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QLatin1String(caso.awb)));
         EXPECT_EQ(conversao->Resultado, QString::fromUtf8(caso.resultado)) << caso.awb;
         EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(caso.resultado)});
         EXPECT_EQ(filhas(QStringLiteral("R123")), antes) << caso.awb;
     }
-    EXPECT_FALSE(conversao->Converte(QStringLiteral("R999"), QStringLiteral("CAR"), QStringLiteral("55500003")));
+    EXPECT_FALSE(conversao->ConverteRequisicaoAWB(QStringLiteral("R999"), QStringLiteral("CAR"), QStringLiteral("55500003")));
     EXPECT_EQ(mensagens.last(), QStringLiteral("Requisição não cadastrada."));
     EXPECT_FALSE(conversao->Pesquisa(QStringLiteral("R999"), QStringLiteral("CAR")));
     EXPECT_FALSE(conversao->Pesquisa(QStringLiteral(" "), QStringLiteral("CAR")));
@@ -109,7 +109,7 @@ TEST_F(ConversaoRequisicaoAWBTest, RecusasDeixamTudoComoEstava)
     // An empty waybill already stored under the number is taken over ("AWB localizado." first).
     runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino) values ('55500004', 'CAR', 'GRU', 'SDU');");
     conversao->Pesquisa(QStringLiteral("R123"), QStringLiteral("CAR"));
-    EXPECT_TRUE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55500004")));
+    EXPECT_TRUE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55500004")));
     EXPECT_EQ(valor("select sig_destino from dbo.awb where awb = '55500004'").toString(), QStringLiteral("REC"));
 }
 
@@ -117,8 +117,8 @@ TEST_F(ConversaoRequisicaoAWBTest, SemServicoMandaServicoNulo)
 {
     runScript("update dbo.awb set id_servico = null, tp_servico = null where awb = 'R123';");
     conversao->Pesquisa(QStringLiteral("R123"), QStringLiteral("CAR"));
-    EXPECT_EQ(conversao->TextoServico(), TConversaoRequisicaoAWB::SemServico);
-    EXPECT_TRUE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512346")));
+    EXPECT_EQ(conversao->MostraServicoRequisicao(), TConversaoRequisicaoAWB::SemServico);
+    EXPECT_TRUE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512346")));
     EXPECT_TRUE(valor("select id_servico is null and tp_servico is null from dbo.awb where awb = '55512346'").toBool());
 }
 
