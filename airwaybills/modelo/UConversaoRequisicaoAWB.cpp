@@ -78,6 +78,7 @@ bool TConversaoRequisicaoAWB::existe(const QString& awb, const QString& transpor
 bool TConversaoRequisicaoAWB::ConverteRequisicaoAWB(const QString& requisicao, const QString& transportadora, const QString& awb)
 {
     Resultado.clear();
+    AWBGerado.clear();
     if (!existe(requisicao, transportadora)) {
         mensagem(QStringLiteral("Requisição não cadastrada."), IconeAWBAviso);
         return false;
@@ -112,7 +113,12 @@ bool TConversaoRequisicaoAWB::ConverteRequisicaoAWB(const QString& requisicao, c
         mensagem(erro.userMessage(), IconeAWBErro);
         return false;
     }
-    Resultado = awb.trimmed() + QStringLiteral(" gerado com sucesso!");
+    AWBGerado = awb.trimmed();
+    // Read again, the converted requisition is gone: its figures and service leave the screen.
+    if (m_requisicao->EmEdicao())
+        m_requisicao->Qry_Awb->cancel();
+    m_requisicao->abreAWB(transportadora, requisicao, false);
+    Resultado = AWBGerado + QStringLiteral(" gerado com sucesso!");
     mensagem(QStringLiteral("AWB Nr. ") + awb.trimmed() + QStringLiteral(" gerado com sucesso!"), IconeAWBInformacao);
     return true;
 }

@@ -32,9 +32,11 @@ public:
     void SelecionaServicoRequisicao();
 
     // Converts the requisition into waybill `awb`. The result line (lblmsg) is kept in
-    // Resultado; true when the database converted it.
+    // Resultado; true when the database converted it. A converted requisition is no longer
+    // stored, so its record closes and AWBGerado holds the waybill it became.
     bool ConverteRequisicaoAWB(const QString& requisicao, const QString& transportadora, const QString& awb);
     QString Resultado;
+    QString AWBGerado;
 
 private:
     void mensagem(const QString& texto, int icone);
