@@ -48,7 +48,9 @@ TFCadTarifaAWBExpressaTAM::TFCadTarifaAWBExpressaTAM(QWidget* parent) : TFCadMod
                    Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
     Qry->setSql(QStringLiteral("select sig_transportadora, %1 from dbo.tarawbexpressa where sig_transportadora = :sigla")
                     .arg(ColunasTarifaAWBExpressa().join(QStringLiteral(", ")).toLower()));
+    Qry->setObjectName(QStringLiteral("Qry_TarExpressaAWB"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_TARAWBEXPRESSA"));
+    Stored->setObjectName(QStringLiteral("STORED_IAE_TarExpressaAWB"));
 
     std::vector<LinhaCampos> linhas{
         {{.campo = "SIG_TRANSPORTADORA", .rotulo = "Transportadora", .tipo = TipoCampo::Leitura, .nome = "DbEdit_Sigla1",

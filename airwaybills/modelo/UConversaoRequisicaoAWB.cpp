@@ -52,14 +52,14 @@ void TConversaoRequisicaoAWB::Fecha()
     m_requisicao->abreAWB(QString(), QString(), false);
 }
 
-QString TConversaoRequisicaoAWB::TextoServico() const
+QString TConversaoRequisicaoAWB::MostraServicoRequisicao() const
 {
     if (!m_requisicao->Aberto() || m_requisicao->Campo("ID_SERVICO").isEmpty() || m_requisicao->DescricaoServico.isEmpty())
         return SemServico;
     return m_requisicao->DescricaoServico;
 }
 
-void TConversaoRequisicaoAWB::SelecionaServico()
+void TConversaoRequisicaoAWB::SelecionaServicoRequisicao()
 {
     if (!m_requisicao->Aberto())
         return;
@@ -75,9 +75,10 @@ bool TConversaoRequisicaoAWB::existe(const QString& awb, const QString& transpor
                .toString() == QLatin1String("SIM");
 }
 
-bool TConversaoRequisicaoAWB::Converte(const QString& requisicao, const QString& transportadora, const QString& awb)
+bool TConversaoRequisicaoAWB::ConverteRequisicaoAWB(const QString& requisicao, const QString& transportadora, const QString& awb)
 {
     Resultado.clear();
+    AWBGerado.clear();
     if (!existe(requisicao, transportadora)) {
         mensagem(QStringLiteral("Requisição não cadastrada."), IconeAWBAviso);
         return false;
@@ -112,7 +113,12 @@ bool TConversaoRequisicaoAWB::Converte(const QString& requisicao, const QString&
         mensagem(erro.userMessage(), IconeAWBErro);
         return false;
     }
-    Resultado = awb.trimmed() + QStringLiteral(" gerado com sucesso!");
+    AWBGerado = awb.trimmed();
+    // Read again, the converted requisition is gone: its figures and service leave the screen.
+    if (m_requisicao->EmEdicao())
+        m_requisicao->Qry_Awb->cancel();
+    m_requisicao->abreAWB(transportadora, requisicao, false);
+    Resultado = AWBGerado + QStringLiteral(" gerado com sucesso!");
     mensagem(QStringLiteral("AWB Nr. ") + awb.trimmed() + QStringLiteral(" gerado com sucesso!"), IconeAWBInformacao);
     return true;
 }

@@ -26,15 +26,17 @@ public:
     void Fecha();
 
     // The requisition's service as the label shows it.
-    QString TextoServico() const;
+    QString MostraServicoRequisicao() const;
     // The service choice of the waybill for the requisition on screen; the choice stays in the
     // requisition's record and goes with the conversion.
-    void SelecionaServico();
+    void SelecionaServicoRequisicao();
 
     // Converts the requisition into waybill `awb`. The result line (lblmsg) is kept in
-    // Resultado; true when the database converted it.
-    bool Converte(const QString& requisicao, const QString& transportadora, const QString& awb);
+    // Resultado; true when the database converted it. A converted requisition is no longer
+    // stored, so its record closes and AWBGerado holds the waybill it became.
+    bool ConverteRequisicaoAWB(const QString& requisicao, const QString& transportadora, const QString& awb);
     QString Resultado;
+    QString AWBGerado;
 
 private:
     void mensagem(const QString& texto, int icone);

@@ -1490,9 +1490,14 @@ void TFCadAWB::ExecutarBtnClick()
 {
     auto* conversao = new TfrmAwbRequisicao(this);
     conversao->setAttribute(Qt::WA_DeleteOnClose, false);
-    conversao->FixaRequisicao(AWB->Campo("AWB"), AWB->Campo("SIG_TRANSPORTADORA"));
+    const QString transportadora = AWB->Campo("SIG_TRANSPORTADORA");
+    conversao->FixaRequisicao(AWB->Campo("AWB"), transportadora);
     MostraFormulario(conversao, true);
+    const QString gerado = conversao->Conversao().AWBGerado;
     delete conversao;
+    // The requisition on screen no longer exists; the screen goes on with the waybill it became.
+    if (!gerado.isEmpty())
+        abreAWB(transportadora, gerado, false);
 }
 
 void TFCadAWB::spEmailClick()

@@ -175,7 +175,7 @@ void TfrmAwbRequisicao::FixaRequisicao(const QString& requisicao, const QString&
 
 void TfrmAwbRequisicao::mostraServico()
 {
-    lblServicoAWB->setText(m_conversao->TextoServico());
+    lblServicoAWB->setText(m_conversao->MostraServicoRequisicao());
 }
 
 void TfrmAwbRequisicao::PesquisarClick()
@@ -203,7 +203,7 @@ void TfrmAwbRequisicao::lblServicoAWBDblClick()
 {
     if (!m_conversao->Aberta())
         return;
-    m_conversao->SelecionaServico();
+    m_conversao->SelecionaServicoRequisicao();
     mostraServico();
     Executar->setEnabled(true);
 }
@@ -213,7 +213,7 @@ void TfrmAwbRequisicao::ExecutarClick()
     Executar->setEnabled(false);
     lblmsg->clear();
     CursorEspera espera;
-    m_conversao->Converte(EDT_REQUISICAO->text(), EDT_TRANSPORTADORA->text(), edt_Awb->text());
+    m_conversao->ConverteRequisicaoAWB(EDT_REQUISICAO->text(), EDT_TRANSPORTADORA->text(), edt_Awb->text());
     lblmsg->setText(m_conversao->Resultado);
 }
 

@@ -4,7 +4,8 @@
 // and the print command up to the printer (labels and form handed over, not printed), the field
 // checks as a field is left (the airline with its digits, the via lists), the seal, insurance,
 // order and bag lists of a stored waybill on its screen and a bag added to it among 300,000 bags
-// and 1,000,000 seals.
+// and 1,000,000 seals; the cargo list mailed to the destination agent, a requisition converted,
+// a flight confirmed and the express tariff's import of 200 rows.
 // Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
@@ -21,6 +22,8 @@
 #include <cstdio>
 
 #include "airwaybills/modelo/UAWB.h"
+#include "airwaybills/modelo/UConfirmacaoVooAWB.h"
+#include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/modelo/UEtiquetasAWB.h"
 #include "airwaybills/modelo/UFormularioAWB.h"
 #include "airwaybills/modelo/UImpressaoAWB.h"
@@ -453,6 +456,125 @@ void BM_EtiquetasAWB999Volumes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EtiquetasAWB999Volumes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The cargo list of the waybill of 50 notes mailed to its destination agent: the page's rows
+// (the list the web application renders), the emergency mark of the subject, the agents'
+// addresses by competence, the screen's copy list and the mail queued with the page attached.
+// The HTTP hop to the web application is not part of it.
+void BM_RelacaoCargasAWBDe50NDs(benchmark::State& state)
+{
+    Connection& conexao = ConexaoLogadaBench();
+    preencheVolume(conexaoBench());
+    preparaNotasBench(conexaoBench());
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.agente (sigla, nome, mail) values ('RBC', 'AGENTE BENCH RECIFE', 'recife@bench.test') "
+        "  on conflict do nothing;"
+        "update dbo.siglaaerea set sig_competencia = 'RBC' where sigla = 'REC';"));
+    QTemporaryDir pasta;
+    const QString pagina = pasta.filePath(QStringLiteral("AwbMail.html"));
+    QFile arquivo(pagina);
+    arquivo.open(QIODevice::WriteOnly);
+    arquivo.write(QByteArray(12000, 'x'));
+    arquivo.close();
+    TAWB awb(&conexao, sessao());
+    awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        Dataset notas(&conexao, QStringLiteral("select * from dbo.stored_relatorio_cargas(null, null, null, :a, :t, false, null)"));
+        notas.setParamValues({kAwb50, QStringLiteral("BCH")});
+        notas.open();
+        if (notas.recordCount() != 50)
+            state.SkipWithError("a lista de cargas não tem as 50 notas");
+        if (!EnviaEmailAgenteDestino(awb, QStringLiteral("REC"), pagina))
+            state.SkipWithError("o e-mail não foi enfileirado");
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    conexao.execute(QStringLiteral("delete from dbo.tblsmtpmail where subject like 'BCH-%'"));
+}
+BENCHMARK(BM_RelacaoCargasAWBDe50NDs)->Unit(benchmark::kMillisecond);
+
+// A requisition of 50 notes (with two seals and a bag) converted into its waybill among the
+// 500,000 waybills and 2,000,000 items: the database call alone (set up again outside the measure).
+void BM_ConverteRequisicaoDe50NDs(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preparaNotasBench(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        conexao.executeScript(QStringLiteral(
+            "delete from dbo.awb where sig_transportadora = 'BCH' and awb in ('R9000050', '9200000050');"
+            "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, tp_awb, qtdevolumes, peso_real, peso_taxado) "
+            "  values ('R9000050', 'BCH', 'GRU', 'REC', 'R', 50, 500, 500);"
+            "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+            "  select 'R9000050', 'BCH', 1, %1 + i from generate_series(0, 49) i;"
+            "insert into dbo.awb_confirmacao_voo (awb, sig_transportadora, voo) values ('R9000050', 'BCH', '1');")
+                                  .arg(kPrimeiraNotaBench));
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        const QString recusa = conexao.queryValue(QStringLiteral("select ret_msg from dbo.stored_converte_requisicao_awb("
+                                                                 "'BCH', 'R9000050', '9200000050')")).toString();
+        viagens = double(conexao.roundTrips() - antes);
+        if (!recusa.isEmpty())
+            state.SkipWithError(qPrintable(recusa));
+    }
+    state.counters["round_trips"] = viagens;
+    conexao.executeScript(QStringLiteral("delete from dbo.awb where sig_transportadora = 'BCH' and awb = '9200000050';"));
+    preparaNotasBench(conexao);
+}
+BENCHMARK(BM_ConverteRequisicaoDe50NDs)->Unit(benchmark::kMillisecond);
+
+// The airline's flight recorded on the waybill of 50 notes, with its confirmation row.
+void BM_ConfirmacaoVooAWB(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TConfirmacaoVooAWB voo(&conexao);
+    voo.mensagem = [&state](const QString& texto, int icone) {
+        if (icone != 64)
+            state.SkipWithError(qPrintable(texto));
+    };
+    const DadosVooAWB dados{QStringLiteral("50"), QStringLiteral("3301"), QStringLiteral("BSB"), QStringLiteral("20/12/2026 10:30"),
+                            QStringLiteral("20/12/2026 13:05"), QStringLiteral("CONEXAO EM BSB"), QStringLiteral("REC")};
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        benchmark::DoNotOptimize(voo.Grava(kAwb50, QStringLiteral("BCH"), dados));
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    conexao.execute(QStringLiteral("delete from dbo.awb_confirmacao_voo where sig_transportadora = 'BCH' and awb = :a"), {kAwb50});
+}
+BENCHMARK(BM_ConfirmacaoVooAWB)->Unit(benchmark::kMillisecond);
+
+// The express AWB tariff's import of a sheet of 200 airlines' rows, from the staged rows on (the
+// sheet's reading is the shared import's): checked, then replaced in one call.
+void BM_ImportaTarifaExpressa200Linhas(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.transportadora (sigla, nome) select 'Z' || upper(lpad(to_hex(i), 2, '0')), 'CIA BENCH ' || i "
+        "  from generate_series(0, 199) i on conflict do nothing;"
+        "create temp table if not exists auxtarawbexpressatam as select * from dbo.tarawbexpressa where false;"));
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        conexao.executeScript(QStringLiteral(
+            "truncate table auxtarawbexpressatam;"
+            "insert into auxtarawbexpressatam (sig_transportadora, tx_atemeio, tx_ate1, tx_ate15meio, tx_maior30) "
+            "  select 'Z' || upper(lpad(to_hex(i), 2, '0')), 10 + i, 11 + i, 30 + i, 90 + i from generate_series(0, 199) i;"));
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        conexao.execute(QStringLiteral("select dbo.stored_importa_tarawbexpressatam()"));
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    conexao.executeScript(QStringLiteral("delete from dbo.tarawbexpressa where sig_transportadora like 'Z%';"));
+}
+BENCHMARK(BM_ImportaTarifaExpressa200Linhas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

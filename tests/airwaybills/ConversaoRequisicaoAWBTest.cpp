@@ -65,10 +65,12 @@ public:
 TEST_F(ConversaoRequisicaoAWBTest, RequisicaoComDuasNotasViraAWBComTudoQueTinha)
 {
     ASSERT_TRUE(conversao->Pesquisa(QStringLiteral("R123"), QStringLiteral("car")));
-    EXPECT_EQ(conversao->TextoServico(), QStringLiteral("CAR EXPRESSO"));
-    EXPECT_TRUE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512345")));
+    EXPECT_EQ(conversao->MostraServicoRequisicao(), QStringLiteral("CAR EXPRESSO"));
+    EXPECT_TRUE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512345")));
     EXPECT_EQ(conversao->Resultado, QStringLiteral("55512345 gerado com sucesso!"));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("AWB Nr. 55512345 gerado com sucesso!")});
+    EXPECT_EQ(conversao->AWBGerado, QStringLiteral("55512345"));
+    EXPECT_FALSE(conversao->Aberta());
     EXPECT_EQ(filhas(QStringLiteral("55512345")), QStringLiteral("9001,9002|2|1|1|55512345,55512345"));
     EXPECT_EQ(valor("select concat_ws('|', tp_awb, id_servico, qtdevolumes, peso_taxado) from dbo.awb "
                     "where awb = '55512345'").toString(),
@@ -95,12 +97,14 @@ TEST_F(ConversaoRequisicaoAWBTest, RecusasDeixamTudoComoEstava)
     };
     for (const auto& caso : casos) {
         mensagens.clear();
-        EXPECT_FALSE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QLatin1String(caso.awb)));
+        EXPECT_FALSE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QLatin1String(caso.awb)));
         EXPECT_EQ(conversao->Resultado, QString::fromUtf8(caso.resultado)) << caso.awb;
         EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(caso.resultado)});
         EXPECT_EQ(filhas(QStringLiteral("R123")), antes) << caso.awb;
+        EXPECT_TRUE(conversao->Aberta()) << caso.awb;
+        EXPECT_TRUE(conversao->AWBGerado.isEmpty()) << caso.awb;
     }
-    EXPECT_FALSE(conversao->Converte(QStringLiteral("R999"), QStringLiteral("CAR"), QStringLiteral("55500003")));
+    EXPECT_FALSE(conversao->ConverteRequisicaoAWB(QStringLiteral("R999"), QStringLiteral("CAR"), QStringLiteral("55500003")));
     EXPECT_EQ(mensagens.last(), QStringLiteral("Requisição não cadastrada."));
     EXPECT_FALSE(conversao->Pesquisa(QStringLiteral("R999"), QStringLiteral("CAR")));
     EXPECT_FALSE(conversao->Pesquisa(QStringLiteral(" "), QStringLiteral("CAR")));
@@ -109,7 +113,7 @@ TEST_F(ConversaoRequisicaoAWBTest, RecusasDeixamTudoComoEstava)
     // An empty waybill already stored under the number is taken over ("AWB localizado." first).
     runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino) values ('55500004', 'CAR', 'GRU', 'SDU');");
     conversao->Pesquisa(QStringLiteral("R123"), QStringLiteral("CAR"));
-    EXPECT_TRUE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55500004")));
+    EXPECT_TRUE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55500004")));
     EXPECT_EQ(valor("select sig_destino from dbo.awb where awb = '55500004'").toString(), QStringLiteral("REC"));
 }
 
@@ -117,8 +121,8 @@ TEST_F(ConversaoRequisicaoAWBTest, SemServicoMandaServicoNulo)
 {
     runScript("update dbo.awb set id_servico = null, tp_servico = null where awb = 'R123';");
     conversao->Pesquisa(QStringLiteral("R123"), QStringLiteral("CAR"));
-    EXPECT_EQ(conversao->TextoServico(), TConversaoRequisicaoAWB::SemServico);
-    EXPECT_TRUE(conversao->Converte(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512346")));
+    EXPECT_EQ(conversao->MostraServicoRequisicao(), TConversaoRequisicaoAWB::SemServico);
+    EXPECT_TRUE(conversao->ConverteRequisicaoAWB(QStringLiteral("R123"), QStringLiteral("CAR"), QStringLiteral("55512346")));
     EXPECT_TRUE(valor("select id_servico is null and tp_servico is null from dbo.awb where awb = '55512346'").toBool());
 }
 
@@ -136,18 +140,38 @@ TEST_F(ConversaoRequisicaoAWBTest, GerarAWBDaTelaDoAWBTravaARequisicao)
         EXPECT_FALSE(user::control<QLineEdit>(&janela, QStringLiteral("EDT_REQUISICAO"))->isEnabled());
         EXPECT_FALSE(user::control<QPushButton>(&janela, QStringLiteral("SB_PesqAWB"))->isEnabled());
         EXPECT_EQ(user::control<QLabel>(&janela, QStringLiteral("lblServicoAWB"))->text(), QStringLiteral("CAR EXPRESSO"));
+        EXPECT_EQ(user::control<QLineEdit>(&janela, QStringLiteral("DBEdt_Volume"))->text(), QStringLiteral("4"));
         user::typeText(&janela, QStringLiteral("edt_Awb"), QStringLiteral("55512347"));
         user::click(&janela, QStringLiteral("Executar"));
         EXPECT_EQ(user::control<QLabel>(&janela, QStringLiteral("lblmsg"))->text(), QStringLiteral("55512347 gerado com sucesso!"));
         EXPECT_FALSE(user::control<QPushButton>(&janela, QStringLiteral("Executar"))->isEnabled());
+        // The requisition no longer exists: none of its figures or its service stay on screen.
+        for (const char* figura : {"DbEdt_Origem", "DBEdt_Destino", "DBEdt_Volume", "DBEdt_PesoReal", "DBEdt_PesoTaxado"})
+            EXPECT_EQ(user::control<QLineEdit>(&janela, QLatin1String(figura))->text(), QString()) << figura;
+        EXPECT_EQ(user::control<QLabel>(&janela, QStringLiteral("lblServicoAWB"))->text(), QString());
         return 0;
     });
     user::click(tela.ExecutarBtn);
     EXPECT_TRUE(visto);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("AWB Nr. 55512347 gerado com sucesso!")));
-    tela.abreAWB(QStringLiteral("CAR"), QStringLiteral("55512347"), false);
+    // Back on the waybill screen, without a new search, the waybill the requisition became.
+    EXPECT_EQ(tela.Documento().Campo("AWB"), QStringLiteral("55512347"));
+    EXPECT_EQ(tela.Documento().Campo("TP_AWB"), QStringLiteral("A"));
     EXPECT_EQ(tela.cbx_RequisicaoAwb->text(), QStringLiteral("AWB"));
     EXPECT_FALSE(tela.ExecutarBtn->isEnabled());
+
+    // A refused conversion leaves the requisition on the waybill screen.
+    runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, tp_awb) "
+              "values ('R124', 'CAR', 'GRU', 'REC', 'R');");
+    tela.abreAWB(QStringLiteral("CAR"), QStringLiteral("R124"), false);
+    hook.answerDialog(QStringLiteral("TfrmAwbRequisicao"), [&](QWidget& janela) {
+        user::typeText(&janela, QStringLiteral("edt_Awb"), QStringLiteral("5551"));
+        user::click(&janela, QStringLiteral("Executar"));
+        return 0;
+    });
+    user::click(tela.ExecutarBtn);
+    EXPECT_EQ(tela.Documento().Campo("AWB"), QStringLiteral("R124"));
+    EXPECT_TRUE(tela.ExecutarBtn->isEnabled());
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ begin
   delete from dbo.tarawbexpressa e
    where e.sig_transportadora in (select a.sig_transportadora from pg_temp.auxtarawbexpressatam a);
   insert into dbo.tarawbexpressa
-  select (jsonb_populate_record(zeros, jsonb_strip_nulls(to_jsonb(a)))).*
-    from pg_temp.auxtarawbexpressatam a;
+  select r.*
+    from pg_temp.auxtarawbexpressatam a
+   cross join lateral jsonb_populate_record(zeros, jsonb_strip_nulls(to_jsonb(a))) r;
 end $$;
