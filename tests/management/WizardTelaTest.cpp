@@ -172,6 +172,7 @@ TEST_F(WizardTelaTest, AcessoNegadoSemODireitoDoRP)
     user::click(tela->btn_Avancar2);
     EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
     tela->close();
+    EXPECT_THROW(producao(S("[numero_nd]"), S("WZA")), std::exception) << "the report checks the right too";
 }
 
 }  // namespace
