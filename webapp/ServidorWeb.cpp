@@ -690,6 +690,25 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The result columns a report writes: those a management report's "@campos" line names
+    // ("[name], [name]"), in that order; every column when the request names none.
+    static std::vector<int> colunasEscolhidas(korv::db::Dataset& dados, const QString& campos)
+    {
+        std::vector<int> colunas;
+        for (const QString& campo : campos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            QString nome = campo.trimmed();
+            if (nome.startsWith(QLatin1Char('[')) && nome.endsWith(QLatin1Char(']')))
+                nome = nome.mid(1, nome.size() - 2);
+            for (int c = 0; c < dados.fieldCount(); ++c)
+                if (dados.field(c).name().compare(nome, Qt::CaseInsensitive) == 0)
+                    colunas.push_back(c);
+        }
+        if (colunas.empty())
+            for (int c = 0; c < dados.fieldCount(); ++c)
+                colunas.push_back(c);
+        return colunas;
+    }
+
     static void recusa(httplib::Response& resposta, int status, const QString& texto)
     {
         resposta.status = status;
@@ -849,12 +868,13 @@ struct ServidorWeb::Dados {
         korv::office::ModeloXlsx planilha(QDir(cfg.pastaModelos).filePath(modelo));
         const QString aba = planilha.primeiraAba();
         planilha.escreveCelula(aba, linhaCabecalho, colunaCabecalho, valorDe(linhas, QStringLiteral("head")));
+        const std::vector<int> colunas = colunasEscolhidas(dados, valorDe(linhas, QStringLiteral("@campos")));
         int linha = linhaDados;
         for (; !dados.eof(); dados.next()) {
             if (!doGrupo())
                 continue;
-            for (int c = 0; c < dados.fieldCount(); ++c)
-                planilha.escreveCelula(aba, linha, colunaDados + c, valorCelula(dados.field(c).value()));
+            for (size_t c = 0; c < colunas.size(); ++c)
+                planilha.escreveCelula(aba, linha, colunaDados + int(c), valorCelula(dados.field(colunas[c]).value()));
             ++linha;
         }
         QTemporaryDir pasta;

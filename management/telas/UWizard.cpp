@@ -1,8 +1,10 @@
 #include "management/telas/UWizard.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,19 @@ QPushButton* botao(QWidget* dono, const QString& texto, const char* nome)
     b->setObjectName(QString::fromLatin1(nome));
     return b;
 }
+
+// Double-clicking a party field clears it: the lookups are its only other way in.
+class LimpaNoDuploClique : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::MouseButtonDblClick)
+            if (auto* edit = qobject_cast<QLineEdit*>(alvo))
+                edit->clear();
+        return QObject::eventFilter(alvo, evento);
+    }
+};
 
 QWidget* rodape(QWidget* pagina, std::initializer_list<QPushButton*> botoes)
 {
@@ -159,14 +174,17 @@ void TFWizard::montaTela()
     l4->addWidget(cbx_Origem, 2, 1);
     l4->addWidget(new QLabel(QStringLiteral("Destino"), passo4), 2, 2);
     l4->addWidget(cbx_Destino, 2, 3);
+    auto* limpa = new LimpaNoDuploClique(this);
     const auto parte = [&](const char* nome, const QString& rotulo, int linha) {
         auto* edit = new QLineEdit(passo4);
         edit->setObjectName(QString::fromLatin1(nome));
         edit->setReadOnly(true);
         edit->setStyleSheet(QStringLiteral("color: navy"));
         edit->setToolTip(QStringLiteral("De um duplo clique no campo\nem azul para limpar o conteúdo."));
+        edit->installEventFilter(limpa);
         auto* pesquisa = CriaBotaoPesquisa(passo4, QStringLiteral("SB_PESQ_%1").arg(linha - 2), rotulo);
         AoClicar(pesquisa, this, [this, edit] { PesquisaCliente(edit); });
+        botoesPesquisa << pesquisa;
         l4->addWidget(new QLabel(rotulo, passo4), linha, 0);
         l4->addWidget(edit, linha, 1, 1, 2);
         l4->addWidget(pesquisa, linha, 3);
@@ -334,6 +352,9 @@ void TFWizard::CarregaCamposRelatorio()
         item->setCheckState(Qt::Unchecked);
     }
     preenchendo = false;
+    // Management reports filter only by the payer.
+    for (QAbstractButton* b : botoesPesquisa)
+        b->setEnabled(b->objectName() == QLatin1String("SB_PESQ_1"));
 }
 
 void TFWizard::itemMarcado(QListWidgetItem* item)

@@ -7,6 +7,7 @@
 #include "management/telas/UWizardRelatorio.h"
 #include "platform/ui/Screen.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -60,6 +61,7 @@ public:
     QComboBox* CbGrupoCliente;
     QLabel* lblAguarde;
     QTimer* TmBlinkLabel;
+    QList<QAbstractButton*> botoesPesquisa;  // SB_PESQ_1 payer, SB_PESQ_2 recipient, SB_PESQ_3 sender
 
     const WizardRelatorio& modelo() const { return wizard; }
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "forms/UPesqSimples.h"
@@ -81,6 +82,13 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     EXPECT_EQ(tela->clbOutros1->item(0)->text(), S("[numero_nd]"));
     user::click(tela->ckMarcarTodas);
     EXPECT_EQ(tela->lstSel->count(), 8);
+    user::click(tela->ckDesmarcarTodas);
+    EXPECT_EQ(tela->lstSel->count(), 0);
+    tela->clbOutros1->item(0)->setCheckState(Qt::Checked);
+    tela->clbOutros1->item(7)->setCheckState(Qt::Checked);
+    tela->lstSel->setCurrentRow(1);
+    user::click(tela->btnSobe);
+    ASSERT_EQ(tela->modelo().colunas(), (QStringList{S("[receita]"), S("[numero_nd]")}));
     user::click(tela->btn_Avancar3);
     tela->edt_DataInicio->setDate(QDate(2026, 11, 1));
     tela->edt_DataFinal->setDate(QDate(2026, 11, 30));
@@ -93,21 +101,24 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     });
     user::click(tela->findChild<QAbstractButton*>(S("SB_PESQ_1")));
     EXPECT_EQ(tela->edt_Terceiro->text(), S("71111111000100"));
+    EXPECT_FALSE(tela->findChild<QAbstractButton*>(S("SB_PESQ_2"))->isEnabled()) << "only the payer filters";
+    EXPECT_FALSE(tela->findChild<QAbstractButton*>(S("SB_PESQ_3"))->isEnabled());
     tela->CbGrupoCliente->setCurrentIndex(tela->CbGrupoCliente->findText(S("WZA - GRUPO A")));
     user::click(tela->btn_Avancar4);
     ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
     EXPECT_TRUE(QFileInfo(abertos.first()).fileName().startsWith(S("Plan")));
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
     EXPECT_EQ(planilha.celula(0, 0).texto, S("PERÍODO DE 01/11/2026 À 30/11/2026"));
-    EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("9101"));
-    EXPECT_EQ(planilha.celula(3, 0).comoTexto(), S("9102")) << "23:59:30 of the last day is in";
+    EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("9101")) << "the chosen columns in the chosen order";
+    EXPECT_EQ(planilha.celula(3, 1).comoTexto(), S("9102")) << "23:59:30 of the last day is in";
+    EXPECT_TRUE(planilha.celula(2, 2).vazia()) << "no column that was not chosen";
     EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month and the other group's notes are out";
     const double direto =
         main().queryValue("select sum(valor_tot_frete_nd)::float8 from dbo.nota_despacho where numero_nd between 9100 and 9199 "
                           "and status <> 'C' and ter_cod_cnpj_cpf = '71111111000100' "
                           "and data_emissao >= '2026-11-01' and data_emissao < '2026-12-01'")
             .toDouble();
-    EXPECT_DOUBLE_EQ(planilha.celula(2, 7).comoTexto().toDouble() + planilha.celula(3, 7).comoTexto().toDouble(), direto);
+    EXPECT_DOUBLE_EQ(planilha.celula(2, 0).comoTexto().toDouble() + planilha.celula(3, 0).comoTexto().toDouble(), direto);
     EXPECT_FALSE(tela->lblAguarde->isVisible());
     tela->close();
 }
@@ -121,6 +132,9 @@ TEST_F(WizardTelaTest, GrupoObrigatorioForaDoNivelLivre)
     user::click(tela->btn_Avancar2);
     user::click(tela->ckMarcarTodas);
     user::click(tela->btn_Avancar3);
+    tela->edt_Terceiro->setText(S("71111111000100"));
+    QTest::mouseDClick(tela->edt_Terceiro, Qt::LeftButton);
+    EXPECT_TRUE(tela->edt_Terceiro->text().isEmpty()) << "a double click clears a party field";
     hook.answerMessageContaining(S("Por favor informe o grupo cliente"), QMessageBox::Ok);
     user::click(tela->btn_Avancar4);
     EXPECT_TRUE(abertos.isEmpty()) << "nothing requested without a group";
@@ -158,6 +172,7 @@ TEST_F(WizardTelaTest, AcessoNegadoSemODireitoDoRP)
     user::click(tela->btn_Avancar2);
     EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
     tela->close();
+    EXPECT_THROW(producao(S("[numero_nd]"), S("WZA")), std::exception) << "the report checks the right too";
 }
 
 }  // namespace

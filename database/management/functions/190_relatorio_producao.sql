@@ -1,8 +1,9 @@
 -- The production report (RP) of the management report wizard, run by the report service for a
 -- web session: one row per dispatch note issued in the period (cancelled notes left out) whose
 -- payer belongs to the chosen client group, filtered by origin and destination airport and by
--- the payer's tax-number root. The user comes from the session: a user whose RP level is not 4
--- must name a group, and one of his own. `campos` lists the chosen columns as "[name]" and may
+-- the payer's tax-number root. The user and company group come from the session: the user needs
+-- the right "Análise de Resultado" > "RP", and one whose RP level is not 4 must name a group,
+-- and one of his own. `campos` lists the chosen columns as "[name]" and may
 -- name only columns of this function; values arrive as text and are parsed here.
 create function dbo.stored_rel_producao(session varchar, campos varchar, dt_inicial varchar, dt_final varchar,
                                         sig_origem varchar, sig_destino varchar, terceiro varchar,
@@ -11,7 +12,8 @@ returns table (numero_nd bigint, data_emissao timestamp, origem varchar, destino
                nome_pagador varchar, peso_taxado numeric, receita numeric)
 language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  quem    varchar := dbo.usuario_sessao_web(session);
+  quem    varchar;
+  empresa integer;
   nivel   integer;
   grupo   varchar := nullif(btrim(coalesce(sigla_grupocliente, '')), '');
   inicio  timestamp;
@@ -19,21 +21,28 @@ declare
   campo   text;
   raiz    varchar := nullif(left(btrim(coalesce(terceiro, '')), 8), '');
 begin
+  select s.username, s.cod_grupoempresa into quem, empresa
+    from dbo.internet_session s where s.session_id = dbo.hash_sessao_web(session);
   if quem is null then
     raise exception 'Sessão inválida ou expirada.' using errcode = '42501';
+  end if;
+  if dbo.getacessonivelmenu(empresa, quem, 'Análise de Resultado', 'RP', '', '') <> 'S' then
+    raise exception 'Acesso Negado!' using errcode = '42501';
   end if;
   foreach campo in array coalesce(regexp_split_to_array(nullif(btrim(coalesce(campos, '')), ''), '\s*,\s*'), '{}') loop
     if campo !~ '^\[(numero_nd|data_emissao|origem|destino|pagador|nome_pagador|peso_taxado|receita)\]$' then
       raise exception 'Campo não reconhecido no relatório: %', campo using errcode = '22023';
     end if;
   end loop;
-  select max(u.nivel_rp) into nivel from dbo.usuario_relatorio_gerencial u where upper(u.usuario) = upper(quem);
+  select u.nivel_rp into nivel from dbo.usuario_relatorio_gerencial u
+   where u.cod_grupoempresa = empresa and upper(u.usuario) = upper(quem);
   if coalesce(nivel, 0) <> 4 then
     if grupo is null then
       raise exception 'Por favor informe o grupo cliente' using errcode = '42501';
     end if;
     if not exists (select 1 from dbo.grupocliente_usuario_rp g
-                    where upper(g.usuario) = upper(quem) and g.sigla_grupocliente = grupo) then
+                    where g.cod_grupoempresa = empresa and upper(g.usuario) = upper(quem)
+                      and g.sigla_grupocliente = grupo) then
       raise exception 'O grupo cliente % não está liberado para o usuário %.', grupo, quem using errcode = '42501';
     end if;
   end if;
