@@ -80,11 +80,23 @@ QLineEdit* Tfgeraarqfatdhl::CriaEdit(QFormLayout* campos, const char* nome, cons
 bool Tfgeraarqfatdhl::ExibeModoPreFatura(bool preFatura)
 {
     m_preFatura = preFatura;
-    GroupBox1->setVisible(preFatura);
-    gbFatura->setVisible(!preFatura);
-    adjustSize();
+    MostraModo();
     korv::ui::DialogHost::execWidget(*this);
     return m_gerado;
+}
+
+void Tfgeraarqfatdhl::MostraModo()
+{
+    GroupBox1->setVisible(m_preFatura);
+    gbFatura->setVisible(!m_preFatura);
+    adjustSize();
+}
+
+// Showing the form must not bring back the box of the other mode.
+void Tfgeraarqfatdhl::showEvent(QShowEvent* event)
+{
+    TFperiodo::showEvent(event);
+    MostraModo();
 }
 
 void Tfgeraarqfatdhl::BitBtn2Click()

@@ -37,7 +37,11 @@ public:
     void BitBtn2Click() override;
     const TResultadoFaturaDHL& UltimoResultado() const { return m_resultado; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void MostraModo();
     QLineEdit* CriaEdit(class QFormLayout* campos, const char* nome, const QString& rotulo);
 
     TResultadoFaturaDHL m_resultado;
