@@ -188,6 +188,7 @@ void TFMenuOperacional::MontaMenu()
     DefineAcao(QStringLiteral("AlterarSenha"), [this] { AlterarSenha1Click(); });
     DefineAcao(QStringLiteral("GeraFaturaProceda"),
                [this] { korv::ui::postStartMessage(this, korv::ui::WM_INICIA_FORM2); });
+    DefineAcao(QStringLiteral("GerarArquivoDeFaturaDHL1"), [this] { GeraArquivoFaturaDHL(); });
     RegistraAcoesMenuPrincipal(*this);
     ::BloqueiaMenus(*menuBar());
 }
@@ -336,6 +337,24 @@ void TFMenuOperacional::DesvinculaNDdoDocFiscal1Click()
 {
     RegistraMenuUsado(QStringLiteral("Desvincula ND do Doc. Fiscal"));
     AbreTela(QStringLiteral("TfLiberaLoteND_DocFiscal"), true);
+}
+
+// One DHL invoice file after another: a fresh screen for each, while the last one wrote its file.
+void TFMenuOperacional::GeraArquivoFaturaDHL()
+{
+    const bool preFatura = MensagemTitulo(this, QString::fromUtf8("Existe pré-fatura?"), QString::fromUtf8(" ATENÇÃO"),
+                                          MB_YESNO | MB_ICONQUESTION) == IDYES;
+    bool gerado = true;
+    while (gerado) {
+        QWidget* tela = korv::ui::FormRegistry::create(QStringLiteral("Tfgeraarqfatdhl"));
+        if (!tela) {
+            MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("Tfgeraarqfatdhl")));
+            return;
+        }
+        gerado = false;
+        QMetaObject::invokeMethod(tela, "ExibeModoPreFatura", Q_RETURN_ARG(bool, gerado), Q_ARG(bool, preFatura));
+        delete tela;
+    }
 }
 
 void TFMenuOperacional::DesabilitaEnquantoAberta(QAction* action, QWidget* tela)

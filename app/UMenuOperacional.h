@@ -86,6 +86,7 @@ public:
     // Answers the screen (null when not available, or when a modal one has closed).
     QWidget* AbreTela(const QString& classe, bool modal);
     void DesabilitaEnquantoAberta(QAction* action, QWidget* tela);
+    void GeraArquivoFaturaDHL();
     // Ctrl with the right button on a data grid: the column dialog for that grid, modal.
     void GradeMouseDown(korv::ui::DBGrid& grade);
     // The item of the menu with that component name (null when none).

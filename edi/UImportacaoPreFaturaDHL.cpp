@@ -111,13 +111,14 @@ bool LeNotaFiscal(const QString& linha, TPreFaturaDHLLida& lida)
     return true;
 }
 
-EArquivoPreFaturaDHL Recusa(const QString& registro, const QString& arquivo, int linha)
+// `mensagem` is the record kind's refusal ("Erro na leitura do arquivo: " and the kind), empty for
+// a line without a kind.
+EArquivoPreFaturaDHL Recusa(const QString& mensagem, const QString& arquivo, int linha)
 {
-    const QString mensagem = registro.isEmpty()
-                                 ? QString::fromUtf8("Não foi possível abrir o arquivo selecionado!")
-                                 : QString::fromUtf8("Erro na leitura do arquivo: ") + registro;
-    return EArquivoPreFaturaDHL(mensagem + QString::fromUtf8("\nArquivo %1, linha %2").arg(arquivo).arg(linha),
-                                registro, linha);
+    const QString texto = mensagem.isEmpty() ? QString::fromUtf8("Não foi possível abrir o arquivo selecionado!") : mensagem;
+    const QString registro = mensagem.section(QStringLiteral(": "), 1);
+    return EArquivoPreFaturaDHL(texto + QString::fromUtf8("\nArquivo %1, linha %2").arg(arquivo).arg(linha), registro,
+                                linha);
 }
 
 }  // namespace
@@ -147,15 +148,15 @@ TPreFaturaDHLLida LePreFaturaDHL(const QByteArray& conteudo, const QString& nome
         switch (linha.at(2).unicode()) {
         case '1':
             if (!LeCabecalho(linha, lida))
-                throw Recusa(QString::fromUtf8("Pré-Fatura"), nomeArquivo, i + 1);
+                throw Recusa(QString::fromUtf8("Erro na leitura do arquivo: Pré-Fatura"), nomeArquivo, i + 1);
             break;
         case '2':
             if (!LeConhecimento(linha, lida))
-                throw Recusa(QStringLiteral("Conhecimento"), nomeArquivo, i + 1);
+                throw Recusa(QStringLiteral("Erro na leitura do arquivo: Conhecimento"), nomeArquivo, i + 1);
             break;
         case '3':
             if (!LeNotaFiscal(linha, lida))
-                throw Recusa(QStringLiteral("Nota Fiscal"), nomeArquivo, i + 1);
+                throw Recusa(QStringLiteral("Erro na leitura do arquivo: Nota Fiscal"), nomeArquivo, i + 1);
             break;
         default:
             break;
@@ -204,8 +205,12 @@ TResultadoPreFaturaDHL TImportacaoPreFaturaDHL::Grava(const TPreFaturaDHLLida& l
     if (!r.faltam.isEmpty())
         return r;
     korv::db::Transaction transacao(m_conexao);
+    if (Etapa)
+        Etapa(QString::fromUtf8("Importando pré-fatura...aguarde"));
     m_conexao.execute(QStringLiteral("select dbo.prepara_prefatura_dhl()"));
     m_conexao.copyInText(QStringLiteral("copy pg_temp.prefatura_dhl_cab from stdin"), lida.prefaturas);
+    if (Etapa)
+        Etapa(QStringLiteral("Importando conhecimento...aguarde"));
     m_conexao.copyInText(QStringLiteral("copy pg_temp.prefatura_dhl_conhec from stdin"), lida.conhecimentos);
     m_conexao.copyInText(QStringLiteral("copy pg_temp.prefatura_dhl_nf from stdin"), lida.nfs);
     const QStringList gravados =

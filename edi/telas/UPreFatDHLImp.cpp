@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/telas/UConsultaPreFatDHL.h"
 #include "forms/UFuncoesTela.h"

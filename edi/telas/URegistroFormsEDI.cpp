@@ -1,4 +1,5 @@
 #include "edi/telas/UConsultaPreFatDHL.h"
+#include "edi/telas/UGeraArqFatDHL.h"
 #include "edi/telas/UPreFatDHLImp.h"
 #include "edi/telas/URegistroFormsEDI.h"
 
@@ -42,6 +43,7 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
     korv::ui::FormRegistry::add<Tfprefatdhlimp>();
     korv::ui::FormRegistry::add<Tfconsultaprefatdhl>();
+    korv::ui::FormRegistry::add<Tfgeraarqfatdhl>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
     korv::ui::FormRegistry::add<TFrmNotfisScopus>();
     korv::ui::FormRegistry::add<TFImportaNotifisColeta>();

@@ -64,3 +64,9 @@ create table dbo.dhlnf (
 insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_dono) values
   (96, 'dhlprefat', '{cgc_transp,cgc_fornec}', 'pré-faturas DHL', null),
   (97, 'dhlnf', '{cgc_dest}', 'notas fiscais das pré-faturas DHL', null);
+
+-- The PIS and COFINS rates of DHL's invoice file, in hundredths of a percent (0165 is 1.65%).
+insert into dbo.edi_parametro (chave, valor, descricao) values
+  ('DHL_CNPJ_SACADO', '', 'Arquivo de fatura DHL: CNPJ do sacado sugerido'),
+  ('DHL_ALIQ_PIS', '0165', 'Arquivo de fatura DHL: alíquota de PIS em centésimos de ponto percentual'),
+  ('DHL_ALIQ_COFINS', '0760', 'Arquivo de fatura DHL: alíquota de COFINS em centésimos de ponto percentual');
