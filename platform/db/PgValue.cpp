@@ -198,7 +198,8 @@ Variant parseText(const char* text, int length, FieldType type)
         case FieldType::LargeInt:
             return Variant(qlonglong(parseNumber<qint64>(text, length)));
         case FieldType::Float:
-            return Variant(std::strtod(text, nullptr));
+            // Not strtod: the application's C locale may take the comma as its decimal point.
+            return Variant(parseNumber<double>(text, length));
         case FieldType::Currency:
             return Variant::fromValue(parseCurrency(text, length));
         case FieldType::Boolean:

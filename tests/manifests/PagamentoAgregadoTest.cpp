@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QMessageBox>
@@ -561,6 +562,40 @@ TEST_F(PagamentoAgregadoTelaTest, RemarkTypeOfManifestRecalculationAndZeroPayRef
     direitoNomeado("Homologação", "N");
     user::click(tela.Alterar);
     EXPECT_FALSE(tela.Homologar->isEnabled());
+}
+
+// Under the Brazilian locale the program runs with, a money value saved by a new record comes
+// back with a decimal comma, in the control and in the field's text alike.
+TEST_F(PagamentoAgregadoTelaTest, SavedScheduleShowsItsValueWithADecimalCommaUnderTheBrazilianLocale)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Restaura {
+        QLocale locale;
+        ~Restaura() { QLocale::setDefault(locale); }
+    } restaura{antes};
+    todosDireitosNivel4(QStringLiteral("Cadastro"), QStringLiteral("Motorista"), QStringLiteral("Agendamento"));
+    TFCadAgregadoAgendamento tela;
+    tela.show();
+    user::click(tela.Incluir);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QStringLiteral("11144477735"));
+    user::click(tela.findChild<QAbstractButton*>(QStringLiteral("SB_PesqEstado")));
+    user::typeText(tela.Edit(QStringLiteral("DS_PAG_AGREGADO_AGENDAMENTO")), QStringLiteral("adiantamento"));
+    user::typeText(tela.Edit(QStringLiteral("QT_PARCELAS")), QStringLiteral("2"));
+    user::typeText(tela.Edit(QStringLiteral("VL_PARCELA")), QStringLiteral("150,00"));
+    tela.Qry->fieldByName(QStringLiteral("DT_PRIMEIRO_PAGTO")).setValue(QDate(2026, 5, 1));
+    user::typeText(tela.Edit(QStringLiteral("INTERVALO_DIAS_ENTRE_PARCELAS")), QStringLiteral("30"));
+    user::click(tela.Gravar);
+    ASSERT_EQ(tela.Qry->state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    const int id = tela.Qry->fieldByName(QStringLiteral("ID_PAG_AGREGADO_AGENDAMENTO")).asInteger();
+    EXPECT_EQ(valor("select trim_scale(vl_parcela)::text from dbo.pag_agregado_agendamento where id_pag_agregado_agendamento = :i",
+                    {id}).toString(),
+              QStringLiteral("150")) << id;
+    EXPECT_EQ(tela.Edit(QStringLiteral("VL_PARCELA"))->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("VL_PARCELA")).dataType(), korv::db::FieldType::Currency);
+    user::click(tela.Alterar);
+    EXPECT_EQ(tela.Edit(QStringLiteral("VL_PARCELA"))->text(), QStringLiteral("150,00")) << "the value the clerk edits";
+    user::click(tela.Cancelar);
 }
 
 // The clerk's schedule: the driver from the lookup with his name, a new schedule not deducted,
