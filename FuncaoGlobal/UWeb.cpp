@@ -533,11 +533,11 @@ void GeraPlanilhaReimportacaoEDI(const QString& sessao)
 
 // --- Pick-up order -------------------------------------------------------------------------------
 
-void ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visualiza)
+bool ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visualiza)
 {
     if (status == QLatin1String("C")) {
         MensagemSistema(nullptr, QStringLiteral("Não é permitida a impressão de Coletas Canceladas!"), MB_ICONERROR);
-        return;
+        return false;
     }
     const QString url = ServidorWebFabricante() +
                         QStringLiteral("zoveveva/?filetype=PDF&rpt=R_ORDEM_NOVO&session=") + SessaoWebUsuario() +
@@ -546,12 +546,15 @@ void ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visu
                             .arg(numeroColeta)
                             .arg(CodificaUrl(UsuarioLogadoCurto));
     const QString arquivo = CaminhoPastaSistema(QStringLiteral("COL") + carimboTempo() + QStringLiteral(".pdf"));
-    if (!BaixaArquivo(url, arquivo))
-        return;
-    if (visualiza)
-        VisualizaDocumento(arquivo);
-    else
-        ImprimeDocumento(arquivo, 1);
+    QString erro;
+    if (!BaixaArquivo(url, arquivo, &erro)) {
+        MensagemSistema(nullptr, QStringLiteral("Não foi possível obter a Ordem de Coleta.\r") + erro, MB_ICONERROR);
+        return false;
+    }
+    if (!visualiza)
+        return ImprimeDocumento(arquivo, 1);
+    VisualizaDocumento(arquivo);
+    return true;
 }
 
 // --- Upload --------------------------------------------------------------------------------------

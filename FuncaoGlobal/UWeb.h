@@ -115,8 +115,9 @@ void GeraPlanilhaReimportacaoEDI(const QString& sessao);
 
 // --- Pick-up order ---------------------------------------------------------------------------
 // Prints (or shows) the pick-up order rendered by the web report service. A cancelled order
-// ("C") is refused with its message and never fetched.
-void ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visualiza);
+// ("C") is refused with its message and never fetched. True only when the form was shown or
+// handed to the printer.
+bool ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visualiza);
 
 // --- Upload ----------------------------------------------------------------------------------
 // Posts one file to the upload page in the shape it expects, with a fresh web session of the

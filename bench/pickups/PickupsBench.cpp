@@ -1,6 +1,7 @@
 // Pick-up orders at a forwarder's volumes: the save of a new order (header, two cubage rows, a
 // document, in one transaction, then the order read back), the opening of a stored order, the consolidation check of a new order, the sender's open orders
-// that a dispatch note offers, and what the dispatch note asks when it links an order. Reports
+// that a dispatch note offers, what the dispatch note asks when it links an order, and the
+// notice of an order mailed from the pick-up screen. Reports
 // the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it adds 1,000,000 orders of its clients
@@ -18,6 +19,7 @@
 #include "edi/UColetaNotfis.h"
 #include "pickups/modelo/UArquivoGE.h"
 #include "pickups/modelo/UColeta.h"
+#include "pickups/tela/UInformativoColeta.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -141,6 +143,23 @@ void BM_AbreColeta(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AbreColeta)->Unit(benchmark::kMillisecond);
+
+// The notice of an open order mailed from the pick-up screen: the sender's details, the lookups
+// and the order's documents read, and the body built in the default layout.
+void BM_InformativoColeta(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TColeta coleta(&conexao, SessaoColeta{QStringLiteral("BENCH"), 1, QStringLiteral("SAO")});
+    coleta.setChaveColeta(2, 100001);
+    coleta.Pesquisar();
+    const QString remetente = coleta.Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_REMETENTE")).asString();
+    mede(state, [&](Connection& c) {
+        const InformativoColeta dados = LeInformativoColeta(c, *coleta.Qry_Coleta, coleta.Qry_Cubagem, remetente);
+        benchmark::DoNotOptimize(CorpoInformativoColeta(dados, false));
+    });
+}
+BENCHMARK(BM_InformativoColeta)->Unit(benchmark::kMillisecond);
 
 void BM_ConsolidacaoDeNovaColeta(benchmark::State& state)
 {

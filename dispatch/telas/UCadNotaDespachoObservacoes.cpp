@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -57,10 +58,14 @@ void montaObservacoes(TFCadNotaDespacho& tela)
     tela.mmEDI->addAction(reimportar);
     QObject::connect(reimportar, &QAction::triggered, &tela, [&tela] { CarregaInfoEDIND(tela, true); });
     QObject::connect(pgCtrlObs, &QTabWidget::currentChanged, &tela, [&tela] { CarregaInfoImportacaoND(tela); });
-    auto* caixa = new QVBoxLayout;
+    auto* grupo = new QGroupBox(QStringLiteral("&Observações"), tela.TabValores);
+    grupo->setObjectName(QStringLiteral("gbObservacoes"));
+    auto* caixa = new QVBoxLayout(grupo);
+    pgCtrlObs->setParent(grupo);
     caixa->addWidget(pgCtrlObs);
+    grupo->setFocusProxy(pgCtrlObs);
     if (auto* layout = qobject_cast<QBoxLayout*>(tela.TabValores->layout()))
-        layout->addLayout(caixa, 1);
+        layout->addWidget(grupo, 1);
 }
 
 void montaInformativo(TFCadNotaDespacho& tela)

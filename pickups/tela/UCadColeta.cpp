@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QMenu>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,11 +27,14 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UComporMail.h"
 #include "forms/UMenuEdicao.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UConsolidaColeta.h"
+#include "pickups/tela/UInformativoColeta.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
@@ -40,7 +45,6 @@ using korv::ui::DBRadioGroup;
 
 namespace {
 
-const QString kImpressaoColeta = QStringLiteral("TFImpColeta");
 
 
 const QString kNivel2 = QStringLiteral("SAC");
@@ -113,7 +117,10 @@ TFCadColeta::TFCadColeta(QWidget* parent) : korv::ui::Form(parent)
                          SessaoColeta{UsuarioLogado, GrupoEmpresaLogado, SiglaGrupoEmpresa}, this);
     montaTela();
     ligaDocumento();
-    InstalaMenuEdicao(this);
+    EnviarEmail1 = new QAction(QStringLiteral("Enviar &E-mail"), this);
+    EnviarEmail1->setObjectName(QStringLiteral("EnviarEmail1"));
+    connect(EnviarEmail1, &QAction::triggered, this, [this] { executa([this] { EnviarEmail1Click(); }); });
+    InstalaMenuEdicao(this, [this](QMenu&) { return QList<QAction*>{EnviarEmail1}; });
     // Packagings and contents offered before a client narrows them.
     for (const auto& [combo, sql] : {std::pair{static_cast<QComboBox*>(DBCb_Embalagem),
                                                QStringLiteral("select ds_embalagem from dbo.embalagem where exibe_coleta = :e "
@@ -168,7 +175,10 @@ void TFCadColeta::montaTela()
     Gravar = botao(QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(Gravar); });
     Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(Pesquisar); });
-    Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), [this] { ImprimirClick(Imprimir); });
+    Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(Imprimir); });
+    ckVisualizar = new QCheckBox(QStringLiteral("Visualizar"), ToolBar);
+    ckVisualizar->setObjectName(QStringLiteral("ckVisualizar"));
+    ToolBar->addWidget(ckVisualizar);
     Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(Sair); });
 
     auto* faixa = new QHBoxLayout;
@@ -793,7 +803,7 @@ void TFCadColeta::RestauraJanelaColeta()
 // The order's print belongs to another screen, reached by name: without it nothing is asked.
 void TFCadColeta::perguntaImpressao()
 {
-    if (Coleta->ImpressaoPendente != QLatin1String("S") || !korv::ui::FormRegistry::contains(kImpressaoColeta))
+    if (Coleta->ImpressaoPendente != QLatin1String("S"))
         return;
     if (MensagemSistema(this, QStringLiteral("A Ordem de Coleta anterior não foi impressa.\rDeseja Imprimí-la agora?"),
                         MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -876,17 +886,50 @@ void TFCadColeta::PesquisarClick(QObject* sender)
     PageControl->setCurrentIndex(0);
 }
 
-// The order stays pending until its print says it printed (the print's dialog accepted).
+// Printing is offered again until the order was really printed or shown: a refusal of the
+// database, a cancelled order or a failed download leave it unprinted.
 void TFCadColeta::ImprimirClick(QObject* sender)
 {
     Q_UNUSED(sender);
-    std::unique_ptr<QWidget> impressao(korv::ui::FormRegistry::create(kImpressaoColeta));
-    if (!impressao) {
-        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(kImpressaoColeta), MB_ICONINFORMATION);
+    if (!Coleta->Aberta())
+        return;
+    Coleta->ImpressaoPendente = QStringLiteral("N");
+    const QVariantList chave{Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             Coleta->Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value()};
+    const QString recusa =
+        Coleta->Conexao()
+            .queryValue(QStringLiteral("select retmsg from dbo.stored_verifica_impressao_coleta(:g, :n)"), chave)
+            .toString();
+    if (!recusa.isEmpty()) {
+        MensagemSistema(this, recusa, MB_ICONERROR);
         return;
     }
-    if (korv::ui::DialogHost::execWidget(*impressao) == QDialog::Accepted)
-        Coleta->ImpressaoPendente = QStringLiteral("N");
+    bool impressa = false;
+    {
+        CursorEspera espera;
+        impressa = ImprimeColeta(textoCampo(*Coleta, "STATUS"), chave.at(0).toInt(), chave.at(1).toInt(),
+                                 ckVisualizar->isChecked());
+    }
+    if (!impressa)
+        return;
+    Coleta->Conexao().execute(
+        QStringLiteral("update dbo.coleta set impressa = 'S' where cod_grupoempresa = :g and numero_coleta = :n"), chave);
+    Coleta->Qry_Coleta->refresh();
+    LblNaoImpressa->hide();
+}
+
+void TFCadColeta::EnviarEmail1Click() { EnviaInformativoColeta(); }
+
+void TFCadColeta::EnviaInformativoColeta()
+{
+    if (!Coleta->Aberta())
+        return;
+    const bool simples = LayoutSimplesInformativoColeta();
+    const InformativoColeta dados =
+        LeInformativoColeta(Coleta->Conexao(), *Coleta->Qry_Coleta, Coleta->Qry_Cubagem, DbEdt_ClienteRem->text());
+    const QString assunto = AssuntoInformativoColeta(textoCampo(*Coleta, "EMERGENCIA"), EdtNomeRemetente->text(),
+                                                     dados.siglaRemetente, dados.siglaDestino);
+    EditaEmail(assunto, {}, {}, true, {CorpoInformativoColeta(dados, simples)});
 }
 
 void TFCadColeta::SairClick(QObject* sender)

@@ -22,6 +22,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class QAction;
+class QCheckBox;
 class QLineEdit;
 
 // The client register, opened modally over a screen: the tax id of the client it showed when
@@ -55,6 +57,9 @@ public:
     void CancelarClick();
     void PesquisarClick(QObject* sender = nullptr);
     void ImprimirClick(QObject* sender = nullptr);
+    // "Enviar &E-mail" of the edits' pop-up menu: the order's notice in the compose window.
+    void EnviarEmail1Click();
+    void EnviaInformativoColeta();
     void SairClick(QObject* sender = nullptr);
 
     // --- Handlers of the order's fields ----------------------------------------------------------------
@@ -105,6 +110,8 @@ public:
     // --- Layout -----------------------------------------------------------------------------------------
     QToolBar* ToolBar;
     QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Imprimir, *Sair;
+    QCheckBox* ckVisualizar;
+    QAction* EnviarEmail1;  // first entry of every edit's pop-up menu  // checked: the printed order is shown instead of printed
     QTabWidget* PageControl;
     QWidget *TabLancamento, *TabOcorrencia, *TabND, *TabAlteracoes, *TabArquivos;
     QLabel *LblStatus, *LblAutorizado, *LblNaoImpressa;

@@ -1,5 +1,6 @@
 // The dispatch-note screen: opened by the document opener and by the menu, the key handed back
 // when it closes, the function keys, and the values hidden from users who may not see them.
+#include <QGroupBox>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -369,6 +370,9 @@ TEST_F(NotaDespachoTelaTest, PaginasEdiENFeMostramOQueAsImportacoesDeixaram)
     tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
     korv::ui::deliverPostedStartMessages(tela);
     ASSERT_TRUE(tela->Documento().Aberta());
+    auto* observacoes = qobject_cast<QGroupBox*>(tela->pgCtrlObs->parentWidget());
+    ASSERT_NE(observacoes, nullptr);
+    EXPECT_EQ(observacoes->title(), QStringLiteral("&Observações"));
     EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty()) << "not read while its page is hidden";
     QAction* reimportar = tela->mmEDI->actions().value(0);
     ASSERT_NE(reimportar, nullptr);

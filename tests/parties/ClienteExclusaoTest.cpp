@@ -157,6 +157,7 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",    // drivers of a corrected manifest
         "template_ndnaofaturada.cnpj_pagador", "template_ndnaofaturada.dest_cod_cnpj_cpf",  // never holds rows
         "template_ndnaofaturada.rem_cod_cnpj_cpf", "template_ndnaofaturada.ter_cod_cnpj_cpf",
+        "coleta_auto_semana.cod_cnpj_cpf", "coleta_auto_horario.cod_cnpj_cpf",  // rows of the client's own model
     };
     // The cascading foreign keys that are the row's own client: its rows go with it. Any other
     // cascading key would delete another client's row, so it must be counted (and refuse).
@@ -169,6 +170,7 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "cliente_especificacao.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
         "cliente_prazo_fatura.codigo_cnpj_cpf", "cliente_seguro.cod_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
         "grupocliente_operacional.codigo_cnpj_cpf", "grupoempresacliente.codigo_cnpj_cpf", "vendedor_cliente.cod_cnpj_cpf",
+        "coleta_auto_modelo.cod_cnpj_cpf",
     };
     korv::db::Dataset colunas(&main(), QStringLiteral(
         "with chave as (select k.conrelid, a.attname, k.confdeltype = 'c' as cascata from pg_constraint k"

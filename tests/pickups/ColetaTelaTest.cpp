@@ -4,12 +4,17 @@
 
 #include <QLabel>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QPointer>
 
 #include "forms/UAutorizacao.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UDadosColeta.h"
 #include "dispatch/telas/UPesqColetas.h"
+#include "forms/UComporMail.h"
 #include "forms/UMenuEdicao.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadColeta.h"
@@ -111,13 +116,16 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_EQ(tela->LblStatus->text(), QStringLiteral("LIBERADA"));
     EXPECT_TRUE(tela->LblAutorizado->text().startsWith(QStringLiteral("Autorizado por : SUPERV em ")));
 
-    // The order's print is not in this version: Imprimir says so and the order stays to be
-    // printed; neither a new order nor leaving asks to print it. The key goes back through the
-    // registers.
+    // No report service answers here: Imprimir says the form could not be fetched and the order
+    // stays unprinted; neither a new order nor leaving asks to print it again. The key goes back
+    // through the registers.
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
-    user::click(tela->Imprimir);
-    EXPECT_EQ(hook.messages(), QStringList{korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpColeta"))});
     EXPECT_EQ(tela->Documento().ImpressaoPendente, QStringLiteral("S"));
+    user::click(tela->Imprimir);
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("Não foi possível obter a Ordem de Coleta.")));
+    EXPECT_EQ(tela->Documento().ImpressaoPendente, QStringLiteral("N"));
+    EXPECT_EQ(valor(QStringLiteral("select impressa from dbo.coleta")).toString(), QStringLiteral("N"));
     hook.clear();
     const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
     user::click(tela->Incluir);
@@ -249,6 +257,81 @@ TEST_F(ColetaTelaTest, CubageRowDeletedAndEditsOfferTheirOwnMenu)
     EXPECT_EQ(textos, (QStringList{QStringLiteral("&Desfazer"), QStringLiteral("-"), QStringLiteral("Re&cortar"),
                                    QStringLiteral("&Copiar"), QStringLiteral("Col&ar"), QStringLiteral("E&xcluir"),
                                    QStringLiteral("-"), QStringLiteral("&Selecionar tudo")}));
+}
+
+// The notice is mailed from the edits' menu: the compose window comes filled, "Enviar" queues
+// it and "Fechar" sends nothing. A cancelled order is refused by the database before any print
+// and stays unprinted.
+TEST_F(ColetaTelaTest, NoticeMailedFromTheMenuAndCancelledOrderNotPrinted)
+{
+    insereDuasColetas();
+    runScript("delete from dbo.tblsmtpmail;"
+              "update dbo.coleta set emergencia = 'S', solicitante = 'JOANA' where numero_coleta = 701;"
+              "update dbo.coleta set status = 'C' where numero_coleta = 702;"
+              "with tipos as (insert into dbo.docto_diversos (sigla_docto, desc_docto) "
+              "  values ('NF', 'Nota'), ('CTE', 'Conhecimento') returning id_docto, sigla_docto) "
+              "insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div) "
+              "  select 'C', 'SAO', '701', id_docto, case sigla_docto when 'NF' then '123' else '9' end "
+              "    from tipos order by sigla_docto desc;");
+    tela->setChaveColeta(1, 701);
+    tela->PesquisarClick(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+
+    // The edit's own pop-up menu opens with the screen's entry first.
+    QStringList entradas;
+    QTimer::singleShot(0, [&entradas] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* acao : menu->actions())
+                entradas << acao->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent abre(QContextMenuEvent::Mouse, QPoint(2, 2), tela->DbEdt_Observacao->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(tela->DbEdt_Observacao, &abre);
+    ASSERT_FALSE(entradas.isEmpty());
+    EXPECT_EQ(entradas.first(), QStringLiteral("Enviar &E-mail"));
+    QAction* enviar = tela->EnviarEmail1;
+
+    QString assunto, corpo, para;
+    const auto responde = [&](bool envia) {
+        hook.answerDialog(QStringLiteral("TFComporMail"), [&, envia](QWidget& janela) {
+            auto& mail = dynamic_cast<TFComporMail&>(janela);
+            assunto = mail.EdtAssunto->text();
+            corpo = mail.EdtMensagem->toPlainText();
+            para = mail.EdtPara->text();
+            if (envia) {
+                mail.EdtPara->setText(QStringLiteral("cliente@korvelta.test"));
+                user::click(mail.ToolButton1);
+            } else {
+                user::click(mail.btnFechar1);
+            }
+            return 0;
+        });
+    };
+    responde(false);
+    enviar->trigger();
+    EXPECT_TRUE(para.isEmpty());
+    EXPECT_EQ(assunto, QStringLiteral("Emergência da ") + tela->EdtNomeRemetente->text() + QStringLiteral(" trecho ") +
+                           valor(QStringLiteral("select d.sig_siglaaerea from dbo.cliente c join dbo.cidade d on "
+                                                "d.codigo = c.cod_cidade where c.codigo_cnpj_cpf = '11222333000181'"))
+                               .toString() +
+                           QStringLiteral(" / CNF"));
+    for (const char* trecho : {"INFORMATIVO DE EMERGÊNCIA", "Ordem de coleta nº 701", "DESTINO 701", "ORDEM 701",
+                               "TIPO DA OPERAÇÃO: AÉREO", "Cubagem : 40x30x20x1 | 40x30x20x1", "Valor: R$ 100,00",
+                               "Peso: 10,00 Kg", "Doctos Diversos : NF-123CTE-9", "Solicitante : JOANA"})
+        EXPECT_TRUE(corpo.contains(QString::fromUtf8(trecho))) << trecho << "\n" << corpo.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.tblsmtpmail")).toInt(), 0) << "Fechar sends nothing";
+
+    responde(true);
+    enviar->trigger();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.tblsmtpmail where subject = :s"), {assunto}).toInt(), 1);
+
+    tela->setChaveColeta(1, 702);
+    tela->PesquisarClick(tela);
+    hook.clear();
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é permitida a impressão de Coletas Canceladas!")});
+    EXPECT_EQ(valor(QStringLiteral("select impressa from dbo.coleta where numero_coleta = 702")).toString(), QStringLiteral("N"));
 }
 
 // The check list asks for the payer's tax id first; no order open, no check list.

@@ -106,6 +106,7 @@ protected:
                 korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
                 user::click(coleta.SB_Modal);
                 user::click(coleta.Gravar);
+                hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
             }
             user::click(coleta.Sair);
             return 0;
@@ -144,7 +145,8 @@ TEST_F(CotacaoAceiteTest, LoteDeTresSoAPrimeiraColetaPeloAtendente)
     // The client keeps pick-up points: each order's sender asks for one, and none is chosen.
     for (int ordem = 0; ordem < 3; ++ordem)
         hook.answerDialog(QStringLiteral("TFPesqSimplesPAB"), 0);
-    const QString semImpressao = korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpColeta"));
+    // No report service answers here: each of the two orders sent to print says so.
+    const QString semImpressao = QStringLiteral("Não foi possível obter a Ordem de Coleta.");
     hook.answerMessageContaining(semImpressao, QMessageBox::Ok).answerMessageContaining(semImpressao, QMessageBox::Ok);
     tela->A1->trigger();
     semPendencias();

@@ -179,6 +179,8 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
         korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
         user::click(coleta.SB_Modal);
         user::click(coleta.Gravar);
+        // Leaving offers to print the order just saved; the clerk prints it later.
+        hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
         user::click(coleta.Sair);
         return 0;
     });

@@ -176,7 +176,7 @@ TEST_F(ServicoWebTest, CookieMorreComACredencialESessaoVeSoOProprioGrupo)
 
 TEST_F(ServicoWebTest, OrdemDeColetaCanceladaNuncaBaixada)
 {
-    ImprimeColeta(QStringLiteral("C"), 1, 77, true);
+    EXPECT_FALSE(ImprimeColeta(QStringLiteral("C"), 1, 77, true));
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é permitida a impressão de Coletas Canceladas!")});
     EXPECT_TRUE(QDir(pasta.path()).entryList({QStringLiteral("COL*.pdf")}).isEmpty());
 }

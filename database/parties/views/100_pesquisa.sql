@@ -4,7 +4,7 @@
 -- prints read a party's address, phones and contact from it.
 create or replace view dbo.view_pesquisacliente as
 select c.codigo_cnpj_cpf, c.nome, c.endereco, d.descricao, d.sig_estado, c.tipo_fj, c.cod_cidade,
-       c.bairro, c.cep, c.fone1, c.fone2, c.insc_est, c.email, c.contato1, c.endereco_nr
+       c.bairro, c.cep, c.fone1, c.fone2, c.insc_est, c.email, c.contato1, c.endereco_nr, d.sig_siglaaerea
   from dbo.cliente c
   left join dbo.cidade d on d.codigo = c.cod_cidade;
 
