@@ -125,7 +125,6 @@ void TFCadDoctoDiversos::IncluirClick()
     for (const char* opcao : {"OBRIGATORIO", "IS_ND", "RETORNAVEL"})
         Qry->fieldByName(QLatin1String(opcao)).setValue(false);
     QryColeta_DiversosAfterClose();
-    HabilitaCampos(true);
     Controle(QStringLiteral("SIGLA_DOCTO"))->setFocus();
 }
 

@@ -81,6 +81,7 @@ TEST_F(DoctoDiversosTest, ClerkKeepsATypeFromTheMenu)
             EXPECT_EQ(t.Qry->fieldByName(S("DESC_DOCTO")).asString(), S("DANFE ASSINADO"));
             user::click(t.Incluir);
             EXPECT_TRUE(t.CB_Setor->isEnabled());
+            EXPECT_FALSE(t.Incluir->isEnabled() || t.Excluir->isEnabled()) << "no other action while a type is typed";
             for (const char* opcao : {"DbChk_Obrigatorio", "DbChk_ND", "DbChk_Retornavel"})
                 EXPECT_FALSE(user::control<QCheckBox>(&t, S(opcao))->isChecked()) << opcao;
 
