@@ -33,7 +33,7 @@ constexpr ItemMenu kItens[] = {
     {"Tabela > Código Ocorrência", "CodigoOcorrencia1", Acao::AbreTela, "TFCadCodOcorrencia", 0},
     {"Tabela > Conteúdo", "Conteudo1", Acao::AbreTela, "TFCadConteudo", SemRegistro},
     {"Tabela > Embalagem", "Embalagem1", Acao::AbreTela, "TFCadEmbalagem", SemRegistro},
-    {"Tabela > Documentos Diversos", "DocumentosDiversos1", Acao::AbreTela, "TFCadDoctoDiversos", SemRegistro},
+    {"Tabela > Documentos Diversos", "DocumentosDiversos1", Acao::AbreTela, "TFCadDoctoDiversos", 0},
     {"Tabela > Motivos", "Motivos1", Acao::AbreTela, "TFCadMotivo", SemModal},
     {"Tabela > Prefixo", "Prefixo1", Acao::AbreTela, "TFCadPrefixo", SemRegistro},
     {"Tabela > Seguradora", "Seguradora1", Acao::AbreTela, "TFCadSeguradora", SemRegistro},

@@ -1,6 +1,7 @@
 #include "documents/telas/URegistroFormsDocumentos.h"
 
 #include "documents/telas/UCadColetaArquivos.h"
+#include "documents/telas/UCadDoctoDiversos.h"
 #include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UCadMinuta.h"
 #include "documents/telas/UConfigImpressao.h"
@@ -22,6 +23,7 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadColetaXNotaDespacho>();
     korv::ui::FormRegistry::add<TFCadColetaArquivos>();
     korv::ui::FormRegistry::add<TFCadMinuta>();
+    korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();
     korv::ui::FormRegistry::add<TFConfigImpressao>();

@@ -79,6 +79,17 @@ protected:
                          {UsuarioLogadoCurto, nivel2, nivel3, nivel4, QLatin1String(botao)});
         RecarregaDireitosSessao(&main());
     }
+    // The session user's rights to the main menu's item `nivel2 > nivel3` (and to the menus above it).
+    void liberaItemMenu(const QString& nivel2, const QString& nivel3)
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel1menu values (1, :u, 'OPERACIONAL', 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto});
+        adminExecute(QStringLiteral("insert into dbo.acessonivel2menu values (1, :u, 'OPERACIONAL', :n2, 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto, nivel2});
+        adminExecute(QStringLiteral("insert into dbo.acessonivel3menu values (1, :u, 'OPERACIONAL', :n2, :n3, 'S') "
+                       "on conflict do nothing"),
+                     {UsuarioLogadoCurto, nivel2, nivel3});
+    }
     korv::db::Variant valor(const QString& sql, const QVariantList& valores = {})
     {
         return main().queryValue(sql, valores);

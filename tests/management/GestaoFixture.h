@@ -47,17 +47,6 @@ protected:
         abertas << tela;
         return *tela;
     }
-    // The session user's rights to the main menu's item `nivel2 > nivel3` (and to the menus above it).
-    void liberaItemMenu(const QString& nivel2, const QString& nivel3)
-    {
-        adminExecute(S("insert into dbo.acessonivel1menu values (1, :u, 'OPERACIONAL', 'S') on conflict do nothing"),
-                     {UsuarioLogadoCurto});
-        adminExecute(S("insert into dbo.acessonivel2menu values (1, :u, 'OPERACIONAL', :n2, 'S') on conflict do nothing"),
-                     {UsuarioLogadoCurto, nivel2});
-        adminExecute(S("insert into dbo.acessonivel3menu values (1, :u, 'OPERACIONAL', :n2, :n3, 'S') "
-                       "on conflict do nothing"),
-                     {UsuarioLogadoCurto, nivel2, nivel3});
-    }
     // Every button right of a level-4 screen, effective now.
     void todosDireitosNivel4(const QString& nivel2, const QString& nivel3, const QString& nivel4)
     {
