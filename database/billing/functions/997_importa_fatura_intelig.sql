@@ -112,11 +112,11 @@ begin
     raise exception 'Cliente % sem banco de cobrança cadastrado.', cliente_cnpj;
   end if;
   for g in
-    select s.grupo_nd, dbo.data_importacao_intelig(s.datavenc) as vencimento,
+    select s.grupo_nd, s.vencimento, array_agg(s.linha order by s.linha) as linhas,
            array_agg(array[s.grupo_nd, s.nd] order by s.linha) as nds
-      from tempdb.importfaturaintelig s
-     where s.tabela = chave and s.valido = 2 and s.status_fat = 'A FATURAR'
-     group by s.grupo_nd, dbo.data_importacao_intelig(s.datavenc)
+      from (select x.*, dbo.data_importacao_intelig(x.datavenc) as vencimento from tempdb.importfaturaintelig x
+             where x.tabela = chave and x.valido = 2 and x.status_fat = 'A FATURAR') s
+     group by s.grupo_nd, s.vencimento
      order by 2, 1
   loop
     numero := dbo.stored_gera_fatura(g.grupo_nd, 'C', banco, cliente_cnpj, g.vencimento,
@@ -125,8 +125,7 @@ begin
     insert into dbo.fatura_importada_intelig (tabela, cod_grupoempresa, numero_fat, docto, grupo_nd, nd, data_vencimento, usuario)
     select chave, g.grupo_nd, numero, s.referencia, s.grupo_nd, s.nd, g.vencimento, left(dbo.getusuariosessao(), 10)
       from tempdb.importfaturaintelig s
-     where s.tabela = chave and s.valido = 2 and s.status_fat = 'A FATURAR' and s.grupo_nd = g.grupo_nd
-       and dbo.data_importacao_intelig(s.datavenc) = g.vencimento
+     where s.tabela = chave and s.linha = any (g.linhas)
      order by s.linha;
   end loop;
   if gerados = 0 then
