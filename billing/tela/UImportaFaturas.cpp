@@ -93,12 +93,7 @@ void TFImportaFaturas::montaTela()
                                   {QStringLiteral("REFERENCIA"), QStringLiteral("Referência")},
                                   {QStringLiteral("MONTANTE"), QStringLiteral("Montante")}});
     // Rows that are neither valid nor matched: cream background and red text.
-    gridArquivo->datasetModel()->rowStyle = [this](int linha) -> korv::ui::DatasetModel::RowStyle {
-        const int valido = QryArquivo->valueAt(linha, QryArquivo->fieldByName(QStringLiteral("VALIDO")).index()).toInt();
-        if (valido == 1 || valido == 2)
-            return {};
-        return {.color = Qt::red, .background = QColor(0xFF, 0xFB, 0xF0)};
-    };
+    gridArquivo->datasetModel()->rowStyle = [this](int linha) { return gridArquivoDrawColumnCell(linha); };
     sel->addWidget(gridArquivo, 2, 0, 1, 4);
     auto* rodape = new QHBoxLayout;
     rodape->addWidget(CriaRotulo(tabSelPlan, QStringLiteral("lblItens"), QStringLiteral(" Itens a importar:")));
@@ -158,6 +153,14 @@ void TFImportaFaturas::montaTela()
     botao(btnProximo, QStringLiteral("btnProximo"), QStringLiteral("Identificar faturas"), [this] { btnProximoClick(); });
     layout->addWidget(barra);
     resize(820, 560);
+}
+
+korv::ui::DatasetModel::RowStyle TFImportaFaturas::gridArquivoDrawColumnCell(int linha) const
+{
+    const int valido = QryArquivo->valueAt(linha, QryArquivo->fieldByName(QStringLiteral("VALIDO")).index()).toInt();
+    if (valido == 1 || valido == 2)
+        return {};
+    return {.color = Qt::red, .background = QColor(0xFF, 0xFB, 0xF0)};
 }
 
 void TFImportaFaturas::showEvent(QShowEvent* evento)

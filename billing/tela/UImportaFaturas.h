@@ -31,6 +31,8 @@ public:
     void btnImprimirClick();
     void btnGerarFaturaClick();
     const QString& NomeTabela() const { return m_tabela; }
+    // Rows neither valid nor matched: cream background and red text.
+    korv::ui::DatasetModel::RowStyle gridArquivoDrawColumnCell(int linha) const;
 
     QTabWidget* pgPrincipal;
     QWidget *tabSelPlan, *tabIdenfFat, *tabGerarFat;
