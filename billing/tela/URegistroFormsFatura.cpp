@@ -1,5 +1,7 @@
 #include "billing/tela/UCadAjusteFiscal.h"
 #include "billing/tela/ULiberaLoteND_DocFiscal.h"
+#include "billing/tela/UImportaFaturaSIT.h"
+#include "billing/tela/UImportaFaturas.h"
 #include "billing/tela/URegistroFormsFatura.h"
 
 #include "billing/relatorios/URelAnalitico_Fatura.h"
@@ -76,6 +78,8 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFCadJutificaNdNaoFaturada>();
     korv::ui::FormRegistry::add<TFCadAjusteFiscal>();
     korv::ui::FormRegistry::add<TfLiberaLoteND_DocFiscal>();
+    korv::ui::FormRegistry::add<TFImportaFaturaSIT>();
+    korv::ui::FormRegistry::add<TFImportaFaturas>();
     korv::ui::FormRegistry::add<TFrmCadastraNFOBSCabecalho>();
     korv::ui::FormRegistry::add<TFrmOperNF>();
     korv::ui::FormRegistry::add<TfrmOperNFItem>();
