@@ -51,7 +51,7 @@ void TFCadDoctoDiversos::montaTela()
          {.campo = "DESC_DOCTO", .rotulo = "Nome ( Não Abreviar )", .obrigatorio = true, .nome = "DbEdt_Nome",
           .colunas = 2}},
         {{.campo = "USUARIO", .rotulo = "Usuario Responsável", .pronto = CB_Usuario},
-         {.campo = "ID_SETOR", .rotulo = "Setor Responsável", .pronto = CB_Setor, .colunas = 2}},
+         {.campo = "ID_SETOR", .rotulo = "Setor Responsável", .colunas = 2, .pronto = CB_Setor}},
         {{.campo = "OBRIGATORIO", .rotulo = "Obrigatório", .tipo = TipoCampo::Marca, .nome = "DbChk_Obrigatorio"},
          {.campo = "IS_ND", .rotulo = "ND", .tipo = TipoCampo::Marca, .nome = "DbChk_ND"},
          {.campo = "RETORNAVEL", .rotulo = "Retornável", .tipo = TipoCampo::Marca, .nome = "DbChk_Retornavel"}},

@@ -4,6 +4,7 @@
 
 #include <zip.h>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
