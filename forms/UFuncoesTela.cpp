@@ -1,6 +1,7 @@
 #include "forms/UFuncoesTela.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -12,10 +13,12 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Look.h"
@@ -294,4 +297,29 @@ bool SaiuDoControle(QEvent* event)
         return false;
     const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+QList<int> ImportaArquivosTexto(QWidget* tela, const std::function<int(const QString&)>& importa,
+                                const std::function<void(int)>& aposImportar)
+{
+    QList<int> importados;
+    const QStringList arquivos =
+        korv::ui::DialogHost::openFileNames(tela, QStringLiteral("Abrir"), {}, QStringLiteral("Documentos de Texto (*.txt)"));
+    for (const QString& caminho : arquivos) {
+        int id = 0;
+        try {
+            CursorEspera espera;
+            id = importa(caminho);
+        } catch (const std::exception& erro) {
+            MensagemTitulo(tela,
+                           QString::fromUtf8("Não foi possível ler o arquivo selecionado!\n") + QString::fromUtf8(erro.what()),
+                           QStringLiteral("Erro ao abrir arquivo"), MB_ICONERROR);
+            continue;
+        }
+        importados << id;
+        MensagemTitulo(tela, QStringLiteral("Arquivo ") + QFileInfo(caminho).fileName() + QStringLiteral(" importado."),
+                       QString::fromUtf8("Importação"));
+        aposImportar(id);
+    }
+    return importados;
 }

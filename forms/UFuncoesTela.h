@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,12 @@ korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::db::Da
 
 // A tab sheet named `nome`, added to `abas` with its title.
 QWidget* CriaAba(QTabWidget* abas, const QString& nome, const QString& titulo);
+// The text files the clerk picks, imported one by one by `importa` (which returns the import's id): a
+// file that cannot be read is said and skipped; each imported one is named and handed to
+// `aposImportar`. Returns the ids imported.
+QList<int> ImportaArquivosTexto(QWidget* tela, const std::function<int(const QString&)>& importa,
+                                const std::function<void(int)>& aposImportar);
+
 
 // Layout pieces: a caption (red for a required field) and a data-aware edit bound to a field.
 QLabel* CriaRotulo(QWidget* pai, const QString& nome, const QString& texto, bool obrigatorio = false);

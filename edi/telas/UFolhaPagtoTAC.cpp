@@ -38,25 +38,9 @@ TFImpFolhaPagtoTAC::TFImpFolhaPagtoTAC(QWidget* parent) : korv::ui::DialogForm(p
 
 void TFImpFolhaPagtoTAC::btnImportarClick()
 {
-    m_importados.clear();
-    const QStringList arquivos =
-        korv::ui::DialogHost::openFileNames(this, QStringLiteral("Abrir"), {}, QStringLiteral("Documentos de Texto (*.txt)"));
-    for (const QString& caminho : arquivos) {
-        int id = 0;
-        try {
-            CursorEspera espera;
-            id = ImportaFolhaTAC(*FDMDataBase->ADODatabase, caminho, UsuarioLogadoCurto);
-        } catch (const std::exception& erro) {
-            MensagemTitulo(this,
-                           QString::fromUtf8("Não foi possível ler o arquivo selecionado!\n") + QString::fromUtf8(erro.what()),
-                           QStringLiteral("Erro ao abrir arquivo"), MB_ICONERROR);
-            continue;
-        }
-        m_importados << id;
-        MensagemTitulo(this, QStringLiteral("Arquivo ") + QFileInfo(caminho).fileName() + QStringLiteral(" importado."),
-                       QString::fromUtf8("Importação"));
-        PedidoRelatorioWeb(PedidoPlanilhaImportacaoTAC(id));
-    }
+    m_importados = ImportaArquivosTexto(
+        this, [](const QString& caminho) { return ImportaFolhaTAC(*FDMDataBase->ADODatabase, caminho, UsuarioLogadoCurto); },
+        [](int id) { PedidoRelatorioWeb(PedidoPlanilhaImportacaoTAC(id)); });
 }
 
 TFExpFolhaPagtoTAC::TFExpFolhaPagtoTAC(QWidget* parent) : korv::ui::DialogForm(parent)
