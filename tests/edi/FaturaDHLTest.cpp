@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
 
 #include "edi/UArquivoEDI.h"
 #include "edi/UArquivoFaturaDHL.h"
