@@ -129,7 +129,7 @@ void TFCadComissaoAcordada::montaTela()
              {.campo = "CANCELAR_PAGTO", .rotulo = "Cancelar Pagamento", .tipo = TipoCampo::Marca},
              {.campo = "AVISTA", .rotulo = "Pgto à vista", .tipo = TipoCampo::Marca}},
             {{.campo = "CMCALC", .rotulo = "Cálculo", .tipo = TipoCampo::Leitura, .colunas = 4}},
-            {{.campo = "PG_CADASTRO", .rotulo = "", .pronto = pgCadastro, .colunas = 4}},
+            {{.campo = "PG_CADASTRO", .rotulo = "", .colunas = 4, .pronto = pgCadastro}},
             {{.campo = "USUA_INCLUSAO", .rotulo = "Usuário Inclusão", .tipo = TipoCampo::Leitura},
              {.campo = "DT_INCLUSAO", .rotulo = "Data Inclusão", .tipo = TipoCampo::Leitura},
              {.campo = "USUA_ALTERACAO", .rotulo = "Usuário Alteração", .tipo = TipoCampo::Leitura},

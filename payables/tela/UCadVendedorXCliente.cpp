@@ -55,10 +55,10 @@ void TFCadVendedorXCliente::montaTela()
     EdtNome->setObjectName(QStringLiteral("EdtNome"));
     EdtNome->setReadOnly(true);
     DeclaraCampos({
-        {{.campo = "VENDEDOR", .rotulo = "", .pronto = topo, .colunas = 3}},
+        {{.campo = "VENDEDOR", .rotulo = "", .colunas = 3, .pronto = topo}},
         {{.campo = "COD_CNPJ_CPF", .rotulo = "Cliente[ CNPJ - CPF ]", .obrigatorio = true, .largura = 15,
           .pesquisa = "TFPesqComplexaCliente"},
-         {.campo = "NOME", .rotulo = "Nome", .pronto = EdtNome, .colunas = 2}},
+         {.campo = "NOME", .rotulo = "Nome", .colunas = 2, .pronto = EdtNome}},
         {{.campo = "PERC_COMISSAO", .rotulo = "Perc. Comissão", .tipo = TipoCampo::Numero, .largura = 8}},
     });
     QryVendedor = new korv::db::Dataset(FDMDataBase->ADODatabase,
