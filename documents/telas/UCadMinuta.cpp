@@ -142,8 +142,9 @@ TFCadMinuta::~TFCadMinuta()
 {
     // The document goes first, while the controls it would tell still stand.
     DS_NotaDespacho->onStateChange = {};
+    // The state edits are cleared as the document's datasets go, and would ask it about its edit.
     for (QObject* origem : std::initializer_list<QObject*>{Minuta, Minuta->Qry_NotaFiscal, Minuta->Qry_Cubagem, DS_NotaFiscal,
-                                                           DS_Cubagem})
+                                                           DS_Cubagem, DbEdt_EstadoRem, DbEdt_EstadoDest})
         origem->disconnect(this);
     delete Minuta;
     Minuta = nullptr;
