@@ -94,9 +94,9 @@ TFDataEntregaAWB::~TFDataEntregaAWB()
     Liquidacao->Tela = {};
 }
 
-void TFDataEntregaAWB::EmbuteEm(QWidget* aba, std::function<void()> aoFechar)
+void TFDataEntregaAWB::EmbuteEm(QWidget* aba)
 {
-    AoFechar = std::move(aoFechar);
+    m_embutida = true;
     setParent(aba);
     setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
     move(0, 0);
@@ -374,8 +374,8 @@ void TFDataEntregaAWB::Rel_RCCClick()
 
 void TFDataEntregaAWB::SairClick()
 {
-    if (AoFechar) {
-        AoFechar();
+    if (m_embutida) {
+        emit SaidaPedida();
         return;
     }
     close();

@@ -1,8 +1,9 @@
 #pragma once
 // "Data Entrega AWB" (Operação / Armazém > Liquidação do AWB): liquidates an air waybill over one
 // TLiquidacaoAWB, and records the notes delivered straight from the airport. It stands alone
-// (modal from the menu) or embedded in a host's tab: a host that sets `AoFechar` takes the
-// screen's close ("&Sair") and disposes of it.
+// (modal from the menu) or embedded in a host's tab (`EmbuteEm`, by name through the form
+// registry): embedded, its close ("&Sair") becomes `SaidaPedida`, which the host takes and
+// disposes of it.
 //
 // Objects: EDT_AWB, EDT_TRANSPORTADORA, SB_PesqTransp, DataEntrega, edtRecebedor, Rel_RCC,
 // DBGrid1, CbGrp, EdtNd, Edt_Data_Entrega, Edt_Recebedor, ADICIONA, Excluir, BtnAtualizaND,
@@ -26,10 +27,8 @@ public:
     ~TFDataEntregaAWB() override;
     TLiquidacaoAWB& Documento() { return *Liquidacao; }
 
-    // Set by a host that embeds the screen: called in place of closing it.
-    std::function<void()> AoFechar;
     // Puts the screen in `aba` of its host, at the top-left corner and without a border.
-    void EmbuteEm(QWidget* aba, std::function<void()> aoFechar);
+    Q_INVOKABLE void EmbuteEm(QWidget* aba);
 
     void SB_PesqTranspClick();
     void EDT_TRANSPORTADORAExit();
@@ -50,10 +49,15 @@ public:
     QPushButton *ADICIONA, *Excluir, *BtnAtualizaND;
     QTableWidget* DBGrid2;
 
+signals:
+    // "&Sair" of an embedded screen: its host closes in its place.
+    void SaidaPedida();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    bool m_embutida = false;
     void montaTela();
     void mostraLista();
     void limpaCabecalho();

@@ -11,7 +11,6 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/FormRegistry.h"
-#include "tracking/UDataEntregaAWB.h"
 
 namespace {
 
@@ -157,20 +156,18 @@ QWidget* TFCadConfirmaVoo::montaAbaConfirmacao()
 
 void TFCadConfirmaVoo::embuteLiquidacao()
 {
-    auto* liquidacao = qobject_cast<TFDataEntregaAWB*>(
-        korv::ui::FormRegistry::contains(QStringLiteral("TFDataEntregaAWB"))
-            ? korv::ui::FormRegistry::create(QStringLiteral("TFDataEntregaAWB"))
-            : nullptr);
+    const QString classe = QStringLiteral("TFDataEntregaAWB");
+    QWidget* liquidacao = korv::ui::FormRegistry::contains(classe) ? korv::ui::FormRegistry::create(classe) : nullptr;
     auto* layout = new QVBoxLayout(tabLiquidaEntrega);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!liquidacao) {
-        layout->addWidget(new QLabel(korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFDataEntregaAWB")),
-                                     tabLiquidaEntrega));
+        layout->addWidget(new QLabel(korv::ui::FormRegistry::unavailableMessage(classe), tabLiquidaEntrega));
         return;
     }
     FDataEntregaAWB = liquidacao;
     liquidacao->setAttribute(Qt::WA_DeleteOnClose, false);
-    liquidacao->EmbuteEm(tabLiquidaEntrega, [this] { close(); });
+    QMetaObject::invokeMethod(liquidacao, "EmbuteEm", Q_ARG(QWidget*, tabLiquidaEntrega));
+    connect(liquidacao, SIGNAL(SaidaPedida()), this, SLOT(close()));
     layout->addWidget(liquidacao);
 }
 
