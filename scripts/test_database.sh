@@ -17,6 +17,9 @@ case "$action" in
     for db in $(psql -X -Atc "select datname from pg_database where datname like 'kt\_%'"); do
       psql -X -q -c "drop database if exists \"$db\" with (force)"
     done
+    # Every test database copies the template's role dependencies and drops them again; the
+    # shared catalogue keeps the dead rows across runs and grew by gigabytes a day.
+    psql -X -q -c "vacuum (full) pg_catalog.pg_shdepend"
     "$here/dbbuild.sh" --replace "$template"
     psql -X -q -c "alter database \"$template\" with is_template true allow_connections false"
     ;;
