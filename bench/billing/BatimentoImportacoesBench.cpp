@@ -3,7 +3,8 @@
 // and a run of 2,000 of them (invoices a second); a paid-documents sheet of 20,000 rows staged
 // and matched; and 2,000 invoices generated from it (one per due date, rolled back after each
 // run). Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
-// database the libpq environment names; its first run adds the notes and invoices and keeps them.
+// database the libpq environment names; its first run adds the notes, the invoices and their
+// items, and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -47,8 +48,8 @@ void preenche(Connection& conexao)
     if (feito)
         return;
     feito = true;
-    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd > :p"), {kPrimeiraNota})
-            .toInt() >= kNotas)
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.faturaitem where num_nd > :p"), {kPrimeiraNota})
+            .toInt() >= kNotasCliente)
         return;
     std::fprintf(stderr, "bench_billing_batimento: adding %d notes and %d invoices (once)...\n", kNotas, kNotasCliente / 100);
     conexao.executeScript(QStringLiteral(
@@ -61,7 +62,11 @@ void preenche(Connection& conexao)
         "  case when i <= %2 then 2 end, 'A' "
         "  from generate_series(1, %1) i "
         "  cross join (select array_agg(codigo_cnpj_cpf order by codigo_cnpj_cpf) as cnpjs, count(*)::integer as n from dbo.cliente) c "
-        "on conflict do nothing; analyze dbo.nota_despacho; analyze dbo.fatura;")
+        "on conflict do nothing;"
+        "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) "
+        "select n.cod_grupoempresa_fat, n.ext_cod_fatura, n.cod_grupoempresa, n.numero_nd from dbo.nota_despacho n "
+        " where n.numero_nd between %5 + 1 and %5 + %2 on conflict do nothing;"
+        "analyze dbo.nota_despacho; analyze dbo.fatura; analyze dbo.faturaitem;")
                               .arg(kNotas)
                               .arg(kNotasCliente)
                               .arg(kPrimeiraFatura)

@@ -66,6 +66,7 @@ protected:
         korv::report::DefineImpressoraArquivo({});
         SetorUsuario.clear();
         runScript("delete from dbo.house_seq; update dbo.nota_despacho set ext_cod_house = null, ext_cod_fatura = null;"
+                  "update dbo.nota_despacho set ext_cod_ctrc = null where numero_nd in (4567, 71234);"
                   "delete from dbo.nota_despacho where numero_nd between 880001 and 880007;"
                   "delete from dbo.fatura where numero_fat between 990001 and 990003;"
                   "delete from tempdb.total_parcial;");
@@ -232,6 +233,30 @@ TEST_F(AjusteFiscalTest, TheClerkConvertsTheTickedNotesIntoConsecutiveCTAs)
         << msgs();
     EXPECT_EQ(log(tela->UltimoLog), QStringLiteral("5000 - 1-4567\r\n5001 - 1-71234\r\n"));
     EXPECT_EQ(tela->lbx_Informativo->count(), 2);
+}
+
+// The database reports another number for the first note (it got a CTRC after the search): that
+// number is logged and recorded, and the second note gets it plus one.
+TEST_F(AjusteFiscalTest, ADocumentNumberReadBackMovesTheNextCTA)
+{
+    runScript("update dbo.nota_despacho set ext_cod_fatura = null where numero_nd = 880001;");
+    abre();
+    busca(QStringLiteral("166"));
+    ASSERT_EQ(tela->lbl_qtdeND->text(), QStringLiteral("2")) << msgs();
+    runScript("update dbo.nota_despacho set ext_cod_ctrc = 6100 where cod_grupoempresa = 1 and numero_nd = 4567;");
+    user::typeText(tela->Edt_House, QStringLiteral("5000"));
+    hook.answerMessageContaining(QStringLiteral("convertido em CTE do modal aéreo"), QMessageBox::Ok);
+    hook.answerMessageContaining(QStringLiteral("Continuar?"), QMessageBox::Yes);
+    hook.answerMessageContaining(QStringLiteral("Continuar?"), QMessageBox::Yes);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(log(tela->UltimoLog), QStringLiteral("6100 - 1-4567\r\n6101 - 1-71234\r\n")) << msgs();
+    EXPECT_EQ(texto(QStringLiteral("select string_agg(numero_nd || ':' || coalesce(ext_cod_house, ''), ',' order by numero_nd) "
+                                   "from dbo.nota_despacho where numero_nd in (4567, 71234)")),
+              QStringLiteral("4567:,71234:6101"));
+    EXPECT_EQ(texto(QStringLiteral("select string_agg(numero_nd || ':' || cod_house, ',' order by numero_nd) "
+                                   "from dbo.nota_despacho_batimento")),
+              QStringLiteral("4567:6100,71234:6101"));
+    EXPECT_EQ(TAjusteFiscal::ProximoCTA, 6102);
 }
 
 // "Não" ends the pass after the first note, and its log is written; a pass that ticks nothing

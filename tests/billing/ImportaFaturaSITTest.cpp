@@ -47,6 +47,9 @@ protected:
             delete tela.data();
         runScript("drop trigger if exists quebra on tempdb.andamentoimportacaosit;"
                   "drop function if exists tempdb.quebra_andamento();"
+                  "drop trigger if exists recusa_fatura on dbo.fatura;"
+                  "drop function if exists tempdb.recusa_fatura();"
+                  "delete from dbo.fatura where observacao = 'Digitada';"
                   "delete from dbo.faturaitem where num_fat in (select numero_fat from dbo.fatura where observacao like 'Fatura SIT%');"
                   "delete from dbo.fatura where observacao like 'Fatura SIT%';");
         SessaoTest::TearDown();
@@ -174,4 +177,41 @@ TEST_F(ImportaFaturaSITTest, EmptyFileSecondImportAndFailingRun)
         << msgs();
     EXPECT_FALSE(tela->Andamento);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where observacao like 'Fatura SIT%'")).toInt(), 0);
+}
+
+// A file longer than a batch: the invoices take the group's next numbers in file order, skipping
+// one typed with its own number; a line the database refuses while writing becomes its error row,
+// in file order, and the other lines of its batch are still invoiced.
+TEST_F(ImportaFaturaSITTest, ALineRefusedOnWritingCostsOnlyItsOwnInvoice)
+{
+    const int proxima = valor(QStringLiteral("select nr_fatura from dbo.grupoempresa where codigo = 1")).toInt();
+    runScript(QStringLiteral("insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, observacao) "
+                             "values (1, %1, '11222333000181', 'Digitada');"
+                             "create function tempdb.recusa_fatura() returns trigger language plpgsql as $$ begin "
+                             "if new.observacao like 'Fatura SIT nº 000150 %' then raise exception 'recusada'; end if; "
+                             "return new; end $$;"
+                             "create trigger recusa_fatura before insert on dbo.fatura "
+                             "for each row execute function tempdb.recusa_fatura();")
+                  .arg(proxima + 2));
+    QStringList linhas;
+    for (int i = 1; i <= 205; ++i) {
+        QStringList campos = kValida;
+        campos[1] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (i == 203)
+            campos[4] = QStringLiteral("99999999000199");
+        linhas << linhaSIT(campos);
+    }
+    abre(arquivo(linhas));
+    user::click(tela->ExecutarBtn);
+    ASSERT_TRUE(esperaFim()) << msgs();
+    EXPECT_EQ(erros(), (QStringList{QStringLiteral("|"), QStringLiteral("150|recusada"),
+                                    QStringLiteral("203|Cliente 99999999000199 não cadastrado.")}));
+    // Lines 1 and 2 take the next two numbers, the typed one follows, then lines 3 to 205.
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|', count(*), min(numero_fat), max(numero_fat), "
+                                   "bool_and(observacao not like 'Fatura SIT nº 000150 %'), "
+                                   "bool_and((numero_fat > %1 + 1) = (substr(observacao, 15, 6)::integer > 2))) "
+                                   "from dbo.fatura where cod_grupoempresa = 1 and observacao like 'Fatura SIT%'")
+                        .arg(proxima))
+                  .toString(),
+              QStringLiteral("203|%1|%2|t|t").arg(proxima).arg(proxima + 203));
 }

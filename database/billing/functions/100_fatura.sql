@@ -19,24 +19,38 @@ language sql stable as $$
    where nd.cod_grupoempresa = getpagador.cod_grupoempresa and nd.numero_nd = getpagador.numero_nd
 $$;
 
--- The next free invoice number of a company group. The group's counter (grupoempresa.nr_fatura)
--- is moved in place by dbo.proxima_fatura, so concurrent sessions queue on that row and never
--- take the same number; a number already used by an invoice typed with its own number is skipped.
-create function dbo.proximo_numero_fatura(grupo integer)
-returns integer
+-- The next free invoice numbers of a company group, `quantas` of them in ascending order. The
+-- group's counter (grupoempresa.nr_fatura) is moved in place by dbo.proxima_fatura, so
+-- concurrent sessions queue on that row and never take the same number; a number already used by
+-- an invoice typed with its own number is skipped.
+create function dbo.proximos_numeros_fatura(grupo integer, quantas integer)
+returns integer[]
 language plpgsql as $$
 declare
-  numero integer;
+  numeros integer[] := '{}';
+  primeiro integer;
+  falta integer := quantas;
 begin
-  loop
-    numero := dbo.proxima_fatura(grupo);
-    if numero is null then
+  while falta > 0 loop
+    primeiro := dbo.proxima_fatura(grupo, falta);
+    if primeiro is null then
       raise exception 'Grupo de empresa % não existe.', grupo;
     end if;
-    exit when not exists (select 1 from dbo.fatura f where f.cod_grupoempresa = grupo and f.numero_fat = numero);
+    numeros := numeros || array(select n from generate_series(primeiro, primeiro + falta - 1) n
+                                 where not exists (select 1 from dbo.fatura f
+                                                    where f.cod_grupoempresa = grupo and f.numero_fat = n)
+                                 order by n);
+    falta := quantas - cardinality(numeros);
   end loop;
-  return numero;
+  return numeros;
 end;
+$$;
+
+-- The next free invoice number of a company group (see dbo.proximos_numeros_fatura).
+create function dbo.proximo_numero_fatura(grupo integer)
+returns integer
+language sql as $$
+  select (dbo.proximos_numeros_fatura(grupo, 1))[1]
 $$;
 
 -- The due date of a client's invoice issued on a date: the issue date plus the client's billing
@@ -81,6 +95,43 @@ begin
 end;
 $$;
 
+-- Creates invoices of company group `grupo` in one statement, from rows that carry what the
+-- clerk or an import gives: number, letter, bank, client, dates, gross, discount, credit, texts
+-- and links. A row without a number takes the next free one. The nets follow from the values; an
+-- invoice starts pending, created now by the session's user, with the discount given as typed.
+-- The callers refuse bad rows first (the refusals of dbo.stored_iae_fatura). Answers the numbers
+-- in the rows' order.
+create function dbo.inclui_faturas(grupo integer, novas dbo.fatura[])
+returns integer[]
+language plpgsql as $$
+declare
+  quem constant varchar(10) := left(dbo.getusuariosessao(), 10);
+  livres integer[];
+  numeros integer[];
+begin
+  livres := dbo.proximos_numeros_fatura(grupo, (select count(*)::integer from unnest(novas) u where u.numero_fat is null));
+  select array_agg(coalesce(x.numero_fat, livres[x.k]) order by x.ordem) into numeros
+    from (select u.numero_fat, u.ordinality as ordem,
+                 count(*) filter (where u.numero_fat is null) over (order by u.ordinality) as k
+            from unnest(novas) with ordinality as u) x;
+  insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, sig_banco, cod_cnpj_cpf, data_emissao,
+                          data_vencimento, tot_bruto, desconto, tot_liquido, credito_fin, tot_liquido_fin,
+                          observacao, status_pcbi, ocorrencia, data_acao_incluir, contra_apresentacao,
+                          usuario_inclusao, num_prefat_dhl, pre_fatura, id_cc_fat, id_oc, desconto_digitado)
+  select grupo, numeros[u.ordinality], upper(u.letra), btrim(u.sig_banco), btrim(u.cod_cnpj_cpf),
+         coalesce(u.data_emissao, localtimestamp(0)), u.data_vencimento,
+         v.bruto, v.desconto, v.bruto - v.desconto, v.credito, v.bruto - v.desconto - v.credito,
+         u.observacao, 'P', u.ocorrencia, coalesce(u.data_acao_incluir, localtimestamp(0)),
+         coalesce(nullif(u.contra_apresentacao, ''), 'N'), quem, u.num_prefat_dhl,
+         coalesce(nullif(u.pre_fatura, ''), 'N'), u.id_cc_fat, u.id_oc, nullif(v.desconto, 0)
+    from unnest(novas) with ordinality as u
+   cross join lateral (select coalesce(u.tot_bruto, 0) as bruto, coalesce(u.desconto, 0) as desconto,
+                              coalesce(u.credito_fin, 0) as credito) v
+   order by u.ordinality;
+  return numeros;
+end;
+$$;
+
 -- Record procedure of the invoice header. tipo "I" creates (numbered from the group's counter
 -- when no number is given), "A" changes, "E" is always refused (an invoice is cancelled, never
 -- deleted). Refusals come back in ret_msg with nothing written. A cancellation (status "C")
@@ -107,6 +158,7 @@ declare
   usuario varchar(10) := left(dbo.getusuariosessao(), 10);
   cliente varchar(14) := btrim(stored_iae_fatura.cod_cnpj_cpf);
   atual dbo.fatura;
+  nova dbo.fatura;
   tem_itens boolean;
   bruto numeric(19,4) := coalesce(stored_iae_fatura.tot_bruto, 0);
   descontado numeric(19,4) := coalesce(stored_iae_fatura.desconto, 0);
@@ -146,24 +198,28 @@ begin
   end if;
 
   if tipo = 'I' then
-    if numero is null then
-      numero := dbo.proximo_numero_fatura(grupo);
-    elsif exists (select 1 from dbo.fatura f where f.cod_grupoempresa = grupo and f.numero_fat = numero) then
+    if numero is not null and exists (select 1 from dbo.fatura f where f.cod_grupoempresa = grupo and f.numero_fat = numero) then
       ret_msg := 'Fatura já existe';
       return;
     end if;
-    insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, sig_banco, cod_cnpj_cpf, data_emissao,
-                            data_vencimento, tot_bruto, desconto, tot_liquido, credito_fin, tot_liquido_fin,
-                            observacao, status_pcbi, ocorrencia, data_acao_incluir, contra_apresentacao,
-                            usuario_inclusao, num_prefat_dhl, pre_fatura, id_cc_fat, id_oc, desconto_digitado)
-    values (grupo, numero, upper(letra), btrim(sig_banco), cliente,
-            coalesce(stored_iae_fatura.data_emissao, localtimestamp(0)), stored_iae_fatura.data_vencimento,
-            bruto, descontado, bruto - descontado, credito, bruto - descontado - credito,
-            stored_iae_fatura.observacao, 'P', stored_iae_fatura.ocorrencia,
-            coalesce(stored_iae_fatura.data_acao_incluir, localtimestamp(0)),
-            coalesce(nullif(stored_iae_fatura.contra_apresentacao, ''), 'N'), usuario,
-            stored_iae_fatura.num_prefat_dhl, coalesce(nullif(stored_iae_fatura.pre_fatura, ''), 'N'),
-            stored_iae_fatura.id_cc_fat, stored_iae_fatura.id_oc, nullif(descontado, 0));
+    nova.numero_fat := numero;
+    nova.letra := letra;
+    nova.sig_banco := sig_banco;
+    nova.cod_cnpj_cpf := cliente;
+    nova.data_emissao := stored_iae_fatura.data_emissao;
+    nova.data_vencimento := stored_iae_fatura.data_vencimento;
+    nova.tot_bruto := bruto;
+    nova.desconto := descontado;
+    nova.credito_fin := credito;
+    nova.observacao := stored_iae_fatura.observacao;
+    nova.ocorrencia := stored_iae_fatura.ocorrencia;
+    nova.data_acao_incluir := stored_iae_fatura.data_acao_incluir;
+    nova.contra_apresentacao := stored_iae_fatura.contra_apresentacao;
+    nova.num_prefat_dhl := stored_iae_fatura.num_prefat_dhl;
+    nova.pre_fatura := stored_iae_fatura.pre_fatura;
+    nova.id_cc_fat := stored_iae_fatura.id_cc_fat;
+    nova.id_oc := stored_iae_fatura.id_oc;
+    numero := (dbo.inclui_faturas(grupo, array[nova]))[1];
   else
     select * into atual from dbo.fatura f where f.cod_grupoempresa = grupo and f.numero_fat = numero for update;
     if not found then

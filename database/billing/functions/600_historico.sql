@@ -8,9 +8,7 @@ language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   acao varchar(100);
 begin
-  if tg_op = 'INSERT' then
-    acao := 'Inclusão';
-  elsif new.status_pcbi is distinct from old.status_pcbi then
+  if new.status_pcbi is distinct from old.status_pcbi then
     acao := case new.status_pcbi when 'C' then 'Cancelamento' when 'B' then 'Baixa' when 'I' then 'Inadimplência'
                                  when 'T' then 'Protesto' else 'Reabertura' end;
   elsif new.data_vencimento is distinct from old.data_vencimento then
@@ -36,8 +34,22 @@ begin
   return new;
 end;
 $$;
-create trigger fatura_historico after insert or update on dbo.fatura
+create trigger fatura_historico after update on dbo.fatura
   for each row execute function dbo.fatura_registra_historico();
+
+-- The "Inclusão" line of every invoice a statement creates, with the session's user read once:
+-- an import creates hundreds of invoices in one insert.
+create function dbo.fatura_registra_inclusao()
+returns trigger
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  insert into dbo.fatura_historico (cod_grupoempresa, numero_fat, ds_acao, usuario)
+  select n.cod_grupoempresa, n.numero_fat, 'Inclusão', left(dbo.getusuariosessao(), 10) from novas n;
+  return null;
+end;
+$$;
+create trigger fatura_historico_inclusao after insert on dbo.fatura
+  referencing new table as novas for each statement execute function dbo.fatura_registra_inclusao();
 
 -- One history line per ND added to ("I"), removed from ("E") or cancelled on ("X") an invoice.
 -- Written once per statement from its transition rows: an invoice of a thousand NDs is generated

@@ -123,46 +123,94 @@ begin
 end;
 $$;
 
+-- The invoice of a staged line that dbo.recusa_linha_fatura_sit accepts: pending, issued and due
+-- on the file's dates, its values, and a remark naming the SIT invoice, branch, period billed and
+-- number of documents.
+create function dbo.fatura_da_linha_sit(l tempdb.importafaturasit)
+returns dbo.fatura
+language plpgsql immutable as $$
+declare
+  f dbo.fatura;
+begin
+  f.letra := coalesce(nullif(btrim(left(l.col007, 1)), ''), 'C');
+  f.sig_banco := btrim(l.col004);
+  f.cod_cnpj_cpf := btrim(l.col005);
+  f.data_emissao := dbo.data_sit(l.col008);
+  f.data_vencimento := dbo.data_sit(l.col009);
+  f.tot_bruto := dbo.valor_sit(l.col012);
+  f.desconto := dbo.valor_sit(l.col013);
+  f.observacao := left(concat_ws(' ', 'Fatura SIT nº ' || btrim(l.col002), 'filial ' || nullif(btrim(l.col003), ''),
+                                 'período ' || to_char(dbo.data_sit(l.col010), 'DD/MM/YYYY') || ' a '
+                                            || to_char(dbo.data_sit(l.col011), 'DD/MM/YYYY'),
+                                 nullif(btrim(l.col015), '') || ' documento(s)'), 1500);
+  return f;
+end;
+$$;
+
+-- Creates the invoices of a batch of staged lines (in file order) and writes the error rows of
+-- the lines that make none, in file order too: the SIT invoice number and the reason. The
+-- accepted lines' invoices are written in one statement; should that fail, the batch is done
+-- again line by line, so that only the failing line becomes an error row.
+create function dbo.inclui_lote_fatura_sit(grp integer, lote tempdb.importafaturasit[])
+returns void
+language plpgsql as $$
+declare
+  motivos varchar[];
+  novas dbo.fatura[] := '{}';
+begin
+  for i in 1 .. cardinality(lote) loop
+    motivos[i] := dbo.recusa_linha_fatura_sit(lote[i]);
+    if motivos[i] is null then
+      novas := novas || dbo.fatura_da_linha_sit(lote[i]);
+    end if;
+  end loop;
+  if cardinality(novas) > 0 then
+    begin
+      perform dbo.inclui_faturas(grp, novas);
+    exception when others then
+      for i in 1 .. cardinality(lote) loop
+        continue when motivos[i] is not null;
+        begin
+          perform dbo.inclui_faturas(grp, array[dbo.fatura_da_linha_sit(lote[i])]);
+        exception when others then
+          motivos[i] := sqlerrm;
+        end;
+      end loop;
+    end;
+  end if;
+  insert into tempdb.errosimportafatsit (fat, msg)
+  select case when btrim(coalesce((lote[i]).col002, '')) ~ '^[0-9]{1,6}$' then btrim((lote[i]).col002)::integer end,
+         left(motivos[i], 255)
+    from generate_series(1, cardinality(lote)) i
+   where motivos[i] is not null
+   order by i;
+end;
+$$;
+
 -- Creates the invoices of the staged SIT file in company group `grp`: one invoice (without
--- dispatch notes) per valid line, in file order, each committed with the progress; a line it
--- refuses is an error row (the SIT invoice number and the reason) and the run goes on. Runs on
--- a session of its own; refuses to start while another run works.
+-- dispatch notes) per valid line, in file order; a line it refuses is an error row and the run
+-- goes on. The lines go in batches, each committed with the progress, so that the screen's poll
+-- sees both. Runs on a session of its own; refuses to start while another run works.
 create procedure dbo.stored_importa_fatura_sit(grp integer)
 language plpgsql as $$
 declare
-  l tempdb.importafaturasit;
-  motivo varchar;
-  cab record;
+  tamanho_lote constant integer := 200;
+  lote tempdb.importafaturasit[];
+  ultima integer;
   feitos integer := 0;
 begin
   if not pg_try_advisory_lock(dbo.chave_importacao_fatura_sit(), 2) then
     raise exception 'Já existe uma importação de faturas do SIT em andamento.';
   end if;
   perform set_config('synchronous_commit', 'off', false);
-  for l in select * from tempdb.importafaturasit order by linha loop
-    begin
-      motivo := dbo.recusa_linha_fatura_sit(l);
-      if motivo is null then
-        select * into cab
-          from dbo.stored_iae_fatura('I', null, coalesce(nullif(btrim(left(l.col007, 1)), ''), 'C'),
-                 nullif(btrim(l.col004), ''), btrim(l.col005), dbo.data_sit(l.col009), dbo.data_sit(l.col008),
-                 dbo.valor_sit(l.col012), dbo.valor_sit(l.col013), dbo.valor_sit(l.col014), 0, dbo.valor_sit(l.col014),
-                 left(concat_ws(' ', 'Fatura SIT nº ' || btrim(l.col002), 'filial ' || nullif(btrim(l.col003), ''),
-                   'período ' || to_char(dbo.data_sit(l.col010), 'DD/MM/YYYY') || ' a '
-                             || to_char(dbo.data_sit(l.col011), 'DD/MM/YYYY'),
-                   nullif(btrim(l.col015), '') || ' documento(s)'), 1500),
-                 'P', null, null, null, null, null, null, localtimestamp(0), null, null, null, null, null, null, 'N',
-                 null, grp, null, 'N', null, null, null);
-        motivo := nullif(cab.ret_msg, '');
-      end if;
-    exception when others then
-      motivo := sqlerrm;
-    end;
-    if motivo is not null then
-      insert into tempdb.errosimportafatsit (fat, msg)
-      values (case when btrim(coalesce(l.col002, '')) ~ '^[0-9]{1,6}$' then btrim(l.col002)::integer end, left(motivo, 255));
-    end if;
-    feitos := feitos + 1;
+  select coalesce(min(s.linha), 0) - 1 into ultima from tempdb.importafaturasit s;
+  loop
+    select array_agg(l order by l.linha) into lote
+      from (select * from tempdb.importafaturasit s where s.linha > ultima order by s.linha limit tamanho_lote) l;
+    exit when lote is null;
+    perform dbo.inclui_lote_fatura_sit(grp, lote);
+    ultima := (lote[cardinality(lote)]).linha;
+    feitos := feitos + cardinality(lote);
     update tempdb.andamentoimportacaosit set regatual = feitos;
     commit;
   end loop;

@@ -52,6 +52,7 @@ declare
   numero integer;
   gerados integer := 0;
   banco varchar(2);
+  quem constant varchar(10) := left(dbo.getusuariosessao(), 10);
 begin
   select c.nome into nome_cliente from dbo.cliente c where c.codigo_cnpj_cpf = cliente_cnpj;
   if tipo = 'V' then
@@ -123,7 +124,7 @@ begin
                                      (select array_agg(v order by o) from unnest(g.nds) with ordinality u(v, o)));
     gerados := gerados + 1;
     insert into dbo.fatura_importada_intelig (tabela, cod_grupoempresa, numero_fat, docto, grupo_nd, nd, data_vencimento, usuario)
-    select chave, g.grupo_nd, numero, s.referencia, s.grupo_nd, s.nd, g.vencimento, left(dbo.getusuariosessao(), 10)
+    select chave, g.grupo_nd, numero, s.referencia, s.grupo_nd, s.nd, g.vencimento, quem
       from tempdb.importfaturaintelig s
      where s.tabela = chave and s.linha = any (g.linhas)
      order by s.linha;

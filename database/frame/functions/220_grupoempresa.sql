@@ -59,11 +59,11 @@ language sql as $$
   update dbo.grupoempresa g set numero_nd = g.numero_nd + 1 where g.codigo = $1 returning g.numero_nd - 1
 $$;
 
--- The same for the next invoice number.
-create function dbo.proxima_fatura(cod_grupoempresa integer)
+-- The same for the next invoice number; with `quantas`, the first of that many consecutive numbers.
+create function dbo.proxima_fatura(cod_grupoempresa integer, quantas integer default 1)
 returns integer
 language sql as $$
-  update dbo.grupoempresa g set nr_fatura = g.nr_fatura + 1 where g.codigo = $1 returning g.nr_fatura - 1
+  update dbo.grupoempresa g set nr_fatura = g.nr_fatura + $2 where g.codigo = $1 returning g.nr_fatura - $2
 $$;
 
 -- The recorded changes of a group, newest first, under the captions of the history grid: each
