@@ -209,6 +209,7 @@ constexpr ItemMenu kItens[] = {
     {"Faturamento > Envio e Geração de Arquivos > Envio ARQ Txt - Procomp", "EnvioARQTxtProcomp1", Acao::AbreTela, "TFTxtProcomp", 0},
     {"Faturamento > Envio e Geração de Arquivos > Envio Centro de Custo - Siemens", "EnvioCentroDeCustoSiemens1", Acao::AbreTela, "TFRelCentroCusto_Siemens", 0},
     {"Faturamento > Envio e Geração de Arquivos > Gerar Arquivo de Fatura - DHL", "GerarArquivoDeFaturaDHL1", Acao::Especial, "", 0},
+    {"Faturamento > Envio e Geração de Arquivos > Gerar Arquivo de Fatura Única - DHL", "GerarArquivoDeFaturaUnicaDHL1", Acao::AbreTela, "TFTempGeraFat", 0},
     {"Faturamento > Envio e Geração de Arquivos > Gerar Arquivo de Fatura - Proceda", "GerarArquivoDeFaturaProceda1", Acao::Especial, "GeraFaturaProceda", 0},
     {"Faturamento > Envio e Geração de Arquivos > Gerar Arquivo de Fatura - Procomp", "GerarArquivoDeFaturaProcomp1", Acao::AbreTela, "TFTxtGeraProcedaProcomp", 0},
     {"Faturamento > Envio e Geração de Arquivos > Gerar Arquivo de Fatura - Toyota", "GerarArquivoDeFaturaToyota1", Acao::AbreTela, "TfrmGeraFatToyota", 0},

@@ -63,26 +63,6 @@ void iniciaProgramaExterno(QWidget* dono, const QString& chave, const QString& p
         MensagemSistema(dono, QStringLiteral("O programa %1 não pôde ser iniciado.").arg(programa), MB_ICONINFORMATION);
 }
 
-// The invoice-file generator of DHL, again and again while the form's tag stays 1; a build
-// without the generator ends the loop at once.
-void geraArquivoFaturaDHL(TFMenuOperacional& menu)
-{
-    const bool preFatura = MensagemTitulo(&menu, QStringLiteral("Existe pré-fatura?"), QStringLiteral(" ATENÇÃO"),
-                                          MB_YESNO | MB_ICONQUESTION) == IDYES;
-    menu.setProperty("tag", 1);
-    while (menu.property("tag").toInt() == 1) {
-        QWidget* gerador = korv::ui::FormRegistry::create(QStringLiteral("Tfgeraarqfatdhl"));
-        if (!gerador) {
-            menu.setProperty("tag", 0);
-            MensagemSistema(&menu, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("Tfgeraarqfatdhl")),
-                            MB_ICONINFORMATION);
-            return;
-        }
-        gerador->setProperty("ModoPreFatura", preFatura);
-        korv::ui::showScreen(gerador, true);
-    }
-}
-
 }  // namespace
 
 QStringList ArgumentosRastreamento()
@@ -201,5 +181,4 @@ void RegistraAcoesMenuPrincipal(TFMenuOperacional& menu)
     menu.DefineAcao(QStringLiteral("RegistroDeSaidas1"), [m] {
         iniciaProgramaExterno(m, QStringLiteral("EXPPROFISCAL"), QStringLiteral("/opt/korvelta/expprofiscal"), {});
     });
-    menu.DefineAcao(QStringLiteral("GerarArquivoDeFaturaDHL1"), [m] { geraArquivoFaturaDHL(*m); });
 }

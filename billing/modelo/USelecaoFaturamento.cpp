@@ -172,6 +172,26 @@ bool TSelecaoFaturamento::Consulta(const FiltroSelecao& filtro)
     return true;
 }
 
+int TSelecaoFaturamento::ImportaNds(int grupo, const QList<int>& nds, const QString& centroCusto)
+{
+    MemDetalhe->close();
+    QStringList numeros;
+    for (const int nd : nds)
+        numeros << QString::number(nd);
+    if (!numeros.isEmpty())
+        m_conexao->queryValue(
+            QStringLiteral("select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(2, null, null, "
+                           "cod_grupoempresa => :grupo, tbltemp => true, id_tela => :tela, infcc => :infcc, "
+                           "numeros_nd => (:nds)::integer[])"),
+            {grupo, m_tela, nuloSeVazio(centroCusto.trimmed().left(255)),
+             QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}')});
+    m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S' where id_tela = :tela"), {m_tela});
+    ListaImportada = true;
+    m_naoAplicadas = false;
+    MemDetalhe->open();
+    return MemDetalhe->recordCount();
+}
+
 void TSelecaoFaturamento::CarregaDetalhe(const FiltroSelecao& filtro, std::optional<std::pair<int, int>> nd)
 {
     QStringList marcadas;

@@ -114,6 +114,11 @@ public:
     bool Consulta(const FiltroSelecao& filtro);
     // The analytic rows of the current payer (or of one ND of it).
     void CarregaDetalhe(const FiltroSelecao& filtro, std::optional<std::pair<int, int>> nd = std::nullopt);
+    // NDs of company group `grupo` handed by another screen: the unbilled ones among them join
+    // this selection's rows whatever their issue date (each once, after the rows already there),
+    // with `centroCusto` as their cost centre when given; every row is then marked and the list
+    // read again. Returns the rows listed.
+    int ImportaNds(int grupo, const QList<int>& nds, const QString& centroCusto = {});
     // Marks (pre-issued NDs left out) or unmarks every analytic row. A row posted with a
     // pre-issued ND marked loses its marks, with "Atenção, esta ND está pré-emitida!".
     void MarcaTodas(bool marcada);

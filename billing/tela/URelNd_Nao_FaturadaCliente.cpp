@@ -524,8 +524,10 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         EntraEmitirNotaFiscal();
     } else if (PageControl->widget(indice) == TabAnalitico) {
         BtnAnaliseND->setEnabled(true);
-        Modelo->CarregaDetalhe(filtro());
-        const bool edita = Modelo->PermiteEdicao(UsuarioLogadoCurto);
+        // A list another screen handed over stays as it was handed.
+        if (!Modelo->ListaImportada)
+            Modelo->CarregaDetalhe(filtro());
+        const bool edita = Modelo->ListaImportada || Modelo->PermiteEdicao(UsuarioLogadoCurto);
         GrdDetND->setReadOnly(!edita);
         BtnEditaND->setEnabled(edita);
         btnSalvar->setEnabled(edita);
@@ -642,6 +644,18 @@ void TFRelNd_Nao_FaturadaCliente::SB_PesqGrupoEmpClick(QPushButton* botao)
         EdtDesGrpEmpresa->setText(sigla);
     }
     Edt_GrpExit();
+}
+
+void TFRelNd_Nao_FaturadaCliente::ApresentaNdsImportadas(const QString& pagador, int grupoPagador)
+{
+    Modelo->PagadorAtual = pagador.trimmed();
+    EdtCPNJ_Radic->setText(Modelo->PagadorAtual);
+    CboLetra->setCurrentIndex(0);
+    edtGrpPagador->setText(QString::number(grupoPagador));
+    if (PageControl->currentWidget() == TabAnalitico)
+        PageControlChange(PageControl->currentIndex());
+    else
+        PageControl->setCurrentWidget(TabAnalitico);
 }
 
 // The chosen billing CNPJ: its client's name, and the due date of its term.

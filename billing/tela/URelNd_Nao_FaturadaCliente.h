@@ -49,6 +49,9 @@ public:
     void cbCnpjCpfExit();
     // Also called by screens that preset the invoice data.
     void cboCNPJExit();
+    // Shows the NDs another screen handed over (Selecao().ImportaNds) as the payer's analytic
+    // list, with the payer, letter "C" and the payer's company group preset for the invoice.
+    void ApresentaNdsImportadas(const QString& pagador, int grupoPagador);
     static QString NomeClienteCNPJ(const QString& cnpj);
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void BtnEditarFaturaClick();

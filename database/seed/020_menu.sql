@@ -283,6 +283,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Envio ARQ Txt - Procomp', 'N', 1),
   ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Envio Centro de Custo - Siemens', 'N', 2),
   ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Gerar Arquivo de Fatura - DHL', 'N', 3),
+  ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Gerar Arquivo de Fatura Única - DHL', 'N', 3),
   ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Gerar Arquivo de Fatura - Proceda', 'N', 4),
   ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Gerar Arquivo de Fatura - Procomp', 'N', 5),
   ('OPERACIONAL', 'Faturamento', 'Envio e Geração de Arquivos', 'Gerar Arquivo de Fatura - Toyota', 'N', 6),

@@ -1,5 +1,7 @@
 #include "edi/telas/UConsultaPreFatDHL.h"
 #include "edi/telas/UGeraArqFatDHL.h"
+#include "edi/telas/UGeraFatDHL.h"
+#include "edi/telas/UTempGeraFat.h"
 #include "edi/telas/UPreFatDHLImp.h"
 #include "edi/telas/URegistroFormsEDI.h"
 
@@ -44,6 +46,8 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<Tfprefatdhlimp>();
     korv::ui::FormRegistry::add<Tfconsultaprefatdhl>();
     korv::ui::FormRegistry::add<Tfgeraarqfatdhl>();
+    korv::ui::FormRegistry::add<TFgeraFatDHL>();
+    korv::ui::FormRegistry::add<TFTempGeraFat>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
     korv::ui::FormRegistry::add<TFrmNotfisScopus>();
     korv::ui::FormRegistry::add<TFImportaNotifisColeta>();

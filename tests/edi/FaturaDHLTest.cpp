@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "app/UMenuOperacional.h"
 #include "edi/UArquivoEDI.h"
 #include "edi/UArquivoFaturaDHL.h"
 #include "edi/UImportacaoPreFaturaDHL.h"
@@ -201,6 +202,38 @@ TEST_F(FaturaDHLTest, ClerkWritesThePeriodFileFromTheScreen)
     delete tela;
     EXPECT_EQ(arquivosNaPasta(), 1);
     EXPECT_TRUE(hook.messages().join('|').contains(S(" foi gerado com sucesso"))) << hook.messages().join('|').toStdString();
+}
+
+// From the menu a fresh screen follows each file written; the first one closed without a file
+// ends the run.
+TEST_F(FaturaDHLTest, TheMenusRunEndsAtTheFirstScreenWithoutFile)
+{
+    adminExecute(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+                   "desc_nivel4, enabled_menu) values (1, :u, 'OPERACIONAL', 'Faturamento', "
+                   "'Envio e Geração de Arquivos', 'Gerar Arquivo de Fatura - DHL', 'S') on conflict do nothing"),
+                 {UsuarioLogadoCurto});
+    liberaItemMenu(S("Faturamento"), S("Envio e Geração de Arquivos"));
+    TFMenuOperacional menu;
+    menu.BloqueiaMenus();
+    menu.AplicaAcessoMenus();
+    hook.answerMessageContaining(S("Existe pré-fatura?"), QMessageBox::Yes);
+    hook.answerDialog(S("Tfgeraarqfatdhl"), [](QWidget& janela) {
+        auto& tela = dynamic_cast<Tfgeraarqfatdhl&>(janela);
+        user::typeText(tela.mskeditDt_ini, S("01122026"));
+        user::typeText(tela.mskeditDt_fim, S("31122026"));
+        user::click(tela.BitBtn2);
+        return 0;
+    });
+    QAction* item = menu.ItemDoMenu(S("GerarArquivoDeFaturaDHL1"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    user::processEvents();
+    int telas = 0;
+    for (const korv::ui::ShownDialog& d : hook.shown())
+        telas += d.className == S("Tfgeraarqfatdhl") ? 1 : 0;
+    EXPECT_EQ(telas, 2) << "the screen of the file, then a fresh one left unanswered";
+    EXPECT_EQ(arquivosNaPasta(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 -- 8 characters is a CNPJ root and matches every establishment of the company.
 create function dbo.nd_nao_faturadas(f_dt_ini date, f_dt_fim date, f_cnpj varchar, f_cod_grupoempresa integer,
   f_usuario varchar, f_modal varchar, f_sig_grupocliente varchar, f_recalc varchar, f_preemissao varchar,
-  f_sig_origem varchar, f_sig_destino varchar, f_numero_nd integer, f_incluir_prefatura boolean default false)
+  f_sig_origem varchar, f_sig_destino varchar, f_numero_nd integer, f_incluir_prefatura boolean default false,
+  f_numeros_nd integer[] default null)
 returns table (nd dbo.nota_despacho, pagador varchar(14))
 language sql stable as $$
   select n, p.pagador
@@ -39,6 +40,7 @@ language sql stable as $$
      and (coalesce(btrim(f_sig_origem), '') = '' or n.rem_siglaaerea = upper(btrim(f_sig_origem)))
      and (coalesce(btrim(f_sig_destino), '') = '' or n.dest_siglaaerea = upper(btrim(f_sig_destino)))
      and (coalesce(f_numero_nd, 0) = 0 or n.numero_nd = f_numero_nd)
+     and (f_numeros_nd is null or n.numero_nd = any (f_numeros_nd))
 $$;
 
 -- The cost centre an ND is billed under, as its client names it: the centre of the purchase
@@ -65,19 +67,24 @@ $$;
 -- total, its two billing clerks and its billing periodicity). tipo 2 with tbltemp: the NDs
 -- themselves written into the session table auxndnaofaturada (shaped as
 -- dbo.template_ndnaofaturada) under the screen's id_tela, nothing returned; with numero_nd only
--- that ND's row of the screen is replaced.
+-- that ND's row of the screen is replaced. Without dates (both null) the NDs named by numero_nd or
+-- numeros_nd are added to the screen's rows whatever their issue date, after the rows already
+-- there, each ND once; infcc, when given, is written as their cost centre (the DHL tie hands its
+-- pre-invoice number this way).
 create function dbo.stored_rel_nd_grupocliente_nd_x_fatura(tipo integer, dt_ini varchar, dt_fim varchar,
   cnpj varchar(80) default null, cod_grupoempresa integer default null, usuario varchar(10) default null,
   modal varchar(1) default null, sig_grupocliente varchar(3) default null, recalc varchar(1) default null,
   preemissao varchar(1) default null, sig_origem varchar(3) default '', sig_destino varchar(3) default '',
   incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false,
-  id_tela integer default null)
+  id_tela integer default null, infcc varchar(255) default null, numeros_nd integer[] default null)
 returns table (nome_pagador varchar(40), cnpj_pagador varchar(14), qtde integer, tot_frete numeric(19,4),
                dsfaturista1 varchar(10), dsfaturista2 varchar(10), periodicidade varchar(15))
 language plpgsql as $$
 declare
   inicio date := to_date(dt_ini, 'DD/MM/YYYY');
   fim date := to_date(dt_fim, 'DD/MM/YYYY');
+  avulsas boolean := false;
+  ultima integer := 0;
 begin
   if tipo = 1 then
     -- The NDs are counted per payer first; name, clerks and periodicity are then read once per payer.
@@ -100,9 +107,22 @@ begin
   if tipo <> 2 or not coalesce(tbltemp, false) then
     raise exception 'Forma de consulta inválida: %.', tipo;
   end if;
-  if coalesce(numero_nd, 0) <> 0 then
+  if inicio is null and fim is null then
+    if coalesce(numero_nd, 0) = 0 and numeros_nd is null then
+      raise exception 'Informe a ND a ser incluída.';
+    end if;
+    avulsas := true;
+    inicio := '-infinity';
+    fim := 'infinity';
+    if coalesce(numero_nd, 0) <> 0 then
+      numeros_nd := array_append(coalesce(numeros_nd, '{}'), numero_nd);
+    end if;
+    select coalesce(max(a.seqimportacao), 0) into ultima
+      from pg_temp.auxndnaofaturada a where a.id_tela is not distinct from stored_rel_nd_grupocliente_nd_x_fatura.id_tela;
+  end if;
+  if coalesce(numero_nd, 0) <> 0 or avulsas then
     delete from pg_temp.auxndnaofaturada a
-     where a.numero_nd = stored_rel_nd_grupocliente_nd_x_fatura.numero_nd
+     where a.numero_nd = any (coalesce(numeros_nd, array[stored_rel_nd_grupocliente_nd_x_fatura.numero_nd]))
        and a.id_tela is not distinct from stored_rel_nd_grupocliente_nd_x_fatura.id_tela
        and (stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa is null
             or a.cod_grupoempresa = stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa);
@@ -133,7 +153,7 @@ begin
          left(concat_ws(' ', coalesce((s.nd).sig_grupoaerea, (s.nd).sig_gruporodoviario, (s.nd).sig_grupocorreio,
                                       (s.nd).sig_grupoexpressa),
                         coalesce((s.nd).mod_aerea, (s.nd).mod_rodoviario, (s.nd).mod_correio, (s.nd).mod_expressa)::text), 37),
-         dbo.centro_custo_da_nd((s.nd).cod_grupoempresa, (s.nd).numero_nd, s.pagador),
+         coalesce(infcc, dbo.centro_custo_da_nd((s.nd).cod_grupoempresa, (s.nd).numero_nd, s.pagador)),
          (s.nd).valor_tot_frete_nd, left((s.nd).rem_nome, 80),
          (s.nd).dest_nome, (s.nd).ext_sigtransportadora_awb, (s.nd).rem_cidade, (s.nd).dest_cidade,
          (s.nd).rem_siglaaerea, (s.nd).dest_siglaaerea, (s.nd).ext_data_entrega_realizada, (s.nd).ext_recebedor,
@@ -158,9 +178,11 @@ begin
          (s.nd).rem_cod_cnpj_cpf, (s.nd).dest_cod_cnpj_cpf, (s.nd).ter_cod_cnpj_cpf, left((s.nd).ter_nome, 40),
          (s.nd).rem_estado, (s.nd).dest_estado, (s.nd).rem_cidade, (s.nd).dest_cidade,
          (s.nd).operador, (s.nd).status_carga, left(m.ds_motivo, 255),
-         (row_number() over (order by (s.nd).cod_grupoempresa, (s.nd).numero_nd))::integer
+         ultima + (row_number() over (order by coalesce(array_position(numeros_nd, (s.nd).numero_nd), 0),
+                                               (s.nd).cod_grupoempresa, (s.nd).numero_nd))::integer
     from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
-                              preemissao, sig_origem, sig_destino, numero_nd) s
+                              preemissao, sig_origem, sig_destino, case when avulsas then 0 else numero_nd end,
+                              false, numeros_nd) s
     left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
     left join dbo.servico sv on sv.id_servico = (s.nd).ext_id_servico
     left join dbo.cidade cc on cc.codigo = (s.nd).local_coleta_cod_cidade

@@ -22,6 +22,9 @@ begin
     acao := 'Recebimento';
   elsif new.impresso = 'S' and old.impresso <> 'S' then
     acao := 'Impressão';
+  elsif new.num_prefat_dhl is distinct from old.num_prefat_dhl then
+    acao := case when new.num_prefat_dhl is null then 'Desvínculo da pré-fatura DHL ' || old.num_prefat_dhl
+                 else 'Vínculo à pré-fatura DHL ' || new.num_prefat_dhl end;
   elsif (new.tot_bruto, new.desconto, new.tot_liquido) is distinct from (old.tot_bruto, old.desconto, old.tot_liquido) then
     acao := 'Alteração de valor';
   elsif row(new.*) is distinct from row(old.*) then
