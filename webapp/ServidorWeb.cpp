@@ -640,10 +640,9 @@ struct ServidorWeb::Dados {
     }
 
     // A spreadsheet template of the airlines' dispatch minutes, by its plain file name.
-    void modeloPlanilha(const httplib::Request& pedido, httplib::Response& resposta)
+    void modeloPlanilha(const httplib::Request& pedido, httplib::Response& resposta, const QString& pasta)
     {
-        QFile arquivo(QDir(QDir(cfg.pastaModelos).filePath(QStringLiteral("SisRel45")))
-                          .filePath(QString::fromStdString(pedido.matches[1].str())));
+        QFile arquivo(QDir(QDir(cfg.pastaModelos).filePath(pasta)).filePath(QString::fromStdString(pedido.matches[1].str())));
         if (!arquivo.open(QIODevice::ReadOnly)) {
             recusa(resposta, 404, QStringLiteral("Modelo não encontrado."));
             return;
@@ -1042,7 +1041,9 @@ struct ServidorWeb::Dados {
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Get("/korvctrl/cle/cle.aspx", [this](const httplib::Request& p, httplib::Response& r) { cle(p, r); });
         servidor.Get(R"(/SisRel45/([A-Za-z0-9_\-]+(\.[A-Za-z0-9]+)?))",
-                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r); });
+                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("SisRel45")); });
+        servidor.Get(R"(/relatorios/((?:[A-Za-z0-9_\-]+/)?[A-Za-z0-9_\-]+\.xlsx))",
+                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("relatorios")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });
         if (!cfg.pastaArquivos.isEmpty())
             servidor.set_mount_point("/", cfg.pastaArquivos.toStdString());

@@ -26,6 +26,7 @@
 //   "korvctrl/mdfe/mdfe.aspx" a manifest's MDF-e (issue, XML of a key, closing);
 //   "cgiisapi/printMDFe.dll/getDAMDFE" the DAMDFE PDF of an authorised MDF-e key (empty otherwise);
 //   "SisRel45/<name>" the airlines' dispatch-minute templates (a plain file name only);
+//   "relatorios/<name>.xlsx" (or one folder deep) the workbook templates the program fills itself;
 //   "korvctrl/cle/cle.aspx" the CL-e of a waybill ("chvCLe=" and its key);
 //   "cgiisapi/zoveveva.cgi/getdacte" prepares the DACTE of an ND ("OK" for a known session).
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second; a cancellation job
