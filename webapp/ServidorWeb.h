@@ -18,6 +18,8 @@
 //   "idrelatorio" (dbo.config_relatorio), with the request's lines of the catalogued names as
 //   typed parameters, fills the catalogued workbook template and answers it zipped. A request
 //   with "cmd" is refused.
+// - "relgeral/perforgrupo": the group performance workbook (catalogued report 2502) of the
+//   posted session, answered as the .xlsx itself.
 // - "zoveveva/": report PDFs; "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
 //   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page (for a
 //   session; a file is written new, never over another nor through a link: a name taken gets a

@@ -387,13 +387,29 @@ int ModeloXlsx::novaString(const QString& texto)
 
 QString ModeloXlsx::primeiraAba() const
 {
+    const std::vector<QString> nomes = abas();
+    if (nomes.empty())
+        throw ErroPlanilha(QStringLiteral("O modelo não tem abas."));
+    return nomes.front();
+}
+
+std::vector<QString> ModeloXlsx::abas() const
+{
     pugi::xml_document livro;
     const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
     livro.load_buffer(l.constData(), size_t(l.size()));
-    const pugi::xml_node folha = livro.child("workbook").child("sheets").child("sheet");
-    if (!folha)
-        throw ErroPlanilha(QStringLiteral("O modelo não tem abas."));
-    return QString::fromUtf8(folha.attribute("name").value());
+    std::vector<QString> nomes;
+    for (pugi::xml_node folha : livro.child("workbook").child("sheets").children("sheet"))
+        nomes.push_back(QString::fromUtf8(folha.attribute("name").value()));
+    return nomes;
+}
+
+int ModeloXlsx::ultimaLinha(const QString& aba)
+{
+    int ultima = 0;
+    for (pugi::xml_node row : dadosDaAba(aba).children("row"))
+        ultima = std::max(ultima, row.attribute("r").as_int());
+    return ultima;
 }
 
 ModeloXlsx::Posicao ModeloXlsx::faixa(const QString& nome) const

@@ -48,8 +48,12 @@ public:
         int coluna = 0;
     };
     Posicao faixa(const QString& nome) const;
-    // The name of the workbook's first sheet.
+    // The name of the workbook's first sheet; the names of all, in the workbook's order.
     QString primeiraAba() const;
+    std::vector<QString> abas() const;
+    // The number of the sheet's last stored row (0 for an empty sheet). Throws ErroPlanilha for a
+    // sheet that does not exist.
+    int ultimaLinha(const QString& aba);
     // Saves the filled workbook under another name; the template file is not touched. Once a
     // cell was written, the template's calculation chain (the order in which the spreadsheet
     // program last calculated its formulas) is dropped and the workbook asks for a full
