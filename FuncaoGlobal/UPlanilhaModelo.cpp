@@ -40,17 +40,9 @@ struct ResultadoQueryTable {
     std::vector<std::vector<QVariant>> linhas;
 };
 
-ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& commandText, int limiteMs)
+ResultadoQueryTable leConsulta(korv::db::Dataset& consulta)
 {
-    korv::db::Transaction transacao(conexao);
-    conexao.execute(QStringLiteral("set transaction read only"));
-    // The role of the workbooks (the program's role + "_planilha") may read their views alone.
-    conexao.execute(QStringLiteral("select set_config('role', current_user || '_planilha', true), "
-                                   "set_config('statement_timeout', :limite, true)"),
-                    {QString::number(qMax(1, limiteMs))});
     ResultadoQueryTable resultado;
-    korv::db::Dataset consulta(&conexao, commandText);
-    consulta.open();
     for (int i = 0; i < consulta.fieldCount(); ++i)
         resultado.nomes.push_back(consulta.field(i).name());
     for (consulta.first(); !consulta.eof(); consulta.next()) {
@@ -59,6 +51,33 @@ ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& c
             valores.push_back(valorDaCelula(consulta.field(i)));
         resultado.linhas.push_back(std::move(valores));
     }
+    return resultado;
+}
+
+void escreveResultado(korv::office::ModeloXlsx& pasta, const QString& nomeFaixa, const ResultadoQueryTable& resultado)
+{
+    const auto inicio = pasta.faixa(nomeFaixa);
+    for (size_t i = 0; i < resultado.nomes.size(); ++i)
+        pasta.escreveCelula(inicio.aba, inicio.linha, inicio.coluna + int(i), resultado.nomes[i]);
+    int linha = inicio.linha + 1;
+    for (const auto& valores : resultado.linhas) {
+        for (size_t i = 0; i < valores.size(); ++i)
+            pasta.escreveCelula(inicio.aba, linha, inicio.coluna + int(i), valores[i]);
+        ++linha;
+    }
+}
+
+ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& commandText, int limiteMs)
+{
+    korv::db::Transaction transacao(conexao);
+    conexao.execute(QStringLiteral("set transaction read only"));
+    // The role of the workbooks (the program's role + "_planilha") may read their views alone.
+    conexao.execute(QStringLiteral("select set_config('role', current_user || '_planilha', true), "
+                                   "set_config('statement_timeout', :limite, true)"),
+                    {QString::number(qMax(1, limiteMs))});
+    korv::db::Dataset consulta(&conexao, commandText);
+    consulta.open();
+    ResultadoQueryTable resultado = leConsulta(consulta);
     consulta.close();
     transacao.commit();
     return resultado;
@@ -86,10 +105,15 @@ void EscreveCelulaExcel(korv::office::ModeloXlsx& pasta, const QString& aba, con
     pasta.escreveCelula(aba, linha, coluna, texto);
 }
 
+void EscreveConsultaExcel(korv::office::ModeloXlsx& pasta, const QString& nomeFaixa, korv::db::Dataset& consulta)
+{
+    escreveResultado(pasta, nomeFaixa, leConsulta(consulta));
+}
+
 void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connection& conexao,
                              const QString& commandText, const QString& nomeFaixa, bool background, int limiteMs)
 {
-    const auto inicio = pasta.faixa(nomeFaixa);
+    pasta.faixa(nomeFaixa);  // an unknown range fails before the command is registered
     qint64 logId = 0;
     if (!RegistraLogExcelBd(commandText, logId))
         throw korv::db::DbError(korv::db::DbError::Kind::Usage,
@@ -106,12 +130,5 @@ void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connecti
     else
         le();
     RegistraTempoExcelBd(logId);
-    for (size_t i = 0; i < resultado.nomes.size(); ++i)
-        pasta.escreveCelula(inicio.aba, inicio.linha, inicio.coluna + int(i), resultado.nomes[i]);
-    int linha = inicio.linha + 1;
-    for (const auto& valores : resultado.linhas) {
-        for (size_t i = 0; i < valores.size(); ++i)
-            pasta.escreveCelula(inicio.aba, linha, inicio.coluna + int(i), valores[i]);
-        ++linha;
-    }
+    escreveResultado(pasta, nomeFaixa, resultado);
 }

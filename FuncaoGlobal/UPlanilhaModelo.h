@@ -9,6 +9,7 @@
 
 namespace korv::db {
 class Connection;
+class Dataset;
 }
 namespace korv::office {
 class ModeloXlsx;
@@ -36,3 +37,7 @@ inline constexpr int kLimiteComandoPlanilhaMs = 120'000;
 void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connection& conexao,
                              const QString& commandText, const QString& nomeFaixa, bool background = false,
                              int limiteMs = kLimiteComandoPlanilhaMs);
+// Writes the rows of an open dataset from the top-left cell of the named range on, as a query
+// range shows them: a row of the field names, then one row per record (numbers as numbers).
+// For the program's own commands, whose values are bound (nothing is registered).
+void EscreveConsultaExcel(korv::office::ModeloXlsx& pasta, const QString& nomeFaixa, korv::db::Dataset& consulta);

@@ -43,6 +43,8 @@ insert into tabelas_somente_leitura values ('dbo.rpo_colunas'), ('dbo.grupoclien
 -- column toggle through dbo.view_rp_colunas).
 insert into tabelas_somente_leitura values ('dbo.rp_colunas'), ('dbo.grupocliente_usuario_rp'),
   ('dbo.rp_usuario_extracao');
+-- The yearly ND-emission workbook's working rows: written by dbo.stored_planilha_emissao_nd.
+insert into tabelas_somente_leitura values ('dbo.planilha_emissao_nd_resumo'), ('dbo.planilha_emissao_nd_praca');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)

@@ -640,10 +640,9 @@ struct ServidorWeb::Dados {
     }
 
     // A spreadsheet template of the airlines' dispatch minutes, by its plain file name.
-    void modeloPlanilha(const httplib::Request& pedido, httplib::Response& resposta)
+    void modeloPlanilha(const httplib::Request& pedido, httplib::Response& resposta, const QString& pasta)
     {
-        QFile arquivo(QDir(QDir(cfg.pastaModelos).filePath(QStringLiteral("SisRel45")))
-                          .filePath(QString::fromStdString(pedido.matches[1].str())));
+        QFile arquivo(QDir(QDir(cfg.pastaModelos).filePath(pasta)).filePath(QString::fromStdString(pedido.matches[1].str())));
         if (!arquivo.open(QIODevice::ReadOnly)) {
             recusa(resposta, 404, QStringLiteral("Modelo não encontrado."));
             return;
@@ -822,7 +821,15 @@ struct ServidorWeb::Dados {
     // Runs a catalogued report for a session of company group `grupo`: an argument of the
     // function that names a group takes that group only, and rows of other groups (a
     // cod_grupoempresa column) are left out.
-    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas, bool grafico, int grupo)
+    // A catalogued report opened: its function run with the request's values bound, and its
+    // workbook template and cells. Empty when the id is not in the catalogue.
+    struct RelatorioCatalogado {
+        std::unique_ptr<korv::db::Dataset> dados;
+        QString modelo;
+        int linhaCabecalho = 0, colunaCabecalho = 0, linhaDados = 0, colunaDados = 0;
+    };
+
+    RelatorioCatalogado abreCatalogado(korv::db::Connection& conexao, int id, const Linhas& linhas, int grupo)
     {
         korv::db::Dataset catalogo(&conexao, QStringLiteral("select funcao, array_to_string(nomes, ','), "
                                                             "array_to_string(tipos, ','), template, cell_cb, cell_cs "
@@ -831,12 +838,13 @@ struct ServidorWeb::Dados {
         catalogo.open();
         if (catalogo.eof())
             return {};
+        RelatorioCatalogado aberto;
         const QString funcao = catalogo.field(0).asString();
         const QStringList nomes = catalogo.field(1).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QStringList tipos = catalogo.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        const QString modelo = QFileInfo(catalogo.field(3).asString()).fileName();
-        const auto [linhaCabecalho, colunaCabecalho] = celula(catalogo.field(4).asString());
-        const auto [linhaDados, colunaDados] = celula(catalogo.field(5).asString());
+        aberto.modelo = QFileInfo(catalogo.field(3).asString()).fileName();
+        std::tie(aberto.linhaCabecalho, aberto.colunaCabecalho) = celula(catalogo.field(4).asString());
+        std::tie(aberto.linhaDados, aberto.colunaDados) = celula(catalogo.field(5).asString());
 
         // The function name is the server's own quoting of a catalogued function; every value is
         // a bound parameter cast to the catalogued type.
@@ -857,9 +865,20 @@ struct ServidorWeb::Dados {
                                        .arg(grupo));
             valores << valorTipado(valor, tipos.value(i));
         }
-        korv::db::Dataset dados(&conexao, QStringLiteral("select * from %1(%2)").arg(funcao, argumentos.join(QStringLiteral(", "))));
-        dados.setParamValues(valores);
-        dados.open();
+        aberto.dados = std::make_unique<korv::db::Dataset>(
+            &conexao, QStringLiteral("select * from %1(%2)").arg(funcao, argumentos.join(QStringLiteral(", "))));
+        aberto.dados->setParamValues(valores);
+        aberto.dados->open();
+        return aberto;
+    }
+
+    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas, bool grafico, int grupo)
+    {
+        RelatorioCatalogado aberto = abreCatalogado(conexao, id, linhas, grupo);
+        if (!aberto.dados)
+            return {};
+        korv::db::Dataset& dados = *aberto.dados;
+        const QString& modelo = aberto.modelo;
         const korv::db::Field* grupoDaLinha = dados.findField(QStringLiteral("cod_grupoempresa"));
         const auto doGrupo = [&] { return !grupoDaLinha || grupoDaLinha->isNull() || grupoDaLinha->asInteger() == grupo; };
         if (grafico)
@@ -867,14 +886,14 @@ struct ServidorWeb::Dados {
 
         korv::office::ModeloXlsx planilha(QDir(cfg.pastaModelos).filePath(modelo));
         const QString aba = planilha.primeiraAba();
-        planilha.escreveCelula(aba, linhaCabecalho, colunaCabecalho, valorDe(linhas, QStringLiteral("head")));
+        planilha.escreveCelula(aba, aberto.linhaCabecalho, aberto.colunaCabecalho, valorDe(linhas, QStringLiteral("head")));
         const std::vector<int> colunas = colunasEscolhidas(dados, valorDe(linhas, QStringLiteral("@campos")));
-        int linha = linhaDados;
+        int linha = aberto.linhaDados;
         for (; !dados.eof(); dados.next()) {
             if (!doGrupo())
                 continue;
             for (size_t c = 0; c < colunas.size(); ++c)
-                planilha.escreveCelula(aba, linha, colunaDados + int(c), valorCelula(dados.field(colunas[c]).value()));
+                planilha.escreveCelula(aba, linha, aberto.colunaDados + int(c), valorCelula(dados.field(colunas[c]).value()));
             ++linha;
         }
         QTemporaryDir pasta;
@@ -887,6 +906,62 @@ struct ServidorWeb::Dados {
         QFile arquivo(zip);
         arquivo.open(QIODevice::ReadOnly);
         return arquivo.readAll();
+    }
+
+    // "perforgrupo": the group performance workbook of a web session. The catalogued function's
+    // rows go by section (1 groups, 2 clients, 3 months) into the first three sheets of its
+    // template, from the catalogued data cell on: group, description, net value, invoices, gross
+    // value. The template's header keeps "-1" in column C, where the desktop writes its label.
+    // The answer is the workbook itself.
+    void performanceGrupo(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        constexpr int kRelatorioPerformanceGrupo = 2502;
+        try {
+            const Linhas linhas = linhasDoPedido(pedido);
+            auto conexao = conecta();
+            const SessaoPagina quem = usaSessao(*conexao, valorDe(linhas, QStringLiteral("session")));
+            if (quem.usuario.isEmpty()) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            RelatorioCatalogado aberto = abreCatalogado(*conexao, kRelatorioPerformanceGrupo, linhas, quem.grupo);
+            if (!aberto.dados) {
+                recusa(resposta, 404, QStringLiteral("Relatório %1 não está no catálogo.").arg(kRelatorioPerformanceGrupo));
+                return;
+            }
+            korv::office::ModeloXlsx planilha(QDir(cfg.pastaModelos).filePath(aberto.modelo));
+            const std::vector<QString> abas = planilha.abas();
+            if (abas.size() < 3)
+                throw std::runtime_error("o modelo da performance por grupo precisa de três abas");
+            const QString periodo = QStringLiteral("Período de %1 a %2")
+                                        .arg(valorDe(linhas, QStringLiteral("dtini")), valorDe(linhas, QStringLiteral("dtfim")));
+            int proxima[3];
+            for (int i = 0; i < 3; ++i) {
+                planilha.escreveCelula(abas[size_t(i)], aberto.linhaCabecalho, aberto.colunaCabecalho, periodo);
+                proxima[i] = aberto.linhaDados;
+            }
+            korv::db::Dataset& dados = *aberto.dados;
+            for (; !dados.eof(); dados.next()) {
+                const int secao = int(dados.field(0).asInteger());
+                if (secao < 1 || secao > 3)
+                    continue;
+                for (int c = 1; c < dados.fieldCount(); ++c)
+                    planilha.escreveCelula(abas[size_t(secao - 1)], proxima[secao - 1], aberto.colunaDados + c - 1,
+                                           valorCelula(dados.field(c).value()));
+                ++proxima[secao - 1];
+            }
+            QTemporaryDir pasta;
+            const QString xlsx = pasta.filePath(QStringLiteral("PerfGrupo.xlsx"));
+            planilha.grava(xlsx);
+            QFile arquivo(xlsx);
+            arquivo.open(QIODevice::ReadOnly);
+            resposta.set_content(arquivo.readAll().toStdString(),
+                                 "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        } catch (const RecusaPedido& recusado) {
+            recusa(resposta, 403, QString::fromUtf8(recusado.what()));
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
     }
 
     // A document of the report service, DACTE or DANFE: with a session of the application.
@@ -1028,6 +1103,7 @@ struct ServidorWeb::Dados {
         }
         servidor.Post("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
         servidor.Get("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
+        servidor.Post("/relgeral/perforgrupo", [this](const httplib::Request& p, httplib::Response& r) { performanceGrupo(p, r); });
         servidor.Post("/relacaocargas.asp", [this](const httplib::Request& p, httplib::Response& r) { relacaoCargas(p, r); });
         servidor.Get("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Post("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
@@ -1042,7 +1118,9 @@ struct ServidorWeb::Dados {
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Get("/korvctrl/cle/cle.aspx", [this](const httplib::Request& p, httplib::Response& r) { cle(p, r); });
         servidor.Get(R"(/SisRel45/([A-Za-z0-9_\-]+(\.[A-Za-z0-9]+)?))",
-                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r); });
+                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("SisRel45")); });
+        servidor.Get(R"(/relatorios/((?:[A-Za-z0-9_\-]+/)?[A-Za-z0-9_\-]+\.xlsx))",
+                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("relatorios")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });
         if (!cfg.pastaArquivos.isEmpty())
             servidor.set_mount_point("/", cfg.pastaArquivos.toStdString());

@@ -18,6 +18,8 @@
 //   "idrelatorio" (dbo.config_relatorio), with the request's lines of the catalogued names as
 //   typed parameters, fills the catalogued workbook template and answers it zipped. A request
 //   with "cmd" is refused.
+// - "relgeral/perforgrupo": the group performance workbook (catalogued report 2502) of the
+//   posted session, answered as the .xlsx itself.
 // - "zoveveva/": report PDFs; "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
 //   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page (for a
 //   session; a file is written new, never over another nor through a link: a name taken gets a
@@ -26,6 +28,7 @@
 //   "korvctrl/mdfe/mdfe.aspx" a manifest's MDF-e (issue, XML of a key, closing);
 //   "cgiisapi/printMDFe.dll/getDAMDFE" the DAMDFE PDF of an authorised MDF-e key (empty otherwise);
 //   "SisRel45/<name>" the airlines' dispatch-minute templates (a plain file name only);
+//   "relatorios/<name>.xlsx" (or one folder deep) the workbook templates the program fills itself;
 //   "korvctrl/cle/cle.aspx" the CL-e of a waybill ("chvCLe=" and its key);
 //   "cgiisapi/zoveveva.cgi/getdacte" prepares the DACTE of an ND ("OK" for a known session).
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second; a cancellation job

@@ -7,6 +7,7 @@
 #include "management/telas/UCadVendedor.h"
 #include "management/telas/UManutencaoRP.h"
 #include "management/telas/UManutencaoRPO.h"
+#include "management/telas/URelPerformanceGrupo.h"
 #include "management/telas/UReverteStatus.h"
 #include "management/telas/UWizard.h"
 #include "platform/ui/FormRegistry.h"
@@ -22,4 +23,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFAcessoAnaliseResultado>();
     korv::ui::FormRegistry::add<TFManutencaoRPO>();
     korv::ui::FormRegistry::add<TFWizard>();
+    korv::ui::FormRegistry::add<TFRelPerformance_Grupo>();
 }

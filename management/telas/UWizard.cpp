@@ -21,8 +21,11 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
+#include "management/telas/UWizardPlanEmissaoND.h"
 #include "platform/db/Dataset.h"
 
 namespace {
@@ -214,6 +217,26 @@ void TFWizard::montaTela()
     l4->addWidget(rodape(passo4, {btn_Voltar4, cancelar(passo4), btn_Avancar4}), 9, 0, 1, 4);
     PageControl1->addWidget(passo4);
 
+    // Step 5
+    auto* passo5 = new QWidget(PageControl1);
+    auto* l5 = new QGridLayout(passo5);
+    l5->addWidget(new QLabel(QStringLiteral("5º Passo"), passo5), 0, 0);
+    l5->addWidget(new QLabel(QStringLiteral("Parametros do Relatório"), passo5), 1, 0, 1, 2);
+    cmbAno = new QComboBox(passo5);
+    cmbAno->setObjectName(QStringLiteral("cmbAno"));
+    l5->addWidget(new QLabel(QStringLiteral("Ano"), passo5), 2, 0);
+    l5->addWidget(cmbAno, 2, 1);
+    lblAguarde5 = new QLabel(QStringLiteral("Aguarde..."), passo5);
+    lblAguarde5->setObjectName(QStringLiteral("lblAguarde5"));
+    lblAguarde5->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblAguarde5->hide();
+    l5->addWidget(lblAguarde5, 3, 0, 1, 2);
+    l5->setRowStretch(4, 1);
+    btn_Voltar5 = botao(passo5, QStringLiteral("Voltar"), "btn_Voltar5");
+    BitBtn5 = botao(passo5, QStringLiteral("Avançar"), "BitBtn5");
+    l5->addWidget(rodape(passo5, {btn_Voltar5, cancelar(passo5), BitBtn5}), 5, 0, 1, 2);
+    PageControl1->addWidget(passo5);
+
     TmBlinkLabel = new QTimer(this);
     TmBlinkLabel->setInterval(500);
     connect(TmBlinkLabel, &QTimer::timeout, this, [this] { lblAguarde->setVisible(!lblAguarde->isVisible()); });
@@ -227,6 +250,11 @@ void TFWizard::montaTela()
     AoClicar(btn_Avancar4, this, [this] { btn_Avancar4Click(); });
     AoClicar(btn_Voltar3, this, [this] { Voltar(); });
     AoClicar(btn_Voltar4, this, [this] { Voltar(); });
+    AoClicar(btn_Voltar5, this, [this] {
+        lblAguarde5->hide();
+        Voltar();
+    });
+    AoClicar(BitBtn5, this, [this] { BitBtn5Click(); });
     AoClicar(btnSobe, this, [this] { moveSelecionado(-1); });
     AoClicar(btnDesce, this, [this] { moveSelecionado(1); });
     AoClicar(ckMarcarTodas, this, [this] {
@@ -307,6 +335,11 @@ void TFWizard::btn_Avancar2Click()
                                    [](QCheckBox* c) { return c->isChecked(); });
     if (!algum)
         return;
+    if (codigoEscolhido == WizardRelatorio::Anual) {
+        carregaAnos();
+        PageControl1->setCurrentIndex(4);
+        return;
+    }
     if (codigoEscolhido == WizardRelatorio::Producao &&
         !VerificaAcessoMenu(QStringLiteral("Análise de Resultado"), QStringLiteral("RP"), {}, {})) {
         MensagemSistema(this, QStringLiteral("Acesso Negado!"));
@@ -468,4 +501,64 @@ void TFWizard::btn_Avancar4Click()
         return;
     TmBlinkLabel->stop();
     lblAguarde->hide();
+}
+
+void TFWizard::carregaAnos()
+{
+    if (anosCarregados)
+        return;
+    anosCarregados = true;
+    for (QueryPtr anos = ExecutaSql(QStringLiteral("select distinct extract(year from data_emissao)::integer as ano "
+                                                   "from dbo.nota_despacho where data_emissao >= '2004-01-01' "
+                                                   "order by ano desc"));
+         !anos->eof(); anos->next())
+        cmbAno->addItem(anos->field(0).asString());
+    cmbAno->setCurrentIndex(cmbAno->count() > 0 ? 0 : -1);
+}
+
+void TFWizard::SinalizaProcessamento(bool ocupado)
+{
+    lblAguarde5->setVisible(ocupado);
+    BitBtn5->setEnabled(!ocupado);
+    if (ocupado)
+        linhasPlanilha = QStringList{QStringLiteral("ano=") + cmbAno->currentText()};
+    else
+        linhasPlanilha.reset();
+}
+
+void TFWizard::BitBtn5Click()
+{
+    SinalizaProcessamento(true);
+    const QString modelo = CaminhoPastaSistema(QStringLiteral("pesoxnd.xlsx"));
+    QPointer<TFWizard> vivo(this);
+    QString erro;
+    const bool baixou = BaixaArquivo(UrlBaseWeb + PastaRelatoriosWeb + QStringLiteral("pesoxnd.xlsx"), modelo, &erro);
+    if (!vivo)
+        return;
+    if (!baixou) {
+        MensagemSistema(this, QStringLiteral("Não foi possível efetuar download do relatório!"), MB_ICONERROR);
+        SinalizaProcessamento(false);
+        return;
+    }
+    auto* trabalho = new TWizardPlanEmissaoND;
+    // Queued to this window: a wizard closed meanwhile never hears the end.
+    connect(trabalho, &TWizardPlanEmissaoND::terminou, this, &TFWizard::planilhaTerminada, Qt::QueuedConnection);
+    try {
+        trabalho->DefineParametrosPlanilha(*linhasPlanilha, modelo);
+    } catch (...) {
+        delete trabalho;
+        SinalizaProcessamento(false);
+        throw;
+    }
+    trabalho->start();
+}
+
+void TFWizard::planilhaTerminada(const QString& arquivo, const QString& erro)
+{
+    SinalizaProcessamento(false);
+    if (!erro.isEmpty()) {
+        MensagemSistema(this, erro, MB_ICONERROR);
+        return;
+    }
+    AbrePlanilhaNoPrograma(arquivo);
 }

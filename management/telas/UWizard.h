@@ -2,10 +2,13 @@
 
 // "B.I Versão 1.0": the management report wizard. Step 2 picks a management report, step 3 its
 // columns, step 4 the period and filters; "Avançar" of step 4 sends the request to the report
-// service while "Aguarde..." blinks and opens the zip that comes back.
+// service while "Aguarde..." blinks and opens the zip that comes back. "Relatório de Emissões de
+// ND" goes from step 2 to step 5 instead: the year, and the workbook made on a worker thread.
 
 #include "management/telas/UWizardRelatorio.h"
 #include "platform/ui/Screen.h"
+
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -31,6 +34,10 @@ public:
     void CarregaCamposRelatorio();
     void PesquisaCliente(QLineEdit* edit);
     void Voltar();
+    void BitBtn5Click();
+    // Busy: the waiting label of step 5 shown, "Avançar" disabled and the request list made from
+    // the year; idle: the reverse, the list gone.
+    void SinalizaProcessamento(bool ocupado);
 
     QStackedWidget* PageControl1;
     QPushButton* btn_Avancar1;
@@ -61,6 +68,10 @@ public:
     QComboBox* CbGrupoCliente;
     QLabel* lblAguarde;
     QTimer* TmBlinkLabel;
+    QComboBox* cmbAno;
+    QPushButton* BitBtn5;
+    QPushButton* btn_Voltar5;
+    QLabel* lblAguarde5;
     QList<QAbstractButton*> botoesPesquisa;  // SB_PESQ_1 payer, SB_PESQ_2 recipient, SB_PESQ_3 sender
 
     const WizardRelatorio& modelo() const { return wizard; }
@@ -75,8 +86,12 @@ private:
     void moveSelecionado(int passo);
     bool carregaCatalogo(int codigo);
     FiltrosWizard filtros() const;
+    void carregaAnos();
+    void planilhaTerminada(const QString& arquivo, const QString& erro);
 
     WizardRelatorio wizard;
     int codigoEscolhido = -1;
     bool preenchendo = false;
+    bool anosCarregados = false;
+    std::optional<QStringList> linhasPlanilha;
 };

@@ -9,81 +9,12 @@
 #include <string_view>
 
 #include "platform/office/Planilha.h"
+#include "platform/office/ReferenciasFormula.h"
+#include "platform/office/XmlPlanilha.h"
 
 namespace korv::office {
 
 namespace {
-
-QString letrasColuna(int coluna)
-{
-    QString letras;
-    for (int c = coluna; c > 0; c = (c - 1) / 26)
-        letras.prepend(QChar(u'A' + (c - 1) % 26));
-    return letras;
-}
-
-// Column (from 1) of a cell reference such as "AB12".
-int colunaDaReferencia(const char* referencia)
-{
-    int coluna = 0;
-    for (const char* p = referencia; *p >= 'A' && *p <= 'Z'; ++p)
-        coluna = coluna * 26 + (*p - 'A' + 1);
-    return coluna;
-}
-
-// The <row r=linha> of sheetData, created in its place when missing. Rows written in order are
-// found at the end without walking the sheet.
-pugi::xml_node linhaDaAba(pugi::xml_node dados, int linha)
-{
-    const pugi::xml_node ultima = dados.last_child();
-    if (ultima && std::string_view(ultima.name()) == "row") {
-        const int r = ultima.attribute("r").as_int();
-        if (r == linha)
-            return ultima;
-        if (r < linha) {
-            pugi::xml_node nova = dados.append_child("row");
-            nova.append_attribute("r") = linha;
-            return nova;
-        }
-    }
-    for (pugi::xml_node row : dados.children("row")) {
-        const int r = row.attribute("r").as_int();
-        if (r == linha)
-            return row;
-        if (r > linha) {
-            pugi::xml_node nova = dados.insert_child_before("row", row);
-            nova.append_attribute("r") = linha;
-            return nova;
-        }
-    }
-    pugi::xml_node nova = dados.append_child("row");
-    nova.append_attribute("r") = linha;
-    return nova;
-}
-
-pugi::xml_node celulaDaLinha(pugi::xml_node row, int linha, int coluna)
-{
-    const std::string referencia = (letrasColuna(coluna) + QString::number(linha)).toStdString();
-    const pugi::xml_node ultima = row.last_child();
-    if (!ultima || (std::string_view(ultima.name()) == "c" && colunaDaReferencia(ultima.attribute("r").value()) < coluna)) {
-        pugi::xml_node nova = row.append_child("c");
-        nova.append_attribute("r") = referencia.c_str();
-        return nova;
-    }
-    for (pugi::xml_node c : row.children("c")) {
-        const int col = colunaDaReferencia(c.attribute("r").value());
-        if (col == coluna)
-            return c;
-        if (col > coluna) {
-            pugi::xml_node nova = row.insert_child_before("c", c);
-            nova.append_attribute("r") = referencia.c_str();
-            return nova;
-        }
-    }
-    pugi::xml_node nova = row.append_child("c");
-    nova.append_attribute("r") = referencia.c_str();
-    return nova;
-}
 
 bool valorNumerico(const QVariant& valor)
 {
@@ -387,13 +318,29 @@ int ModeloXlsx::novaString(const QString& texto)
 
 QString ModeloXlsx::primeiraAba() const
 {
+    const std::vector<QString> nomes = abas();
+    if (nomes.empty())
+        throw ErroPlanilha(QStringLiteral("O modelo não tem abas."));
+    return nomes.front();
+}
+
+std::vector<QString> ModeloXlsx::abas() const
+{
     pugi::xml_document livro;
     const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
     livro.load_buffer(l.constData(), size_t(l.size()));
-    const pugi::xml_node folha = livro.child("workbook").child("sheets").child("sheet");
-    if (!folha)
-        throw ErroPlanilha(QStringLiteral("O modelo não tem abas."));
-    return QString::fromUtf8(folha.attribute("name").value());
+    std::vector<QString> nomes;
+    for (pugi::xml_node folha : livro.child("workbook").child("sheets").children("sheet"))
+        nomes.push_back(QString::fromUtf8(folha.attribute("name").value()));
+    return nomes;
+}
+
+int ModeloXlsx::ultimaLinha(const QString& aba)
+{
+    int ultima = 0;
+    for (pugi::xml_node row : dadosDaAba(aba).children("row"))
+        ultima = std::max(ultima, row.attribute("r").as_int());
+    return ultima;
 }
 
 ModeloXlsx::Posicao ModeloXlsx::faixa(const QString& nome) const

@@ -13,8 +13,11 @@
 #include <QTest>
 
 #include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UPesqSimples.h"
 #include "management/telas/UWizard.h"
+#include "management/telas/UWizardPlanEmissaoND.h"
+#include "platform/office/ModeloXlsx.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/UserActions.h"
 #include "tests/web/ServicoWebTeste.h"
@@ -173,6 +176,122 @@ TEST_F(WizardTelaTest, AcessoNegadoSemODireitoDoRP)
     EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
     tela->close();
     EXPECT_THROW(producao(S("[numero_nd]"), S("WZA")), std::exception) << "the report checks the right too";
+}
+
+class EmissaoNDTest : public WizardTelaTest {
+protected:
+    void SetUp() override
+    {
+        WizardTelaTest::SetUp();
+        runScript(
+            "delete from dbo.nota_despacho_alteracoes where numero_nd between 9100 and 9199;"
+            "delete from dbo.nota_despacho where data_emissao >= '2020-01-01' and data_emissao < '2022-01-01';"
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, data_emissao, rem_siglaaerea, "
+            "dest_siglaaerea, quant_tot_pesotaxado, cancel_motivo, preemissao) values "
+            "(1, 9110, 'L', '2020-01-01 00:00', 'GRU', 'REC', 10, null, 'N'),"
+            "(1, 9111, 'C', '2020-12-31 23:59:30', 'GRU', 'POA', 5, 'ERRO DE DIGITACAO', 'N'),"
+            "(1, 9112, 'L', '2020-06-10 10:00', 'REC', 'GRU', 2.5, null, 'S'),"
+            "(1, 9113, 'L', '2021-01-01 00:00', 'GRU', 'REC', 700, null, 'N');"
+            "insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, data_hora, valor_deleted, valor_update) "
+            "values (1, 9110, '2020-03-02 08:00', 5, 10), (1, 9110, '2020-03-03 08:00', 10, 10);");
+        PastaRelatoriosWeb = S("relatorios/");
+        // As the login does: the credential the worker's own session presents.
+        CredencialSessao.clear();
+        entraNoBanco(main(), 1, S("ANA"));
+        CriaTabelasSessao(&main());
+        DefineAbridorPlanilha([this](const QString& caminho) { planilhas << caminho; });
+    }
+    void TearDown() override
+    {
+        DefineAbridorPlanilha({});
+        CredencialSessao.clear();
+        WizardTelaTest::TearDown();
+    }
+    QStringList planilhas;
+};
+
+TEST_F(EmissaoNDTest, AnoDe2020PeloAssistenteDeJaneiroADezembro)
+{
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->caixasRelatorio.at(0));
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->PageControl1->currentIndex(), 4) << "step 5";
+    ASSERT_GE(tela->cmbAno->count(), 3);
+    EXPECT_EQ(tela->cmbAno->currentText(), tela->cmbAno->itemText(0));
+    EXPECT_GT(tela->cmbAno->itemText(0).toInt(), tela->cmbAno->itemText(1).toInt()) << "newest first";
+    tela->cmbAno->setCurrentIndex(tela->cmbAno->findText(S("2020")));
+    user::click(tela->BitBtn5);
+    EXPECT_FALSE(tela->BitBtn5->isEnabled()) << hook.messages().join('|').toStdString();
+    for (int i = 0; i < 400 && planilhas.isEmpty() && hook.messages().isEmpty(); ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(planilhas.size(), 1) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(tela->BitBtn5->isEnabled());
+    EXPECT_FALSE(tela->lblAguarde5->isVisible());
+    EXPECT_TRUE(QFileInfo(planilhas.first()).fileName().contains(QRegularExpression(S("^pesoxnd\\d{15}\\.xlsx$"))));
+
+    korv::office::ModeloXlsx pasta(planilhas.first());
+    const struct {
+        const char* aba;
+        const char* titulo;
+    } titulos[] = {
+        {"Peso", "Emissão de Notas de Despacho 2020 - Peso Transportado ( Considera as Canceladas )"},
+        {"Alterações", "Emissão de Notas de Despacho 2020 - Alteração de Valores"},
+        {"Canceladas", "Emissão de Notas de Despacho 2020 - Canceladas x Motivos"},
+        {"Pré-emitidas", "Emissão de Notas de Despacho 2020 - ND's Pré-emitidas entre Praças"},
+        {"Por Praça", "Emissão de Notas de Despacho 2020 - ND's emitidas por Praça ( inclue canceladas )"},
+        {"Coletas", "Emissão de Coletas 2020 - Abertas Realizadas e Pendentes por Praça"},
+    };
+    for (const auto& t : titulos)
+        EXPECT_EQ(pasta.leCelula(S(t.aba), 2, 1), S(t.titulo));
+    // Sheet 1: a row per origin station, months B to M, total N; 31/12 23:59:30 is in.
+    EXPECT_EQ(pasta.leCelula(S("Peso"), 4, 2), S("JAN"));
+    EXPECT_EQ(pasta.leCelula(S("Peso"), 5, 1), S("GRU"));
+    EXPECT_EQ(pasta.leCelula(S("Peso"), 5, 2).toDouble(), 10);
+    EXPECT_EQ(pasta.leCelula(S("Peso"), 5, 13).toDouble(), 5) << "December, cancelled included";
+    EXPECT_EQ(pasta.leCelula(S("Peso"), 6, 1), S("REC"));
+    EXPECT_EQ(pasta.leCelula(S("Peso"), 6, 7).toDouble(), 2.5);
+    EXPECT_TRUE(pasta.leCelula(S("Peso"), 7, 1).isEmpty()) << "2021 stays out";
+    const double direto = main()
+                              .queryValue("select sum(quant_tot_pesotaxado)::float8 from dbo.nota_despacho "
+                                          "where data_emissao >= '2020-01-01' and data_emissao < '2021-01-01'")
+                              .toDouble();
+    EXPECT_DOUBLE_EQ(pasta.leCelula(S("Peso"), 5, 14).toDouble() + pasta.leCelula(S("Peso"), 6, 14).toDouble(), direto);
+    EXPECT_EQ(pasta.leCelula(S("Alterações"), 5, 4).toDouble(), 1) << "only the change that moved the value";
+    EXPECT_EQ(pasta.leCelula(S("Canceladas"), 5, 1), S("ERRO DE DIGITACAO"));
+    EXPECT_EQ(pasta.leCelula(S("Pré-emitidas"), 5, 1), S("REC x GRU"));
+    // The summary sheet: a month row per kind, the stations ranked.
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 6, 1).toDouble(), 10);
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 6, 12).toDouble(), 5);
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 32, 3).toDouble(), 1) << "value changes in March";
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 58, 12).toDouble(), 1) << "cancelled in December";
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 6, 14), S("REC")) << "pre-issued by origin";
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 31, 14), S("Praça"));
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 32, 14), S("GRU"));
+    EXPECT_EQ(pasta.leCelula(S("Resumo"), 32, 15).toDouble(), 2);
+    EXPECT_EQ(main().queryValue("select count(*) from dbo.planilha_emissao_nd_resumo").toInt(), 0) << "the run's rows went";
+    tela->close();
+}
+
+TEST_F(EmissaoNDTest, FalhaDescartaOResumoEModoOuChaveForjadosSaoRecusados)
+{
+    QTemporaryDir saida;
+    const QString semFaixas = qEnvironmentVariable("KORVELTA_SOURCE_DIR") + S("/webapp/modelos/SisRel45/RelFretes.xlsx");
+    EXPECT_THROW(planilha_emissao_nd::gera(main(), semFaixas, S("2020"), saida.filePath(S("x.xlsx")), [] {}),
+                 std::exception);
+    EXPECT_EQ(main().queryValue("select count(*) from dbo.planilha_emissao_nd_resumo").toInt(), 0);
+    EXPECT_EQ(main().queryValue("select count(*) from dbo.planilha_emissao_nd_praca").toInt(), 0);
+    EXPECT_FALSE(QFile::exists(saida.filePath(S("x.xlsx"))));
+    EXPECT_THROW(planilha_emissao_nd::gera(main(), semFaixas, S("2020'; drop"), saida.filePath(S("x.xlsx"))), std::exception);
+    const char* recusados[] = {
+        "select * from dbo.stored_planilha_emissao_nd('01/01/2020', '31/12/2020', 1, 'x'' or 1=1')",
+        "select * from dbo.stored_planilha_emissao_nd('01/01/2020', '31/12/2020', 9, '0123456789abcdef0123456789abcdef')",
+        "select * from dbo.stored_planilha_emissao_nd('2020-01-01', '31/12/2020', 0, '')",
+        "select * from dbo.stored_planilha_emissao_nd('01/01/2020', '31/12/2020', 0, 'abc')",
+    };
+    for (const char* sql : recusados)
+        EXPECT_THROW(main().execute(S(sql)), std::exception) << sql;
 }
 
 }  // namespace
