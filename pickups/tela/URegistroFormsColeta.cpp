@@ -1,6 +1,7 @@
 #include "pickups/tela/URegistroFormsColeta.h"
 
 #include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/UCadColetaAutomatica.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UEtiquetaVolume.h"
 #include "pickups/tela/UCadNCM.h"
@@ -23,6 +24,7 @@
 void RegistraFormsColeta()
 {
     korv::ui::FormRegistry::add<TFCadColeta>();
+    korv::ui::FormRegistry::add<TFCadColetaAutomatica>();
     korv::ui::FormRegistry::add<TFConferenciaNotaFiscal>(QStringLiteral("TFConferenciaNotaFiscal"));
     korv::ui::FormRegistry::add<TFEtiquetaVolume>(QStringLiteral("TFEtiquetaVolume"));
     korv::ui::FormRegistry::add<TFCadNcm>(QStringLiteral("TFCadNcm"));
