@@ -2,6 +2,7 @@
 
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/UCadColetaAutomatica.h"
+#include "pickups/tela/UCadColetaAutomaticaGerarImprimir.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UEtiquetaVolume.h"
 #include "pickups/tela/UCadNCM.h"
@@ -25,6 +26,7 @@ void RegistraFormsColeta()
 {
     korv::ui::FormRegistry::add<TFCadColeta>();
     korv::ui::FormRegistry::add<TFCadColetaAutomatica>();
+    korv::ui::FormRegistry::add<TFCadColetaAutomaticaGerarImprimir>();
     korv::ui::FormRegistry::add<TFConferenciaNotaFiscal>(QStringLiteral("TFConferenciaNotaFiscal"));
     korv::ui::FormRegistry::add<TFEtiquetaVolume>(QStringLiteral("TFEtiquetaVolume"));
     korv::ui::FormRegistry::add<TFCadNcm>(QStringLiteral("TFCadNcm"));
