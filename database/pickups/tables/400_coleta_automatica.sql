@@ -72,5 +72,5 @@ create table dbo.coleta_automatica_geracao (
   primary key (cod_grupoempresa, data)
 );
 
--- The day's print and the order reports read a group's orders by their emission.
-create index coleta_emissao on dbo.coleta (cod_grupoempresa, data_hora_emissao);
+-- The day's print and the order report read the orders of a period by their emission.
+create index coleta_emissao on dbo.coleta (data_hora_emissao);
