@@ -86,7 +86,7 @@ insert into tabelas_historico values
   ('dbo.agente_taxaextra_aeroporto_log'), ('dbo.agentecom_excecao_vigencia_alteracoes'),
   ('dbo.centro_de_custo_faturamento_periodo_log'), ('dbo.centro_custo_faturamento_valor_fixo_log'),
   ('dbo.centro_custo_faturamento_valor_fixo_vigencia_log'), ('dbo.edi_toyota_seq'), ('dbo.edi_anfavea_historico'),
-  ('dbo.comissao_acordada_alteracoes'), ('dbo.agente_comissao_tipo_log');
+  ('dbo.comissao_acordada_alteracoes'), ('dbo.agente_comissao_tipo_log'), ('dbo.coleta_automatica_geracao');
 insert into tabelas_reservadas select h.tabela, true from tabelas_historico h;
 
 -- Functions only other functions of the owner call: they bind an identity or check a password

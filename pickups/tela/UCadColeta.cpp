@@ -1,4 +1,5 @@
 #include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/UImprimeOrdemColeta.h"
 
 #include <QMetaObject>
 #include <QApplication>
@@ -894,26 +895,15 @@ void TFCadColeta::ImprimirClick(QObject* sender)
     if (!Coleta->Aberta())
         return;
     Coleta->ImpressaoPendente = QStringLiteral("N");
-    const QVariantList chave{Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                             Coleta->Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value()};
-    const QString recusa =
-        Coleta->Conexao()
-            .queryValue(QStringLiteral("select retmsg from dbo.stored_verifica_impressao_coleta(:g, :n)"), chave)
-            .toString();
-    if (!recusa.isEmpty()) {
-        MensagemSistema(this, recusa, MB_ICONERROR);
-        return;
-    }
     bool impressa = false;
     {
         CursorEspera espera;
-        impressa = ImprimeColeta(textoCampo(*Coleta, "STATUS"), chave.at(0).toInt(), chave.at(1).toInt(),
-                                 ckVisualizar->isChecked());
+        impressa = ImprimeOrdemColeta(Coleta->Conexao(), Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                                      Coleta->Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asInteger(),
+                                      ckVisualizar->isChecked(), this);
     }
     if (!impressa)
         return;
-    Coleta->Conexao().execute(
-        QStringLiteral("update dbo.coleta set impressa = 'S' where cod_grupoempresa = :g and numero_coleta = :n"), chave);
     Coleta->Qry_Coleta->refresh();
     LblNaoImpressa->hide();
 }

@@ -1,6 +1,8 @@
 #include "pickups/tela/URegistroFormsColeta.h"
 
 #include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/UCadColetaAutomatica.h"
+#include "pickups/tela/UCadColetaAutomaticaGerarImprimir.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UEtiquetaVolume.h"
 #include "pickups/tela/UCadNCM.h"
@@ -17,12 +19,15 @@
 #include "pickups/tela/UPesqComplexaColeta.h"
 #include "pickups/tela/UImportaColetasGE.h"
 #include "pickups/tela/UColetaImprodutiva.h"
+#include "pickups/tela/URelColeta.h"
 #include "pickups/tela/URelTarifario_Awb_Geral.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsColeta()
 {
     korv::ui::FormRegistry::add<TFCadColeta>();
+    korv::ui::FormRegistry::add<TFCadColetaAutomatica>();
+    korv::ui::FormRegistry::add<TFCadColetaAutomaticaGerarImprimir>();
     korv::ui::FormRegistry::add<TFConferenciaNotaFiscal>(QStringLiteral("TFConferenciaNotaFiscal"));
     korv::ui::FormRegistry::add<TFEtiquetaVolume>(QStringLiteral("TFEtiquetaVolume"));
     korv::ui::FormRegistry::add<TFCadNcm>(QStringLiteral("TFCadNcm"));
@@ -40,5 +45,6 @@ void RegistraFormsColeta()
     korv::ui::FormRegistry::add<TFPesqComplexaVooProgramado>(QStringLiteral("TFPesqComplexaVooProgramado"));
     korv::ui::FormRegistry::add<TFImportaColetasGE>(QStringLiteral("TFImportaColetasGE"));
     korv::ui::FormRegistry::add<TFColetaImprodutiva>(QStringLiteral("TFColetaImprodutiva"));
+    korv::ui::FormRegistry::add<TFRelColeta>();
     korv::ui::FormRegistry::add<TFRelTarifario_Awb_Geral>(QStringLiteral("TFRelTarifario_Awb_Geral"));
 }

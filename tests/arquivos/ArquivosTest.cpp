@@ -11,6 +11,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "platform/ui/DialogHost.h"
 #include "tests/arquivos/ArquivosTeste.h"
+#include "tests/support/ImpressoraTeste.h"
 
 namespace {
 
@@ -26,35 +27,7 @@ public slots:
     void abre(const QUrl& url) { abertos << url; }
 };
 
-// Puts a stand-in `lp` first on the PATH: it records its arguments, one line per call, and
-// keeps a copy of the file it was given.
-class ImpressoraTeste {
-public:
-    ImpressoraTeste() : m_pathAnterior(qgetenv("PATH"))
-    {
-        const QString script = m_pasta.filePath("lp");
-        gravaArquivo(script, QStringLiteral("#!/bin/sh\n"
-                                            "n=$(($(cat '%1/chamadas' 2>/dev/null | wc -l) + 1))\n"
-                                            "echo \"$*\" >> '%1/chamadas'\n"
-                                            "for ultimo; do :; done\n"
-                                            "cp \"$ultimo\" '%1/job'$n\n")
-                                 .arg(m_pasta.path())
-                                 .toUtf8());
-        QFile::setPermissions(script,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(m_pasta.path()) + ":" + m_pathAnterior);
-    }
-    ~ImpressoraTeste() { qputenv("PATH", m_pathAnterior); }
-    QStringList chamadas() const
-    {
-        return QString::fromUtf8(leArquivo(m_pasta.filePath("chamadas"))).split('\n', Qt::SkipEmptyParts);
-    }
-    QString job(int n) const { return m_pasta.filePath(QString("job%1").arg(n)); }
-
-private:
-    QTemporaryDir m_pasta;
-    QByteArray m_pathAnterior;
-};
+using korvtest::ImpressoraTeste;
 
 TEST(Arquivos, NomeArquivoSemExtensao)
 {

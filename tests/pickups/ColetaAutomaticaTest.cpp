@@ -2,6 +2,7 @@
 // weekdays, the weekday switch, and the checks of a time in their order.
 #include <gtest/gtest.h>
 
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -82,6 +83,70 @@ TEST_F(ColetaAutomaticaTest, ChecagensDoHorarioNaOrdem)
         EXPECT_EQ(horario(caso.hora, caso.ativo, caso.pagador, caso.cnpj), caso.recusa) << caso.hora << caso.pagador;
     EXPECT_EQ(valor(QStringLiteral("select to_char(horario, 'HH24:MI:SS') || ativo from dbo.coleta_auto_horario")).toString(),
               QStringLiteral("10:00:00S"));
+}
+
+// A Monday: the models' "Segunda-feira" times generate, the others do not.
+TEST_F(ColetaAutomaticaTest, DiaGeradoUmaVezComAsRecusasDoPedido)
+{
+    runScript("delete from dbo.coleta_automatica_geracao; delete from dbo.coleta_log; delete from dbo.coleta;"
+              "delete from dbo.faturaitem; delete from dbo.fatura;"
+              "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto, "
+              "  tot_liquido) values (1, 501, '33987654000100', 'BB', current_date - 20, 900, 900);");
+    ASSERT_EQ(modelo("MARIA"), QString());
+    ASSERT_EQ(chama(QStringLiteral("select * from dbo.stored_iae_coleta_auto_modelo('I', '11222333000262', 1, 'C', 'A', 'N', "
+                                   "'DOCUMENTOS', null, 'JOAO', 1, 2, null, 'S', null, null, null, 'N', null)")),
+              QString());
+    runScript("update dbo.coleta_auto_modelo set conteudo = 'DIVERSOS', volume_total = 3, peso_total = 4.5,"
+              "  sig_competencia_coleta = 'VCP' where cod_cnpj_cpf = '11222333000181';"
+              "update dbo.coleta_auto_semana set ativo = 'N' where cod_cnpj_cpf = '11222333000262' and semana_por = 'Segunda-feira';"
+              "insert into dbo.coleta_auto_horario (cod_cnpj_cpf, semana_por, horario, ativo, pagador, cod_cnpj_cpf_pagador,"
+              "  conteudo, local_coleta, emergencia) values"
+              " ('11222333000181', 'Segunda-feira', '08:00', 'S', 'A', null, 'ELETRONICOS', 'DOCA 2', 'C'),"
+              " ('11222333000181', 'Segunda-feira', '09:30', 'S', 'T', '33987654000100', null, null, null),"
+              " ('11222333000181', 'Segunda-feira', '04:00', 'S', 'C', '11222333000181', null, null, null),"
+              " ('11222333000181', 'Segunda-feira', '10:00', 'N', 'C', '11222333000181', null, null, null),"
+              " ('11222333000181', 'Terça-feira', '08:00', 'S', 'C', '11222333000181', null, null, null),"
+              " ('11222333000262', 'Segunda-feira', '07:00', 'S', 'C', '11222333000262', null, null, null);");
+    const QString verifica = QStringLiteral("select retorna from dbo.stored_incluir_coleta_automatica_verifica(1, '2027-03-01 00:00', null)");
+    EXPECT_EQ(valor(verifica).toString(), QStringLiteral("NÃO"));
+    korv::db::Dataset geracao(&main(), QStringLiteral("select * from dbo.stored_incluir_coleta_automatica(1, 'SPO', '2027-03-01 00:00')"));
+    geracao.open();
+    EXPECT_EQ(geracao.fieldByName(QStringLiteral("quantidade")).asInteger(), 1);
+    EXPECT_EQ(geracao.fieldByName(QStringLiteral("recusadas")).asString(),
+              QStringLiteral("11222333000181 - ACME COMPONENTES ELETRONICOS LTDA 04:00: O horário informado para coletar é "
+                             "menor ou igual à data de emissão.\n"
+                             "11222333000181 - ACME COMPONENTES ELETRONICOS LTDA 09:30: Pagador Inadimplente! A coleta "
+                             "precisa da autorização."));
+    // The time's values over the model's; emitted at 05:00 for pick-up at the time.
+    EXPECT_EQ(valor(QStringLiteral("select to_char(data_hora_emissao, 'DD/MM/YYYY HH24:MI') || '|' || "
+                                   "to_char(data_hora_para_coleta, 'HH24:MI') || '|' || status || pagador || emergencia || '|' || "
+                                   "coleta_automatica || '|' || conteudo || '|' || volume_total || '/' || peso_total::float || '|' || "
+                                   "local_coleta || '|' || contato || '|' || sigla_grupoempresa || '|' || "
+                                   "dbo.getagentecoleta(cod_grupoempresa, numero_coleta) from dbo.coleta"))
+                  .toString(),
+              QStringLiteral("01/03/2027 05:00|08:00|LAC|true|ELETRONICOS|3/4.5|DOCA 2|MARIA|SPO|VCP"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_log where acao = 'I'")).toInt(), 1);
+    EXPECT_EQ(valor(verifica).toString(), QStringLiteral("SIM"));
+    EXPECT_EQ(chama(QStringLiteral("select * from dbo.stored_incluir_coleta_automatica(1, 'SPO', '2027-03-01 14:00')")),
+              QStringLiteral("A Coleta Automática do dia 01/03/2027 já foi criada."));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta")).toInt(), 1);
+}
+
+// Without a competence stored on the order, the airport of its pick-up city answers, else the
+// sender's.
+TEST_F(ColetaAutomaticaTest, CompetenciaDaColeta)
+{
+    runScript("delete from dbo.coleta_log; delete from dbo.coleta;"
+              "insert into dbo.coleta (cod_grupoempresa, numero_coleta, cod_cnpj_cpf_remetente, status) values"
+              " (1, 1, '11222333000181', 'L'), (1, 2, '11222333000181', 'L'), (1, 3, '11222333000181', 'L');"
+              "update dbo.coleta set sig_competencia_coleta = 'VCP' where numero_coleta = 1;"
+              "update dbo.coleta set local_coleta_cod_cidade = (select codigo from dbo.cidade where sig_siglaaerea = 'CNF' limit 1)"
+              " where numero_coleta = 2;");
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(coalesce(dbo.getagentecoleta(1, n), '-'), ',' order by n) "
+                                   "from generate_series(1, 4) n")).toString(),
+              QStringLiteral("VCP,CNF,") +
+                  valor(QStringLiteral("select ci.sig_siglaaerea from dbo.cliente c join dbo.cidade ci on ci.codigo = c.cod_cidade "
+                                       "where c.codigo_cnpj_cpf = '11222333000181'")).toString() + QStringLiteral(",-"));
 }
 
 }  // namespace

@@ -59,3 +59,18 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (5, 'coleta_auto_modelo', '{cgc_pagador}', 'modelos de coleta automática', 'cod_cnpj_cpf'),
   (5, 'coleta_auto_horario', '{cod_cnpj_cpf_pagador,local_coleta_cod_cnpj_cpf}', 'modelos de coleta automática',
    'cod_cnpj_cpf');
+
+-- The days whose automatic pick-ups a company group generated: one row per group and day, written
+-- by the generation in its own transaction, so a second generation of the day is refused even
+-- when two clerks start it at once.
+create table dbo.coleta_automatica_geracao (
+  cod_grupoempresa  integer not null references dbo.grupoempresa (codigo),
+  data              date not null,
+  quantidade        integer not null,
+  usuario           varchar(10),
+  dt_geracao        timestamp not null default localtimestamp,
+  primary key (cod_grupoempresa, data)
+);
+
+-- The day's print and the order report read the orders of a period by their emission.
+create index coleta_emissao on dbo.coleta (data_hora_emissao);
