@@ -67,28 +67,28 @@ TEmissaoSimplificadaND::TEmissaoSimplificadaND(Connection* conexao, QObject* par
 
 TEmissaoSimplificadaND::~TEmissaoSimplificadaND() = default;
 
-TNotaDespacho& TEmissaoSimplificadaND::rascunho()
+TNotaDespacho& TEmissaoSimplificadaND::ObtemFormTrecho()
 {
-    if (!m_rascunho) {
-        m_rascunho = std::make_unique<TNotaDespacho>(m_conexao);
-        IncluiND(*m_rascunho);
-        m_rascunho->ModoAutomatico = true;
-        m_rascunho->Linhas.AbreJustificativaNF = [this] {
+    if (!FormTrecho) {
+        FormTrecho = std::make_unique<TNotaDespacho>(m_conexao);
+        IncluiND(*FormTrecho);
+        FormTrecho->ModoAutomatico = true;
+        FormTrecho->Linhas.AbreJustificativaNF = [this] {
             if (abreJustificativaNF)
                 abreJustificativaNF();
         };
     }
-    return *m_rascunho;
+    return *FormTrecho;
 }
 
 Dataset& TEmissaoSimplificadaND::NotasFiscais()
 {
-    return *rascunho().Qry_NotaFiscal;
+    return *ObtemFormTrecho().Qry_NotaFiscal;
 }
 
 Dataset& TEmissaoSimplificadaND::Cubagens()
 {
-    return *rascunho().Qry_Cubagem;
+    return *ObtemFormTrecho().Qry_Cubagem;
 }
 
 bool TEmissaoSimplificadaND::TemNotasFiscais()
@@ -165,7 +165,7 @@ TrechoEmissaoND TEmissaoSimplificadaND::DefineTrecho(const DadosEmissaoND& dados
 {
     if (vazio(dados.remetente) || vazio(dados.destinatario))
         return {};
-    TNotaDespacho& nota = rascunho();
+    TNotaDespacho& nota = ObtemFormTrecho();
     nota.ModoAutomatico = true;
     defineCampo(nota, "CIF_FOB", QStringLiteral("T"));
     defineCampo(nota, "TER_COD_CNPJ_CPF", CodigoPagador(dados));
@@ -193,7 +193,7 @@ QStringList TEmissaoSimplificadaND::ServicosDoTrecho(const DadosEmissaoND& dados
 
 void TEmissaoSimplificadaND::SaidaColunaNotaFiscal(const QString& campo, const QString& remetente)
 {
-    TNotaDespacho& nota = rascunho();
+    TNotaDespacho& nota = ObtemFormTrecho();
     {
         // The check looks for the NF in any other ND of the sender as typed: this form's rows
         // belong to no ND yet.
@@ -208,7 +208,7 @@ void TEmissaoSimplificadaND::SaidaColunaNotaFiscal(const QString& campo, const Q
 
 QString TEmissaoSimplificadaND::UltimaDataNF() const
 {
-    return m_rascunho ? m_rascunho->Linhas.UltimaDataNotaFiscal : QString();
+    return FormTrecho ? FormTrecho->Linhas.UltimaDataNotaFiscal : QString();
 }
 
 RecusaEmissaoND TEmissaoSimplificadaND::ValidaDados(const DadosEmissaoND& d)
@@ -332,8 +332,8 @@ void TEmissaoSimplificadaND::preencheND(TPedidoGeraND& pedido)
     if (TemCubagens()) {
         ColetaND(nota).CopiaCubagemND(Cubagens());
         // The warehouse cubage the form's rows brought is this ND's to confirm.
-        nota.Linhas.NrReservaCubagem = rascunho().Linhas.NrReservaCubagem;
-        rascunho().Linhas.NrReservaCubagem = 0;
+        nota.Linhas.NrReservaCubagem = ObtemFormTrecho().Linhas.NrReservaCubagem;
+        ObtemFormTrecho().Linhas.NrReservaCubagem = 0;
     } else {
         nd.fieldByName(QStringLiteral("QUANT_TOT_VOLUME")).setAsInteger(d.volumes.trimmed().toInt());
         nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).setAsCurrency(*Currency::fromText(d.kgReal));

@@ -102,7 +102,7 @@ public:
     // Opens the repeated-NF justification on the screen (empty: none is asked).
     std::function<void()> abreJustificativaNF;
     // The scratch ND that carries the form's rows (the justification dialog works on its NF row).
-    TNotaDespacho& NotaDasLinhas() { return rascunho(); }
+    TNotaDespacho& NotaDasLinhas() { return ObtemFormTrecho(); }
 
     // The checks of "Gerar", first failure wins.
     RecusaEmissaoND ValidaDados(const DadosEmissaoND& dados);
@@ -133,7 +133,7 @@ signals:
     void fechamentoLiberado();
 
 private:
-    TNotaDespacho& rascunho();
+    TNotaDespacho& ObtemFormTrecho();
     std::unique_ptr<TPedidoGeraND> preparaND(const DadosEmissaoND& dados);
     void preencheND(TPedidoGeraND& pedido);
     void agendaGravacao();
@@ -143,7 +143,9 @@ private:
     void atualizaProcessos(int passo);
 
     korv::db::Connection* m_conexao;
-    std::unique_ptr<TNotaDespacho> m_rascunho;  // the route, and the rows typed on the form
+    // The scratch ND that works out the route and carries the rows typed on the form (created on
+    // first need, with the model).
+    std::unique_ptr<TNotaDespacho> FormTrecho;
     std::deque<std::unique_ptr<TPedidoGeraND>> m_fila;
     bool m_preparando = false;
     bool m_agendada = false;  // a save is posted and has not run yet

@@ -173,17 +173,18 @@ void TFCadNotaDespachoSimples::montaTela()
     DS_NotaFiscal = new korv::ui::DataSource(&m_emissao->NotasFiscais(), this);
     DS_Cubagem = new korv::ui::DataSource(&m_emissao->Cubagens(), this);
     DBGrid_NotaFiscal = gradeEmissao(GroupBox1, QStringLiteral("DBGrid_NotaFiscal"), DS_NotaFiscal,
-                              {{QStringLiteral("NUMERO_NOTAFISCAL"), QStringLiteral("Número")},
-                               {QStringLiteral("DATA_NOTAFISCAL"), QStringLiteral("Data")},
-                               {QStringLiteral("VALOR_NOTAFISCAL"), QStringLiteral("Valor ")},
-                               {QStringLiteral("SERIE_NF"), QStringLiteral("Série")}});
+                              {{QStringLiteral("NUMERO_NOTAFISCAL"), QStringLiteral("Número"), 70},
+                               {QStringLiteral("DATA_NOTAFISCAL"), QStringLiteral("Data"), 80},
+                               {QStringLiteral("VALOR_NOTAFISCAL"), QStringLiteral("Valor "), 80},
+                               {QStringLiteral("SERIE_NF"), QStringLiteral("Série"), 40}});
     DBGrid_Cubagem = gradeEmissao(GroupBox1, QStringLiteral("DBGrid_Cubagem"), DS_Cubagem,
-                           {{QStringLiteral("SIG_CUBAGEM"), QStringLiteral("Sigla")},
-                            {QStringLiteral("PESO_REAL"), QStringLiteral("Peso Real")},
-                            {QStringLiteral("COMPRIMENTO"), QStringLiteral("Comp.")},
-                            {QStringLiteral("ALTURA"), QStringLiteral("Altura")},
-                            {QStringLiteral("LARGURA"), QStringLiteral("Largura")},
-                            {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Volume")}});
+                           {{QStringLiteral("SIG_CUBAGEM"), QStringLiteral("Sigla"), 60},
+                            {QStringLiteral("PESO_REAL"), QStringLiteral("Peso Real"), 70},
+                            {QStringLiteral("COMPRIMENTO"), QStringLiteral("Comp."), 60},
+                            {QStringLiteral("ALTURA"), QStringLiteral("Altura"), 60},
+                            {QStringLiteral("LARGURA"), QStringLiteral("Largura"), 60},
+                            {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Volume"), 60}});
+    DBGrid_NotaFiscal->setMinimumWidth(300);
     g->addWidget(rotuladoEmissao(GroupBox1, QStringLiteral("Notas &Fiscais"), {DBGrid_NotaFiscal}), 3, 0, 1, 1);
     g->addWidget(rotuladoEmissao(GroupBox1, QStringLiteral("&Cubagens"), {DBGrid_Cubagem}), 3, 1, 1, 2);
 
@@ -256,8 +257,8 @@ void TFCadNotaDespachoSimples::liga()
     connect(lstNDs, &QListWidget::itemDoubleClicked, this, [this] { ExecutaAcao(this, [this] { lstNDsDblClick(); }); });
     txtObservacao->installEventFilter(this);
 
-    DBGrid_NotaFiscal->onKeyDown = [this](QKeyEvent& tecla) { return teclaGrade(DBGrid_NotaFiscal, DBGrid_Cubagem, tecla); };
-    DBGrid_Cubagem->onKeyDown = [this](QKeyEvent& tecla) { return teclaGrade(DBGrid_Cubagem, DBGrid_NotaFiscal, tecla); };
+    DBGrid_NotaFiscal->onKeyDown = [this](QKeyEvent& tecla) { return DBGrid_NotaFiscalKeyDown(tecla); };
+    DBGrid_Cubagem->onKeyDown = [this](QKeyEvent& tecla) { return DBGrid_CubagemKeyDown(tecla); };
     connect(DBGrid_NotaFiscal->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 // Only a move to another column of the same row leaves a column.
@@ -273,7 +274,7 @@ void TFCadNotaDespachoSimples::liga()
     for (QWidget* grade : {static_cast<QWidget*>(DBGrid_NotaFiscal), static_cast<QWidget*>(DBGrid_Cubagem)})
         grade->installEventFilter(this);
 
-    m_emissao->abreJustificativaNF = [this] { abreJustificativa(); };
+    m_emissao->abreJustificativaNF = [this] { JustificaNF(); };
     m_emissao->imprime = [this](Dataset& nd, Dataset& cubagem, Dataset& notas) {
         CriaImpressaoND(this, nd, cubagem, notas, QString(), QString(), false, true, false, false);
     };
@@ -484,7 +485,7 @@ void TFCadNotaDespachoSimples::txtObservacaoExit()
         txtObservacao->setPlainText(maiusculas);
 }
 
-void TFCadNotaDespachoSimples::abreJustificativa()
+void TFCadNotaDespachoSimples::JustificaNF()
 {
     delete m_justificativa.data();
     m_justificativa = new TFJustificativaNotaFiscal(m_emissao->NotaDasLinhas(), this);

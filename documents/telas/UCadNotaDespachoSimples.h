@@ -74,10 +74,12 @@ private:
     void montaTela();
     void liga();
     bool teclaGrade(korv::ui::DBGrid* grade, korv::ui::DBGrid* outra, QKeyEvent& tecla);
+    bool DBGrid_NotaFiscalKeyDown(QKeyEvent& tecla) { return teclaGrade(DBGrid_NotaFiscal, DBGrid_Cubagem, tecla); }
+    bool DBGrid_CubagemKeyDown(QKeyEvent& tecla) { return teclaGrade(DBGrid_Cubagem, DBGrid_NotaFiscal, tecla); }
     void enfoca(CampoEmissaoND campo);
     void travaResumo(QLineEdit* edit, bool travado);
     void postaGrades();
-    void abreJustificativa();
+    void JustificaNF();
 
     std::unique_ptr<TEmissaoSimplificadaND> m_emissao;
     QPointer<TFJustificativaNotaFiscal> m_justificativa;

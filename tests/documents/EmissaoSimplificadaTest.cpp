@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -19,7 +22,10 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
+#include "forms/UPesqSimples.h"
+#include "pickups/tela/URegistroFormsColeta.h"
 
 namespace {
 
@@ -263,6 +269,63 @@ TEST_F(EmissaoSimplificadaTest, UndatedNFRowTakesTheLastDateOrToday)
     emissao->SaidaColunaNotaFiscal(S("NUMERO_NOTAFISCAL"), QLatin1String(kAcmeSP));
     EXPECT_EQ(nfs.fieldByName("DATA_NOTAFISCAL").asDate(), QDate(2026, 11, 3));
     EXPECT_EQ(emissao->UltimaDataNF(), S("03/11/2026"));
+}
+
+// The clerk's path: the screen opened by the main form's handler, the pick-up found through its
+// lookup, the services of the route, an NF row typed in the grid (the declared value locks),
+// "Gerar" for two recipients, and the close asked while the saves are pending.
+TEST_F(EmissaoSimplificadaTest, ClerkIssuesTwoNDsOfOnePickUp)
+{
+    RegistraFormsPesquisa();
+    RegistraFormsColeta();
+    RegistraFormsDocumentos();
+    TFMenuOperacional menu;
+    bool percorrida = false;
+    hook.answerDialog(S("TFCadNotaDespachoSimples"), [&](QWidget& janela) {
+        auto& t = dynamic_cast<TFCadNotaDespachoSimples&>(janela);
+        percorrida = true;
+        EXPECT_EQ(t.windowTitle(), S("Emissão Simplificada de Nota de Despacho"));
+        korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaColeta"), QString::number(coleta));
+        user::click(t.sb_pesqColeta);
+        EXPECT_EQ(t.edtGrpColeta->text() + S("-") + t.edtNrColeta->text(), S("1-") + QString::number(coleta));
+        EXPECT_EQ(t.cbCifFob->currentText(), S("CIF"));
+        EXPECT_EQ(t.edtRem->text(), QLatin1String(kAcmeSP));
+        EXPECT_EQ(t.DBCb_Carga->currentText() + S("/") + t.DBCb_Enb->currentText(), S("ELETRONICOS/CAIXA"));
+        user::click(t.btnLocServico);
+        EXPECT_EQ(t.cbServico->count(), 3);
+        t.cbServico->hidePopup();
+        t.cbServico->setCurrentIndex(0);
+
+        for (const auto& [destinatario, nf] : {std::pair{kAcmeBH, 1}, std::pair{kJoseRJ, 2}}) {
+            user::clearText(t.edtDest);
+            user::typeText(t.edtDest, QLatin1String(destinatario));
+            QFocusEvent entrada(QEvent::FocusIn);
+            QApplication::sendEvent(t.DBGrid_NotaFiscal, &entrada);
+            user::editGridCell(t.DBGrid_NotaFiscal, 0, 0, numeroNF(nf));
+            user::editGridCell(t.DBGrid_NotaFiscal, 0, 2, S("1.000,00"));
+            EXPECT_TRUE(t.edtVlDeclarado->isReadOnly()) << "the NF rows stand for the declared value";
+            EXPECT_FALSE(t.edtVolumes->isReadOnly());
+            user::typeText(t.edtVolumes, S("2"));
+            user::typeText(t.edtKgReal, S("10,5"));
+            user::typeText(t.edtkgCubado, S("8"));
+            user::click(t.Incluir);
+            EXPECT_TRUE(t.edtDest->text().isEmpty() && t.edtVolumes->text().isEmpty()) << "reset for the next ND";
+            EXPECT_EQ(t.edtRem->text(), QLatin1String(kAcmeSP)) << "the sender stays";
+            EXPECT_FALSE(t.edtVlDeclarado->isReadOnly());
+        }
+        EXPECT_EQ(t.Emissao().ProcessosEmAndamento(), 2) << hook.messages().join(S(" | ")).toStdString();
+        hook.answerMessageContaining(S("Existem processos em andamento!"), QMessageBox::Ok);
+        EXPECT_FALSE(t.close());
+        user::processEvents();
+        EXPECT_EQ(t.lstNDs->count(), 2);
+        for (int i = 0; i < t.lstNDs->count(); ++i)
+            EXPECT_TRUE(t.lstNDs->item(i)->text().startsWith(S("OK - "))) << t.lstNDs->item(i)->text().toStdString();
+        return 0;
+    });
+    menu.LanamentoSimplificadodeND1Click();
+    user::processEvents();
+    EXPECT_TRUE(percorrida);
+    EXPECT_EQ(ndsDaColeta(), 2);
 }
 
 }  // namespace
