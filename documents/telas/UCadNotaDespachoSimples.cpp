@@ -259,14 +259,7 @@ void TFCadNotaDespachoSimples::liga()
 
     DBGrid_NotaFiscal->onKeyDown = [this](QKeyEvent& tecla) { return DBGrid_NotaFiscalKeyDown(tecla); };
     DBGrid_Cubagem->onKeyDown = [this](QKeyEvent& tecla) { return DBGrid_CubagemKeyDown(tecla); };
-    connect(DBGrid_NotaFiscal->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& atual, const QModelIndex& anterior) {
-                // Only a move to another column of the same row leaves a column.
-                if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
-                    return;
-                const QString campo = DBGrid_NotaFiscal->column(anterior.column()).fieldName;
-                ExecutaAcao(this, [this, campo] { DBGrid_NotaFiscalColExit(campo); });
-            });
+    AoSairColuna(DBGrid_NotaFiscal, this, [this](const QString& campo) { DBGrid_NotaFiscalColExit(campo); });
     DS_NotaFiscal->onDataChange = [this](korv::ui::DataSource&, korv::db::Field*) { DS_NotaFiscalDataChange(); };
     DS_Cubagem->onDataChange = [this](korv::ui::DataSource&, korv::db::Field*) { DS_CubagemDataChange(); };
     DS_NotaFiscal->onStateChange = [this](korv::ui::DataSource&) { DS_NotaFiscalDataChange(); };
