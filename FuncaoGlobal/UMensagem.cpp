@@ -10,6 +10,7 @@
 
 bool ModoSilencioso = false;
 QString UltimaMensagemSilenciada;
+QString UltimaMensagemSistema;
 
 namespace {
 
@@ -124,6 +125,8 @@ int showOnInterfaceThread(QWidget* owner, const QString& text, const QString& ti
             Qt::BlockingQueuedConnection);
         return answer;
     }
+    if (quietAllowed)
+        UltimaMensagemSistema = text;
     if (quietAllowed && ModoSilencioso) {
         UltimaMensagemSilenciada = text;
         return 0;

@@ -29,6 +29,9 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 // While set, MensagemSistema shows nothing and keeps the text in UltimaMensagemSilenciada.
 extern bool ModoSilencioso;
 extern QString UltimaMensagemSilenciada;
+// The text of the last message MensagemSistema showed or kept quiet: what a caller that lists
+// outcomes reads after an action stopped by a refusal that has told the user itself.
+extern QString UltimaMensagemSistema;
 
 // Shows a message titled "Korvelta", above every window, owned by `owner`; returns the button
 // pressed, or 0 in quiet mode. Texts wrapped in the alert page of the web window are shown bare.

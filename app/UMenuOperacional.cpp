@@ -339,6 +339,11 @@ void TFMenuOperacional::DesvinculaNDdoDocFiscal1Click()
     AbreTela(QStringLiteral("TfLiberaLoteND_DocFiscal"), true);
 }
 
+void TFMenuOperacional::LanamentoSimplificadodeND1Click()
+{
+    AbreTela(QStringLiteral("TFCadNotaDespachoSimples"), true);
+}
+
 // One DHL invoice file after another: a fresh screen for each, while the last one wrote its file.
 void TFMenuOperacional::GeraArquivoFaturaDHL()
 {

@@ -95,6 +95,9 @@ public:
     // The batch undo of ND conversions ("Desvincula ND do Doc. Fiscal"), modal, after recording
     // the use. No item of the menu runs it.
     void DesvinculaNDdoDocFiscal1Click();
+    // The simplified ND issue ("Emissão Simplificada de Nota de Despacho"), modal. No item of the
+    // menu runs it.
+    void LanamentoSimplificadodeND1Click();
 
     // --- Change of operator ------------------------------------------------------------------
     // btnSenha: asks, then TrocaOperador.

@@ -440,7 +440,8 @@ ChaveND gravaCabecalho(TNotaDespacho& nota, const QString& acao, QString& especi
     Dataset& nd = *nota.Qry_NotaDespacho;
     Connection& conexao = nota.Conexao();
     StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-    PreencheStoredND(stored, nd, acao, acao == QLatin1String("I") ? std::nullopt : nota.VersaoND());
+    const bool nova = acao == QLatin1String("I");
+    PreencheStoredND(stored, nd, nova ? nota.Gravacao.TipoRegistroNovaND : acao, nova ? std::nullopt : nota.VersaoND());
     korv::db::Params& params = stored.parameters();
     // A changed note keeps its number prefix; only a new one takes the prefix chosen for it.
     params.byName(QStringLiteral("@ID_PREFIXO")).value =

@@ -44,6 +44,9 @@ struct GravacaoND {
     // The total freight when the change began (0 for a new ND): a changed total asks a reason.
     korv::db::Currency TotalMantido;
     int IdPrefixoND = 0;
+    // The action letter the header's record procedure receives for a new note: "I", or "F" for
+    // a note issued by the simplified issue.
+    QString TipoRegistroNovaND = QStringLiteral("I");
     // A reason given once for many saves (a batch recalculation): every save of this ND records
     // it, the quiet ones too. Tipo, id and remark of the reason.
     struct MotivoFixo {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -251,6 +252,17 @@ private:
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
 {
     new SaidaDoCampo(edit, tela, std::move(acao));
+}
+
+void AoSairColuna(korv::ui::DBGrid* grade, QObject* tela, std::function<void(const QString& campo)> acao)
+{
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentChanged, tela,
+                     [grade, tela, acao = std::move(acao)](const QModelIndex& atual, const QModelIndex& anterior) {
+                         if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
+                             return;
+                         const QString campo = grade->column(anterior.column()).fieldName;
+                         ExecutaAcao(tela, [&acao, campo] { acao(campo); });
+                     });
 }
 
 QWidget* CriaAba(QTabWidget* abas, const QString& nome, const QString& titulo)

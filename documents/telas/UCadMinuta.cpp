@@ -609,14 +609,7 @@ void TFCadMinuta::ligaDocumento()
     DBGrid_Cubagem->onKeyDown = [this](QKeyEvent& tecla) { return teclaGrade(DBGrid_Cubagem, tecla, false); };
     DBGrid_NotaFiscal->installEventFilter(this);
     DBGrid_Cubagem->installEventFilter(this);
-    // Only a move to another column of the same row leaves a column.
-    connect(DBGrid_NotaFiscal->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& atual, const QModelIndex& anterior) {
-                if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
-                    return;
-                const QString campo = DBGrid_NotaFiscal->column(anterior.column()).fieldName;
-                ExecutaAcao(this, [this, campo] { DBGrid_NotaFiscalColExit(campo); });
-            });
+    AoSairColuna(DBGrid_NotaFiscal, this, [this](const QString& campo) { DBGrid_NotaFiscalColExit(campo); });
 }
 
 // An empty grid of a minuta being typed takes its first row when the clerk enters it.

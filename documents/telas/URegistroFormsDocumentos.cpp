@@ -4,6 +4,7 @@
 #include "documents/telas/UCadDoctoDiversos.h"
 #include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UCadMinuta.h"
+#include "documents/telas/UCadNotaDespachoSimples.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
@@ -23,6 +24,7 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadColetaXNotaDespacho>();
     korv::ui::FormRegistry::add<TFCadColetaArquivos>();
     korv::ui::FormRegistry::add<TFCadMinuta>();
+    korv::ui::FormRegistry::add<TFCadNotaDespachoSimples>();
     korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();
