@@ -12,6 +12,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "platform/db/StoredProc.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Saida.h"
@@ -77,6 +78,25 @@ void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList
         // LimpaTexto takes every quote out, so the value is always a plain text constant.
         relatorio.defineFormula(nome, QLatin1Char('"') + LimpaTexto(valor) + QLatin1Char('"'), subRelatorio);
     }
+}
+
+korv::report::Relatorio MontaPedidoRelatorio(const PedidoRelatorio& pedido)
+{
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(pedido.relatorio));
+    for (const auto& [nome, valor] : pedido.parametros)
+        relatorio.defineParametro(nome, valor);
+    if (!pedido.formulas.isEmpty())
+        DefineFormulasCrystal(relatorio, pedido.formulas);
+    return relatorio;
+}
+
+bool ExecutaPedidoRelatorio(const PedidoRelatorio& pedido)
+{
+    CursorEspera espera;
+    if (!BaixaRelatorio(pedido.relatorio))
+        return false;
+    korv::report::Relatorio relatorio = MontaPedidoRelatorio(pedido);
+    return ExecutaCrystal(relatorio, pedido.saida, false, pedido.copias);
 }
 
 bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bool dialogoImpressora, int copias)

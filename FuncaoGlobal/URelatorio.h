@@ -9,14 +9,33 @@
 // takes the company group and the ND as its first two parameters.
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace korv::report {
 class Relatorio;
 }
 
 enum class SaidaRelatorio { Janela, Impressora };
+
+// One report run as a report screen asks it: the report file (without ".rpt"), its parameters
+// (bound values of its query), its "name=value" formulas, the output and the copies.
+struct PedidoRelatorio {
+    QString relatorio;
+    QList<QPair<QString, QVariant>> parametros;
+    QStringList formulas;
+    SaidaRelatorio saida = SaidaRelatorio::Janela;
+    int copias = 1;
+};
+
+// The report of a request, ready to prepare (parameters bound, formulas set).
+korv::report::Relatorio MontaPedidoRelatorio(const PedidoRelatorio& pedido);
+// Makes sure the report can be had (BaixaRelatorio) and runs the request with the hourglass.
+// False when nothing ran.
+bool ExecutaPedidoRelatorio(const PedidoRelatorio& pedido);
 
 // Each "name=value" pair sets the formula of that name (in the sub-report given, or the main
 // report) to the text constant of LimpaTexto(value): upper case, no quotes, no line breaks.

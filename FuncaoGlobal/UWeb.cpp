@@ -501,6 +501,11 @@ QString PedidoRelatorioWebLinhas(const QStringList& linhas, const QString& prefi
     return concluiPedidoRelatorio(ok, arquivo, erro);
 }
 
+void GuardaLinhasSessao(const QString& sessao, const QStringList& linhas)
+{
+    gravaFormularioSessao(sessao, linhas);
+}
+
 QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao)
 {
     return CaminhoPastaSistema(prefixo + carimboTempo() + QLatin1Char('.') + (ModoDebug ? QStringLiteral("txt") : extensao));

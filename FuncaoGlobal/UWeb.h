@@ -106,6 +106,9 @@ bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, con
 // The same request without opening the answer nor telling the user: true when a file came, else
 // false with the reason in `erro`.
 bool BaixaRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo, QString* erro = nullptr);
+// Stores the lines ("name=value") under the web session, where the report service reads a
+// request that its address does not carry; only a session of the logged user takes them.
+void GuardaLinhasSessao(const QString& sessao, const QStringList& linhas);
 // A result file of a report request in the working folder: the prefix, a time stamp
 // "yyyymmddhhmmsszzz", "." and the extension ("txt" in debug mode).
 QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao);

@@ -24,6 +24,7 @@ begin
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
   perform dbo.prepara_importacao_fatura_nd();
   perform dbo.prepara_prefatura_dhl();
+  perform dbo.prepara_relatorios_awb();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

@@ -974,6 +974,10 @@ struct ServidorWeb::Dados {
                 recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
                 return;
             }
+            if (QString::fromStdString(pedido.get_param_value("rpt")) == QLatin1String("Carta_RetiradaCarga")) {
+                cartaRetirada(*conexao, QString::fromStdString(pedido.get_param_value("session")), resposta);
+                return;
+            }
             QString texto = tipo;
             if (tipo == QLatin1String("DACTE")) {
                 const QString chave = QString::fromStdString(pedido.get_param_value("chext"));
@@ -993,6 +997,97 @@ struct ServidorWeb::Dados {
                     texto += QLatin1Char(' ') + QString::fromStdString(pedido.get_param_value("ParamFields" + std::to_string(i)));
             }
             resposta.set_content(ServidorWeb::PdfSimples(texto).toStdString(), "application/pdf");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
+    // The letter authorising a person to pick cargo up at an airline: what it names was stored
+    // under its one-use session (read once and forgotten); the carrier is read by its sigla.
+    void cartaRetirada(korv::db::Connection& conexao, const QString& sessao, httplib::Response& resposta)
+    {
+        Linhas guardadas;
+        korv::db::Dataset linhas(&conexao, QStringLiteral("select chave, valor from dbo.form_html_geral where id_sessao = :s order by id"));
+        linhas.setParamValues({sessao});
+        linhas.open();
+        for (; !linhas.eof(); linhas.next())
+            guardadas.emplace_back(linhas.field(0).asString(), linhas.field(1).asString());
+        conexao.execute(QStringLiteral("delete from dbo.form_html_geral where id_sessao = :s"), {sessao});
+        const QString sigla = valorDe(guardadas, QStringLiteral("SIGLA")).trimmed().toUpper();
+        const QVariant nome = conexao.queryValue(QStringLiteral("select nome from dbo.transportadora where sigla = :s"), {sigla});
+        if (guardadas.empty() || nome.isNull()) {
+            recusa(resposta, 404, QStringLiteral("Carta sem dados ou companhia não encontrada."));
+            return;
+        }
+        const auto v = [&guardadas](const char* chave) { return valorDe(guardadas, QString::fromLatin1(chave)); };
+        QStringList texto{QStringLiteral("CARTA DE AUTORIZACAO PARA RETIRADA DE CARGA"), QString(),
+                          QStringLiteral("A ") + nome.toString(), QStringLiteral("Aeroporto ") + v("AEROPORTO"), QString(),
+                          QStringLiteral("Autorizamos o(a) Sr(a). ") + v("NOME") + QStringLiteral(", RG ") + v("RG") +
+                              QStringLiteral(", CPF ") + v("cic_cpf") + QStringLiteral(","),
+                          QStringLiteral("a retirar a carga do conhecimento ") + v("CONHECIMENTO") +
+                              QStringLiteral(" (") + v("COMPANHIA") + QStringLiteral(")"),
+                          QStringLiteral("Origem: ") + v("ORIGEM") + QStringLiteral("   Destino: ") + v("DESTINO"), QString(),
+                          QStringLiteral("Atenciosamente,")};
+        resposta.set_content(ServidorWeb::PdfLinhas(texto).toStdString(), "application/pdf");
+    }
+
+    // The dispatches of a period per airline ("depachosporcia"): a package with one sheet (CSV)
+    // per airline of the waybills issued in the period, or of one airline ("TOT": all of them).
+    void despachosPorCia(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            auto conexao = conecta();
+            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("SESSION"))).usuario.isEmpty()) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            const QString cia = QString::fromStdString(pedido.get_param_value("CIA")).trimmed().toUpper();
+            const QDate inicio = QDate::fromString(QString::fromStdString(pedido.get_param_value("DATA_INI")), QStringLiteral("dd/MM/yyyy"));
+            const QDate fim = QDate::fromString(QString::fromStdString(pedido.get_param_value("DATA_FIM")), QStringLiteral("dd/MM/yyyy"));
+            if (!inicio.isValid() || !fim.isValid()) {
+                recusa(resposta, 400, QStringLiteral("Período inválido."));
+                return;
+            }
+            korv::db::Dataset awbs(conexao.get(), QStringLiteral(
+                "select a.sig_transportadora, a.awb, to_char(a.data_awb, 'DD/MM/YYYY HH24:MI'), a.sig_origem, a.sig_destino, "
+                "a.qtdevolumes, a.peso_taxado, a.total_awb from dbo.awb a join dbo.transportadora t on t.sigla = a.sig_transportadora "
+                "where t.tipo_transp = 'A' and a.data_awb >= :i and a.data_awb < :f and coalesce(a.status, '') <> 'C' "
+                "and (:cia = 'TOT' or a.sig_transportadora = :cia2) order by 1, a.data_awb, 2"));
+            awbs.setParamValues({inicio, fim.addDays(1), cia, cia});
+            awbs.open();
+            QTemporaryDir pasta;
+            std::map<QString, QByteArray> planilhas;
+            for (; !awbs.eof(); awbs.next()) {
+                QByteArray& csv = planilhas[awbs.field(0).asString()];
+                if (csv.isEmpty())
+                    csv = "CIA;AWB;EMISSAO;ORIGEM;DESTINO;VOLUMES;PESO_TAXADO;TOTAL\r\n";
+                QStringList colunas;
+                for (int c = 0; c < 8; ++c)
+                    colunas << awbs.field(c).asString().replace(QLatin1Char(';'), QLatin1Char(','));
+                csv += colunas.join(QLatin1Char(';')).toUtf8() + "\r\n";
+            }
+            QStringList arquivos;
+            for (const auto& [sigla, csv] : planilhas) {
+                const QString nome = pasta.filePath(QStringLiteral("Despachos_%1.csv").arg(sigla));
+                QFile arquivo(nome);
+                arquivo.open(QIODevice::WriteOnly);
+                arquivo.write(csv);
+                arquivos << nome;
+            }
+            if (arquivos.isEmpty()) {
+                const QString nome = pasta.filePath(QStringLiteral("Despachos_%1.csv").arg(cia));
+                QFile arquivo(nome);
+                arquivo.open(QIODevice::WriteOnly);
+                arquivo.write("CIA;AWB;EMISSAO;ORIGEM;DESTINO;VOLUMES;PESO_TAXADO;TOTAL\r\n");
+                arquivos << nome;
+            }
+            const QString zip = pasta.filePath(QStringLiteral("despachos.zip"));
+            const korv::office::ResultadoZip feito = korv::office::CompactaLista(zip, arquivos);
+            if (!feito.ok)
+                throw std::runtime_error(feito.erro.toStdString());
+            QFile pacote(zip);
+            pacote.open(QIODevice::ReadOnly);
+            resposta.set_content(pacote.readAll().toStdString(), "application/zip");
         } catch (const std::exception& erro) {
             recusa(resposta, 500, QString::fromUtf8(erro.what()));
         }
@@ -1104,6 +1199,7 @@ struct ServidorWeb::Dados {
         servidor.Post("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
         servidor.Get("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
         servidor.Post("/relgeral/perforgrupo", [this](const httplib::Request& p, httplib::Response& r) { performanceGrupo(p, r); });
+        servidor.Get(R"(/([A-Za-z0-9_]+/)*depachosporcia)", [this](const httplib::Request& p, httplib::Response& r) { despachosPorCia(p, r); });
         servidor.Post("/relacaocargas.asp", [this](const httplib::Request& p, httplib::Response& r) { relacaoCargas(p, r); });
         servidor.Get("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Post("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
@@ -1181,13 +1277,22 @@ QString ServidorWeb::base() const
 
 QByteArray ServidorWeb::PdfSimples(const QString& texto)
 {
-    QByteArray limpo;
-    for (const char c : texto.toLatin1()) {
-        if (c == '(' || c == ')' || c == '\\')
-            limpo += '\\';
-        limpo += c;
+    return PdfLinhas({texto});
+}
+
+QByteArray ServidorWeb::PdfLinhas(const QStringList& linhas)
+{
+    QByteArray conteudo = "BT /F1 14 Tf 50 780 Td 20 TL";
+    for (int i = 0; i < linhas.size(); ++i) {
+        QByteArray limpo;
+        for (const char c : linhas.at(i).toLatin1()) {
+            if (c == '(' || c == ')' || c == '\\')
+                limpo += '\\';
+            limpo += c;
+        }
+        conteudo += (i == 0 ? " (" : " T* (") + limpo + ") Tj";
     }
-    const QByteArray conteudo = "BT /F1 14 Tf 50 780 Td (" + limpo + ") Tj ET";
+    conteudo += " ET";
     const QList<QByteArray> objetos = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

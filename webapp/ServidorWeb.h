@@ -36,6 +36,7 @@
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,8 @@ public:
 
     // A small valid PDF whose page shows the text.
     static QByteArray PdfSimples(const QString& texto);
+    // The same page with one line of text per item, top to bottom.
+    static QByteArray PdfLinhas(const QStringList& linhas);
 
 private:
     struct Dados;

@@ -257,20 +257,13 @@ bool TTelaRelatorioFaturamento::confereObrigatorios(const QList<QLineEdit*>& cam
 
 korv::report::Relatorio TTelaRelatorioFaturamento::MontaRelatorio(const PedidoRelatorioFaturamento& pedido)
 {
-    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(pedido.relatorio));
-    for (const auto& [nome, valor] : pedido.parametros)
-        relatorio.defineParametro(nome, valor);
-    if (!pedido.formulas.isEmpty())
-        DefineFormulasCrystal(relatorio, pedido.formulas);
-    return relatorio;
+    return MontaPedidoRelatorio(pedido);
 }
 
 bool TTelaRelatorioFaturamento::ExecutaRelatorio(const PedidoRelatorioFaturamento& pedido)
 {
-    korv::ui::BusyCursor ampulheta;
     if (!BaixaRelatorio(pedido.relatorio))
         return false;
     Pedidos << pedido;
-    korv::report::Relatorio relatorio = MontaRelatorio(pedido);
-    return ExecutaCrystal(relatorio, pedido.saida, false, pedido.copias);
+    return ExecutaPedidoRelatorio(pedido);
 }

@@ -29,13 +29,7 @@ class Relatorio;
 }
 
 // One report run as the screen asked it (kept for the screen's life, in order).
-struct PedidoRelatorioFaturamento {
-    QString relatorio;                    // report file name, without ".rpt"
-    QList<QPair<QString, QVariant>> parametros;
-    QStringList formulas;                 // "name=value"
-    SaidaRelatorio saida = SaidaRelatorio::Janela;
-    int copias = 1;
-};
+using PedidoRelatorioFaturamento = PedidoRelatorio;
 
 class TTelaRelatorioFaturamento : public korv::ui::Form {
     Q_OBJECT

@@ -26,12 +26,15 @@ language sql stable as $$
 $$;
 
 -- The description and id of service `id_servico` of airline `sig_transp` (no row for another
--- airline's or an unknown service). `tp_servico` is accepted for the callers' sake: a service id
--- names one service whatever its kind.
+-- airline's or an unknown service), with the tariff kind it prices by ("X"). Without a service
+-- id: the airline's active services of tariff kind `tp_servico`, by description (the other kinds
+-- have none). A service id names one service whatever the kind asked.
 create function dbo.getservicoawb(sig_transp varchar(3), tp_servico varchar(1), id_servico integer)
-returns table (ds_servico varchar, id_servico integer)
+returns table (ds_servico varchar, id_servico integer, tp_tarifa varchar)
 language sql stable as $$
-  select coalesce(e.ds_servicotransp, e.ds_servico)::varchar, e.id_servicotransp
+  select coalesce(e.ds_servicotransp, e.ds_servico)::varchar, e.id_servicotransp, 'X'::varchar
     from dbo.tarawbexpressavarig e
-   where e.sig_transportadora = upper(btrim($1)) and e.id_servicotransp = $3
+   where e.sig_transportadora = upper(btrim($1))
+     and (e.id_servicotransp = $3 or ($3 is null and upper(btrim($2)) = 'X' and not e.tp_inativo))
+   order by 1, 2
 $$;
