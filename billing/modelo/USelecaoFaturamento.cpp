@@ -1,5 +1,8 @@
 #include "billing/modelo/USelecaoFaturamento.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -19,7 +22,7 @@ namespace {
 
 const QString kSqlResumo = QStringLiteral(
     "select * from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
-    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, :prefatura, 0, false)");
+    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, :prefatura, 0, false, :tela)");
 const QString kSqlAnalitico = QStringLiteral(
     "select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
     ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true, :tela)");
@@ -159,7 +162,7 @@ bool TSelecaoFaturamento::Consulta(const FiltroSelecao& filtro)
     QryResumo->close();
     PagadorAtual.clear();
     QVariantList valores = parametros(filtro, 1);
-    valores << filtro.incluirPreFatura;
+    valores << filtro.incluirPreFatura << m_tela;
     QryResumo->setParamValues(valores);
     QryResumo->open();
     Currency total;
@@ -780,4 +783,35 @@ bool TSelecaoFaturamento::PermiteEdicao(const QString& usuario) const
         ->queryValue(QStringLiteral("select exists (select 1 from dbo.cliente_faturista where left(codigo_cnpj_cpf, 8) = :p)"),
                      {PagadorAtual.trimmed()})
         .toBool();
+}
+
+bool TSelecaoFaturamento::ImportaListaNDs(const QStringList& linhas)
+{
+    QStringList lista;
+    for (const QString& linha : linhas)
+        if (!linha.trimmed().isEmpty())
+            lista << linha;
+    m_conexao->queryValue(QStringLiteral("select dbo.grava_lista_nds_tela(:tela, array(select json_array_elements_text(cast(:linhas as json))))"),
+                          {m_tela, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lista)).toJson(QJsonDocument::Compact))});
+    ListaImportada = true;
+    return true;
+}
+
+QStringList TSelecaoFaturamento::MarcaNDsPlanilha(const QList<std::pair<QString, QString>>& nds)
+{
+    QStringList naoLocalizadas;
+    for (const auto& [grupo, nd] : nds) {
+        bool okGrupo = false, okNd = false;
+        const int g = grupo.trimmed().toInt(&okGrupo);
+        const int n = nd.trimmed().toInt(&okNd);
+        if (okGrupo && okNd && MemDetalhe->isActive()
+            && MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), QVariantList{g, n})) {
+            MemDetalhe->edit();
+            MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("S"));
+            MemDetalhe->post();
+        } else {
+            naoLocalizadas << QStringLiteral("ND não Localizada: ") + grupo.trimmed() + QStringLiteral(" - ") + nd.trimmed();
+        }
+    }
+    return naoLocalizadas;
 }

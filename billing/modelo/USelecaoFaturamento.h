@@ -201,6 +201,16 @@ public:
 
     static QString FormataTotal(const korv::db::Currency& total);
 
+    // "Informar ND's": the lines of an ND list (blank ones left out, the others as read, their
+    // blanks kept) become this screen's list, in one statement; the next "&Consulta" runs without
+    // a client, and every listing of the screen lists only the NDs the list names as
+    // "group-number". A line over 50 characters refuses the list (the old one stays; false).
+    bool ImportaListaNDs(const QStringList& linhas);
+    // "Importar Planilha": the analytic rows of these NDs (company group, number as the sheet's
+    // cells read) marked as pending edits; each ND not in the list comes back as
+    // "ND não Localizada: group - number".
+    QStringList MarcaNDsPlanilha(const QList<std::pair<QString, QString>>& nds);
+
 private:
     void mensagem(const QString& texto);
     void erro(const QString& texto);

@@ -18,6 +18,7 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UFuncoes.h"
@@ -30,7 +31,12 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "billing/modelo/UImportaFaturaND.h"
+#include "documents/UImportaFreteND.h"
+#include "billing/modelo/UPreFaturaEDI.h"
 #include "billing/tela/UAbaNotaFiscal.h"
+#include "billing/tela/UGerarPlanilhasFreteEmbratel.h"
+#include "forms/Umensagem.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UFaturaCentroCusto.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
@@ -439,10 +445,14 @@ QWidget* TFCadFatura::montaNotaDespacho()
     BtnGerarFaturasPorND->setText(QStringLiteral("1:1"));
     BtnGerarFaturasPorND->setToolTip(QStringLiteral("Gerar Faturas por ND"));
     AoClicar(BtnGerarFaturasPorND, this, [this] { executa([this] { BtnGerarFaturasPorNDClick(); }); });
+    Importar = botaoPesquisa(aba, QStringLiteral("Importar"));
+    Importar->setText(QStringLiteral("Imp."));
+    Importar->setToolTip(QStringLiteral("Importar Notas de Despacho"));
+    AoClicar(Importar, this, [this] { executa([this] { ImportarClick(); }); });
     btnDanfe = botao(aba, QStringLiteral("btnDanfe"), QStringLiteral("DANFE's"), [this] { btnDanfeClick(); });
     btnConciliacao = botao(aba, QStringLiteral("btnConciliacao"), QStringLiteral("Conciliação"), [this] { btnConciliacaoClick(); });
     for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, Credito, BtnRecalcula, BtnLoc,
-                                                      BtnGerarFaturasPorND, btnDanfe, btnConciliacao})
+                                                      BtnGerarFaturasPorND, Importar, btnDanfe, btnConciliacao})
         barra->addWidget(w);
     barra->addStretch();
     layout->addLayout(barra);
@@ -601,6 +611,7 @@ void TFCadFatura::mostraEstado()
     Gravar1->setEnabled(itemEmEdicao);
     Cancelar1->setEnabled(itemEmEdicao);
     BtnRecalcula->setEnabled(podeNd && browse);
+    Importar->setEnabled(podeNd && browse);
     DbEdt_GrupoND->setEnabled(itemEmEdicao);
     DbEdt_ND->setEnabled(itemEmEdicao);
     DBGrid_1->setEnabled(browse);
@@ -788,9 +799,92 @@ void TFCadFatura::BtnLimparRecebimentoClick()
 void TFCadFatura::BtnGerarFaturasPorNDClick()
 {
     const std::optional<int> lote = Fatura->GerarFaturasPorNd();
-    if (lote)
-        MensagemTitulo(this, QStringLiteral("Faturas por ND geradas no lote %1.").arg(*lote), QStringLiteral("Informação"),
-                       MB_OK | MB_ICONINFORMATION);
+    if (!lote)
+        return;
+    TFGerarPlanilhasFreteEmbratel planilhas(this);
+    planilhas.edtIdCC->setText(QString::number(*lote));
+    planilhas.CarregaFaturas();
+    planilhas.btnGerarPlanilhas->setEnabled(false);
+    planilhas.bntExcluirNDs->setEnabled(false);
+    korv::ui::DialogHost::execWidget(planilhas);
+}
+
+void TFCadFatura::ImportarClick()
+{
+    if (!Fatura->Aberta())
+        return;
+    const QString layout = LayoutPreFatura(Fatura->Conexao(), Fatura->Texto("COD_CNPJ_CPF"));
+    if (layout == QLatin1String("PREFAT") || layout == QLatin1String("TECBAN"))
+        importaPreFatura(layout);
+    else
+        importaPlanilhaFretes();
+}
+
+void TFCadFatura::importaPreFatura(const QString& layout)
+{
+    TFmensagem* progresso = nullptr;
+    GanchosPreFatura g;
+    g.escolheArquivos = [this] {
+        return korv::ui::DialogHost::openFileNames(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                   QStringLiteral("Arquivos de Texto (*.txt);;Todos (*)"));
+    };
+    g.abreProgresso = [this, &progresso](const QString& titulo, const QString& linha) {
+        progresso = new TFmensagem(this);
+        progresso->setAttribute(Qt::WA_DeleteOnClose);
+        progresso->setWindowTitle(titulo);
+        progresso->show();
+        progresso->AdicionaLinha(linha);
+    };
+    g.linhaProgresso = [&progresso](const QString& linha) {
+        if (progresso)
+            progresso->AdicionaLinha(linha);
+    };
+    g.fechaProgresso = [&progresso] {
+        if (progresso)
+            progresso->close();
+        progresso = nullptr;
+    };
+    g.mensagem = [this](const QString& texto, const QString& titulo, int icone) { MensagemTitulo(this, texto, titulo, MB_OK | icone); };
+    g.abreResumo = [](const QString& arquivo) { ExecutaArquivo(arquivo); };
+    const ChaveFatura chave = Fatura->Chave();
+    const ResultadoPreFatura resultado = ImportaPreFaturaEDI(Fatura->Conexao(), layout, chave.grupo, chave.numero, g,
+                                                             CaminhoPastaSistema(QStringLiteral("ResumoImportacao.txt")));
+    if (!resultado.sequencias.isEmpty()) {
+        Fatura->setChaveFatura(chave.numero, chave.grupo);
+        PesquisarClick();
+    }
+}
+
+void TFCadFatura::importaPlanilhaFretes()
+{
+    GanchosImportaFaturaND g;
+    g.escolheArquivo = [this] {
+        return korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                  QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    };
+    g.encena = [this](korv::db::Connection& conexao, const QString& arquivo) {
+        // The sheet's titles name staging columns only; the five after the read ones may follow.
+        return ImportaPlanilhaExcel(arquivo, QString(), QStringLiteral("auximpfatnd"), this, conexao, 43, QString(),
+                                    TitulosSeguintesPlanilhaFrete().join(QString()));
+    };
+    g.criticaFiscal = [](korv::db::Connection& conexao, const QList<std::pair<int, int>>& nds) {
+        return CriticaFiscalLote(conexao, nds);
+    };
+    g.mensagem = [this](const QString& texto, bool erro) {
+        if (erro)
+            MensagemTitulo(this, texto, QStringLiteral("Korvelta"), MB_OK | MB_ICONERROR | MB_TOPMOST);
+        else
+            MensagemSistema(this, texto, MB_ICONINFORMATION);
+    };
+    g.abreResumo = [](const QString& arquivo) { ExecutaArquivo(arquivo); };
+    const ChaveFatura chave = Fatura->Chave();
+    korv::ui::BusyCursor ampulheta;
+    if (ImportaPlanilhaFretesFatura(Fatura->Conexao(), chave.grupo, chave.numero, g,
+                                    CaminhoPastaSistema(QStringLiteral("ResumoImportacao.txt")))
+        == FimImportaFaturaND::Aplicada) {
+        Fatura->setChaveFatura(chave.numero, chave.grupo);
+        PesquisarClick();
+    }
 }
 
 // The DANFE of every NF-e the invoice's NDs carry, with the progress of each ND and NF.

@@ -80,6 +80,8 @@ public:
     void BtnLocClick();
     void DBGrid_1DblClick();
     void BtnGerarFaturasPorNDClick();
+    // "Importar Notas de Despacho": the client's pre-invoice files, or else its freight sheet.
+    void ImportarClick();
     void btnDanfeClick();
     void btnConciliacaoClick();
     void BtnOcorrenciaClick();
@@ -117,7 +119,7 @@ public:
     korv::ui::DBEdit *DbEdt_GrupoND, *DbEdt_ND;
     QLabel *LblOrigem, *LblDestino, *LblTotalND, *LblVerBruto, *LblVerDesconto;
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *Credito, *BtnRecalcula;
-    QToolButton *BtnLoc, *BtnGerarFaturasPorND, *BtnOcorrencia;
+    QToolButton *BtnLoc, *BtnGerarFaturasPorND, *BtnOcorrencia, *Importar;
     QPushButton *btnDanfe, *btnConciliacao;
     QLineEdit *EdtRolEntrega, *EdtDataRecebimento;
     korv::ui::DBEdit *DbEdt_RecebedorId, *DbEdt_RecebedorRg, *DbEdt_RecebedorNome;
@@ -151,6 +153,8 @@ private:
     // The designed caption until the first resize; then the short one, longer while minimised.
     void ajustaTitulo();
     bool filtraTeclaFatura(QObject* objeto, QKeyEvent* tecla);
+    void importaPreFatura(const QString& layout);
+    void importaPlanilhaFretes();
 
     TFatura* Fatura;
     std::unique_ptr<TImpressaoFatura> m_impressao;

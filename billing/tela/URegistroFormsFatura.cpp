@@ -41,6 +41,8 @@
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
+#include "billing/tela/UGerarPlanilhasFreteEmbratel.h"
+#include "billing/tela/UCortesiaND.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -53,6 +55,8 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelCentro_Custo_CEA>();
     korv::ui::FormRegistry::add<TFPesqComplexaNF>(QStringLiteral("TFPesqComplexaNF"));
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
+    korv::ui::FormRegistry::add<TFGerarPlanilhasFreteEmbratel>();
+    korv::ui::FormRegistry::add<TFCortesiaND>();
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
     korv::ui::FormRegistry::add<TFRelResumo_Fatura>();

@@ -31,6 +31,16 @@
 #include "billing/tela/UAbaNotaFiscal.h"
 #include "billing/tela/UFrmNotaFiscal.h"
 #include "billing/tela/UCadFatura.h"
+#include "billing/tela/UCortesiaND.h"
+#include "forms/Umensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilhaModelo.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "platform/office/Codificacao.h"
+#include "platform/office/Planilha.h"
+#include <QFile>
+#include <QMenu>
+#include <QStringDecoder>
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 #include "documents/telas/UImpressaoND.h"
@@ -191,6 +201,11 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     cbCnpjCpf->hide();
     grade->addWidget(cbCnpjCpf, 1, 1);
     grade->addWidget(BtnSelCNPJ, 1, 2);
+    btnImportarNDs = new QPushButton(QStringLiteral("ND's"), filtros);
+    btnImportarNDs->setObjectName(QStringLiteral("btnImportarNDs"));
+    btnImportarNDs->setToolTip(QStringLiteral("Informar ND's"));
+    grade->addWidget(btnImportarNDs, 0, 4);
+    AoClicar(btnImportarNDs, this, [this] { executa([this] { btnImportarNDsClick(); }); });
     grade->addWidget(Ed_NomeCliente, 1, 3, 1, 3);
     Edt_Grp = edit(filtros, QStringLiteral("Edt_Grp"));
     SB_PesqGrupoEmp = new QPushButton(QStringLiteral("..."), filtros);
@@ -259,6 +274,15 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
                                 {QStringLiteral("DSFATURISTA2"), QStringLiteral("Conferente")},
                                 {QStringLiteral("PERIODICIDADE"), QStringLiteral("Periodicidade")}});
     resumo->addWidget(grdResumo, 1);
+    auto* menuResumo = new QMenu(grdResumo);
+    menuResumo->setObjectName(QStringLiteral("PopupResumo"));
+    connect(menuResumo->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this] { executa([this] { ExportaGrid(grdResumo, true); }); });
+    ExportarDetalhes = menuResumo->addAction(QStringLiteral("Exportar Detalhes"));
+    ExportarDetalhes->setEnabled(VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2Selecao, kNivel3Selecao,
+                                                    QStringLiteral("Permite Exportar ND's não Faturadas Geral")));
+    connect(ExportarDetalhes, &QAction::triggered, this, [this] { executa([this] { ExportaNaoFaturadasGeral(); }); });
+    grdResumo->setPopupMenu(menuResumo);
     EdtTotResumo = edit(TabResumo, QStringLiteral("EdtTotResumo"), true);
     resumo->addWidget(EdtTotResumo);
     EdtCPNJ_Radic = edit(TabResumo, QStringLiteral("EdtCPNJ_Radic"), true);
@@ -920,8 +944,16 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     BtnEditaND->setObjectName(QStringLiteral("BtnEditaND"));
     btnGerarFaturaCC = new QPushButton(QStringLiteral("Faturas por C.C."), TabAnalitico);
     btnGerarFaturaCC->setObjectName(QStringLiteral("btnGerarFaturaCC"));
+    btnImportaPlanilha = new QPushButton(QStringLiteral("Planilha"), TabAnalitico);
+    btnImportaPlanilha->setObjectName(QStringLiteral("btnImportaPlanilha"));
+    btnImportaPlanilha->setToolTip(QStringLiteral("Importar Planilha"));
+    AoClicar(btnImportaPlanilha, this, [this] { executa([this] { btnImportaPlanilhaClick(); }); });
+    btnAplicarCortesia = new QPushButton(QStringLiteral("Cortesia"), TabAnalitico);
+    btnAplicarCortesia->setObjectName(QStringLiteral("btnAplicarCortesia"));
+    btnAplicarCortesia->setToolTip(QStringLiteral("Aplicar Cortesia"));
+    AoClicar(btnAplicarCortesia, this, [this] { executa([this] { btnAplicarCortesiaClick(); }); });
     for (QWidget* botao : std::initializer_list<QWidget*>{BtnMarcarTodas, BtnEditaND, btnSalvar, btnLocConsultaND, btnPendenciar,
-                                                          btnGerarFaturaCC, BtnAnaliseND})
+                                                          btnAplicarCortesia, btnImportaPlanilha, btnGerarFaturaCC, BtnAnaliseND})
         barra->addWidget(botao);
     barra->addStretch();
     analitico->addLayout(barra);
@@ -932,6 +964,8 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
             [this] { executa([this] { AlteraSelecao(false); }); });
     connect(menuDetalhe->addAction(QStringLiteral("Inverter seleção")), &QAction::triggered, this,
             [this] { executa([this] { AlteraSelecao(true); }); });
+    connect(menuDetalhe->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this] { executa([this] { ExportaGrid(GrdDetND, true); }); });
     GrdDetND->setPopupMenu(menuDetalhe);
     // A double click on the payer opens its client.
     GrdDetND->onDblClick = [this] {
@@ -1167,5 +1201,110 @@ void TFRelNd_Nao_FaturadaCliente::BtnImprimirNDsClick()
         }
         if (!nd.isEmpty())
             CriaImpressaoND(this, nd, cubagem, nfs, QString(), PortaImpressao, false, true, false, false);
+    }
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnImportarNDsClick()
+{
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                               QStringLiteral("Arquivos de Texto (*.txt)"));
+    if (arquivo.isEmpty())
+        return;
+    korv::ui::BusyCursor ampulheta;
+    try {
+        QFile entrada(arquivo);
+        if (!entrada.open(QIODevice::ReadOnly))
+            throw std::runtime_error(entrada.errorString().toStdString());
+        const QByteArray conteudo = entrada.readAll();
+        // The workstation's files: UTF-8 when they read as such, else the Windows code page.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString texto = utf8(conteudo);
+        if (utf8.hasError())
+            texto = korv::office::DeWindows1252(conteudo);
+        QStringList linhas = texto.split(QLatin1Char('\n'));
+        for (QString& linha : linhas)
+            if (linha.endsWith(QLatin1Char('\r')))
+                linha.chop(1);
+        Modelo->ImportaListaNDs(linhas);
+    } catch (const std::exception&) {
+        MensagemSistema(this, QStringLiteral("Não foi possível importar o arquivo indicado!"), MB_ICONERROR);
+    }
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnImportaPlanilhaClick()
+{
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    if (arquivo.isEmpty())
+        return;
+    QStringList naoLocalizadas;
+    {
+        korv::ui::BusyCursor ampulheta;
+        try {
+            const korv::office::Planilha planilha = korv::office::LePlanilha(arquivo);
+            QList<std::pair<QString, QString>> nds;
+            for (int linha = 1; linha < planilha.linhas(); ++linha) {
+                const QString grupo = planilha.celula(linha, 0).comoTexto().trimmed();
+                if (grupo.isEmpty())
+                    break;
+                nds.append({grupo, planilha.celula(linha, 1).comoTexto()});
+            }
+            naoLocalizadas = Modelo->MarcaNDsPlanilha(nds);
+        } catch (const korv::office::ErroPlanilha& erro) {
+            MensagemSistema(this, erro.texto(), MB_ICONINFORMATION);
+        }
+    }
+    if (naoLocalizadas.isEmpty())
+        return;
+    TFmensagem resumo(this);
+    resumo.setWindowTitle(QStringLiteral("Resumo da Importação"));
+    for (const QString& linha : naoLocalizadas)
+        resumo.AdicionaLinha(linha);
+    korv::ui::DialogHost::execWidget(resumo);
+}
+
+void TFRelNd_Nao_FaturadaCliente::ExportaNaoFaturadasGeral()
+{
+    const QString inicio = DataIni->date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString fim = Datafim->date().toString(QStringLiteral("dd/MM/yyyy"));
+    // The request as the database's guard knows it: the same listing within 30 seconds waits.
+    const QString pedido = QStringLiteral("select * from dbo.nd_nao_faturadas_geral('%1', '%2')").arg(inicio, fim);
+    qint64 log = 0;
+    if (!RegistraLogExcelBd(pedido, log)) {
+        MensagemSistema(this, QStringLiteral("É necessário aguardar 30 segundos para executar o mesmo relatório!"), MB_ICONWARNING);
+        return;
+    }
+    const QString destino = CaminhoPastaSistema(QStringLiteral("NDsNaoFaturadasGeral.xlsx"));
+    const QString modelo = destino + QStringLiteral(".modelo.xlsx");
+    if (!BaixaArquivo(UrlBaseWeb + PastaRelatoriosWeb + QStringLiteral("NDsNaoFaturadasGeral.xlsx"), modelo))
+        return;
+    korv::ui::BusyCursor ampulheta;
+    korv::db::Dataset linhas(FDMDataBase->ADODatabase, QStringLiteral("select * from dbo.nd_nao_faturadas_geral(:i, :f)"));
+    linhas.setParamValues({DataIni->date(), Datafim->date()});
+    linhas.open();
+    const bool escrito = ExportaConsultaExcel(linhas, modelo, destino, false, 4, 0, QString(), 0, QString());
+    QFile::remove(modelo);
+    RegistraTempoExcelBd(log);
+    if (escrito)
+        AbrePlanilhaNoPrograma(destino);
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnAplicarCortesiaClick()
+{
+    korv::db::Dataset& linhas = *Modelo->MemDetalhe;
+    if (!linhas.isActive())
+        return;
+    RetornoPesquisa4.clear();
+    QString motivo;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        if (linhas.fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("S")
+            && linhas.fieldByName(QStringLiteral("PREEMITIDA")).asString() != QLatin1String("S")) {
+            TFCortesiaND cortesia(this);
+            if (!cortesia.PreparaCortesiaND(linhas.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                                            linhas.fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), motivo))
+                return;
+            korv::ui::DialogHost::execWidget(cortesia);
+        }
+        motivo = RetornoPesquisa4;
     }
 }

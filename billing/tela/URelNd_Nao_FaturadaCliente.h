@@ -73,11 +73,21 @@ public:
     void GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna);
     // "Selecionar Todos" / "Inverter seleção".
     void AlteraSelecao(bool inverter);
+    // "Informar ND's": a text file of NDs, one per line, as this screen's list.
+    void btnImportarNDsClick();
+    // "Importar Planilha": the NDs of a sheet (column A group, B number) marked in the list.
+    void btnImportaPlanilhaClick();
+    // "Exportar Detalhes": every unbilled ND of the period into "NDsNaoFaturadasGeral.xlsx".
+    void ExportaNaoFaturadasGeral();
+    // "Aplicar Cortesia": the courtesy screen for every marked ND that is not pre-issued.
+    void btnAplicarCortesiaClick();
 
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
     QPushButton* BtnImprimirNDs;
+    QPushButton *btnImportarNDs, *btnImportaPlanilha, *btnAplicarCortesia;
+    QAction* ExportarDetalhes = nullptr;
     QPlainTextEdit *mmObs, *MmOcorr;
     QCheckBox* ckExibirFiltros;  // "Exibir Filtros de Pesquisa"
     QLineEdit* EdtDesconto;      // the discount of the generated invoice: always none here

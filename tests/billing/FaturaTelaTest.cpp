@@ -24,6 +24,7 @@
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UFrmNotaFiscal.h"
+#include "billing/tela/UGerarPlanilhasFreteEmbratel.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
@@ -701,7 +702,15 @@ TEST_F(FaturaTelaTest, ProtocoloHistoricoDivisaoPorNdELoteImpressoJunto)
 
     tela->PageControl->setCurrentWidget(tela->TabNotaDespacho);
     hook.answerMessageContaining(QStringLiteral("Gerar faturas por ND?"), QMessageBox::Yes);
-    hook.answerMessageContaining(QStringLiteral("Faturas por ND geradas no lote"), QMessageBox::Ok);
+    // The split's batch opens in the Embratel spreadsheet screen, to look at and flag only.
+    hook.answerDialog(QStringLiteral("TFGerarPlanilhasFreteEmbratel"), [](QWidget& janela) {
+        auto& planilhas = dynamic_cast<TFGerarPlanilhasFreteEmbratel&>(janela);
+        EXPECT_EQ(planilhas.DBGrid1->dataset()->recordCount(), 2);
+        EXPECT_FALSE(planilhas.btnGerarPlanilhas->isEnabled());
+        EXPECT_FALSE(planilhas.bntExcluirNDs->isEnabled());
+        EXPECT_TRUE(planilhas.btnSalvar->isEnabled());
+        return 0;
+    });
     user::click(tela->BtnGerarFaturasPorND);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 2) << hook.messages().join('|').toStdString();
     EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));

@@ -4,11 +4,12 @@
 -- cancelled nor courtesies, with their payer, under the screen's filters; with
 -- f_incluir_prefatura also those held only by a pre-invoice. A filter left null
 -- (or "T" for the two three-way ones, empty text for the airports) filters nothing. `cnpj` of
--- 8 characters is a CNPJ root and matches every establishment of the company.
+-- 8 characters is a CNPJ root and matches every establishment of the company. With the
+-- arrays f_grupos and f_numeros (an imported ND list, pairwise) only those NDs are listed.
 create function dbo.nd_nao_faturadas(f_dt_ini date, f_dt_fim date, f_cnpj varchar, f_cod_grupoempresa integer,
   f_usuario varchar, f_modal varchar, f_sig_grupocliente varchar, f_recalc varchar, f_preemissao varchar,
   f_sig_origem varchar, f_sig_destino varchar, f_numero_nd integer, f_incluir_prefatura boolean default false,
-  f_numeros_nd integer[] default null)
+  f_numeros_nd integer[] default null, f_grupos integer[] default null, f_numeros integer[] default null)
 returns table (nd dbo.nota_despacho, pagador varchar(14))
 language sql stable as $$
   select n, p.pagador
@@ -41,6 +42,45 @@ language sql stable as $$
      and (coalesce(btrim(f_sig_destino), '') = '' or n.dest_siglaaerea = upper(btrim(f_sig_destino)))
      and (coalesce(f_numero_nd, 0) = 0 or n.numero_nd = f_numero_nd)
      and (f_numeros_nd is null or n.numero_nd = any (f_numeros_nd))
+     and (f_grupos is null
+          or exists (select 1 from unnest(f_grupos, f_numeros) k (g, x) where k.g = n.cod_grupoempresa and k.x = n.numero_nd))
+$$;
+
+-- The ND list a screen imported (pg_temp.ndspresel, its rows of id_tela): every line that reads
+-- as a document key "group-number" (blanks around either allowed), each ND once. Nothing when
+-- the screen has no list.
+create function dbo.lista_nds_tela(tela integer, out grupos integer[], out numeros integer[])
+language plpgsql stable as $$
+begin
+  if tela is null or to_regclass('pg_temp.ndspresel') is null then
+    return;
+  end if;
+  select array_agg(k.g order by k.g, k.x), array_agg(k.x order by k.g, k.x) into grupos, numeros
+    from (select distinct m[1]::integer as g, m[2]::integer as x
+            from pg_temp.ndspresel p
+           cross join lateral regexp_match(p.campo, '^\s*([0-9]{1,9})\s*-\s*([0-9]{1,9})\s*$') m
+           where p.id_tela = tela) k;
+end;
+$$;
+
+-- Replaces the screen's imported ND list with these lines, in their order (one statement, so a
+-- line too long for the list refuses the whole list and leaves the old one).
+create function dbo.grava_lista_nds_tela(tela integer, linhas text[])
+returns integer
+language plpgsql as $$
+declare
+  gravadas integer;
+begin
+  perform dbo.prepara_sessao_faturamento();
+  delete from pg_temp.ndspresel p where p.id_tela = tela;
+  if exists (select 1 from unnest(linhas) l where length(l) > 50) then
+    raise exception 'Linha com mais de 50 caracteres na lista de NDs.';
+  end if;
+  insert into pg_temp.ndspresel (id_tela, campo)
+  select tela, l from unnest(linhas) with ordinality u (l, o) where btrim(l) <> '' order by o;
+  get diagnostics gravadas = row_count;
+  return gravadas;
+end;
 $$;
 
 -- The cost centre an ND is billed under, as its client names it: the centre of the purchase
@@ -76,7 +116,8 @@ create function dbo.stored_rel_nd_grupocliente_nd_x_fatura(tipo integer, dt_ini 
   modal varchar(1) default null, sig_grupocliente varchar(3) default null, recalc varchar(1) default null,
   preemissao varchar(1) default null, sig_origem varchar(3) default '', sig_destino varchar(3) default '',
   incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false,
-  id_tela integer default null, infcc varchar(255) default null, numeros_nd integer[] default null)
+  id_tela integer default null, infcc varchar(255) default null, numeros_nd integer[] default null,
+  f_grupos integer[] default null, f_numeros integer[] default null)
 returns table (nome_pagador varchar(40), cnpj_pagador varchar(14), qtde integer, tot_frete numeric(19,4),
                dsfaturista1 varchar(10), dsfaturista2 varchar(10), periodicidade varchar(15))
 language plpgsql as $$
@@ -85,14 +126,19 @@ declare
   fim date := to_date(dt_fim, 'DD/MM/YYYY');
   avulsas boolean := false;
   ultima integer := 0;
+  lista record;
 begin
+  -- The screen's imported ND list, when it has one, narrows the listing to its NDs.
+  select * into lista from dbo.lista_nds_tela(id_tela);
+  f_grupos := coalesce(f_grupos, lista.grupos);
+  f_numeros := coalesce(f_numeros, lista.numeros);
   if tipo = 1 then
     -- The NDs are counted per payer first; name, clerks and periodicity are then read once per payer.
     return query
       with resumo as (
         select s.pagador, count(*)::integer as qtde, coalesce(sum((s.nd).valor_tot_frete_nd), 0)::numeric(19,4) as total
           from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
-                                    preemissao, sig_origem, sig_destino, 0, incluir_prefatura) s
+                                    preemissao, sig_origem, sig_destino, 0, incluir_prefatura, null, f_grupos, f_numeros) s
          group by s.pagador)
       select left(c.nome, 40)::varchar(40), r.pagador, r.qtde, r.total, f.f1, f.f2, left(t.itd_descricao, 15)::varchar(15)
         from resumo r
@@ -112,6 +158,9 @@ begin
       raise exception 'Informe a ND a ser incluída.';
     end if;
     avulsas := true;
+    -- NDs named one by one join the screen's rows whatever its imported list holds.
+    f_grupos := null;
+    f_numeros := null;
     inicio := '-infinity';
     fim := 'infinity';
     if coalesce(numero_nd, 0) <> 0 then
@@ -182,7 +231,7 @@ begin
                                                (s.nd).cod_grupoempresa, (s.nd).numero_nd))::integer
     from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
                               preemissao, sig_origem, sig_destino, case when avulsas then 0 else numero_nd end,
-                              false, numeros_nd) s
+                              false, numeros_nd, f_grupos, f_numeros) s
     left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
     left join dbo.servico sv on sv.id_servico = (s.nd).ext_id_servico
     left join dbo.cidade cc on cc.codigo = (s.nd).local_coleta_cod_cidade
@@ -275,4 +324,24 @@ language sql stable as $$
      and m.id_funcao = (select case when btrim(t.itd_vlr_default) ~ '^[0-9]{1,9}$' then btrim(t.itd_vlr_default)::integer end
                           from dbo.tipo_itens t where t.dom_id = 2 order by t.itd_id limit 1)
    order by 1;
+$$;
+
+-- "Exportar Detalhes": every unbilled ND of the period, whatever the screen's other filters, one
+-- row per ND with its payer and values, in company group and ND order.
+create function dbo.nd_nao_faturadas_geral(dt_ini date, dt_fim date)
+returns table (cod_grupoempresa integer, numero_nd integer, data_emissao timestamp, cnpj_pagador varchar,
+               nome_pagador varchar, modal varchar, origem varchar, destino varchar, remetente varchar,
+               destinatario varchar, data_entrega timestamp, valor_nf numeric, volumes numeric, peso_taxado numeric,
+               frete numeric, recalcular varchar, preemitida varchar)
+language sql stable as $$
+  select (s.nd).cod_grupoempresa, (s.nd).numero_nd, (s.nd).data_emissao, s.pagador::varchar, left(c.nome, 100)::varchar,
+         case (s.nd).tipo_tabela when 'A' then 'AEREO' when 'R' then 'RODOVIARIO' when 'C' then 'CORREIO'
+                                 when 'E' then 'EXPRESSA' end::varchar,
+         (s.nd).rem_siglaaerea::varchar, (s.nd).dest_siglaaerea::varchar, (s.nd).rem_nome::varchar, (s.nd).dest_nome::varchar,
+         (s.nd).ext_data_entrega_realizada, (s.nd).valor_tot_nota_fiscal, (s.nd).quant_tot_volume::numeric,
+         (s.nd).quant_tot_pesotaxado, (s.nd).valor_tot_frete_nd,
+         case when (s.nd).tag = '1' then 'S' else 'N' end::varchar, coalesce((s.nd).preemissao, 'N')::varchar
+    from dbo.nd_nao_faturadas(dt_ini, dt_fim, null, null, null, null, null, null, null, '', '', 0) s
+    left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
+   order by (s.nd).cod_grupoempresa, (s.nd).numero_nd
 $$;

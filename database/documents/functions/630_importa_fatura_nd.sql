@@ -39,8 +39,9 @@ $$;
 -- an ND with a charge flagged "S" is priced again by dbo.stored_servico_calcula_nd_ext, any
 -- other takes the sheet's total. Each change is logged with the session's reason
 -- (dbo.registra_alteracao_nd).
--- The whole sheet is one call: an error leaves every ND as it was. Only the batch screen's
--- import (marked by the session table #importacaoFreteImpressaoNDLote, invoice 0) is handled.
+-- The whole sheet is one call: an error leaves every ND as it was. Invoice 0 is the batch
+-- screen's import (marked by the session table #importacaoFreteImpressaoNDLote), which only
+-- changes charges; any other invoice takes the sheet's NDs (dbo.aplica_planilha_frete_fatura).
 create function dbo.stored_importa_fatura_nd(cod_grupoempresa_fat integer, numero_fat integer)
 returns table (nd varchar, resultado varchar)
 language plpgsql volatile as $$
@@ -52,7 +53,11 @@ declare
   recalcula boolean;
   depois numeric;
 begin
-  if to_regclass('pg_temp.importacaofreteimpressaondlote') is null or coalesce(numero_fat, 0) <> 0 then
+  if coalesce(numero_fat, 0) <> 0 then
+    return query select a.rotulo, a.mensagem from dbo.aplica_planilha_frete_fatura(cod_grupoempresa_fat, numero_fat) a;
+    return;
+  end if;
+  if to_regclass('pg_temp.importacaofreteimpressaondlote') is null then
     raise exception 'A importação da planilha de fretes é feita pela tela de Impressão ND por Lote.';
   end if;
   for r in select * from pg_temp.auximpfatnd a order by a."Grupo", a."ND" loop
@@ -111,5 +116,111 @@ begin
     end if;
     return next;
   end loop;
+end;
+$$;
+
+-- The staged freight sheet applied to an invoice, row by row in the sheet's order, one answer
+-- (label, message) per row. An ND that may not join the invoice (missing, cancelled, courtesy,
+-- on another invoice, without value, or paid by another CNPJ root than the invoice's client) is
+-- left as it was. For the others, each charge whose " Calc." companion is not "S" and whose
+-- cell is filled replaces the ND's charge (Gris is the increase), the ND's total is recomputed
+-- by the dispatch note's totals rule (dbo.recalculo_nd_total) and the change logged
+-- (dbo.registra_alteracao_nd); then the ND joins the invoice (dbo.stored_iae_faturaitem) unless
+-- it is already on it. The invoice's totals are recomputed once at the end.
+create function dbo.aplica_planilha_frete_fatura(grupo_fat integer, numero integer)
+returns table (rotulo varchar, mensagem varchar)
+language plpgsql volatile as $$
+declare
+  f dbo.fatura;
+  r record;
+  n dbo.nota_despacho;
+  novo dbo.nota_despacho;
+  g integer;
+  x integer;
+  recusa varchar;
+  ja_na_fatura boolean;
+  item record;
+  troca boolean;
+begin
+  select * into f from dbo.fatura v where v.cod_grupoempresa = grupo_fat and v.numero_fat = numero for update;
+  if not found then
+    rotulo := 'Fatura';
+    mensagem := 'Fatura não cadastrada.';
+    return next;
+    return;
+  end if;
+  for r in select * from pg_temp.auximpfatnd a order by a.ctid loop
+    g := r."Grupo"::integer;
+    x := r."ND"::integer;
+    rotulo := coalesce(g::text, '0') || ' - ' || coalesce(x::text, '0');
+    select * into n from dbo.nota_despacho d where d.cod_grupoempresa = g and d.numero_nd = x for update;
+    if not found then
+      mensagem := 'Nota de Despacho não Cadastrada.';
+      return next;
+      continue;
+    end if;
+    ja_na_fatura := exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = f.cod_grupoempresa
+                               and i.num_fat = f.numero_fat and i.cod_grupoempresa = g and i.num_nd = x
+                               and coalesce(i.status, '') <> 'C');
+    recusa := case when ja_na_fatura then null else dbo.recusa_nd_fatura(g, x) end;
+    if recusa is null and not ja_na_fatura
+       and left(coalesce(dbo.getpagador(g, x), ''), 8) <> left(coalesce(f.cod_cnpj_cpf, ''), 8) then
+      recusa := 'Pagador da Nd difere do pagador da Fatura.';
+    end if;
+    -- A note turned into a CTRC or a house document keeps the values of that document.
+    if recusa is null and (n.ext_cod_ctrc is not null or n.ext_cod_house is not null) then
+      troca := false;
+    else
+      troca := recusa is null;
+    end if;
+    if recusa is not null then
+      mensagem := replace(recusa, chr(13), ' ');
+      return next;
+      continue;
+    end if;
+    novo := n;
+    if troca then
+      if r."TC" is not null and coalesce(upper(r."TC Calc."), '') <> 'S' then novo.coleta_valor := r."TC"; end if;
+      if r."TE" is not null and coalesce(upper(r."TE Calc."), '') <> 'S' then novo.entrega_valor := r."TE"; end if;
+      if r."TA" is not null and coalesce(upper(r."TA Calc."), '') <> 'S' then novo.despacho_valor := r."TA"; end if;
+      if r."Tarifa" is not null and coalesce(upper(r."Tarifa Calc."), '') <> 'S' then novo.tarifa_valor := r."Tarifa"; end if;
+      if r."Adval" is not null and coalesce(upper(r."Adval Calc."), '') <> 'S' then novo.advalorem_valor := r."Adval"; end if;
+      if r."HCA" is not null and coalesce(upper(r."HCA Calc."), '') <> 'S' then novo.hotsituation_valor := r."HCA"; end if;
+      if r."Escolta" is not null and coalesce(upper(r."Escolta Calc."), '') <> 'S' then novo.outros_valor := r."Escolta"; end if;
+      if r."Gris" is not null and coalesce(upper(r."Gris Calc."), '') <> 'S' then novo.acrescimo_valor := r."Gris"; end if;
+      if r."Emerg." is not null and coalesce(upper(r."Emerg. Calc."), '') <> 'S' then novo.emergencia_valor := r."Emerg."; end if;
+      if r."Redesp." is not null and coalesce(upper(r."Redesp. Calc."), '') <> 'S' then novo.redespacho_valor := r."Redesp."; end if;
+      if r."Embalagem" is not null and coalesce(upper(r."Embalagem Calc."), '') <> 'S' then novo.embalagem_valor := r."Embalagem"; end if;
+      if r."Desconto" is not null and coalesce(upper(r."Desconto Calc."), '') <> 'S' then
+        novo.desconto_valor := r."Desconto";
+        novo.desconto_calc := 'N';
+      end if;
+      if row(novo.*) is distinct from row(n.*) then
+        novo := (dbo.recalculo_nd_total(novo, coalesce(novo.desconto_valor, 0))).nota;
+        update dbo.nota_despacho d set
+          coleta_valor = novo.coleta_valor, entrega_valor = novo.entrega_valor, despacho_valor = novo.despacho_valor,
+          tarifa_valor = novo.tarifa_valor, advalorem_valor = novo.advalorem_valor,
+          hotsituation_valor = novo.hotsituation_valor, outros_valor = novo.outros_valor,
+          acrescimo_valor = novo.acrescimo_valor, emergencia_valor = novo.emergencia_valor,
+          redespacho_valor = novo.redespacho_valor, embalagem_valor = novo.embalagem_valor,
+          desconto_valor = novo.desconto_valor, desconto_calc = novo.desconto_calc,
+          valor_tot_frete_nd = novo.valor_tot_frete_nd, ext_base_calculo = novo.ext_base_calculo,
+          ext_valor_icms = novo.ext_valor_icms, ext_valor_iss = novo.ext_valor_iss, declaracao = novo.declaracao
+         where d.cod_grupoempresa = g and d.numero_nd = x;
+        perform dbo.registra_alteracao_nd(n);
+      end if;
+    end if;
+    if ja_na_fatura then
+      mensagem := 'Já está na fatura.';
+    else
+      select * into item from dbo.stored_iae_faturaitem('I', f.cod_grupoempresa, f.numero_fat, g, x, null, true);
+      mensagem := coalesce(nullif(btrim(replace(item.retornamsg, chr(13), ' ')), ''), 'Incluída na fatura.');
+    end if;
+    if novo.valor_tot_frete_nd is distinct from n.valor_tot_frete_nd then
+      mensagem := mensagem || format(' Frete de %s para %s.', dbo.valor_br(n.valor_tot_frete_nd), dbo.valor_br(novo.valor_tot_frete_nd));
+    end if;
+    return next;
+  end loop;
+  perform dbo.recalcula_totais_fatura(f.cod_grupoempresa, f.numero_fat);
 end;
 $$;

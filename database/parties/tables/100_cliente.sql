@@ -119,6 +119,7 @@ create table dbo.cliente (
   arredonda_peso_real                boolean not null default false,
   habilita_substituicao              boolean not null default true,
   exige_pre_fatura                   boolean not null default false,
+  prefatura                          varchar(10),  -- the layout of its pre-invoice files: TECBAN, PREFAT or none
   fob_dirigido_obrigatorio           boolean not null default false,
   suspende_emissao                   boolean not null default false,
   suspende_emissao_rem               boolean not null default false,

@@ -1,0 +1,215 @@
+-- Customers' pre-invoice files applied to an invoice: the header and items as the file gives
+-- them, the NDs they name, and the application of a pre-invoice to the open invoice.
+
+-- A value as the screens show it: "1.234,56".
+create function dbo.valor_br(valor numeric)
+returns varchar
+language sql immutable as $$
+  select translate(to_char(coalesce(valor, 0), 'FM999,999,999,990.00'), ',.', '.,')
+$$;
+
+-- A number field of a file ("000123") as the NF and ND columns keep it ("123").
+create function dbo.numero_sem_zeros(texto varchar)
+returns varchar
+language sql immutable as $$
+  select coalesce(nullif(ltrim(btrim(texto), '0'), ''), case when btrim(texto) <> '' then '0' end)
+$$;
+
+-- A new pre-invoice header (record 392): its sequence is the next of the counter row.
+create function dbo.stored_importa_prefatura_scopus(cnpj varchar(15), data_pagto date, valor_total numeric(19,4),
+  out ret_seq_prefat integer)
+language plpgsql as $$
+begin
+  update dbo.prefatura_scopus_contador c set ultimo = c.ultimo + 1 where c.id returning c.ultimo into ret_seq_prefat;
+  insert into dbo.prefatura_scopus (seq_prefat, cnpj, data_pagto, valor_total, usuario)
+  values (ret_seq_prefat, right(regexp_replace(coalesce(cnpj, ''), '[^0-9]', '', 'g'), 14), data_pagto, valor_total, left(dbo.getusuariosessao(), 10));
+end;
+$$;
+
+-- TECBAN: the ND that carries that NF from that sender (the sender's tax id as its 14 digits),
+-- the most recent one not cancelled; group 0 when there is none.
+create function dbo.stored_fk_grupo_nd_prefatura_tecban(nota_fiscal varchar(20), cnpj_remetente varchar(15),
+  out ret_grupo integer, out ret_nd integer)
+language plpgsql stable as $$
+declare
+  numero_nf varchar := dbo.numero_sem_zeros(nota_fiscal);
+  remetente varchar := right(regexp_replace(coalesce(cnpj_remetente, ''), '[^0-9]', '', 'g'), 14);
+begin
+  select n.cod_grupoempresa, n.numero_nd into ret_grupo, ret_nd
+    from dbo.nota_despacho_notafiscal f
+    join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
+   where f.numero_notafiscal in (numero_nf, lpad(numero_nf, 9, '0'))
+     and n.rem_cod_cnpj_cpf = remetente
+     and coalesce(n.status, '') <> 'C'
+   order by n.data_emissao desc, n.cod_grupoempresa, n.numero_nd
+   limit 1;
+  ret_grupo := coalesce(ret_grupo, 0);
+  ret_nd := coalesce(ret_nd, 0);
+end;
+$$;
+
+-- PREFAT: the company group of the ND of that number whose payer is of the file's payer root,
+-- that carries that NF and whose freight is that value; 0 when no ND matches all four.
+create function dbo.stored_fk_grupo_nd_prefatura_scopus(nd varchar(20), valor_conhecimento numeric(19,4),
+  nota_fiscal varchar(8), cnpj_pagador varchar(15), out ret_grupo integer)
+language plpgsql stable as $$
+declare
+  numero integer;
+  numero_nf varchar := dbo.numero_sem_zeros(nota_fiscal);
+  raiz varchar := left(right(regexp_replace(coalesce(cnpj_pagador, ''), '[^0-9]', '', 'g'), 14), 8);
+begin
+  ret_grupo := 0;
+  if dbo.numero_sem_zeros(nd) !~ '^[0-9]{1,9}$' then
+    return;
+  end if;
+  numero := dbo.numero_sem_zeros(nd)::integer;
+  select n.cod_grupoempresa into ret_grupo
+    from dbo.nota_despacho n
+   where n.numero_nd = numero
+     and coalesce(n.status, '') <> 'C'
+     and left(dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf), 8) = raiz
+     and n.valor_tot_frete_nd = valor_conhecimento
+     and exists (select 1 from dbo.nota_despacho_notafiscal f
+                  where f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd
+                    and f.numero_notafiscal in (numero_nf, lpad(numero_nf, 9, '0')))
+   order by n.cod_grupoempresa
+   limit 1;
+  ret_grupo := coalesce(ret_grupo, 0);
+end;
+$$;
+
+-- One document of a pre-invoice, found or not (group 0).
+create function dbo.stored_importa_prefatura_scopus_item(seq integer, grupo integer, nd varchar(20), valor numeric(19,4))
+returns void
+language plpgsql as $$
+begin
+  if not exists (select 1 from dbo.prefatura_scopus p where p.seq_prefat = seq) then
+    raise exception 'Pré-fatura % não cadastrada.', seq;
+  end if;
+  insert into dbo.prefatura_scopus_item (seq_prefat, cod_grupoempresa, numero_nd, valor)
+  values (seq, coalesce(grupo, 0), dbo.numero_sem_zeros(nd), valor);
+end;
+$$;
+
+-- Applies pre-invoice seq_prefat to the invoice: each ND found is added by the rules of the
+-- invoice's ND tab (dbo.stored_iae_faturaitem: cancelled, courtesy, invoiced or zero-value NDs
+-- are refused; an ND of another payer root is refused, as the import asks nobody), the totals
+-- recomputed once at the end. Answers the summary, one line per document and a closing count.
+create function dbo.stored_importa_prefat(seq_prefat integer, cod_grupoempresa_fat integer, numero_fat integer)
+returns table (text varchar(255))
+language plpgsql as $$
+declare
+  f dbo.fatura;
+  i record;
+  r record;
+  numero integer;
+  incluidas integer := 0;
+  recusadas integer := 0;
+begin
+  select * into f from dbo.fatura x
+   where x.cod_grupoempresa = cod_grupoempresa_fat and x.numero_fat = stored_importa_prefat.numero_fat;
+  if not found then
+    text := 'Fatura não cadastrada.';
+    return next;
+    return;
+  end if;
+  if not exists (select 1 from dbo.prefatura_scopus p where p.seq_prefat = stored_importa_prefat.seq_prefat) then
+    text := format('Pré-fatura %s não cadastrada.', seq_prefat);
+    return next;
+    return;
+  end if;
+  text := format('Pré-fatura %s aplicada à fatura %s-%s.', seq_prefat, f.cod_grupoempresa, f.numero_fat);
+  return next;
+  for i in select p.cod_grupoempresa as grupo, p.numero_nd as nd, p.valor
+             from dbo.prefatura_scopus_item p where p.seq_prefat = stored_importa_prefat.seq_prefat order by p.item loop
+    if i.grupo = 0 or i.nd !~ '^[0-9]{1,9}$' then
+      text := format('ND %s não localizada (valor %s).', coalesce(i.nd, ''), dbo.valor_br(i.valor));
+      recusadas := recusadas + 1;
+      return next;
+      continue;
+    end if;
+    numero := i.nd::integer;
+    if left(coalesce(dbo.getpagador(i.grupo, numero), ''), 8) <> left(coalesce(f.cod_cnpj_cpf, ''), 8)
+       and exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = i.grupo and n.numero_nd = numero) then
+      text := format('ND %s-%s: pagador da ND difere do pagador da fatura.', i.grupo, numero);
+      recusadas := recusadas + 1;
+      return next;
+      continue;
+    end if;
+    select * into r from dbo.stored_iae_faturaitem('I', f.cod_grupoempresa, f.numero_fat, i.grupo, numero, null, true);
+    if nullif(btrim(r.retornamsg), '') is not null then
+      text := left(format('ND %s-%s: %s', i.grupo, numero, replace(r.retornamsg, chr(13), ' ')), 255);
+      recusadas := recusadas + 1;
+    else
+      incluidas := incluidas + 1;
+      text := format('ND %s-%s incluída.', i.grupo, numero);
+      if i.valor is distinct from (select n.valor_tot_frete_nd from dbo.nota_despacho n
+                                    where n.cod_grupoempresa = i.grupo and n.numero_nd = numero) then
+        text := left(text || format(' Valor da pré-fatura %s difere do frete da ND %s.', dbo.valor_br(i.valor),
+                                    dbo.valor_br((select n.valor_tot_frete_nd from dbo.nota_despacho n
+                                                   where n.cod_grupoempresa = i.grupo and n.numero_nd = numero))), 255);
+      end if;
+    end if;
+    return next;
+  end loop;
+  perform dbo.recalcula_totais_fatura(f.cod_grupoempresa, f.numero_fat);
+  text := format('NDs incluídas: %s. NDs não incluídas: %s.', incluidas, recusadas);
+  return next;
+end;
+$$;
+
+-- One pre-invoice file stored and applied in one statement (so in one transaction): the
+-- records as the reader split them, in file order, each an object of kind "C" (a header:
+-- cnpj, data "yyyy-mm-dd", total), "T" (a TECBAN document: nf, cnpj of the sender, valor) or
+-- "P" (a PREFAT NF of a document: nd, valor, nf, pagador). Every pre-invoice the file holds is
+-- then applied to the invoice. Rows: kind "P" for the progress window (an ND that could not
+-- be told), "R" for the summary, "S" with the sequence of each pre-invoice stored.
+create function dbo.importa_prefatura_edi(registros json, cod_grupoempresa_fat integer, numero_fat integer)
+returns table (tipo varchar(1), texto varchar(255))
+language plpgsql as $$
+declare
+  r record;
+  seq integer;
+  grupo integer;
+  nd integer;
+  seqs integer[] := '{}';
+begin
+  for r in select * from json_to_recordset(registros) as x (k text, cnpj text, data date, total numeric, nf text,
+                                                             valor numeric, nd text, pagador text) loop
+    if r.k = 'C' then
+      seq := dbo.stored_importa_prefatura_scopus(r.cnpj, r.data, r.total);
+      seqs := seqs || seq;
+    elsif seq is null then
+      raise exception 'Documento sem cabeçalho de pré-fatura (registro 392).';
+    elsif r.k = 'T' then
+      select t.ret_grupo, t.ret_nd into grupo, nd from dbo.stored_fk_grupo_nd_prefatura_tecban(r.nf, r.cnpj) t;
+      if grupo = 0 then
+        tipo := 'P';
+        texto := left('Não foi possível definir a ND! NF: ' || r.nf || ' CNPJ Remetente: ' || r.cnpj, 255);
+        return next;
+      end if;
+      perform dbo.stored_importa_prefatura_scopus_item(seq, grupo, nd::varchar, r.valor);
+    elsif r.k = 'P' then
+      grupo := dbo.stored_fk_grupo_nd_prefatura_scopus(r.nd, r.valor, r.nf, r.pagador);
+      if grupo = 0 then
+        tipo := 'P';
+        texto := left('Não foi possível definir a ND! ND: ' || r.nd || ' CNPJ Pagador: ' || r.pagador || ' Valor Frete: '
+                      || dbo.valor_br(r.valor) || ' NF: ' || r.nf, 255);
+        return next;
+      end if;
+      perform dbo.stored_importa_prefatura_scopus_item(seq, grupo, r.nd, r.valor);
+    else
+      raise exception 'Registro de pré-fatura inválido: %.', r.k;
+    end if;
+  end loop;
+  foreach seq in array seqs loop
+    tipo := 'S';
+    texto := seq::varchar;
+    return next;
+    tipo := 'R';
+    for texto in select p.text from dbo.stored_importa_prefat(seq, cod_grupoempresa_fat, numero_fat) p loop
+      return next;
+    end loop;
+  end loop;
+end;
+$$;
