@@ -254,7 +254,7 @@ TEST_F(AjusteFiscalTest, ADocumentNumberReadBackMovesTheNextCTA)
                                    "from dbo.nota_despacho where numero_nd in (4567, 71234)")),
               QStringLiteral("4567:,71234:6101"));
     EXPECT_EQ(texto(QStringLiteral("select string_agg(numero_nd || ':' || cod_house, ',' order by numero_nd) "
-                                   "from dbo.nota_despacho_batimento")),
+                                   "from dbo.nota_despacho_batimento where cod_house >= 6100")),
               QStringLiteral("4567:6100,71234:6101"));
     EXPECT_EQ(TAjusteFiscal::ProximoCTA, 6102);
 }

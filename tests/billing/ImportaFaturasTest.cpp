@@ -200,3 +200,27 @@ TEST_F(ImportaFaturasTest, AFailedGenerationLeavesNoInvoiceAndInvalidRowsBlock)
     EXPECT_EQ(tela->lblQtItens->text(), QStringLiteral("000 itens."));
     EXPECT_TRUE(tela->btnProximo->isEnabled());
 }
+
+// The catalogued sheets of both imports: the template's title row, just above the data, names
+// the report function's columns in their order.
+TEST_F(ImportaFaturasTest, TheImportSheetsTemplatesTitleTheFunctionsColumns)
+{
+    for (const int relatorio : {2450, 2451, 2452}) {
+        const QStringList catalogo =
+            valor(QStringLiteral("select concat_ws('|', c.template, c.cell_cs, (select string_agg(n, ',' order by o) "
+                                 "from unnest(p.proargnames, p.proargmodes) with ordinality u(n, m, o) where m = 't')) "
+                                 "from dbo.config_relatorio c join pg_proc p on p.oid = to_regproc(c.comando) "
+                                 "where c.id_relatorio = %1")
+                      .arg(relatorio))
+                .toString()
+                .split(QLatin1Char('|'));
+        ASSERT_EQ(catalogo.size(), 3) << relatorio;
+        const korv::office::Planilha modelo = korv::office::LePlanilha(
+            qEnvironmentVariable("KORVELTA_SOURCE_DIR") + QStringLiteral("/webapp/modelos/") + catalogo.at(0));
+        const int linhaTitulos = catalogo.at(1).mid(1).toInt() - 2;
+        QStringList titulos;
+        for (int coluna = 0; !modelo.celula(linhaTitulos, coluna).vazia(); ++coluna)
+            titulos << modelo.celula(linhaTitulos, coluna).texto;
+        EXPECT_EQ(titulos.join(QLatin1Char(',')), catalogo.at(2)) << relatorio;
+    }
+}

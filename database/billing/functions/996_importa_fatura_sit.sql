@@ -218,9 +218,10 @@ begin
 end;
 $$;
 
--- The error sheet of the last run: the invoice and the message, as the screen's grid lists them.
+-- The error sheet of the last run: the invoice and the message, as the screen's grid lists them
+-- (under its captions).
 create function dbo.stored_planilha_erros_fatura_sit()
-returns table ("Fat" integer, "msg" varchar)
+returns table ("Fatura" integer, "Mensagem" varchar)
 language sql stable as $$
   select e.fat, e.msg from tempdb.errosimportafatsit e order by e.id
 $$;
