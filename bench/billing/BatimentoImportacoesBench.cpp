@@ -94,14 +94,23 @@ QString periodo30()
            + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// The selection rows are removed after each search, outside the time and the round trips.
 void BM_BuscaAjusteFiscal50000Nds(benchmark::State& state)
 {
-    mede(state, [](Connection& conexao) {
+    Connection& conexao = conexaoBench();
+    preenche(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
         TAjusteFiscal ajuste(conexao);
         ajuste.Busca(kCliente, QStringLiteral("1000000"), periodo30());
         benchmark::DoNotOptimize(ajuste.TotalND());
+        viagens = double(conexao.roundTrips() - antes);
+        state.PauseTiming();
         conexao.execute(QStringLiteral("delete from tempdb.total_parcial"));
-    });
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
 }
 BENCHMARK(BM_BuscaAjusteFiscal50000Nds)->Unit(benchmark::kMillisecond);
 

@@ -125,6 +125,40 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
     EXPECT_FALSE(valor(QStringLiteral("select data_vencimento from dbo.fatura")).isNull()) << "the client's term sets the due date";
 }
 
+// Several invoices of one client in one call, one per due date, all or nothing: an ND listed for
+// two of them, a refused ND of a later invoice or a due date without NDs leaves no invoice.
+TEST_F(SelecaoTest, VariasFaturasPorVencimentoNumaChamadaTudoOuNada)
+{
+    const auto gera = [this](const char* nds) -> QString {
+        try {
+            return valor(QStringLiteral("select array_to_string(dbo.gera_faturas(1, 'C', 'BB', '11222333000181', "
+                                        "array['2027-01-10', '2027-01-20']::timestamp[], '%1'::integer[]), ',')")
+                             .arg(QLatin1String(nds)))
+                .toString();
+        } catch (const korv::db::DbError& erro) {
+            return erro.message();
+        }
+    };
+    for (const auto& [nds, esperado] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"{1,1,1, 2,1,5}", "ND SAO-5: Nota de Despacho é uma Cortesia."},
+             {"{1,1,1, 2,1,1}", "ND SAO-1: Nota de Despacho já Faturada. Nº. da Fatura: 1"},
+             {"{1,1,1, 1,1,2}", "Nenhuma Nota de Despacho selecionada para a fatura."}}) {
+        EXPECT_TRUE(gera(nds).contains(QString::fromUtf8(esperado))) << nds << ": " << gera(nds).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0) << nds;
+    }
+
+    EXPECT_EQ(gera("{1,1,1, 2,1,2, 2,1,4, 2,1,2}"), QStringLiteral("1,2"));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(concat_ws(':', numero_fat, to_char(data_vencimento, 'DD/MM'), tot_bruto::text, "
+                                   "(select string_agg(i.num_nd::text, ',' order by i.num_nd) from dbo.faturaitem i "
+                                   "where i.num_fat = f.numero_fat)), ' ' order by numero_fat) from dbo.fatura f"))
+                  .toString(),
+              QStringLiteral("1:10/01:100.0000:1 2:20/01:1049.2500:2,4"));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || ext_cod_fatura, ',' order by numero_nd) "
+                                   "from dbo.nota_despacho where ext_cod_fatura is not null"))
+                  .toString(),
+              QStringLiteral("1:1,2:2,4:2"));
+}
+
 // The billing party offered is the one registered for the client: a branch billed to its head
 // office proposes the head office; a branch billed to itself is offered beside it; a client
 // group offers its members' billing parties.

@@ -71,28 +71,43 @@ begin
 end;
 $$;
 
--- Recomputes the totals of an invoice from its items: gross = freight of the NDs whose item
--- counts (status not "C"), discount = the one the clerk typed, else their automatic discounts;
--- nets follow. An invoice without items keeps the totals typed on it.
-create function dbo.recalcula_totais_fatura(grupo integer, numero integer)
+-- Recomputes the totals of invoices of a group from their items, in one statement: gross =
+-- freight of the NDs whose item counts (status not "C"), discount = the one the clerk typed, else
+-- their automatic discounts; nets follow. An invoice without items keeps the totals typed on it.
+create function dbo.recalcula_totais_faturas(grupo integer, numeros integer[])
 returns void
 language plpgsql as $$
 begin
-  if not exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = grupo and i.num_fat = numero
-                    and coalesce(i.status, '') <> 'C') then
-    return;
-  end if;
   update dbo.fatura f
      set tot_bruto = t.bruto, desconto = coalesce(f.desconto_digitado, t.desconto),
          tot_liquido = t.bruto - coalesce(f.desconto_digitado, t.desconto),
          tot_liquido_fin = t.bruto - coalesce(f.desconto_digitado, t.desconto) - f.credito_fin
-    from (select coalesce(sum(nd.valor_tot_frete_nd), 0) as bruto,
+    from (select i.num_fat, coalesce(sum(nd.valor_tot_frete_nd), 0) as bruto,
                  coalesce(sum(i.vl_desconto_automatico), 0) as desconto
             from dbo.faturaitem i
             left join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
-           where i.cod_grupoempresa_fat = grupo and i.num_fat = numero and coalesce(i.status, '') <> 'C') t
-   where f.cod_grupoempresa = grupo and f.numero_fat = numero;
+           where i.cod_grupoempresa_fat = grupo and i.num_fat = any (numeros) and coalesce(i.status, '') <> 'C'
+           group by i.num_fat) t
+   where f.cod_grupoempresa = grupo and f.numero_fat = t.num_fat;
 end;
+$$;
+
+-- The same for one invoice.
+create function dbo.recalcula_totais_fatura(grupo integer, numero integer)
+returns void
+language sql as $$
+  select dbo.recalcula_totais_faturas(grupo, array[numero])
+$$;
+
+-- Why an invoice header cannot be saved with this letter, bank and client (null when it can):
+-- the three are required, and the client and the bank must exist.
+create function dbo.recusa_cabecalho_fatura(letra varchar, sig_banco varchar, cliente varchar)
+returns varchar
+language sql stable as $$
+  select case when coalesce(btrim(letra), '') = '' or coalesce(btrim(sig_banco), '') = '' or coalesce(btrim(cliente), '') = ''
+              then 'Preenchimento obrigatório dos campos em Vermelho.'
+              when not exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cliente)) then 'Cliente não Existe.'
+              when not exists (select 1 from dbo.banco b where b.sigla = btrim(sig_banco)) then 'Banco não Existe.' end
 $$;
 
 -- Creates invoices of company group `grupo` in one statement, from rows that carry what the
@@ -180,16 +195,8 @@ begin
   if tipo not in ('I', 'A') then
     raise exception 'Ação inválida: %.', tipo;
   end if;
-  if coalesce(btrim(letra), '') = '' or coalesce(btrim(sig_banco), '') = '' or coalesce(cliente, '') = '' then
-    ret_msg := 'Preenchimento obrigatório dos campos em Vermelho.';
-    return;
-  end if;
-  if not exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = cliente) then
-    ret_msg := 'Cliente não Existe.';
-    return;
-  end if;
-  if not exists (select 1 from dbo.banco b where b.sigla = btrim(sig_banco)) then
-    ret_msg := 'Banco não Existe.';
+  ret_msg := dbo.recusa_cabecalho_fatura(letra, sig_banco, cliente);
+  if ret_msg is not null then
     return;
   end if;
   if status_pcbi = 'C' and (coalesce(btrim(cancelar_autorizado), '') = '' or coalesce(btrim(ocorrencia), '') = '') then

@@ -248,55 +248,79 @@ begin
 end;
 $$;
 
--- Generates one invoice of the unbilled-ND screen: the header (numbered from the group's counter,
--- due date from the client's term when none is given, the clerk's notes as its occurrences) and one item per ND of `nds` (pairs of
--- company group and ND number, in that order), all or nothing. An ND the item rules refuse
--- (dbo.recusa_nd_fatura, the rules of dbo.stored_iae_faturaitem) raises an error naming the first
--- one in the list, and nothing of the invoice stays. Returns the invoice number.
--- The NDs are written set-wise: locked in key order (two sessions generating at once wait for
--- each other instead of deadlocking), checked, then inserted and marked in one statement each,
--- so the item triggers run once per invoice rather than once per ND.
-create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
-  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null,
+-- Generates invoices of a client in one company group: one per due date of `vencimentos` (none:
+-- the client's term), each with its header numbered from the group's counter (the refusals of
+-- dbo.recusa_cabecalho_fatura; the clerk's notes as its occurrences), and the NDs of `nds` that name it: triples of the invoice's position in
+-- `vencimentos`, the ND's company group and its number, in the order of the list; an ND listed
+-- twice for one invoice counts once. All or nothing: an ND the item rules refuse
+-- (dbo.recusa_nd_fatura, the rules of dbo.stored_iae_faturaitem), or listed for two invoices,
+-- raises an error naming the first one in the list, and nothing stays. Returns the invoice
+-- numbers in the order of the due dates.
+-- The NDs of all the invoices are written set-wise: locked in key order (two sessions generating
+-- at once wait for each other instead of deadlocking), checked, then inserted and marked in one
+-- statement each, so the item triggers run once per call rather than once per ND.
+create function dbo.gera_faturas(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
+  cod_cnpj_cpf varchar(14), vencimentos timestamp[], nds integer[], observacao varchar(1500) default null,
   ocorrencia varchar(600) default null)
-returns integer
+returns integer[]
 language plpgsql as $$
 declare
-  cab record;
+  recusa varchar;
   recusada record;
-  grupos integer[];
+  grupo_fat constant integer := coalesce(gera_faturas.cod_grupoempresa, 1);
+  vencimento timestamp;
+  nova dbo.fatura;
+  novas dbo.fatura[] := '{}';
   numeros integer[];
+  faturas integer[];
+  grupos integer[];
+  notas integer[];
   quem varchar(10) := left(dbo.getusuariosessao(), 10);
 begin
-  if nds is null or coalesce(array_length(nds, 1), 0) = 0 or array_length(nds, 1) % 2 <> 0 then
+  if nds is null or coalesce(array_length(nds, 1), 0) = 0 or array_length(nds, 1) % 3 <> 0
+     or coalesce(cardinality(vencimentos), 0) = 0
+     or exists (select 1 from generate_series(1, cardinality(vencimentos)) posicao
+                 where not exists (select 1 from generate_series(1, array_length(nds, 1) / 3) i
+                                    where nds[3 * i - 2] = posicao)) then
     raise exception 'Nenhuma Nota de Despacho selecionada para a fatura.';
   end if;
-  select * into cab
-    from dbo.stored_iae_fatura('I', null, letra, sig_banco, cod_cnpj_cpf,
-           coalesce(data_vencimento, dbo.getvectoclie(cod_cnpj_cpf, localtimestamp(0))), localtimestamp(0),
-           0, 0, 0, 0, 0, observacao, 'P', null, null, null, ocorrencia, null, null, localtimestamp(0), null, null, null,
-           null, null, null, 'N', null, cod_grupoempresa, null, 'N', null, null, null);
-  if cab.ret_msg is not null then
-    raise exception '%', cab.ret_msg;
+  recusa := dbo.recusa_cabecalho_fatura(letra, sig_banco, cod_cnpj_cpf);
+  if recusa is not null then
+    raise exception '%', recusa;
   end if;
+  foreach vencimento in array vencimentos loop
+    nova.letra := letra;
+    nova.sig_banco := sig_banco;
+    nova.cod_cnpj_cpf := cod_cnpj_cpf;
+    nova.data_emissao := localtimestamp(0);
+    nova.data_vencimento := coalesce(vencimento, dbo.getvectoclie(cod_cnpj_cpf, localtimestamp(0)));
+    nova.observacao := observacao;
+    nova.ocorrencia := ocorrencia;
+    novas := novas || nova;
+  end loop;
+  numeros := dbo.inclui_faturas(grupo_fat, novas);
 
-  -- Each ND once, in the order of the list.
-  select array_agg(x.grupo order by x.ordem), array_agg(x.numero order by x.ordem) into grupos, numeros
-    from (select min(i) as ordem, nds[2 * i - 1] as grupo, nds[2 * i] as numero
-            from generate_series(1, array_length(nds, 1) / 2) i
-           group by nds[2 * i - 1], nds[2 * i]) x;
+  -- Each ND once per invoice, in the order of the list.
+  select array_agg(x.fatura order by x.ordem), array_agg(x.grupo order by x.ordem), array_agg(x.numero order by x.ordem)
+    into faturas, grupos, notas
+    from (select min(i) as ordem, nds[3 * i - 2] as fatura, nds[3 * i - 1] as grupo, nds[3 * i] as numero
+            from generate_series(1, array_length(nds, 1) / 3) i
+           group by nds[3 * i - 2], nds[3 * i - 1], nds[3 * i]) x;
 
   perform 1 from dbo.nota_despacho n
-    join unnest(grupos, numeros) as p(grupo, numero) on p.grupo = n.cod_grupoempresa and p.numero = n.numero_nd
+    join (select distinct p.grupo, p.numero from unnest(grupos, notas) as p(grupo, numero)) p
+      on p.grupo = n.cod_grupoempresa and p.numero = n.numero_nd
    order by n.cod_grupoempresa, n.numero_nd
      for update of n;
 
   select p.grupo, p.numero,
-         case when letra = 'F' then 'Impossível Incluir. O Campo Letra é [F].' else dbo.recusa_nd_fatura(p.grupo, p.numero) end
-           as motivo
+         case when letra = 'F' then 'Impossível Incluir. O Campo Letra é [F].'
+              when p.anterior is not null then 'Nota de Despacho já Faturada.' || chr(13) || 'Nº. da Fatura: ' || numeros[p.anterior]
+              else dbo.recusa_nd_fatura(p.grupo, p.numero) end as motivo
     into recusada
-    from unnest(grupos, numeros) with ordinality as p(grupo, numero, ordem)
-   where letra = 'F' or dbo.recusa_nd_fatura(p.grupo, p.numero) is not null
+    from (select u.*, lag(u.fatura) over (partition by u.grupo, u.numero order by u.ordem) as anterior
+            from unnest(faturas, grupos, notas) with ordinality as u(fatura, grupo, numero, ordem)) p
+   where letra = 'F' or p.anterior is not null or dbo.recusa_nd_fatura(p.grupo, p.numero) is not null
    order by p.ordem
    limit 1;
   if found then
@@ -304,13 +328,32 @@ begin
   end if;
 
   insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status, usuario)
-  select cab.retornagrupo, cab.retornanum, p.grupo, p.numero, null, quem
-    from unnest(grupos, numeros) with ordinality as p(grupo, numero, ordem) order by p.ordem;
-  update dbo.nota_despacho n set ext_cod_fatura = cab.retornanum, cod_grupoempresa_fat = cab.retornagrupo
-    from unnest(grupos, numeros) as p(grupo, numero)
+  select grupo_fat, numeros[p.fatura], p.grupo, p.numero, null, quem
+    from unnest(faturas, grupos, notas) with ordinality as p(fatura, grupo, numero, ordem) order by p.ordem;
+  update dbo.nota_despacho n set ext_cod_fatura = numeros[p.fatura], cod_grupoempresa_fat = grupo_fat
+    from unnest(faturas, grupos, notas) as p(fatura, grupo, numero)
    where n.cod_grupoempresa = p.grupo and n.numero_nd = p.numero;
-  perform dbo.recalcula_totais_fatura(cab.retornagrupo, cab.retornanum);
-  return cab.retornanum;
+  perform dbo.recalcula_totais_faturas(grupo_fat, numeros);
+  return numeros;
+end;
+$$;
+
+-- Generates one invoice of the unbilled-ND screen (dbo.gera_faturas with one due date): `nds`
+-- holds pairs of company group and ND number, in that order. Returns the invoice number.
+create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
+  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null,
+  ocorrencia varchar(600) default null)
+returns integer
+language plpgsql as $$
+begin
+  if nds is null or coalesce(array_length(nds, 1), 0) = 0 or array_length(nds, 1) % 2 <> 0 then
+    raise exception 'Nenhuma Nota de Despacho selecionada para a fatura.';
+  end if;
+  return (dbo.gera_faturas(cod_grupoempresa, letra, sig_banco, cod_cnpj_cpf, array[data_vencimento],
+                           array(select v from generate_series(1, array_length(nds, 1) / 2) i,
+                                        unnest(array[1, nds[2 * i - 1], nds[2 * i]]) with ordinality u(v, o)
+                                  order by i, o),
+                           observacao, ocorrencia))[1];
 end;
 $$;
 

@@ -37,7 +37,7 @@ create type dbo.documento_importacao_intelig as (docto varchar, tipo_doc varchar
 --       matched gets "NÃO LOCALIZADO", an invalid one "INVÁLIDO". Answers no rows.
 --   "P" the rows to invoice (valido 2, "A FATURAR"); "E" the others, with their reason.
 --   "F" one invoice per company group of the notes and due date (the client's first billing
---       bank), through dbo.stored_gera_fatura,
+--       bank), through dbo.gera_faturas,
 --       all or nothing; answers the invoices with their documents (STATUS_FAT "GERADA"), records
 --       them in dbo.fatura_importada_intelig and removes the staged rows. "Nenhum documento a
 --       faturar." when there is none.
@@ -49,7 +49,10 @@ declare
   chave constant varchar := btrim(tablename);
   nome_cliente varchar;
   g record;
-  numero integer;
+  linhas integer[];
+  posicoes integer[];
+  itens integer[];
+  numeros integer[];
   gerados integer := 0;
   banco varchar(2);
   quem constant varchar(10) := left(dbo.getusuariosessao(), 10);
@@ -112,22 +115,32 @@ begin
   if banco is null then
     raise exception 'Cliente % sem banco de cobrança cadastrado.', cliente_cnpj;
   end if;
+  -- One call per company group of the notes: its invoices, one per due date, in date order.
   for g in
-    select s.grupo_nd, s.vencimento, array_agg(s.linha order by s.linha) as linhas,
-           array_agg(array[s.grupo_nd, s.nd] order by s.linha) as nds
-      from (select x.*, dbo.data_importacao_intelig(x.datavenc) as vencimento from tempdb.importfaturaintelig x
+    select s.grupo_nd, array_agg(distinct s.vencimento order by s.vencimento) as vencimentos
+      from (select x.grupo_nd, dbo.data_importacao_intelig(x.datavenc) as vencimento from tempdb.importfaturaintelig x
              where x.tabela = chave and x.valido = 2 and x.status_fat = 'A FATURAR') s
-     group by s.grupo_nd, s.vencimento
-     order by 2, 1
+     group by s.grupo_nd
+     order by 1
   loop
-    numero := dbo.stored_gera_fatura(g.grupo_nd, 'C', banco, cliente_cnpj, g.vencimento,
-                                     (select array_agg(v order by o) from unnest(g.nds) with ordinality u(v, o)));
-    gerados := gerados + 1;
+    select array_agg(s.linha order by s.posicao, s.linha), array_agg(s.posicao order by s.posicao, s.linha)
+      into linhas, posicoes
+      from (select x.linha, d.posicao::integer as posicao
+              from tempdb.importfaturaintelig x
+              join unnest(g.vencimentos) with ordinality d(vencimento, posicao)
+                on d.vencimento = dbo.data_importacao_intelig(x.datavenc)
+             where x.tabela = chave and x.valido = 2 and x.status_fat = 'A FATURAR' and x.grupo_nd = g.grupo_nd) s;
+    select array_agg(v order by l.ordem, u.o) into itens
+      from unnest(linhas, posicoes) with ordinality l(linha, posicao, ordem)
+      join tempdb.importfaturaintelig x on x.tabela = chave and x.linha = l.linha
+     cross join lateral unnest(array[l.posicao, x.grupo_nd, x.nd]) with ordinality u(v, o);
+    numeros := dbo.gera_faturas(g.grupo_nd, 'C', banco, cliente_cnpj, g.vencimentos, itens);
+    gerados := gerados + cardinality(numeros);
     insert into dbo.fatura_importada_intelig (tabela, cod_grupoempresa, numero_fat, docto, grupo_nd, nd, data_vencimento, usuario)
-    select chave, g.grupo_nd, numero, s.referencia, s.grupo_nd, s.nd, g.vencimento, quem
-      from tempdb.importfaturaintelig s
-     where s.tabela = chave and s.linha = any (g.linhas)
-     order by s.linha;
+    select chave, g.grupo_nd, numeros[l.posicao], x.referencia, x.grupo_nd, x.nd, g.vencimentos[l.posicao], quem
+      from unnest(linhas, posicoes) with ordinality l(linha, posicao, ordem)
+      join tempdb.importfaturaintelig x on x.tabela = chave and x.linha = l.linha
+     order by l.ordem;
   end loop;
   if gerados = 0 then
     raise exception 'Nenhum documento a faturar.';
@@ -137,7 +150,7 @@ begin
     select i.docto, null::varchar, i.nd, i.numero_fat, i.data_vencimento, 'GERADA'::varchar, cliente_cnpj, nome_cliente
       from dbo.fatura_importada_intelig i
      where i.tabela = chave
-     order by i.id;
+     order by i.data_vencimento, i.cod_grupoempresa, i.id;
 end;
 $$;
 
