@@ -31,6 +31,25 @@ bool valorNumerico(const QVariant& valor)
     }
 }
 
+bool valorData(const QVariant& valor)
+{
+    const int tipo = valor.metaType().id();
+    return tipo == QMetaType::QDate || tipo == QMetaType::QDateTime;
+}
+
+// A date as the spreadsheet keeps it: days since 30/12/1899, the time of day as the fraction.
+double serialDaData(const QVariant& valor)
+{
+    const QDateTime momento = valor.metaType().id() == QMetaType::QDate ? valor.toDate().startOfDay() : valor.toDateTime();
+    return double(momento.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay())
+           + momento.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+bool temHora(const QVariant& valor)
+{
+    return valor.metaType().id() == QMetaType::QDateTime && valor.toDateTime().time().msecsSinceStartOfDay() != 0;
+}
+
 }  // namespace
 
 ModeloXlsx::ModeloXlsx(const QString& caminho)
@@ -124,6 +143,8 @@ void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const 
         return;
     if (valorNumerico(valor)) {
         c.append_child("v").text() = valor.toDouble();
+    } else if (valorData(valor)) {
+        escreveData(aba, linha, coluna, c, valor);
     } else if (m_partes.count(QStringLiteral("xl/sharedStrings.xml"))) {
         // Texts go to the shared strings when the template has them, as the spreadsheet programs
         // write them; otherwise they are inline strings, which every reader takes.
@@ -135,6 +156,25 @@ void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const 
         t.append_attribute("xml:space") = "preserve";
         t.text() = valor.toString().toStdString().c_str();
     }
+}
+
+// A date is written as a date: the day serial, in the cell's own date format or, on a cell of the
+// general format, "dd/mm/yyyy" (with the time when it has one). A template without styles gets
+// the date as Brazilian text.
+void ModeloXlsx::escreveData(const QString& aba, int linha, int coluna, pugi::xml_node c, const QVariant& valor)
+{
+    const QString formato = temHora(valor) ? QStringLiteral("dd/MM/yyyy hh:mm") : QStringLiteral("dd/MM/yyyy");
+    if (!m_partes.count(QStringLiteral("xl/styles.xml"))) {
+        const QString texto = valor.metaType().id() == QMetaType::QDate ? valor.toDate().toString(formato)
+                                                                        : valor.toDateTime().toString(formato);
+        c.append_attribute("t") = "inlineStr";
+        pugi::xml_node t = c.append_child("is").append_child("t");
+        t.text() = texto.toStdString().c_str();
+        return;
+    }
+    c.append_child("v").text() = serialDaData(valor);
+    if (formatoNumero(aba, linha, coluna).isEmpty())
+        formataNumero(aba, linha, coluna, formato.toLower());
 }
 
 pugi::xml_node ModeloXlsx::dadosDaAba(const QString& aba)

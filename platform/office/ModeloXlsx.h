@@ -90,6 +90,7 @@ public:
 private:
     QString arquivoDaAba(const QString& aba) const;
     pugi::xml_node dadosDaAba(const QString& aba);
+    void escreveData(const QString& aba, int linha, int coluna, pugi::xml_node c, const QVariant& valor);
     QString textoCompartilhado(int indice);
     void descartaCadeiaCalculo();
     pugi::xml_document& xml(const QString& parte);

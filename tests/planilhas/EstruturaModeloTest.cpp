@@ -93,4 +93,26 @@ TEST(EstruturaModelo, CopiaAbaMoveLinhasECelulas)
     EXPECT_TRUE(relido.linhasGradeOcultas(dia));
 }
 
+// Dates are written as dates: the day serial in a date format (the cell's own kept), not ISO
+// text; a date with a time keeps the fraction.
+TEST(EstruturaModelo, DatasGravadasComoDatas)
+{
+    const QString modelo = qEnvironmentVariable("KORVELTA_SOURCE_DIR") +
+                           S("/webapp/modelos/relatorios/ProdutividadeVeiculo/TemplateCabecalho1.xlsx");
+    korv::office::ModeloXlsx livro(modelo);
+    const QString aba = S("Template");
+    livro.escreveCelula(aba, 40, 1, QDate(2027, 1, 10));
+    livro.escreveCelula(aba, 41, 1, QDateTime(QDate(2027, 1, 10), QTime(18, 0)));
+    livro.escreveCelula(aba, 42, 1, QDateTime(QDate(1900, 3, 1), QTime(0, 0)));
+    livro.formataNumero(aba, 43, 1, S("yyyy-mm"));
+    livro.escreveCelula(aba, 43, 1, QDate(2027, 1, 10));
+    EXPECT_EQ(livro.leCelula(aba, 40, 1), S("46397"));
+    EXPECT_EQ(livro.formatoNumero(aba, 40, 1), S("dd/mm/yyyy"));
+    EXPECT_EQ(livro.leCelula(aba, 41, 1), S("46397.75"));
+    EXPECT_EQ(livro.formatoNumero(aba, 41, 1), S("dd/mm/yyyy hh:mm"));
+    EXPECT_EQ(livro.leCelula(aba, 42, 1), S("61"));
+    EXPECT_EQ(livro.formatoNumero(aba, 42, 1), S("dd/mm/yyyy")) << "midnight is a date alone";
+    EXPECT_EQ(livro.formatoNumero(aba, 43, 1), S("yyyy-mm")) << "the cell's own date format kept";
+}
+
 }  // namespace
