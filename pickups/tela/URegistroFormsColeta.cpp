@@ -20,6 +20,7 @@
 #include "pickups/tela/UImportaColetasGE.h"
 #include "pickups/tela/UColetaImprodutiva.h"
 #include "pickups/tela/URelColeta.h"
+#include "pickups/tela/URelGeneralidade.h"
 #include "pickups/tela/URelTarifario.h"
 #include "pickups/tela/URelTarifario_Awb_Geral.h"
 #include "platform/ui/FormRegistry.h"
@@ -48,5 +49,6 @@ void RegistraFormsColeta()
     korv::ui::FormRegistry::add<TFColetaImprodutiva>(QStringLiteral("TFColetaImprodutiva"));
     korv::ui::FormRegistry::add<TFRelColeta>();
     korv::ui::FormRegistry::add<TFRelTarifario>();
+    korv::ui::FormRegistry::add<TFRelGeneralidade>();
     korv::ui::FormRegistry::add<TFRelTarifario_Awb_Geral>(QStringLiteral("TFRelTarifario_Awb_Geral"));
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kRelatorio = QStringLiteral("Rel_coleta_status.rpt");
+const QString kRelatorioColeta = QStringLiteral("Rel_coleta_status.rpt");
 
 // The header of each status view, by its number.
 const QString kCabecalhos[] = {
@@ -314,7 +314,7 @@ TFRelColeta::Opcoes TFRelColeta::LeOpcoes() const
 
 korv::report::Relatorio TFRelColeta::MontaRelatorio(const Opcoes& opcoes) const
 {
-    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(CaminhoPastaSistema(kRelatorio)));
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(CaminhoPastaSistema(kRelatorioColeta)));
     const QList<korv::report::Parametro> parametros = relatorio.definicao().parametros;
     for (int i = 0; i < parametros.size() && i < opcoes.parametros.size(); ++i)
         relatorio.defineParametro(parametros.at(i).nome, opcoes.parametros.at(i));
@@ -329,7 +329,7 @@ void TFRelColeta::ImprimirClick()
         MensagemTitulo(this, opcoes.recusa, QStringLiteral("Korvelta"), MB_ICONERROR);
         return;
     }
-    if (!BaixaRelatorio(CaminhoPastaSistema(kRelatorio)))
+    if (!BaixaRelatorio(CaminhoPastaSistema(kRelatorioColeta)))
         return;
     CursorEspera espera;
     try {
