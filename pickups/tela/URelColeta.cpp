@@ -102,8 +102,13 @@ void TFRelColeta::montaTela()
     rbCancelada = radio("rbCancelada", QStringLiteral("&Canceladas"), 4);
     RbTudo = radio("RbTudo", QStringLiteral("&Todas"), 5);
     RbSemND = radio("RbSemND", QStringLiteral("Col. sem &ND"), 6);
-    // Each view remembers its number (RbLiberadaClick ... RbSemNDClick).
-    connect(grupoRadios, &QButtonGroup::idClicked, this, [this](int visao) { m_visao = visao; });
+    const std::pair<QRadioButton*, void (TFRelColeta::*)()> visoes[] = {
+        {RbLiberada, &TFRelColeta::RbLiberadaClick}, {RbPendente, &TFRelColeta::RbPendenteClick},
+        {RbRealizada, &TFRelColeta::RbRealizadaClick}, {RbTransito, &TFRelColeta::RbTransitoClick},
+        {rbCancelada, &TFRelColeta::rbCanceladaClick}, {RbTudo, &TFRelColeta::RbTudoClick},
+        {RbSemND, &TFRelColeta::RbSemNDClick}};
+    for (const auto& visao : visoes)
+        AoClicar(visao.first, this, [this, clique = visao.second] { (this->*clique)(); });
     grade->addWidget(status, linha++, 0, 1, 2);
 
     Edt_Empresa = edit("Edt_Empresa", 4);
@@ -186,14 +191,27 @@ void TFRelColeta::FormCreate()
 // Backspace in the period empties it whole.
 bool TFRelColeta::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == EdtPeriodo && evento->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backspace) {
-        EdtPeriodo->setValue(QString());
-        EdtPeriodo->setCursorPosition(0);
+    if (objeto == EdtPeriodo && evento->type() == QEvent::KeyPress && EdtPeriodoKeyPress(*static_cast<QKeyEvent*>(evento)))
         return true;
-    }
     return DialogForm::eventFilter(objeto, evento);
 }
+
+bool TFRelColeta::EdtPeriodoKeyPress(const QKeyEvent& tecla)
+{
+    if (tecla.key() != Qt::Key_Backspace)
+        return false;
+    EdtPeriodo->setValue(QString());
+    EdtPeriodo->setCursorPosition(0);
+    return true;
+}
+
+void TFRelColeta::RbLiberadaClick() { m_visao = 0; }
+void TFRelColeta::RbPendenteClick() { m_visao = 1; }
+void TFRelColeta::RbRealizadaClick() { m_visao = 2; }
+void TFRelColeta::RbTransitoClick() { m_visao = 3; }
+void TFRelColeta::rbCanceladaClick() { m_visao = 4; }
+void TFRelColeta::RbTudoClick() { m_visao = 5; }
+void TFRelColeta::RbSemNDClick() { m_visao = 6; }
 
 void TFRelColeta::cbx_notInculuiClick()
 {
@@ -307,8 +325,10 @@ TFRelColeta::Opcoes TFRelColeta::LeOpcoes() const
                          marca(!cbSemAutomaticas->isChecked())};
     opcoes.formulas = {QStringLiteral("cabecalho=") + kCabecalhos[m_visao],
                        QString::fromUtf8("periodo=Período de ") + inicio.left(10) + QString::fromUtf8(" à ") + fim.left(10),
-                       QStringLiteral("Remetente=Remetente : ") + (texto(EdtCgc).isEmpty() ? QStringLiteral("Todos") : m_nomeRemetente),
-                       QStringLiteral("Destino=Destino : ") + (texto(EdtDestino).isEmpty() ? QStringLiteral("Todos") : texto(EdtDestino))};
+                       texto(EdtCgc).isEmpty() ? QStringLiteral("Remetente=Remetente : Todos")
+                                               : QStringLiteral("Remetente=Remetente : ") + m_nomeRemetente,
+                       texto(EdtDestino).isEmpty() ? QStringLiteral("Destino=Destino : Todos")
+                                                   : QStringLiteral("Destino=Destino : ") + texto(EdtDestino)};
     return opcoes;
 }
 

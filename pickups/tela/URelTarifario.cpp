@@ -278,7 +278,7 @@ QStringList TFRelTarifario::LinhasPedido(const QString& modelo, QString* recusa)
                        QStringLiteral("Perc=") + percentual,
                        QStringLiteral("Orig=") + (rbDestino->isChecked() ? QStringLiteral("1") : QStringLiteral("0")),
                        QStringLiteral("Mod=") + QString::number(layout),
-                       QStringLiteral("localizacao=") + (rbInterior->isChecked() ? QStringLiteral("I") : QStringLiteral("C")),
+                       rbInterior->isChecked() ? QStringLiteral("localizacao=I") : QStringLiteral("localizacao=C"),
                        QStringLiteral("idrelatorio=%1").arg(IdRelatorio)};
     if (layout == 0)
         linhas << QStringLiteral("head=") + grupo + QStringLiteral(" - ") + modelo + QStringLiteral(" - ") +
