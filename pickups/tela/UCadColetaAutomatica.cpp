@@ -561,10 +561,13 @@ void TFCadColetaAutomatica::mostraNivel(Nivel nivel)
     const QPushButton* botoes[] = {btnModelo, btnDiasSemana, btnHorarios};
     for (int i = 0; i < 3; ++i) {
         QPalette cores = botoes[i]->palette();
-        cores.setColor(QPalette::ButtonText, i == nivel && !m_cliente.isEmpty() ? QColor(0x80, 0, 0) : QColor(Qt::black));
+        // A button that is off keeps the grey of its style.
+        for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive})
+            cores.setColor(grupo, QPalette::ButtonText,
+                           i == nivel && !m_cliente.isEmpty() ? QColor(0x80, 0, 0) : QColor(Qt::black));
         const_cast<QPushButton*>(botoes[i])->setPalette(cores);
     }
-    atualizaNiveis();
+    Botoes();
 }
 
 bool TFCadColetaAutomatica::algumNivelEmEdicao() const
@@ -619,6 +622,10 @@ void TFCadColetaAutomatica::IncluirClick()
     } else {
         TFCadModel::IncluirClick();
         Qry_ModeloAfterInsert();
+        // The kit empties the screen's plain edits with a new record: the client stays shown.
+        Edt_CodCliente->setText(m_cliente);
+        Edt_NomeCliente->setText(nomeCliente(m_cliente));
+        carregaCompetencias();
     }
     Edt_NomePagador->clear();
     CarregaConteudosAuto(NivelModelo);
