@@ -69,7 +69,9 @@ void TFRelColeta::montaTela()
     };
     const auto comPesquisa = [this, &grade, &linha](const QString& rotulo, QLineEdit* e, QAbstractButton* botao,
                                                     QWidget* depois = nullptr) {
-        grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_") + e->objectName(), rotulo), linha, 0);
+        QLabel* legenda = CriaRotulo(this, QStringLiteral("Lbl_") + e->objectName(), rotulo);
+        legenda->setBuddy(e);  // its Alt letter reaches the edit
+        grade->addWidget(legenda, linha, 0);
         auto* caixa = new QHBoxLayout;
         caixa->addWidget(e);
         caixa->addWidget(botao);
@@ -81,7 +83,9 @@ void TFRelColeta::montaTela()
     EdtPeriodo = new korv::ui::MaskEdit(QString::fromUtf8("!99/99/9999 à !99/99/9999 99:99;0; "), this);
     EdtPeriodo->setObjectName(QStringLiteral("EdtPeriodo"));
     EdtPeriodo->installEventFilter(this);
-    grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Periodo"), QString::fromUtf8("&Período"), true), linha, 0);
+    QLabel* legendaPeriodo = CriaRotulo(this, QStringLiteral("Lbl_Periodo"), QString::fromUtf8("&Período"), true);
+    legendaPeriodo->setBuddy(EdtPeriodo);
+    grade->addWidget(legendaPeriodo, linha, 0);
     grade->addWidget(EdtPeriodo, linha++, 1);
 
     auto* status = new QGroupBox(QStringLiteral("Status"), this);
@@ -142,7 +146,9 @@ void TFRelColeta::montaTela()
         auto* caixa = new QWidget(this);
         auto* dentro = new QHBoxLayout(caixa);
         dentro->setContentsMargins(0, 0, 0, 0);
-        dentro->addWidget(CriaRotulo(caixa, QStringLiteral("Lbl_") + QString::fromLatin1(nomeEstado), QStringLiteral("&Estado")));
+        QLabel* legendaEstado = CriaRotulo(caixa, QStringLiteral("Lbl_") + QString::fromLatin1(nomeEstado), QStringLiteral("&Estado"));
+        legendaEstado->setBuddy(estado);
+        dentro->addWidget(legendaEstado);
         dentro->addWidget(estado);
         comPesquisa(rotulo, sigla, botao, caixa);
         return botao;
