@@ -204,8 +204,12 @@ bool TFRelColeta::eventFilter(QObject* objeto, QEvent* evento)
 
 bool TFRelColeta::EdtPeriodoKeyPress(const QKeyEvent& tecla)
 {
-    if (tecla.key() != Qt::Key_Backspace)
+    if (tecla.key() != Qt::Key_Backspace) {
+        // An emptied period is typed from its first day again, wherever the cursor was left.
+        if (EdtPeriodo->value().trimmed().isEmpty() && !tecla.text().isEmpty())
+            EdtPeriodo->setCursorPosition(0);
         return false;
+    }
     EdtPeriodo->setValue(QString());
     EdtPeriodo->setCursorPosition(0);
     return true;

@@ -53,7 +53,7 @@ public:
     void rbCanceladaClick();
     void RbTudoClick();
     void RbSemNDClick();
-    // Backspace empties the whole period.
+    // Backspace empties the whole period; an empty period is typed from its start.
     bool EdtPeriodoKeyPress(const QKeyEvent& tecla);
 
     // The chosen status view, 0 to 6.
