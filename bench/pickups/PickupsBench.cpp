@@ -2,8 +2,8 @@
 // document, in one transaction, then the order read back), the opening of a stored order, the consolidation check of a new order, the sender's open orders
 // that a dispatch note offers, what the dispatch note asks when it links an order, and the
 // notice of an order mailed from the pick-up screen, the day's automatic pick-ups of 5,000 models
-// (20,000 orders) generated in one call, the day's print selection, and the pick-up order report's
-// query over a month. Reports
+// (20,000 orders) generated in one call, the day's print selection, the pick-up order report's
+// query over a month, and the surcharge table report of a group of 2,000 sets. Reports
 // the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it adds 1,000,000 orders of its clients
@@ -505,6 +505,47 @@ void BM_RelatorioColetasMes(benchmark::State& state)
     state.counters["rows"] = linhas;
 }
 BENCHMARK(BM_RelatorioColetasMes)->Unit(benchmark::kMillisecond);
+
+// A client group with 2,000 surcharge sets of 100 validity days each (200,000 rows); the report
+// of all its sets on the latest day. Added once and kept.
+void BM_RelatorioGeneralidade(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    conexao.setStatementTimeout(0);
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.generalidade where sig_grupocliente = 'BGN'")).toInt() == 0) {
+        std::fprintf(stderr, "bench_pickups: adding 200,000 surcharge rows (once)...\n");
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.grupocliente (sigla, descricao) values ('BGN', 'BENCH GENERALIDADE') on conflict do nothing;"
+            "insert into dbo.generalidade (sig_grupocliente, sequencia, descricao) "
+            "select 'BGN', s, 'CONJUNTO ' || s from generate_series(1, 2000) s;"
+            "insert into dbo.generalidadeitem (sig_grupocliente, seq_generalidade, vigencia, taxa_col, taxa_ent) "
+            "select 'BGN', s, date '2020-01-01' + d * 7, s, d from generate_series(1, 2000) s, generate_series(0, 99) d;"
+            "analyze dbo.generalidade; analyze dbo.generalidadeitem;"));
+    }
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Tarifario_Generalidade")));
+    const QDate dia = conexao
+                          .queryValue(QStringLiteral("select max(vigencia) from dbo.generalidadeitem where sig_grupocliente = 'BGN'"))
+                          .toDate();
+    Dataset consulta(&conexao, relatorio.definicao().consulta);
+    double viagens = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        consulta.close();
+        const QVariantMap valores{{QStringLiteral("grupo"), QStringLiteral("BGN")},
+                                  {QStringLiteral("generalidade"), QVariant(QMetaType(QMetaType::Int))},
+                                  {QStringLiteral("inicio"), dia.startOfDay()},
+                                  {QStringLiteral("fim"), QDateTime(dia, QTime(23, 59, 59))}};
+        for (korv::db::Param& p : consulta.params())
+            p.value = valores.value(QString(p.name).remove(QLatin1Char(':')));
+        consulta.open();
+        linhas = consulta.recordCount();
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["rows"] = linhas;
+}
+BENCHMARK(BM_RelatorioGeneralidade)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
