@@ -556,8 +556,13 @@ bool ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visu
         MensagemSistema(nullptr, QStringLiteral("Não foi possível obter a Ordem de Coleta.\r") + erro, MB_ICONERROR);
         return false;
     }
-    if (!visualiza)
-        return ImprimeDocumento(arquivo, 1);
+    if (!visualiza) {
+        if (ImprimeDocumento(arquivo, 1))
+            return true;
+        MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir a Ordem de Coleta %1.").arg(numeroColeta),
+                        MB_ICONERROR);
+        return false;
+    }
     VisualizaDocumento(arquivo);
     return true;
 }

@@ -118,8 +118,8 @@ void GeraPlanilhaReimportacaoEDI(const QString& sessao);
 
 // --- Pick-up order ---------------------------------------------------------------------------
 // Prints (or shows) the pick-up order rendered by the web report service. A cancelled order
-// ("C") is refused with its message and never fetched. True only when the form was shown or
-// handed to the printer.
+// ("C") is refused with its message and never fetched; a form that could not be fetched or
+// printed is told. True only when the form was shown or handed to the printer.
 bool ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visualiza);
 
 // --- Upload ----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -145,7 +146,7 @@ std::pair<int, int> celula(const QString& endereco)
     return {m.captured(2).toInt(), coluna};
 }
 
-// A parameter typed as the catalog says: dates also in the program's "dd/mm/yyyy".
+// A parameter typed as the catalog says: dates also in the program's "dd/mm/yyyy", decimals with a point.
 QVariant valorTipado(const QString& valor, const QString& tipo)
 {
     if (valor.isEmpty())
@@ -154,6 +155,14 @@ QVariant valorTipado(const QString& valor, const QString& tipo)
         const QDate data = QDate::fromString(valor.left(10), QStringLiteral("dd/MM/yyyy"));
         if (data.isValid())
             return data.toString(Qt::ISODate);
+    }
+    // A decimal written with a point ("12.50") is a number; one with a comma is left to the
+    // database's own reading.
+    if (tipo == QLatin1String("numeric") || tipo == QLatin1String("double precision") || tipo == QLatin1String("real")) {
+        bool numero = false;
+        const double lido = QLocale::c().toDouble(valor.trimmed(), &numero);
+        if (numero)
+            return lido;
     }
     return valor;
 }

@@ -1,7 +1,9 @@
 // Pick-up orders at a forwarder's volumes: the save of a new order (header, two cubage rows, a
 // document, in one transaction, then the order read back), the opening of a stored order, the consolidation check of a new order, the sender's open orders
 // that a dispatch note offers, what the dispatch note asks when it links an order, and the
-// notice of an order mailed from the pick-up screen. Reports
+// notice of an order mailed from the pick-up screen, the day's automatic pick-ups of 5,000 models
+// (20,000 orders) generated in one call, the day's print selection, the pick-up order report's
+// query over a month, and the surcharge table report of a group of 2,000 sets. Reports
 // the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it adds 1,000,000 orders of its clients
@@ -22,6 +24,7 @@
 #include "pickups/tela/UInformativoColeta.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Relatorio.h"
 
 using korv::db::Connection;
 using korv::db::Dataset;
@@ -386,6 +389,163 @@ void BM_ImprodutivasInativas(benchmark::State& state)
                       false);
 }
 BENCHMARK(BM_ImprodutivasInativas)->Unit(benchmark::kMillisecond);
+
+// ---- Automatic pick-ups and the order report ------------------------------------------------
+
+constexpr int kModelosAutomaticos = 5000;
+
+// 5,000 automatic models of clients of their own, each with four active times on every weekday:
+// a day of company group 1 generates 20,000 orders. Added once and kept.
+void preencheModelosAutomaticos(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.coleta_auto_modelo where contato = 'BENCH'")).toInt() >=
+        kModelosAutomaticos)
+        return;
+    std::fprintf(stderr, "bench_pickups: adding %d automatic pick-up models (once)...\n", kModelosAutomaticos);
+    conexao.setStatementTimeout(0);
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.cliente (codigo_cnpj_cpf, tipo_fj, nome, endereco, cod_cidade, cod_grupoempresa) "
+        "select '8' || lpad(i::text, 13, '0'), 'J', 'CLIENTE AUTOMATICO ' || i, 'RUA BENCH', "
+        "  (select min(codigo) from dbo.cidade where sig_siglaaerea is not null), 1 "
+        "  from generate_series(1, %1) i on conflict do nothing;"
+        "insert into dbo.coleta_auto_modelo (cod_cnpj_cpf, cod_grupoempresa, contato, volume_total, peso_total) "
+        "select '8' || lpad(i::text, 13, '0'), 1, 'BENCH', 1, 5 from generate_series(1, %1) i on conflict do nothing;"
+        "insert into dbo.coleta_auto_semana (cod_cnpj_cpf, semana_por, sequencia, ativo) "
+        "select m.cod_cnpj_cpf, dbo.semana_por_coleta_auto(d), d, 'S' from dbo.coleta_auto_modelo m "
+        "  cross join generate_series(0, 6) d where m.contato = 'BENCH' on conflict do nothing;"
+        "insert into dbo.coleta_auto_horario (cod_cnpj_cpf, semana_por, horario, ativo, pagador) "
+        "select s.cod_cnpj_cpf, s.semana_por, time '08:00' + make_interval(hours => h), 'S', 'A' "
+        "  from dbo.coleta_auto_semana s join dbo.coleta_auto_modelo m using (cod_cnpj_cpf) "
+        "  cross join generate_series(0, 3) h where m.contato = 'BENCH' on conflict do nothing;"
+        "analyze dbo.coleta_auto_modelo; analyze dbo.coleta_auto_semana; analyze dbo.coleta_auto_horario;")
+                              .arg(kModelosAutomaticos));
+}
+
+// Each iteration generates a day not generated before (the next one after the last generated).
+void BM_GeracaoColetaAutomatica(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preencheModelosAutomaticos(conexao);
+    conexao.setStatementTimeout(0);
+    double viagens = 0;
+    int geradas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QDate dia = conexao
+                              .queryValue(QStringLiteral("select coalesce(max(data), current_date + 3650) + 1 "
+                                                         "from dbo.coleta_automatica_geracao where cod_grupoempresa = 1"))
+                              .toDate();
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        Dataset geracao(&conexao, QStringLiteral("select quantidade from dbo.stored_incluir_coleta_automatica(1, 'SAO', :d)"));
+        geracao.setParamValues({QDateTime(dia, QTime(0, 0))});
+        geracao.open();
+        geradas = geracao.field(0).asInteger();
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["orders"] = geradas;
+}
+BENCHMARK(BM_GeracaoColetaAutomatica)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The selection the day's print goes through, for the last day generated (all competences).
+void BM_SelecaoImpressaoDia(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    const QDate dia = conexao.queryValue(QStringLiteral("select max(data) from dbo.coleta_automatica_geracao")).toDate();
+    Dataset selecao(&conexao, QStringLiteral("select c.numero_coleta, c.cod_grupoempresa, c.status from dbo.coleta c "
+                                             "where c.cod_grupoempresa = :grupo and c.data_hora_emissao = :emissao::timestamp "
+                                             "and c.status in ('L', 'X') and (:competencia = '' or "
+                                             "dbo.getagentecoleta(c.cod_grupoempresa, c.numero_coleta) = :competencia2) "
+                                             "order by c.numero_coleta"));
+    double viagens = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        selecao.close();
+        selecao.setParamValues({1, QDateTime(dia, QTime(5, 0)), QString(), QString()});
+        selecao.open();
+        linhas = selecao.recordCount();
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["rows"] = linhas;
+}
+BENCHMARK(BM_SelecaoImpressaoDia)->Unit(benchmark::kMillisecond);
+
+// The order report's query for the last 30 days of company group 1, every status.
+void BM_RelatorioColetasMes(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Rel_coleta_status")));
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString inicio = QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"));
+    const QStringList valores{inicio + " 00:00", hoje + " 23:59", "5", "1", "0", "", "0", "", "", "", "", "", "0", "0", "", "1"};
+    Dataset consulta(&conexao, relatorio.definicao().consulta);
+    double viagens = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        consulta.close();
+        const auto& parametros = relatorio.definicao().parametros;
+        for (korv::db::Param& p : consulta.params()) {
+            const QString nome = QString(p.name).remove(QLatin1Char(':'));
+            for (int i = 0; i < parametros.size(); ++i)
+                if (parametros.at(i).nome == nome)
+                    p.value = valores.at(i);
+        }
+        consulta.open();
+        linhas = consulta.recordCount();
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["rows"] = linhas;
+}
+BENCHMARK(BM_RelatorioColetasMes)->Unit(benchmark::kMillisecond);
+
+// A client group with 2,000 surcharge sets of 100 validity days each (200,000 rows); the report
+// of all its sets on the latest day. Added once and kept.
+void BM_RelatorioGeneralidade(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    conexao.setStatementTimeout(0);
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.generalidade where sig_grupocliente = 'BGN'")).toInt() == 0) {
+        std::fprintf(stderr, "bench_pickups: adding 200,000 surcharge rows (once)...\n");
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.grupocliente (sigla, descricao) values ('BGN', 'BENCH GENERALIDADE') on conflict do nothing;"
+            "insert into dbo.generalidade (sig_grupocliente, sequencia, descricao) "
+            "select 'BGN', s, 'CONJUNTO ' || s from generate_series(1, 2000) s;"
+            "insert into dbo.generalidadeitem (sig_grupocliente, seq_generalidade, vigencia, taxa_col, taxa_ent) "
+            "select 'BGN', s, date '2020-01-01' + d * 7, s, d from generate_series(1, 2000) s, generate_series(0, 99) d;"
+            "analyze dbo.generalidade; analyze dbo.generalidadeitem;"));
+    }
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Tarifario_Generalidade")));
+    const QDate dia = conexao
+                          .queryValue(QStringLiteral("select max(vigencia) from dbo.generalidadeitem where sig_grupocliente = 'BGN'"))
+                          .toDate();
+    Dataset consulta(&conexao, relatorio.definicao().consulta);
+    double viagens = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        consulta.close();
+        const QVariantMap valores{{QStringLiteral("grupo"), QStringLiteral("BGN")},
+                                  {QStringLiteral("generalidade"), QVariant(QMetaType(QMetaType::Int))},
+                                  {QStringLiteral("inicio"), dia.startOfDay()},
+                                  {QStringLiteral("fim"), QDateTime(dia, QTime(23, 59, 59))}};
+        for (korv::db::Param& p : consulta.params())
+            p.value = valores.value(QString(p.name).remove(QLatin1Char(':')));
+        consulta.open();
+        linhas = consulta.recordCount();
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["rows"] = linhas;
+}
+BENCHMARK(BM_RelatorioGeneralidade)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

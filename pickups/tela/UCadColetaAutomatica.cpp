@@ -271,7 +271,7 @@ void TFCadColetaAutomatica::montaModelo(QWidget* aba)
     AoClicar(pesquisaPagador, this, [this] { SpeedButton1Click(); });
     AoSair(cgcPagador, this, [this] { DBCGC_PagadorExit(); });
     AoClicar(pesquisaGrupo, this, [this] { SpeedButton3Click(); });
-    aoMudarConteudo(ds, NivelModelo);
+    DBCb_Carga1Change(ds, NivelModelo);
 }
 
 void TFCadColetaAutomatica::montaSemana(QWidget* aba)
@@ -409,21 +409,17 @@ void TFCadColetaAutomatica::montaHorario(QWidget* aba)
 
     // A new time starts at the current minute with a blank payer name; nothing else is preset.
     connect(Horarios->ds, &korv::ui::DataSource::stateChanged, this, [this] {
-        if (Horarios->Qry->state() != korv::db::DatasetState::Insert)
-            return;
-        Horarios->Qry->fieldByName(kHorario).setAsString(QTime::currentTime().toString(QStringLiteral("HH:mm:00")));
-        Edt_NomePagadorHorario->clear();
-        EdtCidade->clear();
-        EdtUF->clear();
+        if (Horarios->Qry->state() == korv::db::DatasetState::Insert)
+            Qry_HorarioNewRecord();
     });
-    connect(Horarios->Qry, &Dataset::scrolled, this, [this] { mostraHorarioAtual(); });
+    connect(Horarios->Qry, &Dataset::scrolled, this, [this] { Qry_HorarioAfterScroll(); });
     connect(Horarios->ds, &korv::ui::DataSource::stateChanged, this, [this] {
         const bool editando = Horarios->EmEdicao();
         liberaNomeLocal(false);
         if (editando)
             ExecutaAcao(this, [this] { CarregaConteudosAuto(NivelHorario); });
         else
-            mostraHorarioAtual();
+            Qry_HorarioAfterScroll();
     });
 
     AoClicar(pesquisaPagador, this, [this] { SpeedButton2Click(); });
@@ -435,16 +431,24 @@ void TFCadColetaAutomatica::montaHorario(QWidget* aba)
     AoSair(Horarios->Campos->edit(QStringLiteral("LOCAL_COLETA_CEP")), this, [this] { dbEdtCepLocEntExit(); });
     AoClicar(pesquisaCidade, this, [this] { sb_PesqCidadeColClick(); });
     AoSair(EdtCidade, this, [this] { EdtCidadeExit(); });
-    aoMudarConteudo(Horarios->ds, NivelHorario);
+    DBCb_Carga1Change(Horarios->ds, NivelHorario);
 }
 
 // A content chosen while the level is edited refills its packagings (DBCb_Carga1Change).
-void TFCadColetaAutomatica::aoMudarConteudo(korv::ui::DataSource* fonte, Nivel nivel)
+void TFCadColetaAutomatica::DBCb_Carga1Change(korv::ui::DataSource* fonte, Nivel nivel)
 {
     connect(fonte, &korv::ui::DataSource::dataChanged, this, [this, nivel](korv::db::Field* campo) {
         if (campo && campo->name().compare(QStringLiteral("CONTEUDO"), Qt::CaseInsensitive) == 0)
             ExecutaAcao(this, [this, nivel] { CarregaEmbalagensAuto(nivel); });
     });
+}
+
+void TFCadColetaAutomatica::Qry_HorarioNewRecord()
+{
+    Horarios->Qry->fieldByName(kHorario).setAsString(QTime::currentTime().toString(QStringLiteral("HH:mm:00")));
+    Edt_NomePagadorHorario->clear();
+    EdtCidade->clear();
+    EdtUF->clear();
 }
 
 // ---- Client and levels ------------------------------------------------------------------------
@@ -557,10 +561,13 @@ void TFCadColetaAutomatica::mostraNivel(Nivel nivel)
     const QPushButton* botoes[] = {btnModelo, btnDiasSemana, btnHorarios};
     for (int i = 0; i < 3; ++i) {
         QPalette cores = botoes[i]->palette();
-        cores.setColor(QPalette::ButtonText, i == nivel && !m_cliente.isEmpty() ? QColor(0x80, 0, 0) : QColor(Qt::black));
+        // A button that is off keeps the grey of its style.
+        for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive})
+            cores.setColor(grupo, QPalette::ButtonText,
+                           i == nivel && !m_cliente.isEmpty() ? QColor(0x80, 0, 0) : QColor(Qt::black));
         const_cast<QPushButton*>(botoes[i])->setPalette(cores);
     }
-    atualizaNiveis();
+    Botoes();
 }
 
 bool TFCadColetaAutomatica::algumNivelEmEdicao() const
@@ -614,12 +621,11 @@ void TFCadColetaAutomatica::IncluirClick()
         TFCadModel::AlterarClick();
     } else {
         TFCadModel::IncluirClick();
-        const std::pair<const char*, QVariant> padroes[] = {
-            {"COD_CNPJ_CPF", m_cliente}, {"PAGADOR", QStringLiteral("C")}, {"COD_GRUPOEMPRESA", GrupoEmpresaLogado},
-            {"TIPO_TABELA", QStringLiteral("A")}, {"AVISTA", QStringLiteral("N")}, {"VOLUME_TOTAL", 0},
-            {"PESO_TOTAL", 0}, {"ATIVO", QStringLiteral("S")}, {"EMERGENCIA", QStringLiteral("N")}};
-        for (const auto& [campo, valor] : padroes)
-            Qry->fieldByName(QString::fromLatin1(campo)).setValue(valor);
+        Qry_ModeloAfterInsert();
+        // The kit empties the screen's plain edits with a new record: the client stays shown.
+        Edt_CodCliente->setText(m_cliente);
+        Edt_NomeCliente->setText(nomeCliente(m_cliente));
+        carregaCompetencias();
     }
     Edt_NomePagador->clear();
     CarregaConteudosAuto(NivelModelo);
@@ -628,13 +634,30 @@ void TFCadColetaAutomatica::IncluirClick()
     Botoes();
 }
 
+// A new model's defaults.
+void TFCadColetaAutomatica::Qry_ModeloAfterInsert()
+{
+    const std::pair<const char*, QVariant> padroes[] = {
+        {"COD_CNPJ_CPF", m_cliente}, {"PAGADOR", QStringLiteral("C")}, {"COD_GRUPOEMPRESA", GrupoEmpresaLogado},
+        {"TIPO_TABELA", QStringLiteral("A")}, {"AVISTA", QStringLiteral("N")}, {"VOLUME_TOTAL", 0},
+        {"PESO_TOTAL", 0}, {"ATIVO", QStringLiteral("S")}, {"EMERGENCIA", QStringLiteral("N")}};
+    for (const auto& [campo, valor] : padroes)
+        Qry->fieldByName(QString::fromLatin1(campo)).setValue(valor);
+}
+
+// The competence shown in the list stands for the model's when the row has none.
+void TFCadColetaAutomatica::PreparaGravacaoModelo()
+{
+    korv::db::Field& competencia = Qry->fieldByName(QStringLiteral("SIG_COMPETENCIA_COLETA"));
+    if (competencia.isNull() && !DBCb_SigCompetencia->currentText().trimmed().isEmpty())
+        competencia.setAsString(DBCb_SigCompetencia->currentText().trimmed());
+}
+
 void TFCadColetaAutomatica::GravarClick()
 {
     Qry->updateRecord();
     ExigeObrigatorios();
-    korv::db::Field& competencia = Qry->fieldByName(QStringLiteral("SIG_COMPETENCIA_COLETA"));
-    if (competencia.isNull() && !DBCb_SigCompetencia->currentText().trimmed().isEmpty())
-        competencia.setAsString(DBCb_SigCompetencia->currentText().trimmed());
+    PreparaGravacaoModelo();
     TFCadModel::GravarClick();
     m_clienteModelo = m_cliente;
     Edt_NomePagador->setText(nomeCliente(texto(*Qry, kPagadorModelo)));
@@ -918,8 +941,7 @@ void TFCadColetaAutomatica::EdtCidadeExit()
     codigo.setAsInteger(cidade->field(1).asInteger());
 }
 
-// The payer's name and the place's city of the time shown; a time without payer leaves both.
-void TFCadColetaAutomatica::mostraHorarioAtual()
+void TFCadColetaAutomatica::Qry_HorarioAfterScroll()
 {
     const Dataset& horario = *Horarios->Qry;
     if (!horario.isActive() || horario.isEmpty() || Horarios->EmEdicao())

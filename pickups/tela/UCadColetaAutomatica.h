@@ -65,6 +65,9 @@ public:
     void dbEdtCepLocEntExit();
     void sb_PesqCidadeColClick();
     void EdtCidadeExit();
+    void Qry_HorarioNewRecord();
+    // The payer's name and the place's city of the time shown; a time without payer leaves both.
+    void Qry_HorarioAfterScroll();
 
     QAbstractButton* SB_PesqCliente;
     QLineEdit* Edt_CodCliente;
@@ -109,10 +112,11 @@ private:
     void CarregaConteudosAuto(Nivel nivel);
     void CarregaEmbalagensAuto(Nivel nivel);
     void carregaCompetencias();
-    void aoMudarConteudo(korv::ui::DataSource* fonte, Nivel nivel);
+    void Qry_ModeloAfterInsert();
+    void PreparaGravacaoModelo();
+    void DBCb_Carga1Change(korv::ui::DataSource* fonte, Nivel nivel);
     // The name of a payer typed into the field, or the warning and an emptied payer.
     void conferePagador(korv::db::Dataset& registro, const QString& campo, QLineEdit* nome, QWidget* edit);
-    void mostraHorarioAtual();
     void LimpaLocalColetaAuto();
     void liberaNomeLocal(bool livre);
 

@@ -20,6 +20,8 @@
 #include "pickups/tela/UImportaColetasGE.h"
 #include "pickups/tela/UColetaImprodutiva.h"
 #include "pickups/tela/URelColeta.h"
+#include "pickups/tela/URelGeneralidade.h"
+#include "pickups/tela/URelTarifario.h"
 #include "pickups/tela/URelTarifario_Awb_Geral.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -46,5 +48,7 @@ void RegistraFormsColeta()
     korv::ui::FormRegistry::add<TFImportaColetasGE>(QStringLiteral("TFImportaColetasGE"));
     korv::ui::FormRegistry::add<TFColetaImprodutiva>(QStringLiteral("TFColetaImprodutiva"));
     korv::ui::FormRegistry::add<TFRelColeta>();
+    korv::ui::FormRegistry::add<TFRelTarifario>();
+    korv::ui::FormRegistry::add<TFRelGeneralidade>();
     korv::ui::FormRegistry::add<TFRelTarifario_Awb_Geral>(QStringLiteral("TFRelTarifario_Awb_Geral"));
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kRelatorio = QStringLiteral("Rel_coleta_status.rpt");
+const QString kRelatorioColeta = QStringLiteral("Rel_coleta_status.rpt");
 
 // The header of each status view, by its number.
 const QString kCabecalhos[] = {
@@ -69,7 +69,9 @@ void TFRelColeta::montaTela()
     };
     const auto comPesquisa = [this, &grade, &linha](const QString& rotulo, QLineEdit* e, QAbstractButton* botao,
                                                     QWidget* depois = nullptr) {
-        grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_") + e->objectName(), rotulo), linha, 0);
+        QLabel* legenda = CriaRotulo(this, QStringLiteral("Lbl_") + e->objectName(), rotulo);
+        legenda->setBuddy(e);  // its Alt letter reaches the edit
+        grade->addWidget(legenda, linha, 0);
         auto* caixa = new QHBoxLayout;
         caixa->addWidget(e);
         caixa->addWidget(botao);
@@ -81,7 +83,9 @@ void TFRelColeta::montaTela()
     EdtPeriodo = new korv::ui::MaskEdit(QString::fromUtf8("!99/99/9999 à !99/99/9999 99:99;0; "), this);
     EdtPeriodo->setObjectName(QStringLiteral("EdtPeriodo"));
     EdtPeriodo->installEventFilter(this);
-    grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Periodo"), QString::fromUtf8("&Período"), true), linha, 0);
+    QLabel* legendaPeriodo = CriaRotulo(this, QStringLiteral("Lbl_Periodo"), QString::fromUtf8("&Período"), true);
+    legendaPeriodo->setBuddy(EdtPeriodo);
+    grade->addWidget(legendaPeriodo, linha, 0);
     grade->addWidget(EdtPeriodo, linha++, 1);
 
     auto* status = new QGroupBox(QStringLiteral("Status"), this);
@@ -102,8 +106,13 @@ void TFRelColeta::montaTela()
     rbCancelada = radio("rbCancelada", QStringLiteral("&Canceladas"), 4);
     RbTudo = radio("RbTudo", QStringLiteral("&Todas"), 5);
     RbSemND = radio("RbSemND", QStringLiteral("Col. sem &ND"), 6);
-    // Each view remembers its number (RbLiberadaClick ... RbSemNDClick).
-    connect(grupoRadios, &QButtonGroup::idClicked, this, [this](int visao) { m_visao = visao; });
+    const std::pair<QRadioButton*, void (TFRelColeta::*)()> visoes[] = {
+        {RbLiberada, &TFRelColeta::RbLiberadaClick}, {RbPendente, &TFRelColeta::RbPendenteClick},
+        {RbRealizada, &TFRelColeta::RbRealizadaClick}, {RbTransito, &TFRelColeta::RbTransitoClick},
+        {rbCancelada, &TFRelColeta::rbCanceladaClick}, {RbTudo, &TFRelColeta::RbTudoClick},
+        {RbSemND, &TFRelColeta::RbSemNDClick}};
+    for (const auto& visao : visoes)
+        AoClicar(visao.first, this, [this, clique = visao.second] { (this->*clique)(); });
     grade->addWidget(status, linha++, 0, 1, 2);
 
     Edt_Empresa = edit("Edt_Empresa", 4);
@@ -137,7 +146,9 @@ void TFRelColeta::montaTela()
         auto* caixa = new QWidget(this);
         auto* dentro = new QHBoxLayout(caixa);
         dentro->setContentsMargins(0, 0, 0, 0);
-        dentro->addWidget(CriaRotulo(caixa, QStringLiteral("Lbl_") + QString::fromLatin1(nomeEstado), QStringLiteral("&Estado")));
+        QLabel* legendaEstado = CriaRotulo(caixa, QStringLiteral("Lbl_") + QString::fromLatin1(nomeEstado), QStringLiteral("&Estado"));
+        legendaEstado->setBuddy(estado);
+        dentro->addWidget(legendaEstado);
         dentro->addWidget(estado);
         comPesquisa(rotulo, sigla, botao, caixa);
         return botao;
@@ -186,14 +197,31 @@ void TFRelColeta::FormCreate()
 // Backspace in the period empties it whole.
 bool TFRelColeta::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == EdtPeriodo && evento->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backspace) {
-        EdtPeriodo->setValue(QString());
-        EdtPeriodo->setCursorPosition(0);
+    if (objeto == EdtPeriodo && evento->type() == QEvent::KeyPress && EdtPeriodoKeyPress(*static_cast<QKeyEvent*>(evento)))
         return true;
-    }
     return DialogForm::eventFilter(objeto, evento);
 }
+
+bool TFRelColeta::EdtPeriodoKeyPress(const QKeyEvent& tecla)
+{
+    if (tecla.key() != Qt::Key_Backspace) {
+        // An emptied period is typed from its first day again, wherever the cursor was left.
+        if (EdtPeriodo->value().trimmed().isEmpty() && !tecla.text().isEmpty())
+            EdtPeriodo->setCursorPosition(0);
+        return false;
+    }
+    EdtPeriodo->setValue(QString());
+    EdtPeriodo->setCursorPosition(0);
+    return true;
+}
+
+void TFRelColeta::RbLiberadaClick() { m_visao = 0; }
+void TFRelColeta::RbPendenteClick() { m_visao = 1; }
+void TFRelColeta::RbRealizadaClick() { m_visao = 2; }
+void TFRelColeta::RbTransitoClick() { m_visao = 3; }
+void TFRelColeta::rbCanceladaClick() { m_visao = 4; }
+void TFRelColeta::RbTudoClick() { m_visao = 5; }
+void TFRelColeta::RbSemNDClick() { m_visao = 6; }
 
 void TFRelColeta::cbx_notInculuiClick()
 {
@@ -307,14 +335,16 @@ TFRelColeta::Opcoes TFRelColeta::LeOpcoes() const
                          marca(!cbSemAutomaticas->isChecked())};
     opcoes.formulas = {QStringLiteral("cabecalho=") + kCabecalhos[m_visao],
                        QString::fromUtf8("periodo=Período de ") + inicio.left(10) + QString::fromUtf8(" à ") + fim.left(10),
-                       QStringLiteral("Remetente=Remetente : ") + (texto(EdtCgc).isEmpty() ? QStringLiteral("Todos") : m_nomeRemetente),
-                       QStringLiteral("Destino=Destino : ") + (texto(EdtDestino).isEmpty() ? QStringLiteral("Todos") : texto(EdtDestino))};
+                       texto(EdtCgc).isEmpty() ? QStringLiteral("Remetente=Remetente : Todos")
+                                               : QStringLiteral("Remetente=Remetente : ") + m_nomeRemetente,
+                       texto(EdtDestino).isEmpty() ? QStringLiteral("Destino=Destino : Todos")
+                                                   : QStringLiteral("Destino=Destino : ") + texto(EdtDestino)};
     return opcoes;
 }
 
 korv::report::Relatorio TFRelColeta::MontaRelatorio(const Opcoes& opcoes) const
 {
-    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(CaminhoPastaSistema(kRelatorio)));
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(CaminhoPastaSistema(kRelatorioColeta)));
     const QList<korv::report::Parametro> parametros = relatorio.definicao().parametros;
     for (int i = 0; i < parametros.size() && i < opcoes.parametros.size(); ++i)
         relatorio.defineParametro(parametros.at(i).nome, opcoes.parametros.at(i));
@@ -329,7 +359,7 @@ void TFRelColeta::ImprimirClick()
         MensagemTitulo(this, opcoes.recusa, QStringLiteral("Korvelta"), MB_ICONERROR);
         return;
     }
-    if (!BaixaRelatorio(CaminhoPastaSistema(kRelatorio)))
+    if (!BaixaRelatorio(CaminhoPastaSistema(kRelatorioColeta)))
         return;
     CursorEspera espera;
     try {

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +45,16 @@ public:
     void SB_PesqSiglaAereaClick();
     void SB_PesqGrupoEmpresaClick();
     void cbx_notInculuiClick();
+    // Each status view remembers its number.
+    void RbLiberadaClick();
+    void RbPendenteClick();
+    void RbRealizadaClick();
+    void RbTransitoClick();
+    void rbCanceladaClick();
+    void RbTudoClick();
+    void RbSemNDClick();
+    // Backspace empties the whole period; an empty period is typed from its start.
+    bool EdtPeriodoKeyPress(const QKeyEvent& tecla);
 
     // The chosen status view, 0 to 6.
     int Visao() const { return m_visao; }

@@ -22,6 +22,7 @@
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
+#include "pickups/tela/UAuditoriaTarifario.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Relatorio.h"
 
@@ -161,11 +162,7 @@ korv::report::Relatorio TFRelTarifario_Awb_Geral::MontaRelatorio() const
 
 void TFRelTarifario_Awb_Geral::avisaAuditoria()
 {
-    QString destinatarios;
-    BuscaListaEmail(QStringLiteral("Auditoria"), QStringLiteral("Auditoria"), false, destinatarios, QStringLiteral(","));
-    m_auditoriaAvisada = !destinatarios.trimmed().isEmpty() &&
-                         EnviaEmailAlerta(QStringLiteral("Auditoria"),
-                                          QString::fromUtf8("Emissão de Relatórios de Tarifário"), destinatarios, true);
+    m_auditoriaAvisada = AvisaAuditoriaTarifario(this);
 }
 
 void TFRelTarifario_Awb_Geral::ImprimirClick()

@@ -85,6 +85,8 @@ protected:
 TEST_F(ColetaAutomaticaTelaTest, NewModelWithDefaultsThenItsWeekdays)
 {
     TFCadColetaAutomatica& tela = *m_tela;
+    tela.show();
+    user::processEvents();
     EXPECT_FALSE(tela.Incluir->isEnabled());
     EXPECT_FALSE(tela.btnModelo->isEnabled());
     escolheAcme();
@@ -95,6 +97,8 @@ TEST_F(ColetaAutomaticaTelaTest, NewModelWithDefaultsThenItsWeekdays)
     EXPECT_EQ(tela.PnlNivel->text(), QStringLiteral("Modelo"));
 
     user::click(tela.Incluir);
+    EXPECT_EQ(tela.Edt_CodCliente->text(), kAcme) << "the client stays shown on a new model";
+    EXPECT_GT(tela.DBCb_SigCompetencia->count(), 0);
     EXPECT_EQ(tela.Qry->fieldByName("PAGADOR").asString() + tela.Qry->fieldByName("TIPO_TABELA").asString() +
                   tela.Qry->fieldByName("AVISTA").asString() + tela.Qry->fieldByName("ATIVO").asString() + "/" +
                   tela.Qry->fieldByName("COD_GRUPOEMPRESA").asString(),
@@ -120,7 +124,8 @@ TEST_F(ColetaAutomaticaTelaTest, NewModelWithDefaultsThenItsWeekdays)
     user::click(tela.btnDiasSemana);
     EXPECT_EQ(tela.PnlNivel->text(), QStringLiteral("Semana"));
     EXPECT_EQ(tela.Semanas->Qry->recordCount(), 7);
-    EXPECT_FALSE(tela.Gravar->isEnabled());
+    EXPECT_FALSE(tela.Incluir->isEnabled()) << "the model's tool bar works on its own level only";
+    EXPECT_FALSE(tela.Excluir->isEnabled());
     EXPECT_TRUE(tela.btnHorarios->isEnabled());
     ASSERT_TRUE(tela.Semanas->Qry->locate(QStringLiteral("SEMANA_POR"), QStringLiteral("Domingo")));
     user::click(tela.Semanas->Alterar);

@@ -1,7 +1,12 @@
 // The automatic pick-up models in the database: a new model with its defaults and its seven
-// weekdays, the weekday switch, and the checks of a time in their order.
+// weekdays, the weekday switch, the checks of a time in their order; the day's generation (the
+// time's values over the model's, the times an order's save refuses named, a day generated once
+// also by two clerks at the same moment) and the competence of an order.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -147,6 +152,37 @@ TEST_F(ColetaAutomaticaTest, CompetenciaDaColeta)
               QStringLiteral("VCP,CNF,") +
                   valor(QStringLiteral("select ci.sig_siglaaerea from dbo.cliente c join dbo.cidade ci on ci.codigo = c.cod_cidade "
                                        "where c.codigo_cnpj_cpf = '11222333000181'")).toString() + QStringLiteral(",-"));
+}
+
+// Two clerks generating the same day at the same moment: the second waits for the first and is
+// then refused, creating nothing.
+TEST_F(ColetaAutomaticaTest, DiaGeradoAoMesmoTempoPorDoisUmaSoVez)
+{
+    runScript("delete from dbo.coleta_automatica_geracao; delete from dbo.coleta_log; delete from dbo.coleta;");
+    ASSERT_EQ(modelo("MARIA"), QString());
+    runScript("insert into dbo.coleta_auto_horario (cod_cnpj_cpf, semana_por, horario, ativo, pagador) values "
+              "('11222333000181', 'Segunda-feira', '08:00', 'S', 'A');");
+    const auto conexao = [] {
+        korv::db::ConnectionSettings settings;
+        settings.extraConnInfo = connInfo();
+        return std::make_unique<korv::db::Connection>(settings);
+    };
+    const QString gera = QStringLiteral("select quantidade from dbo.stored_incluir_coleta_automatica(1, 'SAO', '2027-03-01')");
+    auto primeiro = conexao();
+    auto segundo = conexao();
+    primeiro->execute(QStringLiteral("begin"));
+    EXPECT_EQ(primeiro->queryValue(gera).toInt(), 1);
+    // While the first has not committed, the second cannot pass the day's record.
+    segundo->execute(QStringLiteral("set lock_timeout = '200ms'"));
+    EXPECT_THROW(segundo->queryValue(gera), korv::db::DbError);
+    primeiro->execute(QStringLiteral("commit"));
+    try {
+        segundo->queryValue(gera);
+        ADD_FAILURE() << "the day was generated twice";
+    } catch (const korv::db::DbError& erro) {
+        EXPECT_EQ(erro.message(), QStringLiteral("A Coleta Automática do dia 01/03/2027 já foi criada."));
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta")).toInt(), 1);
 }
 
 }  // namespace

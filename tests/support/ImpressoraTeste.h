@@ -1,7 +1,8 @@
 #pragma once
 
 // Puts a stand-in `lp` first on the PATH while it lives: it records its arguments, one line per
-// call, and keeps a copy of the file it was given.
+// call, and keeps a copy of the file it was given; with `recusa` it fails every job, as a print
+// service without a printer does.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -12,7 +13,7 @@ namespace korvtest {
 
 class ImpressoraTeste {
 public:
-    ImpressoraTeste() : m_pathAnterior(qgetenv("PATH"))
+    explicit ImpressoraTeste(bool recusa = false) : m_pathAnterior(qgetenv("PATH"))
     {
         const QString script = m_pasta.filePath(QStringLiteral("lp"));
         QFile arquivo(script);
@@ -21,8 +22,10 @@ public:
                                      "n=$(($(cat '%1/chamadas' 2>/dev/null | wc -l) + 1))\n"
                                      "echo \"$*\" >> '%1/chamadas'\n"
                                      "for ultimo; do :; done\n"
-                                     "cp \"$ultimo\" '%1/job'$n\n")
+                                     "cp \"$ultimo\" '%1/job'$n\n"
+                                     "exit %2\n")
                           .arg(m_pasta.path())
+                          .arg(recusa ? 1 : 0)
                           .toUtf8());
         arquivo.close();
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

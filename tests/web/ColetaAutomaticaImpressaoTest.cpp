@@ -2,7 +2,7 @@
 // report service and printer: tomorrow and "TODAS" proposed, a day generated once (the second
 // "&Gerar" warned), the print of one competence or of all the day's open orders issued at
 // 05:00 (a cancelled one and one typed by hand at another hour left out), each printed order
-// marked printed, and a day without orders warned.
+// marked printed, a failed print told and left unprinted, and a day without orders warned.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -83,12 +83,21 @@ TEST_F(ColetaAutomaticaImpressaoTest, DayGeneratedOnceAndItsOpenOrdersPrinted)
                                   "data_hora_emissao, data_hora_para_coleta) values (1, 900, '33987654000100', 'L', "
                                   "current_date + 1 + time '06:00', current_date + 1 + time '07:00')"));
 
-    korvtest::ImpressoraTeste impressora;
     const QString competenciaBH = texto("select dbo.getagentecoleta(1, numero_coleta) from dbo.coleta "
                                         "where cod_cnpj_cpf_remetente = '11222333000262'");
     ASSERT_EQ(competenciaBH, QStringLiteral("CNF"));
     user::typeText(tela.cbSigCompetencia, competenciaBH);
     ASSERT_EQ(tela.cbSigCompetencia->currentText(), competenciaBH);
+    {
+        // A printer that fails the job: told, and the order stays unprinted.
+        korvtest::ImpressoraTeste semImpressora(true);
+        user::click(tela.Imprimir);
+        const QString numero = texto("select numero_coleta from dbo.coleta where cod_cnpj_cpf_remetente = '11222333000262'");
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8("Não foi possível imprimir a Ordem de Coleta ") + numero + "."});
+        EXPECT_EQ(texto("select impressa from dbo.coleta where cod_cnpj_cpf_remetente = '11222333000262'"), QStringLiteral("N"));
+        hook.clear();
+    }
+    korvtest::ImpressoraTeste impressora;
     user::click(tela.Imprimir);
     ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
     EXPECT_EQ(impressora.chamadas().size(), 1);
