@@ -113,15 +113,15 @@ $$;
 
 -- The redispatch answer alone (dbo.regra_redespacho_nd).
 -- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
--- planned again on every call, and the pricing calls this one for every note.
+-- planned again on every call, and the pricing calls this one for every note. The rule is called
+-- in an expression, which starts no statement of its own.
 create function dbo.getredespachondorig(cod_cidade_destino integer, cod_cnpj_cpf varchar(14),
                                         cod_cidade_origem integer, status_carga varchar(1),
                                         grp_orig integer, nd_orig integer)
 returns varchar(1)
 language plpgsql stable as $$
 begin
-  return (
-    select r.redespacho from dbo.regra_redespacho_nd($1, $2, $3, $4, $5, $6) r);
+  return (dbo.regra_redespacho_nd($1, $2, $3, $4, $5, $6)).redespacho;
 end;
 $$;
 

@@ -66,10 +66,8 @@ begin
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;
 
-  select * into origem
-    from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
-  select * into destino
-    from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino);
+  origem := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
+  destino := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino);
   rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
   dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
   -- An end nothing answered keeps its airport, located by the service's row for it if any.
@@ -131,6 +129,7 @@ declare
   origem varchar(3);
   destino varchar(3);
   redespacho boolean;
+  localizado record;
 begin
   ret_sig_generalidade := null;
   ret_mod_generalidade := null;
@@ -160,15 +159,17 @@ begin
                   and coalesce(redespacho_rota,
                                dbo.getredespachondorig(cod_cidade_destino, cod_cnpj_cpf, cod_cidade_origem, status_carga,
                                                        num_grupo_origem, num_nd_origem)) = 'S';
-    select l.sig_grupogeneralidade, l.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
-      from dbo.stored_localiza_generalidade(
+    -- Called in an expression, which starts no statement of its own.
+    localizado := dbo.stored_localiza_generalidade(
              cod_cnpj_cpf, tipo_tarifa, origem, destino, null, null, sig_tarifa, mod_tarifa,
              coalesce(localizacao_origem,
                       dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, false, null)),
              coalesce(localizacao_destino,
                       dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, true, null)),
              coalesce(nullif(btrim(via), ''), '000'), cod_cidade_origem, cod_cidade_destino, redespacho,
-             coalesce(fob_dirigido, false)) l;
+             coalesce(fob_dirigido, false));
+    ret_sig_generalidade := localizado.sig_grupogeneralidade;
+    ret_mod_generalidade := localizado.mod_generalidade;
   end if;
   select g.tipo_tarifa into tipo_tarifa_generalidade
     from dbo.generalidade g
@@ -426,8 +427,8 @@ declare
   vigencia record;
   documentos record;
 begin
-  select * into rota
-    from dbo.stored_define_servico_cidade_siglaaerea(
+  -- The look-ups are called in expressions, which start no statement of their own.
+  rota := dbo.stored_define_servico_cidade_siglaaerea(
            cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
            cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
            cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
@@ -440,8 +441,7 @@ begin
   cidade__redespacho_calc := rota.redespacho_calc;
   cidade__kmrodado_valor := rota.kmrodado_valor;
 
-  select * into conjunto
-    from dbo.stored_pesquisa_tarifa_generalidade(
+  conjunto := dbo.stored_pesquisa_tarifa_generalidade(
            gen_cod_cnpj_cpf, gen_tipo_tarifa, gen_sig_tarifa, gen_mod_tarifa, gen_cod_cidade_origem,
            gen_cod_cidade_destino, gen_via, gen_ret_sig_generalidade, gen_ret_mod_generalidade, gen_id_servico,
            gen_reservado, gen_fob_dirigido, gen_num_grupo_origem, gen_num_nd_origem, gen_status_carga,
@@ -468,7 +468,9 @@ begin
   dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
                                                                           dup_id_servico, dup_dt_emissao));
 
-  trav__bloqueia := dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela);
+  -- The payer's lock was read just above when it is the same payer.
+  trav__bloqueia := case when btrim(trav_cod_cnpj_cpf) = bloq_cod_cnpj_cpf then coalesce(bloq__bloqueia_redespacho, false)
+                         else dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela) end;
   trav__convencional_s := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'S', trav_emergencia_valor,
                                                                 trav_id_servico, rota.rem_localizacao,
                                                                 rota.dest_localizacao);

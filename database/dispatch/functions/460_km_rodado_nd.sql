@@ -60,10 +60,13 @@ $$;
 
 -- getCidadeSiglaAerea: the city of airport code `sigla`; null for an unknown code.
 -- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
--- planned again on every call, and the pricing calls this one for every note.
+-- planned again on every call, and the pricing calls this one for every note. Planned without
+-- sequential scans: the airports are few enough that the planner would read them all for one
+-- code, several times slower than their key.
 create function dbo.getcidadesiglaaerea(sigla varchar(3))
 returns integer
-language plpgsql stable as $$
+language plpgsql stable
+set enable_seqscan = off as $$
 begin
   return (
     select s.cod_cidade from dbo.siglaaerea s where s.sigla = upper(btrim(getcidadesiglaaerea.sigla)));
