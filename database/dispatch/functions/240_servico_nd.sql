@@ -54,14 +54,16 @@ create function dbo.stored_define_servico_cidade_siglaaerea(
     redespacho_rota varchar(1) default null)
 language plpgsql stable as $$
 declare
-  servico dbo.servico;
+  -- The two columns of the service the look-ups need (its row is wide).
+  servico record;
   cid_o integer := coalesce(cod_cidade_origem, dbo.getcidade(cidade_origem, uf_origem));
   cid_d integer := coalesce(cod_cidade_destino, dbo.getcidade(cidade_destino, uf_destino));
   origem record;
   destino record;
   km numeric(19,4) := 0;
 begin
-  select * into servico from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
+  select s.id_servico, s.tx_kmrodado into servico
+    from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
   if not found then
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;

@@ -249,7 +249,10 @@ begin
   aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false);
   sigaerea := aeroportos.sigaerea;
   sigaereaaux := aeroportos.sigaereaaux;
-  localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null);
+  -- The city check answered the client's rule or the city's own locality for the city it found.
+  localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null,
+                                               case when retorna = 'SIM' and retcodigo = codigo_origem
+                                                    then retlocalizacao end);
   lembrada := set_config('korv.lugares_localizacao_o', coalesce(localizacao, ''), false);
   select c.codigo into cod_cidade
     from dbo.cidade c
@@ -307,7 +310,9 @@ begin
     aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true);
     sigaerea := aeroportos.sigaerea;
     sigaereaaux := aeroportos.sigaereaaux;
-    localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null);
+    localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null,
+                                                 case when retorna = 'SIM' and retcodigo = codigo_destino
+                                                      then retlocalizacao end);
     lembrada := set_config('korv.lugares_localizacao_d', coalesce(localizacao, ''), false);
     select c.codigo into cod_cidade
       from dbo.cidade c
