@@ -330,9 +330,10 @@ begin
            else true end
      and (coalesce(s.limite_peso, 0) = 0 or peso <= s.limite_peso)
      and (unicos is null or s.id_servico = any (unicos))
-     and dbo.servico_atende_remessa(s.id_servico, stored_fk_servico.id_conteudo, stored_fk_servico.cnpj_rem,
-                                    stored_fk_servico.cnpj_dest, stored_fk_servico.cid_origem,
-                                    stored_fk_servico.cid_destino)
+     and (select a.atende
+            from dbo.servico_atende_remessa(s.id_servico, stored_fk_servico.id_conteudo, stored_fk_servico.cnpj_rem,
+                                            stored_fk_servico.cnpj_dest, stored_fk_servico.cid_origem,
+                                            stored_fk_servico.cid_destino) a)
    order by s.ds_servico, s.id_servico;
 end;
 $$;
