@@ -374,7 +374,7 @@ $$;
 --     next and which nothing in the service step changes;
 --   trav_*: the service's locks as the note asks them once the service is applied: the payer's
 --     redispatch lock for the tariff kind (dbo.getbloqueiaredespacho), whether the service is
---     conventional (dbo.getservicoverificaconvencionalext, on the locations the route look-up
+--     conventional (dbo.servico_convencional_nd, on the locations the route look-up
 --     answered, for an emergency "S" and for "N": the service step decides it after this call)
 --     and whether the user bills the payer (dbo.isfaturista).
 -- Each answer column is named after its look-up and the look-up's own column.
@@ -429,6 +429,7 @@ declare
   conjunto record;
   vigencia record;
   documentos record;
+  convencional record;
 begin
   -- The look-ups are called in expressions, which start no statement of their own.
   rota := dbo.stored_define_servico_cidade_siglaaerea(
@@ -474,12 +475,10 @@ begin
   -- The payer's lock was read just above when it is the same payer.
   trav__bloqueia := case when btrim(trav_cod_cnpj_cpf) = bloq_cod_cnpj_cpf then coalesce(bloq__bloqueia_redespacho, false)
                          else dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela) end;
-  trav__convencional_s := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'S', trav_emergencia_valor,
-                                                                trav_id_servico, rota.rem_localizacao,
-                                                                rota.dest_localizacao);
-  trav__convencional_n := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'N', trav_emergencia_valor,
-                                                                trav_id_servico, rota.rem_localizacao,
-                                                                rota.dest_localizacao);
+  convencional := dbo.servico_convencional_nd(trav_tipo_tabela, trav_emergencia_valor, trav_id_servico,
+                                              rota.rem_localizacao, rota.dest_localizacao);
+  trav__convencional_s := convencional.com_emergencia;
+  trav__convencional_n := convencional.sem_emergencia;
   trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
 
   if cons_nd is null then
