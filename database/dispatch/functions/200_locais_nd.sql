@@ -15,10 +15,12 @@ $$;
 -- destination when `aplica_origem_destino` is true, else the origin. The client's route
 -- exception for that end comes first (an exception naming the exact cities before one widened
 -- by an inverse criterion), then the client's rule for the city, then the city's own locality.
--- Null when the city is not known.
+-- Null when the city is not known. `localizacao_cidade`, when given, is those last two for the
+-- city, which the caller has already (dbo.stored_fk_cidade answers it).
 create function dbo.stored_define_localizacao(cod_cidade_origem integer, cod_cidade_destino integer,
                                               cod_cnpj_cpf varchar(14), aplica_origem_destino boolean,
-                                              inout localizacao varchar(1) default null)
+                                              inout localizacao varchar(1) default null,
+                                              localizacao_cidade varchar(1) default null)
 language plpgsql stable as $$
 declare
   destino boolean := coalesce(stored_define_localizacao.aplica_origem_destino, false);
@@ -42,6 +44,10 @@ begin
             e.cod_cidade_origem, e.cod_cidade_destino
    limit 1;
   if localizacao is not null then
+    return;
+  end if;
+  if localizacao_cidade is not null then
+    localizacao := localizacao_cidade;
     return;
   end if;
   select r.localizacao into localizacao
@@ -113,15 +119,15 @@ $$;
 
 -- The redispatch answer alone (dbo.regra_redespacho_nd).
 -- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
--- planned again on every call, and the pricing calls this one for every note.
+-- planned again on every call, and the pricing calls this one for every note. The rule is called
+-- in an expression, which starts no statement of its own.
 create function dbo.getredespachondorig(cod_cidade_destino integer, cod_cnpj_cpf varchar(14),
                                         cod_cidade_origem integer, status_carga varchar(1),
                                         grp_orig integer, nd_orig integer)
 returns varchar(1)
 language plpgsql stable as $$
 begin
-  return (
-    select r.redespacho from dbo.regra_redespacho_nd($1, $2, $3, $4, $5, $6) r);
+  return (dbo.regra_redespacho_nd($1, $2, $3, $4, $5, $6)).redespacho;
 end;
 $$;
 

@@ -77,31 +77,37 @@ begin
 end;
 $$;
 
--- The real weight as the paying client has it rounded: with the client's real-weight rounding
--- on (`arred` true) the weight is rounded half up to whole kilograms (0.5 added, the fraction
--- dropped), unless that gives 0, when it stays as it was. An unknown client does not round.
--- The tariff arguments name the tariff being priced; the rounding is the client's.
+-- A real weight with the real-weight rounding `arred` on: rounded half up to whole kilograms
+-- (0.5 added, the fraction dropped), unless that gives 0, when it stays as it was.
+create function dbo.peso_real_arredondado(peso numeric, arred boolean)
+returns numeric
+language sql immutable as $$
+  select case when coalesce(arred, false) and trunc(peso + 0.5) <> 0 then trunc(peso + 0.5)::numeric(19,4) else peso end
+$$;
+
+-- The real weight as the paying client has it rounded (dbo.peso_real_arredondado with the
+-- client's real-weight rounding). An unknown client does not round. The tariff arguments name
+-- the tariff being priced; the rounding is the client's.
 create function dbo.stored_arrendonda_peso_real(cod_cnpj_cpf varchar(14), tipo_tabela varchar(1),
                                                 sig_grupocliente varchar(3), modelo integer,
                                                 inout peso numeric(19,4), inout arred boolean)
 language plpgsql stable as $$
-declare
-  arredondado numeric(19,4);
 begin
   select c.arredonda_peso_real into arred
     from dbo.cliente c where c.codigo_cnpj_cpf = btrim(stored_arrendonda_peso_real.cod_cnpj_cpf);
   arred := coalesce(arred, false);
-  if arred and peso is not null then
-    arredondado := trunc(peso + 0.5);
-    if arredondado <> 0 then
-      peso := arredondado;
-    end if;
-  end if;
+  peso := dbo.peso_real_arredondado(peso, arred);
 end;
 $$;
 
 -- The number of decimals the paying client's weights are written with (2 unless the client says
--- otherwise).
+-- otherwise): dbo.decimos_pesos of the client's `qt_decimos_pesos`.
+create function dbo.decimos_pesos(qt_decimos_pesos integer)
+returns integer
+language sql immutable as $$
+  select coalesce(qt_decimos_pesos, 2)
+$$;
+
 create function dbo.getclientedecimospesos(cnpj varchar(14))
 returns integer
 language plpgsql stable as $$
@@ -109,7 +115,7 @@ declare
   decimais integer;
 begin
   select c.qt_decimos_pesos into decimais from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
-  return coalesce(decimais, 2);
+  return dbo.decimos_pesos(decimais);
 end;
 $$;
 
@@ -158,22 +164,14 @@ begin
 end;
 $$;
 
--- Whether the cubed weight of a dispatch note is rounded to whole kilograms: the paying client
--- rounds it (`arredonda_peso_cubado`) and the tariff model rounds its volumes
--- (`arredonda_volume`); a missing client or model does not round.
-create function dbo.arredonda_volume_nd(cnpj varchar(14), tipo varchar(1), sig_grupocliente varchar(3),
-                                        modelo integer)
+-- Whether the tariff model rounds its volumes (`arredonda_volume`); a missing model does not.
+create function dbo.arredonda_volume_modelo(tipo varchar(1), sig_grupocliente varchar(3), modelo integer)
 returns boolean
 language plpgsql stable as $$
 declare
   grupo varchar(3) := upper(btrim(sig_grupocliente));
-  cliente_arredonda boolean;
   resposta boolean;
 begin
-  select c.arredonda_peso_cubado into cliente_arredonda from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
-  if not coalesce(cliente_arredonda, false) then
-    return false;
-  end if;
   case tarifario.prefixo_tarifa(coalesce(tipo, ''))
     when 'taraerea' then
       select m.arredonda_volume into resposta from dbo.taraereamod m where m.sig_grupocliente = grupo and m.sequencia = modelo;
@@ -190,6 +188,21 @@ begin
 end;
 $$;
 
+-- Whether the cubed weight of a dispatch note is rounded to whole kilograms: the paying client
+-- rounds it (`arredonda_peso_cubado`) and the tariff model rounds its volumes
+-- (dbo.arredonda_volume_modelo); a missing client or model does not round.
+create function dbo.arredonda_volume_nd(cnpj varchar(14), tipo varchar(1), sig_grupocliente varchar(3),
+                                        modelo integer)
+returns boolean
+language plpgsql stable as $$
+declare
+  cliente_arredonda boolean;
+begin
+  select c.arredonda_peso_cubado into cliente_arredonda from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
+  return coalesce(cliente_arredonda, false) and dbo.arredonda_volume_modelo(tipo, sig_grupocliente, modelo);
+end;
+$$;
+
 -- Everything the cubage step of a note asks, in one call: the paying client's real-weight
 -- rounding of `peso_real` (as dbo.stored_arrendonda_peso_real), the cubed-weight rounding of the
 -- client and of the model `modelo_volume` (dbo.arredonda_volume_nd), the standard cubage factor
@@ -198,6 +211,7 @@ $$;
 -- (dbo.getclientedecimospesos) and express cubage switch, the service's cubage fraction (null
 -- when it does not round) and bands (dbo.faixas_cubagem_servico) and whether the tariff takes the real weight as taxed weight on the
 -- destination's state (dbo.aplicapesorealuf). The step uses each answer only where its rules ask.
+-- The paying client's row is read once for its four answers.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_consultas_cubagem_nd(
@@ -209,16 +223,21 @@ create function dbo.stored_consultas_cubagem_nd(
   out faixas_cubagem text, out vigencia_tarifa date)
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
+declare
+  pagador record;
 begin
-  select r.peso, r.arred into peso, arred
-    from dbo.stored_arrendonda_peso_real(cnpj, tipo, sig_grupocliente, modelo, peso_real, null) r;
-  arredonda_volume := dbo.arredonda_volume_nd(cnpj, tipo, sig_grupocliente, modelo_volume);
+  select c.arredonda_peso_real, c.arredonda_peso_cubado, c.qt_decimos_pesos, c.aplica_cub_expressa into pagador
+    from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
+  arred := coalesce(pagador.arredonda_peso_real, false);
+  peso := dbo.peso_real_arredondado(peso_real, arred);
+  arredonda_volume := coalesce(pagador.arredonda_peso_cubado, false)
+                      and dbo.arredonda_volume_modelo(tipo, sig_grupocliente, modelo_volume);
   vigencia_tarifa := dbo.vigencia_padraocubagem(tipo, sig_grupocliente, modelo, sig_origem, sig_destino, vigencia,
                                                 localizacao);
   padrao_cubagem := dbo.padraocubagem_da_vigencia(tipo, sig_grupocliente, modelo, sig_origem, sig_destino,
                                                   vigencia_tarifa, localizacao);
-  decimais := dbo.getclientedecimospesos(cnpj);
-  select c.aplica_cub_expressa into cubagem_expressa from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
+  decimais := dbo.decimos_pesos(pagador.qt_decimos_pesos);
+  cubagem_expressa := pagador.aplica_cub_expressa;
   if id_servico is not null then
     select s.fracao_kg into fracao_kg from dbo.servico_arredonda_cubagem s
      where s.id_servico = stored_consultas_cubagem_nd.id_servico;

@@ -28,7 +28,7 @@ create function dbo.stored_calcula_total_nd(
   sig_grupocliente varchar(3) default null, vigencia timestamp default null,
   valor_tot_nota_fiscal numeric(19,4) default null,
   out valor_tot_frete_nd numeric(19,4), out ext_base_calculo numeric(19,4), out declaracao varchar(250))
-language plpgsql
+language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
   nomes text[] := array['TARIFA', 'ADVALOREM', 'COLETA', 'DESPACHO', 'ENTREGA', 'HOTSITUATION', 'REDESPACHO',

@@ -54,22 +54,22 @@ create function dbo.stored_define_servico_cidade_siglaaerea(
     redespacho_rota varchar(1) default null)
 language plpgsql stable as $$
 declare
-  servico dbo.servico;
+  -- The two columns of the service the look-ups need (its row is wide).
+  servico record;
   cid_o integer := coalesce(cod_cidade_origem, dbo.getcidade(cidade_origem, uf_origem));
   cid_d integer := coalesce(cod_cidade_destino, dbo.getcidade(cidade_destino, uf_destino));
   origem record;
   destino record;
   km numeric(19,4) := 0;
 begin
-  select * into servico from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
+  select s.id_servico, s.tx_kmrodado into servico
+    from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
   if not found then
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;
 
-  select * into origem
-    from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
-  select * into destino
-    from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino);
+  origem := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
+  destino := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino);
   rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
   dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
   -- An end nothing answered keeps its airport, located by the service's row for it if any.
@@ -131,6 +131,7 @@ declare
   origem varchar(3);
   destino varchar(3);
   redespacho boolean;
+  localizado record;
 begin
   ret_sig_generalidade := null;
   ret_mod_generalidade := null;
@@ -160,15 +161,17 @@ begin
                   and coalesce(redespacho_rota,
                                dbo.getredespachondorig(cod_cidade_destino, cod_cnpj_cpf, cod_cidade_origem, status_carga,
                                                        num_grupo_origem, num_nd_origem)) = 'S';
-    select l.sig_grupogeneralidade, l.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
-      from dbo.stored_localiza_generalidade(
+    -- Called in an expression, which starts no statement of its own.
+    localizado := dbo.stored_localiza_generalidade(
              cod_cnpj_cpf, tipo_tarifa, origem, destino, null, null, sig_tarifa, mod_tarifa,
              coalesce(localizacao_origem,
                       dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, false, null)),
              coalesce(localizacao_destino,
                       dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, true, null)),
              coalesce(nullif(btrim(via), ''), '000'), cod_cidade_origem, cod_cidade_destino, redespacho,
-             coalesce(fob_dirigido, false)) l;
+             coalesce(fob_dirigido, false));
+    ret_sig_generalidade := localizado.sig_grupogeneralidade;
+    ret_mod_generalidade := localizado.mod_generalidade;
   end if;
   select g.tipo_tarifa into tipo_tarifa_generalidade
     from dbo.generalidade g
@@ -327,9 +330,10 @@ begin
            else true end
      and (coalesce(s.limite_peso, 0) = 0 or peso <= s.limite_peso)
      and (unicos is null or s.id_servico = any (unicos))
-     and dbo.servico_atende_remessa(s.id_servico, stored_fk_servico.id_conteudo, stored_fk_servico.cnpj_rem,
-                                    stored_fk_servico.cnpj_dest, stored_fk_servico.cid_origem,
-                                    stored_fk_servico.cid_destino)
+     and (select a.atende
+            from dbo.servico_atende_remessa(s.id_servico, stored_fk_servico.id_conteudo, stored_fk_servico.cnpj_rem,
+                                            stored_fk_servico.cnpj_dest, stored_fk_servico.cid_origem,
+                                            stored_fk_servico.cid_destino) a)
    order by s.ds_servico, s.id_servico;
 end;
 $$;
@@ -370,7 +374,7 @@ $$;
 --     next and which nothing in the service step changes;
 --   trav_*: the service's locks as the note asks them once the service is applied: the payer's
 --     redispatch lock for the tariff kind (dbo.getbloqueiaredespacho), whether the service is
---     conventional (dbo.getservicoverificaconvencionalext, on the locations the route look-up
+--     conventional (dbo.servico_convencional_nd, on the locations the route look-up
 --     answered, for an emergency "S" and for "N": the service step decides it after this call)
 --     and whether the user bills the payer (dbo.isfaturista).
 -- Each answer column is named after its look-up and the look-up's own column.
@@ -425,9 +429,10 @@ declare
   conjunto record;
   vigencia record;
   documentos record;
+  convencional record;
 begin
-  select * into rota
-    from dbo.stored_define_servico_cidade_siglaaerea(
+  -- The look-ups are called in expressions, which start no statement of their own.
+  rota := dbo.stored_define_servico_cidade_siglaaerea(
            cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
            cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
            cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
@@ -440,8 +445,7 @@ begin
   cidade__redespacho_calc := rota.redespacho_calc;
   cidade__kmrodado_valor := rota.kmrodado_valor;
 
-  select * into conjunto
-    from dbo.stored_pesquisa_tarifa_generalidade(
+  conjunto := dbo.stored_pesquisa_tarifa_generalidade(
            gen_cod_cnpj_cpf, gen_tipo_tarifa, gen_sig_tarifa, gen_mod_tarifa, gen_cod_cidade_origem,
            gen_cod_cidade_destino, gen_via, gen_ret_sig_generalidade, gen_ret_mod_generalidade, gen_id_servico,
            gen_reservado, gen_fob_dirigido, gen_num_grupo_origem, gen_num_nd_origem, gen_status_carga,
@@ -468,13 +472,13 @@ begin
   dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
                                                                           dup_id_servico, dup_dt_emissao));
 
-  trav__bloqueia := dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela);
-  trav__convencional_s := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'S', trav_emergencia_valor,
-                                                                trav_id_servico, rota.rem_localizacao,
-                                                                rota.dest_localizacao);
-  trav__convencional_n := dbo.getservicoverificaconvencionalext(trav_tipo_tabela, 'N', trav_emergencia_valor,
-                                                                trav_id_servico, rota.rem_localizacao,
-                                                                rota.dest_localizacao);
+  -- The payer's lock was read just above when it is the same payer.
+  trav__bloqueia := case when btrim(trav_cod_cnpj_cpf) = bloq_cod_cnpj_cpf then coalesce(bloq__bloqueia_redespacho, false)
+                         else dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela) end;
+  convencional := dbo.servico_convencional_nd(trav_tipo_tabela, trav_emergencia_valor, trav_id_servico,
+                                              rota.rem_localizacao, rota.dest_localizacao);
+  trav__convencional_s := convencional.com_emergencia;
+  trav__convencional_n := convencional.sem_emergencia;
   trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
 
   if cons_nd is null then

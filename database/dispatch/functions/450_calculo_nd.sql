@@ -180,41 +180,65 @@ begin
 end;
 $$;
 
--- Whether service `id_servico` is conventional on a note of kind `tipo_tabela`: a note priced
--- without service, an express note and a service charged by the kilometre are not
--- conventional; a service charged by the kilometre only in the interior is conventional on a
--- route between capitals; an emergency (the flag, or a typed emergency value) makes a service
--- marked conventional-or-emergency not conventional.
--- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
--- server would plan its statements anew in each of a session's first five calls.
-create function dbo.getservicoverificaconvencionalext(tipo_tabela varchar(1), emergencia_calc varchar(1),
-                                                      emergencia_valor numeric, id_servico integer,
-                                                      rem_localizacao varchar(1), dest_localizacao varchar(1))
+-- Whether a service is conventional on a note of kind `tipo_tabela`, from its flags (`achado`
+-- false: the note is priced without service): a note priced without service is conventional; an
+-- express note and a service charged by the kilometre are not; a service charged by the
+-- kilometre only in the interior is conventional on a route between capitals; an emergency
+-- (`emergencia`) makes a service marked conventional-or-emergency not conventional.
+create function dbo.convencional_servico(achado boolean, por_km boolean, por_km_interior boolean,
+                                         convencional_emergencial boolean, tipo_tabela varchar, emergencia boolean,
+                                         rem_localizacao varchar, dest_localizacao varchar)
 returns boolean
+language sql immutable as $$
+  select case when not achado then true
+              when upper(coalesce(tipo_tabela, '')) = 'E' then false
+              when por_km and por_km_interior
+                then not (coalesce(rem_localizacao, '') = 'I' or coalesce(dest_localizacao, '') = 'I')
+              when por_km then false
+              else not (convencional_emergencial and emergencia) end
+$$;
+
+-- Whether service `id_servico` is conventional on a note of kind `tipo_tabela`
+-- (dbo.convencional_servico), with and without an emergency asked: `com_emergencia` for the
+-- emergency flag on, `sem_emergencia` for it off (a typed emergency value counts as one in both).
+-- The service's row is read once for the two answers. Planned once per session (plan_cache_mode),
+-- as the other look-ups every Calcular makes.
+create function dbo.servico_convencional_nd(tipo_tabela varchar(1), emergencia_valor numeric, id_servico integer,
+                                            rem_localizacao varchar(1), dest_localizacao varchar(1),
+                                            out com_emergencia boolean, out sem_emergencia boolean)
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
   s record;
+  achado boolean;
 begin
   select coalesce(v.exige_km_rodado, false) as por_km,
          coalesce(v.exige_km_rodado_somente_interior, false) as por_km_interior,
          coalesce(v.convencional_emergencial, false) as convencional_emergencial
     into s
-    from dbo.servico v where v.id_servico = getservicoverificaconvencionalext.id_servico;
-  if not found then
-    return true;
-  end if;
-  if upper(coalesce(tipo_tabela, '')) = 'E' then
-    return false;
-  end if;
-  if s.por_km and s.por_km_interior then
-    return not (coalesce(rem_localizacao, '') = 'I' or coalesce(dest_localizacao, '') = 'I');
-  end if;
-  if s.por_km then
-    return false;
-  end if;
-  return not (s.convencional_emergencial
-              and (coalesce(emergencia_calc, 'N') = 'S' or coalesce(emergencia_valor, 0) > 0));
+    from dbo.servico v where v.id_servico = servico_convencional_nd.id_servico;
+  achado := found;
+  com_emergencia := dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
+                                             tipo_tabela, true, rem_localizacao, dest_localizacao);
+  sem_emergencia := dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
+                                             tipo_tabela, coalesce(emergencia_valor, 0) > 0, rem_localizacao,
+                                             dest_localizacao);
+end;
+$$;
+
+-- Whether service `id_servico` is conventional on a note of kind `tipo_tabela` with the
+-- emergency flag `emergencia_calc` (dbo.servico_convencional_nd).
+create function dbo.getservicoverificaconvencionalext(tipo_tabela varchar(1), emergencia_calc varchar(1),
+                                                      emergencia_valor numeric, id_servico integer,
+                                                      rem_localizacao varchar(1), dest_localizacao varchar(1))
+returns boolean
+language plpgsql stable as $$
+declare
+  respostas record := dbo.servico_convencional_nd(tipo_tabela, emergencia_valor, id_servico, rem_localizacao,
+                                                  dest_localizacao);
+begin
+  return case when coalesce(emergencia_calc, 'N') = 'S' then respostas.com_emergencia
+              else respostas.sem_emergencia end;
 end;
 $$;
 

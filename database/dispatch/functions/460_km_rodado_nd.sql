@@ -60,10 +60,13 @@ $$;
 
 -- getCidadeSiglaAerea: the city of airport code `sigla`; null for an unknown code.
 -- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
--- planned again on every call, and the pricing calls this one for every note.
+-- planned again on every call, and the pricing calls this one for every note. Planned without
+-- sequential scans: the airports are few enough that the planner would read them all for one
+-- code, several times slower than their key.
 create function dbo.getcidadesiglaaerea(sigla varchar(3))
 returns integer
-language plpgsql stable as $$
+language plpgsql stable
+set enable_seqscan = off as $$
 begin
   return (
     select s.cod_cidade from dbo.siglaaerea s where s.sigla = upper(btrim(getcidadesiglaaerea.sigla)));
@@ -75,24 +78,31 @@ $$;
 -- (cidade_competencia_km, either way round, the shortest when several airports serve it); else
 -- the distance from a city to the airport that serves it (cidade.km_base) when that airport is in
 -- the other city; null when none is known, or a city is missing. The distance does not depend on
--- the payer: `cnpj` is taken so that every caller asks alike. PL/pgSQL, as tarifaaplicakmrodado.
+-- the payer: `cnpj` is taken so that every caller asks alike. PL/pgSQL, as tarifaaplicakmrodado;
+-- each way round is one probe by the city and the airports' key (planned without sequential
+-- scans, as dbo.getcidadesiglaaerea).
 create function dbo.getkm(cidade_origem integer, cidade_destino integer, cnpj varchar(14))
 returns integer
 language plpgsql stable
-set plan_cache_mode = force_generic_plan as $$
+set plan_cache_mode = force_generic_plan
+set enable_seqscan = off as $$
 begin
   return case
            when cidade_origem is null or cidade_destino is null then null
            when cidade_origem = cidade_destino then 0
            else round(coalesce(
-             (select min(k.km_rodado) from dbo.cidade_competencia_km k
-                join dbo.siglaaerea s on s.sigla = k.sig_competencia
-               where (k.cod_cidade = cidade_destino and s.cod_cidade = cidade_origem)
-                  or (k.cod_cidade = cidade_origem and s.cod_cidade = cidade_destino)),
-             (select min(c.km_base) from dbo.cidade c
-                join dbo.siglaaerea s on s.sigla = c.sig_siglaaerea
-               where (c.codigo = cidade_destino and s.cod_cidade = cidade_origem)
-                  or (c.codigo = cidade_origem and s.cod_cidade = cidade_destino))))::integer
+             least((select min(k.km_rodado) from dbo.cidade_competencia_km k
+                      join dbo.siglaaerea s on s.sigla = k.sig_competencia
+                     where k.cod_cidade = cidade_destino and s.cod_cidade = cidade_origem),
+                   (select min(k.km_rodado) from dbo.cidade_competencia_km k
+                      join dbo.siglaaerea s on s.sigla = k.sig_competencia
+                     where k.cod_cidade = cidade_origem and s.cod_cidade = cidade_destino)),
+             least((select c.km_base from dbo.cidade c
+                      join dbo.siglaaerea s on s.sigla = c.sig_siglaaerea
+                     where c.codigo = cidade_destino and s.cod_cidade = cidade_origem),
+                   (select c.km_base from dbo.cidade c
+                      join dbo.siglaaerea s on s.sigla = c.sig_siglaaerea
+                     where c.codigo = cidade_origem and s.cod_cidade = cidade_destino))))::integer
          end;
 end;
 $$;

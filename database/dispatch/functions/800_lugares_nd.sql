@@ -73,11 +73,14 @@ $$;
 -- counting as none; when the main code is inactive the auxiliary one serves in its place. Both
 -- null when the city is not known. The paying client is part of the call for the client rules
 -- of the air network; a client without such a rule is served as every other.
+-- Planned without sequential scans: the airports are few enough that the planner would read the
+-- whole table (and hash it) for the city's two codes, several times slower than their key.
 create function dbo.stored_define_siglaaerea(cod_cidade_origem integer, cod_cidade_destino integer,
                                              cod_cnpj_cpf varchar(14), aplica_origem_destino boolean,
                                              inout sigaerea varchar(3) default null,
                                              inout sigaereaaux varchar(3) default null)
-language plpgsql stable as $$
+language plpgsql stable
+set enable_seqscan = off as $$
 declare
   cidade integer := case when coalesce(stored_define_siglaaerea.aplica_origem_destino, false)
                          then stored_define_siglaaerea.cod_cidade_destino
@@ -200,6 +203,10 @@ declare
   -- The ends' localities left for the statement that follows (assignments: no statement of their own).
   lembrada text := set_config('korv.lugares_localizacao_o', '', false) ||
                    set_config('korv.lugares_localizacao_d', '', false);
+  -- The answers of the city check and of the airports of an end, taken by assignment: a call in an
+  -- expression starts no statement of its own.
+  checada record;
+  aeroportos record;
 begin
   -- The sender-city exit.
   lado := 'O';
@@ -210,9 +217,12 @@ begin
   if coalesce(btrim(origem), '') = '' then
     origem := null;
   else
-    select f.retorna, f.retdescricao, f.retestado, f.retcodigo, f.retlocalizacao
-      into retorna, retdescricao, retestado, retcodigo, retlocalizacao
-      from dbo.stored_fk_cidade('IA', btrim(origem), btrim(stored_lugares_nd.rem_estado), 0, cnpj) f;
+    checada := dbo.stored_fk_cidade('IA', btrim(origem), btrim(stored_lugares_nd.rem_estado), 0, cnpj);
+    retorna := checada.retorna;
+    retdescricao := checada.retdescricao;
+    retestado := checada.retestado;
+    retcodigo := checada.retcodigo;
+    retlocalizacao := checada.retlocalizacao;
     if retorna = 'NÃO' then
       rota_cidade_origem := null;
       rota_cidade_destino := destino;
@@ -236,9 +246,13 @@ begin
   rota_cidade_destino := destino;
   sigla_cidade_origem := origem;
   sigla_cidade_destino := destino;
-  select s.sigaerea, s.sigaereaaux into sigaerea, sigaereaaux
-    from dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false) s;
-  localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null);
+  aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false);
+  sigaerea := aeroportos.sigaerea;
+  sigaereaaux := aeroportos.sigaereaaux;
+  -- The city check answered the client's rule or the city's own locality for the city it found.
+  localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null,
+                                               case when retorna = 'SIM' and retcodigo = codigo_origem
+                                                    then retlocalizacao end);
   lembrada := set_config('korv.lugares_localizacao_o', coalesce(localizacao, ''), false);
   select c.codigo into cod_cidade
     from dbo.cidade c
@@ -268,9 +282,12 @@ begin
       cidade_destino := null;
     else
       -- The typed name's code is known already (cidade_digitada): the check goes by it.
-      select f.retorna, f.retdescricao, f.retestado, f.retcodigo, f.retlocalizacao
-        into retorna, retdescricao, retestado, retcodigo, retlocalizacao
-        from dbo.stored_fk_cidade('C', null, null, cidade_digitada, cnpj) f;
+      checada := dbo.stored_fk_cidade('C', null, null, cidade_digitada, cnpj);
+      retorna := checada.retorna;
+      retdescricao := checada.retdescricao;
+      retestado := checada.retestado;
+      retcodigo := checada.retcodigo;
+      retlocalizacao := checada.retlocalizacao;
       destino := case when retorna = 'NÃO' then null else retdescricao end;
       cidade_destino := case when retorna = 'SIM' and retdescricao = btrim(cidade) then cidade_digitada
                              else dbo.getcidade(destino, stored_lugares_nd.dest_estado) end;
@@ -290,9 +307,12 @@ begin
     rota_cidade_destino := destino;
     sigla_cidade_origem := origem;
     sigla_cidade_destino := cidade;
-    select s.sigaerea, s.sigaereaaux into sigaerea, sigaereaaux
-      from dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true) s;
-    localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null);
+    aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true);
+    sigaerea := aeroportos.sigaerea;
+    sigaereaaux := aeroportos.sigaereaaux;
+    localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null,
+                                                 case when retorna = 'SIM' and retcodigo = codigo_destino
+                                                      then retlocalizacao end);
     lembrada := set_config('korv.lugares_localizacao_d', coalesce(localizacao, ''), false);
     select c.codigo into cod_cidade
       from dbo.cidade c

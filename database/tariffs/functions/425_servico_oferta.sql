@@ -17,34 +17,32 @@ $$;
 --   - tax-id rows "N" and "U": offered only when one of them holds the pair; rows "S": not
 --     offered when one holds it;
 --   - city rows alike (not inverse: only when one holds the pair; inverse: not when one does).
--- Each probe reads the rows of one service through its index.
--- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
--- planned again on every call, and the pricing calls this one for every note.
+-- Each probe reads the rows of one service through its index. One row: a set-returning SQL
+-- function, which the caller's statement takes in (a scalar one with subqueries would be planned
+-- again on every call), so that a statement asking it for each of several services starts its
+-- probes once.
 create function dbo.servico_atende_remessa(id_servico integer, id_conteudo integer, cnpj_rem varchar,
                                            cnpj_dest varchar, cid_origem integer, cid_destino integer)
-returns boolean
-language plpgsql stable as $$
-begin
-  return (
-    select (not exists (select 1 from dbo.servico_conteudo c where c.id_servico = $1)
-            or exists (select 1 from dbo.servico_conteudo c where c.id_servico = $1 and c.id_conteudo = $2))
-       and (not exists (select 1 from dbo.servico_filtro_cnpj f where f.id_servico = $1 and f.criterio_inverso in ('N', 'U'))
-            or exists (select 1 from dbo.servico_filtro_cnpj f
-                        where f.id_servico = $1 and f.criterio_inverso in ('N', 'U')
-                          and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, $3, $4)))
-       and not exists (select 1 from dbo.servico_filtro_cnpj f
-                        where f.id_servico = $1 and f.criterio_inverso = 'S'
-                          and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, $3, $4))
-       and (not exists (select 1 from dbo.servico_filtro_cidade f where f.id_servico = $1 and not f.criterio_inverso)
-            or exists (select 1 from dbo.servico_filtro_cidade f
-                        where f.id_servico = $1 and not f.criterio_inverso
-                          and (f.id_cidade_origem is null or f.id_cidade_origem = $5)
-                          and (f.id_cidade_destino is null or f.id_cidade_destino = $6)))
-       and not exists (select 1 from dbo.servico_filtro_cidade f
-                        where f.id_servico = $1 and f.criterio_inverso
-                          and (f.id_cidade_origem is null or f.id_cidade_origem = $5)
-                          and (f.id_cidade_destino is null or f.id_cidade_destino = $6)));
-end;
+returns table (atende boolean)
+language sql stable as $$
+  select (not exists (select 1 from dbo.servico_conteudo c where c.id_servico = $1)
+          or exists (select 1 from dbo.servico_conteudo c where c.id_servico = $1 and c.id_conteudo = $2))
+     and (not exists (select 1 from dbo.servico_filtro_cnpj f where f.id_servico = $1 and f.criterio_inverso in ('N', 'U'))
+          or exists (select 1 from dbo.servico_filtro_cnpj f
+                      where f.id_servico = $1 and f.criterio_inverso in ('N', 'U')
+                        and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, $3, $4)))
+     and not exists (select 1 from dbo.servico_filtro_cnpj f
+                      where f.id_servico = $1 and f.criterio_inverso = 'S'
+                        and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, $3, $4))
+     and (not exists (select 1 from dbo.servico_filtro_cidade f where f.id_servico = $1 and not f.criterio_inverso)
+          or exists (select 1 from dbo.servico_filtro_cidade f
+                      where f.id_servico = $1 and not f.criterio_inverso
+                        and (f.id_cidade_origem is null or f.id_cidade_origem = $5)
+                        and (f.id_cidade_destino is null or f.id_cidade_destino = $6)))
+     and not exists (select 1 from dbo.servico_filtro_cidade f
+                      where f.id_servico = $1 and f.criterio_inverso
+                        and (f.id_cidade_origem is null or f.id_cidade_origem = $5)
+                        and (f.id_cidade_destino is null or f.id_cidade_destino = $6))
 $$;
 
 -- The services of client `cnpj` as offered: its own and those of the clients that lend it theirs
