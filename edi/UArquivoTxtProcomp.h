@@ -30,10 +30,10 @@ struct TPedidoTxtProcomp {
 };
 
 struct TResultadoTxtProcomp {
-    QString arquivo;      // full path of the file written; empty when none was
-    QString erro;         // why the run stopped (empty when the file went and was announced)
-    QString faturas;      // the invoice list of the run: each number followed by " - "
-    int linhas = 0;       // data lines written
+    QString arquivo;       // full path of the file written; empty when none was
+    QString erro;          // why the run stopped (empty when the file went and was announced)
+    QString faturas;       // the invoice list of the run: each number followed by " - "
+    int linhas = 0;        // data lines written
     bool enviado = false;  // uploaded
 };
 
@@ -44,9 +44,11 @@ public:
     // The step the run is at, for the status bar. Set by the screen.
     std::function<void(const QString& texto)> Status;
     // The upload; by default the FTP transfer itself.
-    std::function<korv::net::ResultadoFtp(const korv::net::ConfigFtp& config, const QString& arquivo)> EnviaFtp;
+    std::function<korv::net::ResultadoFtp(const korv::net::ConfigFtp& config, const QString& arquivo)>
+        EnviaFtp;
     // A direct mail with the file attached; by default EnviaEmail. False when it did not go.
-    std::function<bool(const QString& assunto, const QStringList& para, const QStringList& corpo, const QString& anexo)>
+    std::function<bool(const QString& assunto, const QStringList& para, const QStringList& corpo,
+                       const QString& anexo)>
         EnviaEmail;
     // The moment of the trailer and the mail (the clock unless a test fixes it).
     QDateTime agora;

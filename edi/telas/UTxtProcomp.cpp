@@ -44,7 +44,8 @@ bool TFTxtProcomp::event(QEvent* evento)
 {
     if (!korv::ui::StartMessageEvent::isStartMessage(evento))
         return korv::ui::DialogForm::event(evento);
-    MensagemSistema(this, QString::fromUtf8("Antes de enviar o arquivo, verifique se você está logado à Internet."),
+    MensagemSistema(this,
+                    QString::fromUtf8("Antes de enviar o arquivo, verifique se você está logado à Internet."),
                     MB_OK | MB_ICONINFORMATION);
     return true;
 }

@@ -48,14 +48,16 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsEDI();
         runScript(S(
-            "delete from dbo.faturaitem; delete from dbo.nota_fiscal; delete from dbo.fatura where numero_fat between 950 and 952;"
+            "delete from dbo.faturaitem; delete from dbo.nota_fiscal; delete from dbo.fatura where "
+            "numero_fat between 950 and 952;"
             "delete from dbo.nota_despacho_notafiscal where numero_nd between 820011 and 820013;"
             "delete from dbo.nota_despacho where numero_nd between 820011 and 820013;"
             "delete from dbo.configemail where dsform = 'FTxtProcomp';"
             "delete from dbo.oen_config_cliente where codigo_cnpj_cpf = '33987654';"
             "insert into dbo.cliente (codigo_cnpj_cpf, nome, endereco, cep, insc_est) values "
             " ('44555666000177', 'CLIENTE SERVICO', 'AV C', '02000000', 'ISENTO') on conflict do nothing;"
-            "insert into dbo.txt_procomp (cod_grupoempresa, sequencia_lote, cd_procomp, ext_arquivo, ftp_user) "
+            "insert into dbo.txt_procomp (cod_grupoempresa, sequencia_lote, cd_procomp, ext_arquivo, "
+            "ftp_user) "
             "  values (1, 122, 'PRC01XYZ', 'TXTX', 'korv') on conflict (cod_grupoempresa) do update set "
             "  sequencia_lote = 122, cd_procomp = 'PRC01XYZ', ext_arquivo = 'TXTX', ftp_user = 'korv';"
             "update dbo.edi_parametro set valor = 'TXT' where chave = 'PROCOMP_TXT_EXTENSAO';"
@@ -63,28 +65,41 @@ protected:
             "insert into dbo.configemail (dsform, cdsessao, emaillist) values "
             " ('FTxtProcomp', 'Btn_EnviarClick', 'fat@korvelta.com.br,gerente@korvelta.com.br'),"
             " ('FTxtProcomp', 'Btn_EnviarClick1', 'ti@korvelta.com.br');"
-            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
-            "  cif_fob, redespacho_valor, rem_nome, rem_endereco, rem_cidade, rem_estado, rem_cod_cnpj_cpf, rem_insest, "
-            "  rem_cep, dest_nome, dest_endereco, dest_cidade, dest_estado, dest_cod_cnpj_cpf, dest_insest, dest_cep, "
-            "  tipo_tabela, valor_tot_nota_fiscal, quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_volume, "
-            "  embalagem, conteudo, tarifa_valor, advalorem_valor, coleta_valor, entrega_valor, despacho_valor, "
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, "
+            "status, "
+            "  cif_fob, redespacho_valor, rem_nome, rem_endereco, rem_cidade, rem_estado, rem_cod_cnpj_cpf, "
+            "rem_insest, "
+            "  rem_cep, dest_nome, dest_endereco, dest_cidade, dest_estado, dest_cod_cnpj_cpf, dest_insest, "
+            "dest_cep, "
+            "  tipo_tabela, valor_tot_nota_fiscal, quant_tot_pesoreal, quant_tot_pesocubado, "
+            "quant_tot_volume, "
+            "  embalagem, conteudo, tarifa_valor, advalorem_valor, coleta_valor, entrega_valor, "
+            "despacho_valor, "
             "  outros_valor, desconto_valor, valor_tot_frete_nd, ext_base_calculo, ext_subst_tributaria, "
             "  ext_aliq_icms, ext_valor_icms, observacao) values "
-            " (1, 820011, 'SAO', '2026-12-05', 'F', 'C', 0, 'PROCOMP \"AMAZONIA\" LTDA', 'RUA A', 'MANAUS', 'AM', "
+            " (1, 820011, 'SAO', '2026-12-05', 'F', 'C', 0, 'PROCOMP \"AMAZONIA\" LTDA', 'RUA A', 'MANAUS', "
+            "'AM', "
             "  '33987654000100', '123', '69000000', 'JOAO', 'RUA B', 'SAO PAULO', 'SP', '12345678901', null, "
-            "  '01000000', 'R', 1234.5, 10, 2.5, 3, 'CAIXA', 'PECAS', 100, 5, 2, 3, 1, 0, 0, 111, null, null, "
+            "  '01000000', 'R', 1234.5, 10, 2.5, 3, 'CAIXA', 'PECAS', 100, 5, 2, 3, 1, 0, 0, 111, null, "
+            "null, "
             "  null, null, 'fragil'),"
-            " (1, 820012, 'SAO', '2026-12-06', 'F', 'F', 4, 'MARIA', 'RUA D', 'RIO', 'RJ', '98765432100', null, "
-            "  null, 'LOJA', 'RUA E', 'BH', 'MG', '11222333000181', '999', '30000000', 'A', 50, 1, 1, 1, null, "
+            " (1, 820012, 'SAO', '2026-12-06', 'F', 'F', 4, 'MARIA', 'RUA D', 'RIO', 'RJ', '98765432100', "
+            "null, "
+            "  null, 'LOJA', 'RUA E', 'BH', 'MG', '11222333000181', '999', '30000000', 'A', 50, 1, 1, 1, "
+            "null, "
             "  null, 40, 0, 0, 0, 0, 2, 1, 45, 100, 'S', 12, 12, null),"
-            " (1, 820013, 'SAO', '2026-12-06', 'F', 'C', 0, 'X', null, null, null, '11222333000181', null, null, "
-            "  'Y', null, null, null, '11222333000181', null, null, 'A', 1, 1, 1, 1, null, null, 1, 0, 0, 0, 0, "
+            " (1, 820013, 'SAO', '2026-12-06', 'F', 'C', 0, 'X', null, null, null, '11222333000181', null, "
+            "null, "
+            "  'Y', null, null, null, '11222333000181', null, null, 'A', 1, 1, 1, 1, null, null, 1, 0, 0, 0, "
+            "0, "
             "  0, 0, 1, null, null, null, null, null);"
             "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
             "  numero_notafiscal) values (1, 820011, 1, '101'), (1, 820011, 2, '102');"
-            "insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, sig_banco, cod_cnpj_cpf, data_emissao, "
+            "insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, sig_banco, cod_cnpj_cpf, "
+            "data_emissao, "
             "  data_vencimento, tot_bruto, desconto, tot_liquido, valor_iss, observacao) values "
-            " (1, 950, 'C', 'BB', '33987654000100', '2026-12-16', '2026-12-31', 1500, 10, 1490, 0, 'pagar em dia'),"
+            " (1, 950, 'C', 'BB', '33987654000100', '2026-12-16', '2026-12-31', 1500, 10, 1490, 0, 'pagar em "
+            "dia'),"
             " (1, 951, 'F', 'BB', '44555666000177', '2026-12-16', '2026-12-31', 200, 0, 200, 0, null),"
             " (1, 952, 'C', 'BB', '33987654000100', '2026-12-16', '2026-12-31', 1, 0, 1, 5, null);"
             "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values "
@@ -117,10 +132,14 @@ protected:
     {
         return {.fatura1 = S(de), .fatura2 = S(ate), .grupo = S("1")};
     }
-    int sequencia() { return valor(S("select sequencia_lote from dbo.txt_procomp where cod_grupoempresa = 1")).toInt(); }
+    int sequencia()
+    {
+        return valor(S("select sequencia_lote from dbo.txt_procomp where cod_grupoempresa = 1")).toInt();
+    }
     QString arquivoDa(int fatura)
     {
-        return valor(S("select coalesce(arquivo_transmissao, '') from dbo.fatura where cod_grupoempresa = 1 and numero_fat = :f"),
+        return valor(S("select coalesce(arquivo_transmissao, '') from dbo.fatura where cod_grupoempresa = 1 "
+                       "and numero_fat = :f"),
                      {fatura})
             .toString();
     }
@@ -152,29 +171,204 @@ TEST_F(TxtProcompTest, BothKindsOfLineAndTheTrailerByteForByte)
     const TResultadoTxtProcomp r = a.Gera(p);
     ASSERT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
     EXPECT_EQ(QFileInfo(r.arquivo).fileName(), S("FT000123.TXT"));
-    const QStringList nd1{
-        "PRC01", "820011", "05/12/26", "YES", "NO", "YES", "\"PROCOMP  AMAZONIA  LTDA\"", "\"RUA A\"", "\"MANAUS\"",
-         "\"AM\"", "\"33.987.654/0001.00\"", "\"123\"", "\"69000000\"", "\"JOAO\"", "\"RUA B\"", "\"SAO PAULO\"",
-         "\"SP\"", "\"\"", "\"\"", "\"01000000\"", "\"33.987.654/0001.00\"", "\"\"", "\"MANAUS\"", "\"AM\"",
-         "\"SAO PAULO\"", "\"SP\"", "1", "\"101/102\"", "1.234,50", "10,00", "2,50", "3,00", "3,00", "\"CAIXA\"",
-         "\"PECAS\"", "100,00", "0", "5,00", "5,00", "1,00", "?", "?", "?", "0,00", "0,00", "111,00", "0,00", "NO",
-         "0,00", "0,00", "\"FRAGIL\"", "950", "?", "PRC01", "16/12/26", "1.500,00", "31/12/26", "10,00", "?",
-         "1.490,00", "\"33.987.654/0001.00\"", "\"PAGAR EM DIA\"", "?", "?", "\"\"", "\"\""};
-    const QStringList nd2{
-        "PRC01", "820012", "06/12/26", "NO", "YES", "YES", "\"MARIA\"", "\"RUA D\"", "\"RIO\"", "\"RJ\"", "\"\"",
-         "\"\"", "\"\"", "\"LOJA\"", "\"RUA E\"", "\"BH\"", "\"MG\"", "\"11.222.333/0001.81\"", "\"999\"",
-         "\"30000000\"", "\"11.222.333/0001.81\"", "\"\"", "\"RIO\"", "\"RJ\"", "\"BH\"", "\"MG\"", "2", "\"\"",
-         "50,00", "1,00", "1,00", "1,00", "1,00", "\"\"", "\"\"", "40,00", "0", "0,00", "0,00", "0,00", "?", "?", "?",
-         "2,00", "1,00", "45,00", "100,00", "YES", "12,00", "12,00", "\"\"", "950", "?", "PRC01", "16/12/26",
-         "1.500,00", "31/12/26", "10,00", "?", "1.490,00", "\"33.987.654/0001.00\"", "\"PAGAR EM DIA\"", "?", "?",
-         "\"\"", "\"\""};
-    const QStringList servico{
-        "PRC01", "951", "16/12/26", "NO", "NO", "YES", "\"CLIENTE SERVICO\"", "\"AV C\"", "\"\"", "\"\"",
-         "\"44.555.666/0001.77\"", "\"ISENTO\"", "\"02000000\"", "\"SERVICO\"", "\"\"", "\"CAMPINAS\"", "\"SP\"",
-         "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"MANAUS\"", "\"AM\"", "1", "\"\"", "0", "0", "0",
-         "0", "0", "\"\"", "\"\"", "200,00", "0", "0", "0", "0", "?", "?", "?", "0", "0", "200,00", "0", "NO", "0",
-         "0", "\"SERVICO\"", "951", "?", "PRC01", "16/12/26", "200,00", "31/12/26", "0,00", "?", "200,00",
-         "\"44.555.666/0001.77\"", "\"\"", "?", "?", "\"\"", "\"\""};
+    const QStringList nd1{"PRC01",
+                          "820011",
+                          "05/12/26",
+                          "YES",
+                          "NO",
+                          "YES",
+                          "\"PROCOMP  AMAZONIA  LTDA\"",
+                          "\"RUA A\"",
+                          "\"MANAUS\"",
+                          "\"AM\"",
+                          "\"33.987.654/0001.00\"",
+                          "\"123\"",
+                          "\"69000000\"",
+                          "\"JOAO\"",
+                          "\"RUA B\"",
+                          "\"SAO PAULO\"",
+                          "\"SP\"",
+                          "\"\"",
+                          "\"\"",
+                          "\"01000000\"",
+                          "\"33.987.654/0001.00\"",
+                          "\"\"",
+                          "\"MANAUS\"",
+                          "\"AM\"",
+                          "\"SAO PAULO\"",
+                          "\"SP\"",
+                          "1",
+                          "\"101/102\"",
+                          "1.234,50",
+                          "10,00",
+                          "2,50",
+                          "3,00",
+                          "3,00",
+                          "\"CAIXA\"",
+                          "\"PECAS\"",
+                          "100,00",
+                          "0",
+                          "5,00",
+                          "5,00",
+                          "1,00",
+                          "?",
+                          "?",
+                          "?",
+                          "0,00",
+                          "0,00",
+                          "111,00",
+                          "0,00",
+                          "NO",
+                          "0,00",
+                          "0,00",
+                          "\"FRAGIL\"",
+                          "950",
+                          "?",
+                          "PRC01",
+                          "16/12/26",
+                          "1.500,00",
+                          "31/12/26",
+                          "10,00",
+                          "?",
+                          "1.490,00",
+                          "\"33.987.654/0001.00\"",
+                          "\"PAGAR EM DIA\"",
+                          "?",
+                          "?",
+                          "\"\"",
+                          "\"\""};
+    const QStringList nd2{"PRC01",
+                          "820012",
+                          "06/12/26",
+                          "NO",
+                          "YES",
+                          "YES",
+                          "\"MARIA\"",
+                          "\"RUA D\"",
+                          "\"RIO\"",
+                          "\"RJ\"",
+                          "\"\"",
+                          "\"\"",
+                          "\"\"",
+                          "\"LOJA\"",
+                          "\"RUA E\"",
+                          "\"BH\"",
+                          "\"MG\"",
+                          "\"11.222.333/0001.81\"",
+                          "\"999\"",
+                          "\"30000000\"",
+                          "\"11.222.333/0001.81\"",
+                          "\"\"",
+                          "\"RIO\"",
+                          "\"RJ\"",
+                          "\"BH\"",
+                          "\"MG\"",
+                          "2",
+                          "\"\"",
+                          "50,00",
+                          "1,00",
+                          "1,00",
+                          "1,00",
+                          "1,00",
+                          "\"\"",
+                          "\"\"",
+                          "40,00",
+                          "0",
+                          "0,00",
+                          "0,00",
+                          "0,00",
+                          "?",
+                          "?",
+                          "?",
+                          "2,00",
+                          "1,00",
+                          "45,00",
+                          "100,00",
+                          "YES",
+                          "12,00",
+                          "12,00",
+                          "\"\"",
+                          "950",
+                          "?",
+                          "PRC01",
+                          "16/12/26",
+                          "1.500,00",
+                          "31/12/26",
+                          "10,00",
+                          "?",
+                          "1.490,00",
+                          "\"33.987.654/0001.00\"",
+                          "\"PAGAR EM DIA\"",
+                          "?",
+                          "?",
+                          "\"\"",
+                          "\"\""};
+    const QStringList servico{"PRC01",
+                              "951",
+                              "16/12/26",
+                              "NO",
+                              "NO",
+                              "YES",
+                              "\"CLIENTE SERVICO\"",
+                              "\"AV C\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"44.555.666/0001.77\"",
+                              "\"ISENTO\"",
+                              "\"02000000\"",
+                              "\"SERVICO\"",
+                              "\"\"",
+                              "\"CAMPINAS\"",
+                              "\"SP\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"\"",
+                              "\"MANAUS\"",
+                              "\"AM\"",
+                              "1",
+                              "\"\"",
+                              "0",
+                              "0",
+                              "0",
+                              "0",
+                              "0",
+                              "\"\"",
+                              "\"\"",
+                              "200,00",
+                              "0",
+                              "0",
+                              "0",
+                              "0",
+                              "?",
+                              "?",
+                              "?",
+                              "0",
+                              "0",
+                              "200,00",
+                              "0",
+                              "NO",
+                              "0",
+                              "0",
+                              "\"SERVICO\"",
+                              "951",
+                              "?",
+                              "PRC01",
+                              "16/12/26",
+                              "200,00",
+                              "31/12/26",
+                              "0,00",
+                              "?",
+                              "200,00",
+                              "\"44.555.666/0001.77\"",
+                              "\"\"",
+                              "?",
+                              "?",
+                              "\"\"",
+                              "\"\""};
     for (const QStringList& tokens : {nd1, nd2, servico})
         EXPECT_EQ(tokens.size(), 66);
     const QString trailer = S("3 123 18/12/26 NO NO NO \"FT000123.TXT\" \"EOF\"");
@@ -200,8 +394,8 @@ TEST_F(TxtProcompTest, UploadedInAsciiModeAndAnnounced)
     EXPECT_EQ(emails[0].para, (QStringList{S("fat@korvelta.com.br"), S("gerente@korvelta.com.br")}));
     EXPECT_EQ(emails[0].corpo,
               (QStringList{S("CONFIRMAÇÃO DO ENVIO DO ARQUIVO FT000123.TXT"), S(""),
-                           S("O arquivo foi enviado em 18/12/2026 10:20:30, com as faturas:"), S(""), S("950 - "),
-                           S(""), S(""), S("Faturamento - Korvelta Cargas Aéreas Ltda")}));
+                           S("O arquivo foi enviado em 18/12/2026 10:20:30, com as faturas:"), S(""),
+                           S("950 - "), S(""), S(""), S("Faturamento - Korvelta Cargas Aéreas Ltda")}));
     EXPECT_EQ(emails[0].anexo, r.arquivo);
 }
 
@@ -267,8 +461,8 @@ TEST_F(TxtProcompTest, AFailedUploadIsToldAndMailedWithTheFileKept)
     ASSERT_EQ(emails.size(), 1u);
     EXPECT_EQ(emails[0].assunto, S("Erro ao Enviar o Arquivo de Faturas a Procomp"));
     EXPECT_EQ(emails[0].para, QStringList{S("ti@korvelta.com.br")});
-    EXPECT_EQ(emails[0].corpo,
-              (QStringList{S("OCORREU UM ERRO NO ENVIO DO ARQUIVO FT000123.TXT"), S(""), S(""), S("950 - 951 - ")}));
+    EXPECT_EQ(emails[0].corpo, (QStringList{S("OCORREU UM ERRO NO ENVIO DO ARQUIVO FT000123.TXT"), S(""),
+                                            S(""), S("950 - 951 - ")}));
     EXPECT_EQ(emails[0].anexo, r.arquivo);
 }
 
@@ -277,7 +471,8 @@ TEST_F(TxtProcompTest, AFailedUploadIsToldAndMailedWithTheFileKept)
 TEST_F(TxtProcompTest, ClerkSendsTheRangeFromTheMenu)
 {
     EmailDesativado = true;
-    adminExecute(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+    adminExecute(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, "
+                   "desc_nivel3, "
                    "desc_nivel4, enabled_menu) values (1, :u, 'OPERACIONAL', 'Faturamento', "
                    "'Envio e Geração de Arquivos', 'Envio ARQ Txt - Procomp', 'S') on conflict do nothing"),
                  {UsuarioLogadoCurto});
@@ -285,7 +480,8 @@ TEST_F(TxtProcompTest, ClerkSendsTheRangeFromTheMenu)
     TFMenuOperacional menu;
     menu.BloqueiaMenus();
     menu.AplicaAcessoMenus();
-    const QString naFila = S("select count(*) from dbo.tblsmtpmail where subject = 'Envio do Arquivo de Faturas a Procomp'");
+    const QString naFila =
+        S("select count(*) from dbo.tblsmtpmail where subject = 'Envio do Arquivo de Faturas a Procomp'");
     const int fila = valor(naFila).toInt();
     bool percorrida = false;
     hook.answerDialog(S("TFTxtProcomp"), [&](QWidget& janela) {
