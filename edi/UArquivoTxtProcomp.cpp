@@ -63,63 +63,112 @@ struct TLinhaProcomp {
     QStringList tokens;
 };
 
+// The current row's columns as tokens.
+class TColunas {
+public:
+    explicit TColunas(Dataset& q) : m_q(q) {}
+    Field& campo(const char* nome) const { return m_q.fieldByName(QLatin1String(nome)); }
+    QString texto(const char* nome) const { return Texto(campo(nome).asString().trimmed()); }
+    QString valor(const char* nome) const { return Valor(campo(nome).asCurrency()); }
+    QString data(const char* nome) const { return Data(campo(nome).asDate()); }
+    QString limpo(const char* nome) const { return Texto(LimpaTexto(campo(nome).asString())); }
+
+private:
+    Dataset& m_q;
+};
+
+const QString kZero = QStringLiteral("0");
+
+// Tokens 14 to 51 of a dispatch note.
+QStringList TokensNota(const TColunas& c, const QString& notas)
+{
+    const QString remetente = c.campo("REM_COD_CNPJ_CPF").asString();
+    const QString destinatario = c.campo("DEST_COD_CNPJ_CPF").asString();
+    const bool procomp = c.campo("REM_NOME").asString().contains(QLatin1String("PROCOMP"));
+    const bool rodoviario = c.campo("TIPO_TABELA").asString().trimmed() == QLatin1String("R");
+    return {c.texto("DEST_NOME"),
+            c.texto("DEST_ENDERECO"),
+            c.texto("DEST_CIDADE"),
+            c.texto("DEST_ESTADO"),
+            CnpjOuVazio(destinatario),
+            c.texto("INSC_EST_1"),
+            c.texto("CEP_1"),
+            Cnpj(procomp ? remetente : destinatario),
+            kVazio,
+            c.texto("REM_CIDADE"),
+            c.texto("REM_ESTADO"),
+            c.texto("DEST_CIDADE"),
+            c.texto("DEST_ESTADO"),
+            rodoviario ? QStringLiteral("1") : QStringLiteral("2"),
+            Texto(notas),
+            c.valor("VALOR_TOT_NOTA_FISCAL"),
+            c.valor("QUANT_TOT_PESOREAL"),
+            c.valor("QUANT_TOT_PESOCUBADO"),
+            c.valor("QUANT_TOT_VOLUME"),
+            c.valor("QUANT_TOT_VOLUME"),
+            c.texto("EMBALAGEM"),
+            c.texto("CONTEUDO"),
+            c.valor("TARIFA_VALOR"),
+            kZero,
+            c.valor("ADVALOREM_VALOR"),
+            Valor(c.campo("COLETA_VALOR").asCurrency() + c.campo("ENTREGA_VALOR").asCurrency()),
+            c.valor("DESPACHO_VALOR"),
+            kDesconhecido,
+            kDesconhecido,
+            kDesconhecido,
+            c.valor("OUTROS_VALOR"),
+            c.valor("DESCONTO_VALOR"),
+            c.valor("VALOR_TOT_FRETE_ND"),
+            c.valor("EXT_BASE_CALCULO"),
+            SimNao(!c.campo("EXT_SUBST_TRIBUTARIA").isNull()),
+            c.valor("EXT_ALIQ_ICMS"),
+            c.valor("EXT_VALOR_ICMS"),
+            c.limpo("OBSERVACAO")};
+}
+
+// Tokens 14 to 51 of a service invoice: its origin and destination typed, or São Paulo.
+QStringList TokensServico(const TColunas& c, const TPedidoTxtProcomp& p)
+{
+    const QString servico = Texto(QStringLiteral("SERVICO"));
+    const auto digitado = [&p](const QString& texto, const char* padrao) {
+        return Texto(p.servicos ? texto.trimmed() : QLatin1String(padrao));
+    };
+    QStringList t{servico, kVazio, digitado(p.origem, "SAO PAULO"), digitado(p.ufOrigem, "SP")};
+    t << kVazio << kVazio << kVazio << kVazio << kVazio << c.texto("REM_CIDADE") << c.texto("REM_ESTADO")
+      << digitado(p.destino, "SAO PAULO") << digitado(p.ufDestino, "SP") << QStringLiteral("1") << kVazio;
+    t << kZero << kZero << kZero << kZero << kZero << kVazio << kVazio << c.valor("TOT_LIQUIDO");
+    t << kZero << kZero << kZero << kZero << kDesconhecido << kDesconhecido << kDesconhecido << kZero << kZero
+      << c.valor("TOT_LIQUIDO") << kZero << QStringLiteral("NO") << kZero << kZero << servico;
+    return t;
+}
+
 TLinhaProcomp LeLinha(Dataset& q, const TPedidoTxtProcomp& p, const QString& codigo, const QString& notas)
 {
-    const auto campo = [&q](const char* nome) -> Field& { return q.fieldByName(QLatin1String(nome)); };
-    const auto texto = [&campo](const char* nome) { return Texto(campo(nome).asString().trimmed()); };
-    const auto valor = [&campo](const char* nome) { return Valor(campo(nome).asCurrency()); };
+    const TColunas c(q);
     TLinhaProcomp l;
-    l.letra = campo("LETRA").asString().trimmed();
-    l.fatura = campo("NUMERO_FAT").asInteger();
-    l.iss = campo("VALOR_ISS").asCurrency();
+    l.letra = c.campo("LETRA").asString().trimmed();
+    l.fatura = c.campo("NUMERO_FAT").asInteger();
+    l.iss = c.campo("VALOR_ISS").asCurrency();
     const bool nd = l.letra == QLatin1String("C");
     const QString numeroFatura = QString::number(l.fatura);
-    const QString zero = QStringLiteral("0");
-    QStringList& t = l.tokens;
-    t << codigo << (nd ? campo("NUMERO_ND").asString() : numeroFatura)
-      << Data(campo(nd ? "DATA_EMISSAO" : "DATA_EMISSAO_FATURA").asDate())
-      << SimNao(campo("CIF_FOB").asString().trimmed() == QLatin1String("C"))
-      << SimNao(campo("REDESPACHO_VALOR").asCurrency() != Currency()) << QStringLiteral("YES")
-      << texto("REM_NOME") << texto("REM_ENDERECO") << texto("REM_CIDADE") << texto("REM_ESTADO")
-      << CnpjOuVazio(campo("REM_COD_CNPJ_CPF").asString()) << texto("INSC_EST") << texto("CEP");
-    if (nd) {
-        const QString remetente = campo("REM_COD_CNPJ_CPF").asString();
-        const QString destinatario = campo("DEST_COD_CNPJ_CPF").asString();
-        t << texto("DEST_NOME") << texto("DEST_ENDERECO") << texto("DEST_CIDADE") << texto("DEST_ESTADO")
-          << CnpjOuVazio(destinatario) << texto("INSC_EST_1") << texto("CEP_1")
-          << Cnpj(campo("REM_NOME").asString().contains(QLatin1String("PROCOMP")) ? remetente : destinatario)
-          << kVazio << texto("REM_CIDADE") << texto("REM_ESTADO") << texto("DEST_CIDADE")
-          << texto("DEST_ESTADO")
-          << (campo("TIPO_TABELA").asString().trimmed() == QLatin1String("R") ? QStringLiteral("1")
-                                                                              : QStringLiteral("2"))
-          << Texto(notas) << valor("VALOR_TOT_NOTA_FISCAL") << valor("QUANT_TOT_PESOREAL")
-          << valor("QUANT_TOT_PESOCUBADO") << valor("QUANT_TOT_VOLUME") << valor("QUANT_TOT_VOLUME")
-          << texto("EMBALAGEM") << texto("CONTEUDO") << valor("TARIFA_VALOR") << zero
-          << valor("ADVALOREM_VALOR")
-          << Valor(campo("COLETA_VALOR").asCurrency() + campo("ENTREGA_VALOR").asCurrency())
-          << valor("DESPACHO_VALOR") << kDesconhecido << kDesconhecido << kDesconhecido
-          << valor("OUTROS_VALOR") << valor("DESCONTO_VALOR") << valor("VALOR_TOT_FRETE_ND")
-          << valor("EXT_BASE_CALCULO") << SimNao(!campo("EXT_SUBST_TRIBUTARIA").isNull())
-          << valor("EXT_ALIQ_ICMS") << valor("EXT_VALOR_ICMS")
-          << Texto(LimpaTexto(campo("OBSERVACAO").asString()));
-    } else {
-        const bool digitados = p.servicos;
-        t << Texto(QStringLiteral("SERVICO")) << kVazio
-          << Texto(digitados ? p.origem.trimmed() : QStringLiteral("SAO PAULO"))
-          << Texto(digitados ? p.ufOrigem.trimmed() : QStringLiteral("SP")) << kVazio << kVazio << kVazio
-          << kVazio << kVazio << texto("REM_CIDADE") << texto("REM_ESTADO")
-          << Texto(digitados ? p.destino.trimmed() : QStringLiteral("SAO PAULO"))
-          << Texto(digitados ? p.ufDestino.trimmed() : QStringLiteral("SP")) << QStringLiteral("1") << kVazio
-          << zero << zero << zero << zero << zero << kVazio << kVazio << valor("TOT_LIQUIDO") << zero << zero
-          << zero << zero << kDesconhecido << kDesconhecido << kDesconhecido << zero << zero
-          << valor("TOT_LIQUIDO") << zero << QStringLiteral("NO") << zero << zero
-          << Texto(QStringLiteral("SERVICO"));
-    }
-    t << numeroFatura << kDesconhecido << codigo << Data(campo("DATA_EMISSAO_FATURA").asDate())
-      << valor("TOT_BRUTO") << Data(campo("DATA_VENCIMENTO").asDate()) << valor("DESCONTO") << kDesconhecido
-      << valor("TOT_LIQUIDO") << Cnpj(campo("COD_CNPJ_CPF").asString())
-      << Texto(LimpaTexto(campo("OBSERVACAO_FATURA").asString())) << kDesconhecido << kDesconhecido << kVazio
-      << kVazio;
+    l.tokens = QStringList{codigo,
+                           nd ? c.campo("NUMERO_ND").asString() : numeroFatura,
+                           c.data(nd ? "DATA_EMISSAO" : "DATA_EMISSAO_FATURA"),
+                           SimNao(c.campo("CIF_FOB").asString().trimmed() == QLatin1String("C")),
+                           SimNao(c.campo("REDESPACHO_VALOR").asCurrency() != Currency()),
+                           QStringLiteral("YES"),
+                           c.texto("REM_NOME"),
+                           c.texto("REM_ENDERECO"),
+                           c.texto("REM_CIDADE"),
+                           c.texto("REM_ESTADO"),
+                           CnpjOuVazio(c.campo("REM_COD_CNPJ_CPF").asString()),
+                           c.texto("INSC_EST"),
+                           c.texto("CEP")};
+    l.tokens << (nd ? TokensNota(c, notas) : TokensServico(c, p));
+    l.tokens << numeroFatura << kDesconhecido << codigo << c.data("DATA_EMISSAO_FATURA")
+             << c.valor("TOT_BRUTO") << c.data("DATA_VENCIMENTO") << c.valor("DESCONTO") << kDesconhecido
+             << c.valor("TOT_LIQUIDO") << Cnpj(c.campo("COD_CNPJ_CPF").asString())
+             << c.limpo("OBSERVACAO_FATURA") << kDesconhecido << kDesconhecido << kVazio << kVazio;
     return l;
 }
 

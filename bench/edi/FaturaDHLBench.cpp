@@ -50,7 +50,7 @@ QString Numero(int n, int largura)
     return QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0'));
 }
 
-// Pre-invoice 880001 of 20,000 protocols and 79,999 NFs: 100,000 lines.
+// Pre-invoice 880001 of 20,000 protocols and 79,999 NFs: 100,000 lines, stored afresh each run.
 QByteArray PreFatura100k()
 {
     const QString prefat = Numero(880001, 7);
@@ -86,7 +86,17 @@ const TPreFaturaDHLLida& PreFaturaLida()
 void BM_GravaPreFatura100k(benchmark::State& state)
 {
     const TPreFaturaDHLLida& lida = PreFaturaLida();
+    static Connection outra;  // clears the last run's rows outside the measure
+    if (!outra.isOpen())
+        outra.open();
     MedeViagens(state, conexaoBench(), [&lida](benchmark::State& s) {
+        s.PauseTiming();
+        outra.execute(QStringLiteral("delete from dbo.dhlnf where num_prefat = 880001; "
+                                     "delete from dbo.dhlconhecimento where num_prefat = 880001; "
+                                     "delete from dbo.dhlprefat where num_prefat = 880001"));
+        outra.execute(QStringLiteral("vacuum dbo.dhlnf"));
+        outra.execute(QStringLiteral("vacuum dbo.dhlconhecimento"));
+        s.ResumeTiming();
         const TResultadoPreFaturaDHL r = TImportacaoPreFaturaDHL(conexaoBench()).Grava(lida);
         ConfereBench(s, r.nfs == 79999 && r.conhecimentos == 20000, "the rows were not all stored");
     });
