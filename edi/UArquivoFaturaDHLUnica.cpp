@@ -39,23 +39,6 @@ QString Brancos(int n)
     return QString(n, QLatin1Char(' '));
 }
 
-QString Data8(const QDate& data, const char* campo)
-{
-    if (!data.isValid())
-        throw EErroCampoEDI(QStringLiteral("O campo %1 não tem uma data válida.").arg(QLatin1String(campo)));
-    return data.toString(QStringLiteral("ddMMyyyy"));
-}
-
-QString Valor(Currency valor, int largura, int decimais, const char* campo)
-{
-    return FormataValorImplicito(valor, largura, QLatin1Char('0'), decimais, QLatin1String(campo));
-}
-
-QString Valor(double valor, int largura, int decimais, const char* campo)
-{
-    return FormataValorImplicito(valor, largura, QLatin1Char('0'), decimais, QLatin1String(campo));
-}
-
 // The recipient's tax number in 14 places: a shorter one (a CPF) zero-filled on the left.
 QString Cnpj14(const QString& texto)
 {
@@ -79,31 +62,36 @@ QString Conta(const QString& conta)
     return QStringLiteral("%1").arg(valor, 10, 10, QLatin1Char('0')) + CompletaDireita(conta.mid(8, 2), 2);
 }
 
-QString Registro352(const TFatura& f, const TPedidoFaturaDHLUnica& p, const QString& sacado, const QString& inicio,
-                    const QString& fim)
+QString Registro352(const TFatura& f, const TPedidoFaturaDHLUnica& p, const QString& sacado,
+                    const QString& inicio, const QString& fim)
 {
-    return QStringLiteral("352") + CompletaDireita(QStringLiteral("FILIAL"), 10) + QStringLiteral("0") + Brancos(3) +
-           CompletaEsquerda(f.numero, 10) + Data8(f.emissao, "DATA_EMISSAO") + Data8(f.vencimento, "DATA_VENCIMENTO") +
-           Valor(f.totLiquido, 15, 2, "TOT_LIQUIDO") + CompletaDireita(f.sigla, 3) + QString(15, QLatin1Char('0')) +
-           Valor(f.mora, 15, 2, "MORA") + Data8(f.vencimento, "DATA_VENCIMENTO") + Valor(f.desconto, 15, 2, "DESCONTO") +
+    return QStringLiteral("352") + CompletaDireita(QStringLiteral("FILIAL"), 10) + QStringLiteral("0") +
+           Brancos(3) + CompletaEsquerda(f.numero, 10) + DataDOCCOB(f.emissao, "DATA_EMISSAO") +
+           DataDOCCOB(f.vencimento, "DATA_VENCIMENTO") + ValorDOCCOB(f.totLiquido, 15, 2, "TOT_LIQUIDO") +
+           CompletaDireita(f.sigla, 3) + QString(15, QLatin1Char('0')) + ValorDOCCOB(f.mora, 15, 2, "MORA") +
+           DataDOCCOB(f.vencimento, "DATA_VENCIMENTO") + ValorDOCCOB(f.desconto, 15, 2, "DESCONTO") +
            CompletaDireita(SemBrancosFinais(f.descricao), 35) + AgenciaDOCCOB(f.agencia) + Conta(f.conta) +
            QStringLiteral("ICDJAG") + CompletaDireita(QStringLiteral("PROCOMP"), 14) +
            CompletaDireita(p.transportadora, 3) + CompletaDireita(sacado, 14) + CompletaDireita(f.banco, 3) +
-           CompletaDireita(f.descricao, 25) + Brancos(16) + QStringLiteral("I") + CompletaDireita(p.modalidade, 1) +
-           QStringLiteral("NN") + QString(21, QLatin1Char('0')) + Brancos(31) + inicio + fim;
+           CompletaDireita(f.descricao, 25) + Brancos(16) + QStringLiteral("I") +
+           CompletaDireita(p.modalidade, 1) + QStringLiteral("NN") + QString(21, QLatin1Char('0')) +
+           Brancos(31) + inicio + fim;
 }
 
 QString Registro353(const TLinhaNF& l, qint32 fatura)
 {
     return QStringLiteral("353") + CompletaDireita(QStringLiteral("MATRIZ"), 10) + Brancos(5) +
-           CompletaDireita(SemBrancosFinais(l.nd), 12) + Data8(l.dataEmissao, "DATA_EMISSAO") +
-           Valor(l.totFrete, 14, 2, "TOT_FRETE_KORV") + CompletaDireita(l.remEstado, 2) +
-           CompletaDireita(l.destEstado, 2) + CompletaDireita(l.destCidade, 25) + CompletaEsquerda(fatura, 10) +
-           Cnpj14(l.destCnpj) + CompletaDireita(l.destNome.left(30), 30) + Valor(l.aliqIcms, 10, 2, "EXT_ALIQ_ICMS") +
+           CompletaDireita(SemBrancosFinais(l.nd), 12) + DataDOCCOB(l.dataEmissao, "DATA_EMISSAO") +
+           ValorDOCCOB(l.totFrete, 14, 2, "TOT_FRETE_KORV") + CompletaDireita(l.remEstado, 2) +
+           CompletaDireita(l.destEstado, 2) + CompletaDireita(l.destCidade, 25) +
+           CompletaEsquerda(fatura, 10) + Cnpj14(l.destCnpj) + CompletaDireita(l.destNome.left(30), 30) +
+           ValorDOCCOB(l.aliqIcms, 10, 2, "EXT_ALIQ_ICMS") +
            (l.tipoNdCtrc == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S")) +
-           Valor(l.tarifa, 14, 2, "TARIFA_KORV") + Valor(l.totFrete, 14, 2, "TOT_FRETE_KORV") +
-           Valor(l.totPeso, 12, 2, "TOT_PESO_KORV") + Valor(l.pesoCubado, 9, 4, "QUANT_TOT_PESOCUBADO") +
-           Valor(l.totNf, 14, 2, "TOT_NF_KORV") + Valor(l.entrega + l.emergencia, 14, 2, "ENTREGA_KORV + EMERGENCIA_KORV");
+           ValorDOCCOB(l.tarifa, 14, 2, "TARIFA_KORV") + ValorDOCCOB(l.totFrete, 14, 2, "TOT_FRETE_KORV") +
+           ValorDOCCOB(l.totPeso, 12, 2, "TOT_PESO_KORV") +
+           ValorDOCCOB(l.pesoCubado, 9, 4, "QUANT_TOT_PESOCUBADO") +
+           ValorDOCCOB(l.totNf, 14, 2, "TOT_NF_KORV") +
+           ValorDOCCOB(l.entrega + l.emergencia, 14, 2, "ENTREGA_KORV + EMERGENCIA_KORV");
 }
 
 QString Registro354(const TLinhaNF& l)
@@ -113,10 +101,12 @@ QString Registro354(const TLinhaNF& l)
     if (!numero)
         throw EErroCampoEDI(QStringLiteral("Número de Nota fiscal inválido. A ND nº : %1 contém a NF: %2")
                                 .arg(SemBrancosFinais(l.nd), l.nf));
-    return QStringLiteral("354III") + CompletaEsquerda(nf, 8) + Data8(l.dataNf, "DATA_NOTAFISCAL_NTF") +
-           Valor(Currency::fromWhole(1), 7, 2, "peso") + Valor(Currency::fromWhole(1), 12, 4, "volume") +
-           Valor(l.valorNf, 15, 2, "VALOR_NOTAFISCAL_NTF") + CompletaEsquerda(1, 10) + CompletaEsquerda(1, 6) +
-           Cnpj14(l.destCnpj) + CompletaDireita(l.destNome, 30) + CompletaDireita(l.destCidade, 30);
+    return QStringLiteral("354III") + CompletaEsquerda(nf, 8) + DataDOCCOB(l.dataNf, "DATA_NOTAFISCAL_NTF") +
+           ValorDOCCOB(Currency::fromWhole(1), 7, 2, "peso") +
+           ValorDOCCOB(Currency::fromWhole(1), 12, 4, "volume") +
+           ValorDOCCOB(l.valorNf, 15, 2, "VALOR_NOTAFISCAL_NTF") + CompletaEsquerda(1, 10) +
+           CompletaEsquerda(1, 6) + Cnpj14(l.destCnpj) + CompletaDireita(l.destNome, 30) +
+           CompletaDireita(l.destCidade, 30);
 }
 
 }  // namespace
@@ -156,7 +146,9 @@ QString TArquivoFaturaDHLUnica::Gera(const TPedidoFaturaDHLUnica& pedido)
     q.open();
     if (q.isEmpty())
         throw EErroCampoEDI(QString::fromUtf8("A fatura %1 não existe ou não tem ND.").arg(numeroFatura));
-    const auto campo = [&q](const char* nome) -> korv::db::Field& { return q.fieldByName(QLatin1String(nome)); };
+    const auto campo = [&q](const char* nome) -> korv::db::Field& {
+        return q.fieldByName(QLatin1String(nome));
+    };
     TFatura fatura{.numero = campo("NUMERO_FAT").asInteger(),
                    .emissao = campo("DATA_EMISSAO_FATURA").asDate(),
                    .vencimento = campo("DATA_VENCIMENTO").asDate(),
@@ -189,10 +181,11 @@ QString TArquivoFaturaDHLUnica::Gera(const TPedidoFaturaDHLUnica& pedido)
                           .tipoNdCtrc = campo("TIPO_ND_CTRC").asString().trimmed(),
                           .nf = campo("NUMERO_NOTA_KORV").asString(),
                           .dataNf = campo("DATA_NOTAFISCAL_NTF").asDate()});
-    const QString sacado = m_conexao
-                               .queryValue(QStringLiteral("select coalesce(btrim(valor), '') from dbo.edi_parametro "
-                                                          "where chave = 'DHL_CNPJ_SACADO'"))
-                               .toString();
+    const QString sacado =
+        m_conexao
+            .queryValue(QStringLiteral("select coalesce(btrim(valor), '') from dbo.edi_parametro "
+                                       "where chave = 'DHL_CNPJ_SACADO'"))
+            .toString();
     const TConfigDOCCOB config = CarregaConfigDOCCOB(m_conexao);
 
     QStringList registros{Registro352(fatura, pedido, sacado, inicio, fim)};
@@ -213,7 +206,8 @@ QString TArquivoFaturaDHLUnica::Gera(const TPedidoFaturaDHLUnica& pedido)
 
     // The invoice's folder keeps the new file alone; its earlier files go only once this one can
     // be written.
-    const QString pasta = PastaEDI(QStringLiteral("DHLFAT")) + QString::number(numeroFatura) + QLatin1Char('/');
+    const QString pasta =
+        PastaEDI(QStringLiteral("DHLFAT")) + QString::number(numeroFatura) + QLatin1Char('/');
     QDir diretorio(pasta);
     if (diretorio.exists()) {
         for (const QString& antigo : diretorio.entryList(QDir::Files))

@@ -15,19 +15,13 @@ QString Brancos(int n)
 
 QString Data8(const QDate& data, const char* campo)
 {
-    if (!data.isValid())
-        throw EErroCampoEDI(QStringLiteral("O campo %1 não tem uma data válida.").arg(QLatin1String(campo)));
-    return data.toString(QStringLiteral("ddMMyyyy"));
+    return DataDOCCOB(data, campo);
 }
 
-QString Valor(korv::db::Currency valor, int largura, int decimais, const char* campo)
+template <class T>
+QString Valor(T valor, int largura, int decimais, const char* campo)
 {
-    return FormataValorImplicito(valor, largura, QLatin1Char('0'), decimais, QLatin1String(campo));
-}
-
-QString Valor(double valor, int largura, int decimais, const char* campo)
-{
-    return FormataValorImplicito(valor, largura, QLatin1Char('0'), decimais, QLatin1String(campo));
+    return ValorDOCCOB(valor, largura, decimais, campo);
 }
 
 qint32 Inteiro(const QString& texto, const char* campo)
@@ -40,22 +34,41 @@ qint32 Inteiro(const QString& texto, const char* campo)
     return n;
 }
 
-QString Parametro(korv::db::Connection& conexao, const char* chave)
+}  // namespace
+
+QString DataDOCCOB(const QDate& data, const char* campo)
 {
-    const korv::db::Variant valor = conexao.queryValue(
-        QStringLiteral("select valor from dbo.edi_parametro where chave = :chave"), {QString::fromLatin1(chave)});
-    return korv::db::isNullValue(valor) ? QString() : korv::db::valueToString(valor);
+    if (!data.isValid())
+        throw EErroCampoEDI(QStringLiteral("O campo %1 não tem uma data válida.").arg(QLatin1String(campo)));
+    return data.toString(QStringLiteral("ddMMyyyy"));
 }
 
-}  // namespace
+QString ValorDOCCOB(korv::db::Currency valor, int largura, int decimais, const char* campo)
+{
+    return FormataValorImplicito(valor, largura, QLatin1Char('0'), decimais, QLatin1String(campo));
+}
+
+QString ValorDOCCOB(double valor, int largura, int decimais, const char* campo)
+{
+    return FormataValorImplicito(valor, largura, QLatin1Char('0'), decimais, QLatin1String(campo));
+}
 
 TConfigDOCCOB CarregaConfigDOCCOB(korv::db::Connection& conexao)
 {
-    return {.remetente = Parametro(conexao, "DOCCOB_REMETENTE"),
-            .destinatario = Parametro(conexao, "DOCCOB_DESTINATARIO"),
-            .cnpjTransportadora = Parametro(conexao, "DOCCOB_CNPJ_TRANSPORTADORA"),
-            .nomeTransportadora = Parametro(conexao, "DOCCOB_NOME_TRANSPORTADORA"),
-            .cnpjClienteUnidadeU = Parametro(conexao, "DOCCOB_CNPJ_CLIENTE_UNIDADE_U")};
+    // The five settings in one request.
+    const QStringList valores =
+        korv::db::valueToString(
+            conexao.queryValue(QStringLiteral(
+                "select concat_ws(chr(31), dbo.edi_parametro_valor('DOCCOB_REMETENTE'), "
+                "dbo.edi_parametro_valor('DOCCOB_DESTINATARIO'), dbo.edi_parametro_valor('DOCCOB_CNPJ_TRANSPORTADORA'), "
+                "dbo.edi_parametro_valor('DOCCOB_NOME_TRANSPORTADORA'), "
+                "dbo.edi_parametro_valor('DOCCOB_CNPJ_CLIENTE_UNIDADE_U'))")))
+            .split(QChar(31));
+    return {.remetente = valores.value(0),
+            .destinatario = valores.value(1),
+            .cnpjTransportadora = valores.value(2),
+            .nomeTransportadora = valores.value(3),
+            .cnpjClienteUnidadeU = valores.value(4)};
 }
 
 QString NomeArquivoCOB(const QString& pasta, const QDateTime& agora)

@@ -105,6 +105,12 @@ QString GeraDOCCOB354(const TNotaFiscal354& n);
 // The trailer: how many charge documents and the sum of their net totals.
 QString GeraDOCCOB355(qint32 quantidade, korv::db::Currency total);
 
+// The field routines of the records: a date as ddmmyyyy (an invalid one is an EErroCampoEDI
+// naming the field) and an amount with implied decimals, zero-filled on the left.
+QString DataDOCCOB(const QDate& data, const char* campo);
+QString ValorDOCCOB(korv::db::Currency valor, int largura, int decimais, const char* campo);
+QString ValorDOCCOB(double valor, int largura, int decimais, const char* campo);
+
 // Agency field of record 352: its first four characters and its sixth ("0" when none).
 QString AgenciaDOCCOB(const QString& agencia);
 // Account number (ten digits) and check digit (two characters) of record 352.

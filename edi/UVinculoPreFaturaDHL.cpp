@@ -15,8 +15,9 @@ void TVinculoPreFaturaDHL::informa(const QString& texto) const
 
 QList<TNdsPreFaturaDHL> TVinculoPreFaturaDHL::NdsDoPeriodo(const QDate& inicio, const QDate& fim) const
 {
-    Dataset q(&m_conexao, QStringLiteral("select num_prefa_prf, numero_nd from dbo.stored_prefat_dhl_rel(:ini, :fim) "
-                                         "group by num_prefa_prf, numero_nd order by num_prefa_prf, numero_nd"));
+    Dataset q(&m_conexao,
+              QStringLiteral("select num_prefa_prf, numero_nd from dbo.stored_prefat_dhl_rel(:ini, :fim) "
+                             "group by num_prefa_prf, numero_nd order by num_prefa_prf, numero_nd"));
     q.setParamValues({inicio, fim});
     q.open();
     QList<TNdsPreFaturaDHL> lista;
@@ -30,7 +31,7 @@ QList<TNdsPreFaturaDHL> TVinculoPreFaturaDHL::NdsDoPeriodo(const QDate& inicio, 
 }
 
 TDesfechoVinculoDHL TVinculoPreFaturaDHL::Executa(const QDate& inicio, const QDate& fim, const QString& grupo,
-                                                   const QString& fatura)
+                                                  const QString& fatura)
 {
     int numeroGrupo = 0;
     int numeroFatura = 0;
@@ -56,7 +57,8 @@ TDesfechoVinculoDHL TVinculoPreFaturaDHL::Executa(const QDate& inicio, const QDa
         return TDesfechoVinculoDHL::Recusado;
     }
     if (numeroFatura != 0) {
-        const TDesfechoVinculoDHL desfecho = confereFatura(inicio, fim, numeroGrupo, numeroFatura, nds.front().preFatura);
+        const TDesfechoVinculoDHL desfecho =
+            confereFatura(inicio, fim, numeroGrupo, numeroFatura, nds.front().preFatura);
         if (desfecho != TDesfechoVinculoDHL::NdsEntregues)
             return desfecho;
     }
@@ -65,8 +67,8 @@ TDesfechoVinculoDHL TVinculoPreFaturaDHL::Executa(const QDate& inicio, const QDa
     return TDesfechoVinculoDHL::NdsEntregues;
 }
 
-TDesfechoVinculoDHL TVinculoPreFaturaDHL::confereFatura(const QDate& inicio, const QDate& fim, int grupo, int fatura,
-                                                         int preFatura)
+TDesfechoVinculoDHL TVinculoPreFaturaDHL::confereFatura(const QDate& inicio, const QDate& fim, int grupo,
+                                                        int fatura, int preFatura)
 {
     Dataset q(&m_conexao,
               QStringLiteral("select f.num_prefat_dhl, f.tot_liquido = p.vlr_frete as frete_confere, "
@@ -77,7 +79,8 @@ TDesfechoVinculoDHL TVinculoPreFaturaDHL::confereFatura(const QDate& inicio, con
     q.setParamValues({inicio, fim, preFatura, fatura, grupo});
     q.open();
     if (q.isEmpty())
-        return TDesfechoVinculoDHL::NdsEntregues;  // an invoice that does not exist: the notes are handed over
+        return TDesfechoVinculoDHL::NdsEntregues;  // an invoice that does not exist: the notes are handed
+                                                   // over
     const int prefaturas = q.fieldByName(QStringLiteral("PREFATURAS")).asInteger();
     if (prefaturas == 0) {
         informa(QString::fromUtf8("Pré-fatura não localizada!"));
@@ -93,13 +96,14 @@ TDesfechoVinculoDHL TVinculoPreFaturaDHL::confereFatura(const QDate& inicio, con
         return TDesfechoVinculoDHL::Recusado;
     }
     if (q.fieldByName(QStringLiteral("NUM_PREFAT_DHL")).isNull()) {
-        m_conexao.execute(QStringLiteral("select dbo.vincula_prefatura_dhl(:grp, :fat, :prefat)"), {grupo, fatura, preFatura});
+        m_conexao.execute(QStringLiteral("select dbo.vincula_prefatura_dhl(:grp, :fat, :prefat)"),
+                          {grupo, fatura, preFatura});
         informa(QString::fromUtf8("Processo concluído com sucesso!"));
         return TDesfechoVinculoDHL::Atrelada;
     }
-    const QString pergunta = QString::fromUtf8("Fatura atrelada à pré-fatura nr.")
-                             + q.fieldByName(QStringLiteral("NUM_PREFAT_DHL")).asString()
-                             + QString::fromUtf8(".\nDeseja desatrelar a Fatura?");
+    const QString pergunta = QString::fromUtf8("Fatura atrelada à pré-fatura nr.") +
+                             q.fieldByName(QStringLiteral("NUM_PREFAT_DHL")).asString() +
+                             QString::fromUtf8(".\nDeseja desatrelar a Fatura?");
     if (!Tela.pergunta || !Tela.pergunta(pergunta)) {
         if (Tela.aviso)
             Tela.aviso(QString::fromUtf8("Processo cancelado!"));

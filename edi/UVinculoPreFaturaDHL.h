@@ -40,14 +40,16 @@ public:
 
     // The run of the screen's OK: the period's dates and the invoice typed (both texts may stay
     // empty for the hand-over alone).
-    TDesfechoVinculoDHL Executa(const QDate& inicio, const QDate& fim, const QString& grupo, const QString& fatura);
+    TDesfechoVinculoDHL Executa(const QDate& inicio, const QDate& fim, const QString& grupo,
+                                const QString& fatura);
 
     // The period's pre-invoices and their dispatch notes, each pair once, in the report's order.
     QList<TNdsPreFaturaDHL> NdsDoPeriodo(const QDate& inicio, const QDate& fim) const;
 
 private:
     // Step of an invoice typed: Recusado or Cancelado stop, Atrelada ends, NdsEntregues goes on.
-    TDesfechoVinculoDHL confereFatura(const QDate& inicio, const QDate& fim, int grupo, int fatura, int preFatura);
+    TDesfechoVinculoDHL confereFatura(const QDate& inicio, const QDate& fim, int grupo, int fatura,
+                                      int preFatura);
     void informa(const QString& texto) const;
 
     korv::db::Connection& m_conexao;

@@ -35,3 +35,13 @@ values
    'A1', 'A3'),
   (2305, 'Planilha de Exportação Folha de Pagto TAC', 'FISCAL', 'dbo.stored_exporta_fiscalcont_tac_new_relatorio',
    'DIF_REL:varchar', 'PlanExpFolhaPagtoTAC.xlsx', 'A1', 'A3');
+
+-- The demo's DOCCOB headers and Procomp's text file of company group 1 (no FTP login: the upload
+-- is told as failed and the file kept until one is configured).
+update dbo.edi_parametro set valor = 'KORVELTA' where chave = 'DOCCOB_REMETENTE';
+update dbo.edi_parametro set valor = 'DHL' where chave = 'DOCCOB_DESTINATARIO';
+update dbo.edi_parametro set valor = '01234567000101' where chave = 'DOCCOB_CNPJ_TRANSPORTADORA';
+update dbo.edi_parametro set valor = 'KORVELTA CARGAS LTDA' where chave = 'DOCCOB_NOME_TRANSPORTADORA';
+insert into dbo.txt_procomp (cod_grupoempresa, sequencia_lote, cd_procomp, ext_arquivo)
+select g.codigo, 0, 'KOR01', 'TXT' from dbo.grupoempresa g where g.codigo = 1
+on conflict do nothing;

@@ -101,8 +101,12 @@ QList<TFRelNd_Nao_FaturadaCliente*> TFgeraFatDHL::TelasAbertas() const
 void TFgeraFatDHL::BitBtn2Click()
 {
     TVinculoPreFaturaDHL vinculo(*FDMDataBase->ADODatabase);
-    vinculo.Tela.informacao = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONINFORMATION); };
-    vinculo.Tela.aviso = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONWARNING); };
+    vinculo.Tela.informacao = [this](const QString& texto) {
+        MensagemSistema(this, texto, MB_OK | MB_ICONINFORMATION);
+    };
+    vinculo.Tela.aviso = [this](const QString& texto) {
+        MensagemSistema(this, texto, MB_OK | MB_ICONWARNING);
+    };
     vinculo.Tela.erro = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONERROR); };
     vinculo.Tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -115,8 +119,9 @@ void TFgeraFatDHL::BitBtn2Click()
     BitBtn2->setEnabled(false);
     try {
         CursorEspera espera;
-        m_desfecho = vinculo.Executa(ConverteData(mskeditDt_ini->value()), ConverteData(mskeditDt_fim->value()),
-                                     edtGrupo->text(), JvIntegerEdit1->text());
+        m_desfecho =
+            vinculo.Executa(ConverteData(mskeditDt_ini->value()), ConverteData(mskeditDt_fim->value()),
+                            edtGrupo->text(), JvIntegerEdit1->text());
     } catch (const std::exception& erro) {
         m_desfecho = TDesfechoVinculoDHL::Recusado;
         TrataExcecao(this, erro);
@@ -132,7 +137,8 @@ void TFgeraFatDHL::EntregaNds(const QList<TNdsPreFaturaDHL>& nds)
     for (const TNdsPreFaturaDHL& preFatura : nds)
         total += int(preFatura.nds.size());
     if (total == 0) {
-        MensagemTitulo(this, QStringLiteral("Nenhuma ND informada!"), QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+        MensagemTitulo(this, QStringLiteral("Nenhuma ND informada!"), QStringLiteral("Korvelta"),
+                       MB_ICONINFORMATION);
         return;
     }
     auto* tela = new TFRelNd_Nao_FaturadaCliente(this);
@@ -145,9 +151,10 @@ void TFgeraFatDHL::EntregaNds(const QList<TNdsPreFaturaDHL>& nds)
         ProgressBar1->setValue(++feitos);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const QString pagador = FDMDataBase->ADODatabase
-                                ->queryValue(QStringLiteral("select dbo.getpagador(1, :nd, 'C')"), {nds.front().nds.front()})
-                                .toString();
+    const QString pagador =
+        FDMDataBase->ADODatabase
+            ->queryValue(QStringLiteral("select dbo.getpagador(1, :nd, 'C')"), {nds.front().nds.front()})
+            .toString();
     tela->show();
     tela->ApresentaNdsImportadas(pagador, 1);
 }

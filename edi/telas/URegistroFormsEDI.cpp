@@ -2,6 +2,7 @@
 #include "edi/telas/UGeraArqFatDHL.h"
 #include "edi/telas/UGeraFatDHL.h"
 #include "edi/telas/UTempGeraFat.h"
+#include "edi/telas/UTxtProcomp.h"
 #include "edi/telas/UPreFatDHLImp.h"
 #include "edi/telas/URegistroFormsEDI.h"
 
@@ -48,6 +49,7 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<Tfgeraarqfatdhl>();
     korv::ui::FormRegistry::add<TFgeraFatDHL>();
     korv::ui::FormRegistry::add<TFTempGeraFat>();
+    korv::ui::FormRegistry::add<TFTxtProcomp>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
     korv::ui::FormRegistry::add<TFrmNotfisScopus>();
     korv::ui::FormRegistry::add<TFImportaNotifisColeta>();

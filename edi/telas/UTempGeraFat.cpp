@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -25,13 +24,7 @@
 TFTempGeraFat::TFTempGeraFat(QWidget* parent) : korv::ui::DialogForm(parent)
 {
     montaTela();
-    AoClicar(Button1, this, [this] {
-        try {
-            Button1Click();
-        } catch (const std::exception& erro) {
-            TrataExcecao(this, erro);
-        }
-    });
+    AoClicar(Button1, this, [this] { Button1Click(); });
 }
 
 void TFTempGeraFat::montaTela()

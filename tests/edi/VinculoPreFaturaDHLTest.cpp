@@ -41,20 +41,24 @@ protected:
         RegistraFormsEDI();
         runScript(S(
             "delete from dbo.dhlnf; delete from dbo.dhlconhecimento; delete from dbo.dhlprefat;"
-            "delete from dbo.faturaitem; delete from dbo.nota_fiscal; delete from dbo.fatura where numero_fat between 900 and 905;"
+            "delete from dbo.faturaitem; delete from dbo.nota_fiscal; delete from dbo.fatura where "
+            "numero_fat between 900 and 905;"
             "delete from dbo.nota_despacho_notafiscal where numero_nd between 820001 and 820003;"
             "delete from dbo.nota_despacho where numero_nd between 820001 and 820003;"
             "insert into dbo.dhlprefat (num_prefat, dt_ini_fechamento, dt_fim_fechamento, vlr_frete) values "
             " (123, '2026-12-01', '2026-12-15', 86.25), (124, '2026-12-16', '2026-12-31', 10);"
-            "insert into dbo.dhlconhecimento (num_prefat, num_protocolo) values (123, 820001), (123, 820003), (124, 820002);"
+            "insert into dbo.dhlconhecimento (num_prefat, num_protocolo) values (123, 820001), (123, "
+            "820003), (124, 820002);"
             "insert into dbo.dhlnf (num_prefat, num_protocolo, num_nf) values "
             " (123, 820001, '101'), (123, 820001, '102'), (123, 820003, '301'), (124, 820002, '201');"
-            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, "
+            "status, "
             "  cif_fob, rem_cod_cnpj_cpf, valor_tot_frete_nd) values "
             " (1, 820001, 'SAO', '2020-01-05', 'E', 'C', '60123456000170', 86.25),"
             " (1, 820002, 'SAO', '2026-12-20', 'E', 'C', '60123456000170', 10),"
             " (1, 820003, 'SAO', '2026-12-05', 'E', 'C', '60123456000170', 5);"
-            "insert into dbo.fatura (cod_grupoempresa, numero_fat, sig_banco, cod_cnpj_cpf, tot_bruto, tot_liquido, "
+            "insert into dbo.fatura (cod_grupoempresa, numero_fat, sig_banco, cod_cnpj_cpf, tot_bruto, "
+            "tot_liquido, "
             "  num_prefat_dhl, status_pcbi) values "
             " (1, 900, 'BB', '60123456000170', 86.25, 86.25, null, 'P'),"
             " (1, 901, 'BB', '60123456000170', 86.2501, 86.2501, null, 'P'),"
@@ -62,12 +66,15 @@ protected:
             " (1, 903, 'BB', '60123456000170', 86.25, 86.25, null, 'B'),"
             " (1, 904, 'BB', '60123456000170', 86.25, 86.25, 123, 'C'),"
             " (1, 905, 'BB', '60123456000170', 5, 5, null, 'P');"
-            "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, 905, 1, 820003);"));
+            "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, "
+            "905, 1, 820003);"));
     }
 
     QVariant preFaturaDa(int fatura)
     {
-        const korv::db::Variant v = valor(S("select num_prefat_dhl from dbo.fatura where cod_grupoempresa = 1 and numero_fat = :f"), {fatura});
+        const korv::db::Variant v =
+            valor(S("select num_prefat_dhl from dbo.fatura where cod_grupoempresa = 1 and numero_fat = :f"),
+                  {fatura});
         return korv::db::isNullValue(v) ? QVariant() : QVariant(v.toInt());
     }
 
@@ -101,8 +108,9 @@ TEST_F(VinculoPreFaturaDHLTest, TheInvoiceTiedRefusedOrUntied)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.fatura) + " " + c.mensagem);
-        runScript(S("update dbo.fatura set num_prefat_dhl = case numero_fat when 902 then 123 when 904 then 123 end "
-                    "where numero_fat between 900 and 904"));
+        runScript(S(
+            "update dbo.fatura set num_prefat_dhl = case numero_fat when 902 then 123 when 904 then 123 end "
+            "where numero_fat between 900 and 904"));
         QStringList mensagens;
         QStringList perguntas;
         QList<TNdsPreFaturaDHL> entregues;
@@ -117,7 +125,8 @@ TEST_F(VinculoPreFaturaDHLTest, TheInvoiceTiedRefusedOrUntied)
         EXPECT_EQ(vinculo.Executa(kDia1, c.fim, S("1"), S(c.fatura)), c.desfecho);
         EXPECT_EQ(mensagens.isEmpty() ? QString() : mensagens.last(), S(c.mensagem));
         if (QString::fromLatin1(c.fatura) == QLatin1String("902"))
-            EXPECT_EQ(perguntas, QStringList{S("Fatura atrelada à pré-fatura nr.123.\nDeseja desatrelar a Fatura?")});
+            EXPECT_EQ(perguntas,
+                      QStringList{S("Fatura atrelada à pré-fatura nr.123.\nDeseja desatrelar a Fatura?")});
         if (c.desfecho == TDesfechoVinculoDHL::NdsEntregues) {
             ASSERT_EQ(entregues.size(), 1);
             EXPECT_EQ(entregues[0].preFatura, 123);
@@ -142,7 +151,8 @@ TEST_F(VinculoPreFaturaDHLTest, APeriodWithoutPreInvoiceOrTwoOfThem)
     TVinculoPreFaturaDHL vinculo(main());
     vinculo.Tela.erro = [&mensagens](const QString& texto) { mensagens << texto; };
     vinculo.Tela.entregaNds = [&entregues](const QList<TNdsPreFaturaDHL>& nds) { entregues = nds; };
-    EXPECT_EQ(vinculo.Executa(QDate(2025, 1, 1), QDate(2025, 1, 31), S("1"), {}), TDesfechoVinculoDHL::Recusado);
+    EXPECT_EQ(vinculo.Executa(QDate(2025, 1, 1), QDate(2025, 1, 31), S("1"), {}),
+              TDesfechoVinculoDHL::Recusado);
     EXPECT_EQ(mensagens, QStringList{S("Não existe Pré-fatura dentro desse período")});
     EXPECT_EQ(vinculo.Executa(kDia1, kDia31, S("1"), {}), TDesfechoVinculoDHL::NdsEntregues)
         << "without an invoice both pre-invoices' notes go";
@@ -206,23 +216,24 @@ TEST_F(VinculoPreFaturaDHLTest, ClerkHandsTheNotesOverAndTiesAnInvoice)
     menu.AplicaAcessoMenus();
     QPointer<TFRelNd_Nao_FaturadaCliente> naoFaturadas;
     hook.answerMessageContaining(S("Processo concluído com sucesso!"), QMessageBox::Ok);
-    EXPECT_TRUE(korvtest::PercorreTelaModalDoMenu<TFgeraFatDHL>(menu, hook, S("GerarFaturaDHL1"), [&](TFgeraFatDHL& t) {
-        EXPECT_EQ(t.windowTitle(), S("Gera Fatura DHL"));
-        EXPECT_EQ(t.edtGrupo->text(), S("1"));
-        user::typeText(t.mskeditDt_ini, S("01122026"));
-        user::typeText(t.mskeditDt_fim, S("15122026"));
-        user::click(t.BitBtn2);
-        ASSERT_EQ(t.TelasAbertas().size(), 1);
-        naoFaturadas = t.TelasAbertas().first();
-        EXPECT_TRUE(naoFaturadas->isVisible());
-        EXPECT_EQ(naoFaturadas->PageControl->currentWidget(), naoFaturadas->TabAnalitico);
-        EXPECT_EQ(naoFaturadas->Selecao().MemDetalhe->recordCount(), 1) << "the invoiced note stays out";
-        EXPECT_EQ(naoFaturadas->Selecao().Marcadas(), 1);
-        EXPECT_EQ(naoFaturadas->EdtCPNJ_Radic->text(), S("60123456000170"));
-        user::typeText(t.JvIntegerEdit1, S("900"));
-        user::click(t.BitBtn2);
-        EXPECT_EQ(t.UltimoDesfecho(), TDesfechoVinculoDHL::Atrelada);
-    }));
+    EXPECT_TRUE(korvtest::PercorreTelaModalDoMenu<TFgeraFatDHL>(
+        menu, hook, S("GerarFaturaDHL1"), [&](TFgeraFatDHL& t) {
+            EXPECT_EQ(t.windowTitle(), S("Gera Fatura DHL"));
+            EXPECT_EQ(t.edtGrupo->text(), S("1"));
+            user::typeText(t.mskeditDt_ini, S("01122026"));
+            user::typeText(t.mskeditDt_fim, S("15122026"));
+            user::click(t.BitBtn2);
+            ASSERT_EQ(t.TelasAbertas().size(), 1);
+            naoFaturadas = t.TelasAbertas().first();
+            EXPECT_TRUE(naoFaturadas->isVisible());
+            EXPECT_EQ(naoFaturadas->PageControl->currentWidget(), naoFaturadas->TabAnalitico);
+            EXPECT_EQ(naoFaturadas->Selecao().MemDetalhe->recordCount(), 1) << "the invoiced note stays out";
+            EXPECT_EQ(naoFaturadas->Selecao().Marcadas(), 1);
+            EXPECT_EQ(naoFaturadas->EdtCPNJ_Radic->text(), S("60123456000170"));
+            user::typeText(t.JvIntegerEdit1, S("900"));
+            user::click(t.BitBtn2);
+            EXPECT_EQ(t.UltimoDesfecho(), TDesfechoVinculoDHL::Atrelada);
+        }));
     EXPECT_EQ(preFaturaDa(900), QVariant(123));
     ASSERT_TRUE(naoFaturadas) << "the unbilled screen outlives the dialog";
     EXPECT_TRUE(naoFaturadas->isVisible());

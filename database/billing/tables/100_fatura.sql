@@ -41,7 +41,7 @@ create table dbo.fatura (
   nr_rol                   integer,
   grpemp_rol               integer,
   data_recebida            timestamp,
-  arquivo_transmissao      varchar(11),
+  arquivo_transmissao      varchar(20),
   liberada                 varchar(1) not null default 'S' check (liberada in ('S', 'N')),
   usuario_liberacao        varchar(10),
   data_liberacao           timestamp,

@@ -1,7 +1,8 @@
 -- DHL's single-invoice file (DOCCOB for the client PROCOMP at the depot CDJAG): one row per NF of
 -- each dispatch note of an invoice of company group 1, the note's figures, the invoice's and its
 -- bank's fields repeated on every row. A note without NF gives one row without NF (the writer
--- refuses it by name). Ordered by note and NF sequence.
+-- refuses it by name). The bank account is "number/check digit". Ordered by note and NF
+-- sequence.
 create function dbo.stproc_gera_arq_dhl(num_fat integer)
 returns table (numero_nd_korv integer, numero_fat integer, tot_nf_korv numeric, tot_frete_korv numeric,
                tot_peso_korv numeric, tarifa_korv numeric, numero_nota_korv varchar, advalorem_korv numeric,
@@ -22,7 +23,9 @@ language sql stable as $$
          left(nd.dest_cod_cnpj_cpf, 14)::varchar, left(nd.dest_nome, 40)::varchar, nd.ext_aliq_icms,
          nd.quant_tot_pesoreal, nd.cod_grupoempresa, nf.data_notafiscal, nf.valor_notafiscal, nf.serie_nf,
          left(nd.tipo_nd_ctrc, 1)::varchar, f.data_emissao::date, f.data_vencimento::date, f.tot_liquido, f.desconto,
-         b.banco, f.num_prefat_dhl, f.cod_grupoempresa, b.descricao, b.agencia, b.contacorrente, b.sigla,
+         b.banco, f.num_prefat_dhl, f.cod_grupoempresa, b.descricao, b.agencia,
+         case when b.contacorrente like '%/%' or b.digito_conta is null then b.contacorrente
+              else b.contacorrente || '/' || b.digito_conta end::varchar, b.sigla,
          coalesce(b.mora, 0), f.tot_bruto
     from dbo.fatura f
     join dbo.faturaitem fi on fi.cod_grupoempresa_fat = f.cod_grupoempresa and fi.num_fat = f.numero_fat
