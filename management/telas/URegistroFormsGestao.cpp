@@ -8,6 +8,7 @@
 #include "management/telas/UManutencaoRP.h"
 #include "management/telas/UManutencaoRPO.h"
 #include "management/telas/URelPerformanceGrupo.h"
+#include "management/telas/URelProdutividadeVeiculo.h"
 #include "management/telas/UReverteStatus.h"
 #include "management/telas/UWizard.h"
 #include "platform/ui/FormRegistry.h"
@@ -24,4 +25,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFManutencaoRPO>();
     korv::ui::FormRegistry::add<TFWizard>();
     korv::ui::FormRegistry::add<TFRelPerformance_Grupo>();
+    korv::ui::FormRegistry::add<TFRelProdutividadeVeiculo>();
 }
