@@ -5,6 +5,7 @@
 #include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UCadMinuta.h"
 #include "documents/telas/UCadNotaDespachoSimples.h"
+#include "documents/telas/UCadPrefixo.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
@@ -25,6 +26,7 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadColetaArquivos>();
     korv::ui::FormRegistry::add<TFCadMinuta>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoSimples>();
+    korv::ui::FormRegistry::add<TFCadPrefixo>();
     korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();
