@@ -98,6 +98,8 @@ void TFCadPrefixo::montaTela()
         {{.campo = "SERVICOS", .rotulo = "", .colunas = 4, .pronto = montaServicos()}},
     });
     Edit(QStringLiteral("CD_PREFIXO"))->setMaxLength(5);
+    AceitaSoDigitos(Edit(QStringLiteral("ID_PREFIXO")));
+    AceitaSoDigitos(Edit(QStringLiteral("COD_GRUPOEMPRESA")));
     Edit(QStringLiteral("DS_PREFIXO"))->setMaxLength(50);
 
     AoClicar(BtnPesqDocto, this, [this] { BtnPesqDoctoClick(); });

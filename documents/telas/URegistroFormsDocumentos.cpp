@@ -6,6 +6,8 @@
 #include "documents/telas/UCadMinuta.h"
 #include "documents/telas/UCadNotaDespachoSimples.h"
 #include "documents/telas/UCadPrefixo.h"
+#include "documents/telas/UCadNotaDespachoIntervalo.h"
+#include "documents/telas/UPesquisaIntervaloND.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
@@ -27,6 +29,8 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadMinuta>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoSimples>();
     korv::ui::FormRegistry::add<TFCadPrefixo>();
+    korv::ui::FormRegistry::add<TFCadNotaDespachoIntervalo>();
+    korv::ui::FormRegistry::add<TFPesquisaIntervaloND>();
     korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();
