@@ -6,6 +6,7 @@
 #include "documents/telas/UCadMinuta.h"
 #include "documents/telas/UCadNotaDespachoSimples.h"
 #include "documents/telas/UCadPrefixo.h"
+#include "documents/telas/URelCartaCorrecao.h"
 #include "documents/telas/UCadNotaDespachoIntervalo.h"
 #include "documents/telas/UPesquisaIntervaloND.h"
 #include "documents/telas/UConfigImpressao.h"
@@ -29,6 +30,7 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadMinuta>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoSimples>();
     korv::ui::FormRegistry::add<TFCadPrefixo>();
+    korv::ui::FormRegistry::add<TFCartaCorrecao>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoIntervalo>();
     korv::ui::FormRegistry::add<TFPesquisaIntervaloND>();
     korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
