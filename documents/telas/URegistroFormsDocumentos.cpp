@@ -7,6 +7,9 @@
 #include "documents/telas/UCadNotaDespachoSimples.h"
 #include "documents/telas/UCadPrefixo.h"
 #include "documents/telas/URelCartaCorrecao.h"
+#include "documents/telas/URelEmissao_Diaria.h"
+#include "documents/telas/URelEmissao_Operador.h"
+#include "documents/telas/URelND.h"
 #include "documents/telas/UCadNotaDespachoIntervalo.h"
 #include "documents/telas/UPesquisaIntervaloND.h"
 #include "documents/telas/UConfigImpressao.h"
@@ -31,6 +34,9 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadNotaDespachoSimples>();
     korv::ui::FormRegistry::add<TFCadPrefixo>();
     korv::ui::FormRegistry::add<TFCartaCorrecao>();
+    korv::ui::FormRegistry::add<TFRelND>();
+    korv::ui::FormRegistry::add<TFRelEmissao_Diaria>();
+    korv::ui::FormRegistry::add<TFRelEmissao_Operador>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoIntervalo>();
     korv::ui::FormRegistry::add<TFPesquisaIntervaloND>();
     korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
