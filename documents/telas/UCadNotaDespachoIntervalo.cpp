@@ -211,6 +211,7 @@ void TFCadNotaDespachoIntervalo::HabilitaCampos(bool habilitado)
         Controle(QLatin1String(campo))->setEnabled(habilitado && Acao() != QLatin1String("A"));
     // The users are kept on the range shown, whatever its own state.
     HabilitaControles(Controle(QStringLiteral("USUARIOS")), true);
+    dsStateChange();
 }
 
 // --- Users -----------------------------------------------------------------------------------------

@@ -69,6 +69,14 @@ TFCartaCorrecao::TFCartaCorrecao(QWidget* parent) : korv::ui::Form(parent)
     EdtRef->setText(QStringLiteral("NOTA DE DESPACHO"));
 }
 
+TFCartaCorrecao::~TFCartaCorrecao()
+{
+    // The controls leave the focus as they go, after the list of corrections is gone.
+    for (QObject* vigiado : std::initializer_list<QObject*>{CbIrregular, ListBox, RichEdit, EdtData})
+        vigiado->removeEventFilter(this);
+    korv::ui::silenceChildren(this);
+}
+
 void TFCartaCorrecao::montaTela()
 {
     auto* g = new QGridLayout(this);

@@ -34,6 +34,7 @@ class TFCartaCorrecao : public korv::ui::Form {
     Q_OBJECT
 public:
     explicit TFCartaCorrecao(QWidget* parent = nullptr);
+    ~TFCartaCorrecao() override;
 
     QLineEdit* EdtCliente;
     QToolButton* SB_PesqClienteRem;
