@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
@@ -252,6 +253,11 @@ private:
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
 {
     new SaidaDoCampo(edit, tela, std::move(acao));
+}
+
+void AceitaSoDigitos(QLineEdit* edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
 }
 
 void AoSairColuna(korv::ui::DBGrid* grade, QObject* tela, std::function<void(const QString& campo)> acao)

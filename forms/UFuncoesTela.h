@@ -87,6 +87,8 @@ void ExecutaAcao(QObject* tela, const std::function<void()>& acao);
 // message box or another window taking the focus.
 void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao);
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao);
+// The edit takes only digits (an integer typed in a field).
+void AceitaSoDigitos(QLineEdit* edit);
 // Connects a handler to the leaving of a column of a data grid, run as a user action with the
 // field of the column left: only a move to another column of the same row leaves a column (a
 // move to another row has already taken the dataset to that row).

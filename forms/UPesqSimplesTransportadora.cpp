@@ -20,7 +20,7 @@ TFPesqSimplesTransportadora::TFPesqSimplesTransportadora(QWidget* parent)
                              .lembranca = LembrancaFiltros::AposPrimeiraPesquisa,
                              .limpaRetornosSemCampo = true})
 {
-    Edt(3)->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edt(3)));
+    AceitaSoDigitos(Edt(3));
     Edt(3)->installEventFilter(this);
 }
 

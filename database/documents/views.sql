@@ -33,3 +33,9 @@ select n.cod_grupoempresa, n.numero_nd, n.status, n.tipo_nd_ctrc, n.tipo_tabela,
   left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
   left join dbo.cidade ci on ci.codigo = g.cod_cidade
   left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta;
+
+-- The users restricted to each ND number range, with the agent of a web account.
+create view dbo.view_nota_despacho_intervalo_usuario as
+select u.usuario, u.numero_nd_fim, u.numero_nd_ini, s.sigla_agente
+  from dbo.nota_despacho_usuario u
+  left join dbo.senha_internet s on upper(s.usuario) = upper(u.usuario);

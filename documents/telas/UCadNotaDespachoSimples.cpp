@@ -128,6 +128,8 @@ TFCadNotaDespachoSimples::TFCadNotaDespachoSimples(QWidget* parent) : korv::ui::
 TFCadNotaDespachoSimples::~TFCadNotaDespachoSimples()
 {
     delete m_justificativa.data();
+    for (QObject* vigiado : std::initializer_list<QObject*>{txtObservacao, DBGrid_NotaFiscal, DBGrid_Cubagem})
+        vigiado->removeEventFilter(this);
     korv::ui::silenceChildren(this);
     // The grids and their sources go before the rows they show.
     for (QObject* vista : std::initializer_list<QObject*>{DBGrid_NotaFiscal, DBGrid_Cubagem, DS_NotaFiscal, DS_Cubagem})

@@ -5,6 +5,13 @@
 #include "documents/telas/UCadColetaXNotaDespacho.h"
 #include "documents/telas/UCadMinuta.h"
 #include "documents/telas/UCadNotaDespachoSimples.h"
+#include "documents/telas/UCadPrefixo.h"
+#include "documents/telas/URelCartaCorrecao.h"
+#include "documents/telas/URelEmissao_Diaria.h"
+#include "documents/telas/URelEmissao_Operador.h"
+#include "documents/telas/URelND.h"
+#include "documents/telas/UCadNotaDespachoIntervalo.h"
+#include "documents/telas/UPesquisaIntervaloND.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
@@ -25,6 +32,13 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFCadColetaArquivos>();
     korv::ui::FormRegistry::add<TFCadMinuta>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoSimples>();
+    korv::ui::FormRegistry::add<TFCadPrefixo>();
+    korv::ui::FormRegistry::add<TFCartaCorrecao>();
+    korv::ui::FormRegistry::add<TFRelND>();
+    korv::ui::FormRegistry::add<TFRelEmissao_Diaria>();
+    korv::ui::FormRegistry::add<TFRelEmissao_Operador>();
+    korv::ui::FormRegistry::add<TFCadNotaDespachoIntervalo>();
+    korv::ui::FormRegistry::add<TFPesquisaIntervaloND>();
     korv::ui::FormRegistry::add<TFCadDoctoDiversos>();
     korv::ui::FormRegistry::add<TFPesqComplexa_Coleta_ND>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaFiscal>();

@@ -328,8 +328,9 @@ TEST_F(CaminhoNDTelaTest, LocalDeEntregaDigitadoGravadoEVistoAoReabrir)
 // whole and found again by Busca (prefix and typed number) and by the lookup's prefix filter.
 TEST_F(CaminhoNDTelaTest, NotaPrefixadaGravadaEEncontradaPorBuscaEPelaPesquisa)
 {
-    runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) "
-              "select 3, 'EXPRESSO BH', 2, id_servico from dbo.servico where ds_servico = 'AEREO CONVENCIONAL' "
+    runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa) values (3, 'EXPRESSO BH', 2);"
+              "insert into dbo.prefixo_servico (id_prefixo, id_servico) "
+              "select 3, id_servico from dbo.servico where ds_servico = 'AEREO CONVENCIONAL' "
               "and cd_cnpj_cpf = '33987654000100'");
     const auto semPrefixo = qScopeGuard([] { runScript("delete from dbo.prefixo where id_prefixo = 3"); });
     hook.answerDialog(QStringLiteral("FSelPrefixo"), [](QWidget& janela) {

@@ -127,7 +127,7 @@ TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
 
 TEST_F(PesquisaNDTelaTest, GrupoComPrefixosOfereceASerieENaoAvisaNotaInexistente)
 {
-    main().execute(QStringLiteral("insert into dbo.prefixo values (3, 'BHZ-EXPRESSO', 2, null)"));
+    main().execute(QStringLiteral("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa) values (3, 'BHZ-EXPRESSO', 2)"));
     TFPesqRapidaNotaDespacho pesquisa;
     pesquisa.Edt_Grupo->setText(QStringLiteral("2"));
     pesquisa.Edt_GrupoExit();

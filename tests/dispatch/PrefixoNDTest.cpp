@@ -28,8 +28,10 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) values "
-                  "(3, 'EXPRESSO BH', 2, 9001), (12, 'CONTRATO BH', 2, 9001) on conflict do nothing");
+        runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa) values "
+                  "(3, 'EXPRESSO BH', 2), (12, 'CONTRATO BH', 2) on conflict do nothing;"
+                  "insert into dbo.prefixo_servico (id_prefixo, id_servico) values (3, 9001), (12, 9001) "
+                  "on conflict do nothing");
         nd = std::make_unique<TNotaDespacho>(&main());
         nd->NovaND();
         nd->TelaPrefixo.escolhePrefixo = [](const QStringList& entradas) { return EscolhePrefixoNaTela(nullptr, entradas); };

@@ -324,6 +324,9 @@ begin
   elsif tipo = 'I' then
     registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
     numero_digitado := registro.numero_nd is not null;
+    if numero_digitado then
+      perform dbo.confere_intervalo_usuario_nd(registro.numero_nd);
+    end if;
     loop
       if not numero_digitado then
         registro.numero_nd := dbo.proximo_numero_nd(registro.cod_grupoempresa);

@@ -1,11 +1,14 @@
--- The prefixes (cd_prefixo, id_prefixo) of a service, or of a company group when the service id
--- is 0, in the order of their ids.
+-- The prefixes (cd_prefixo, id_prefixo) offered for a service, in the order of their ids: those
+-- that list the service and, of the inverse criterion, those that do not list it; of a company
+-- group when the service id is 0.
 create or replace function dbo.stored_define_prefixo(id_servico integer, cod_grupoempresa integer default null)
 returns table (cd_prefixo varchar, id_prefixo integer)
 language sql stable as $$
   select p.cd_prefixo, p.id_prefixo
     from dbo.prefixo p
-   where (coalesce($1, 0) <> 0 and p.id_servico = $1)
+   where (coalesce($1, 0) <> 0
+          and p.criterio_inverso <> exists (select 1 from dbo.prefixo_servico s
+                                              where s.id_prefixo = p.id_prefixo and s.id_servico = $1))
       or (coalesce($1, 0) = 0 and p.cod_grupoempresa = $2)
    order by p.id_prefixo
 $$;

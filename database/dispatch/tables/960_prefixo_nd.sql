@@ -1,13 +1,22 @@
--- Number prefixes: numbering series of a company group, offered by the services that use them.
--- A prefixed ND number is the prefix id followed by the number written with 8 digits.
+-- Number prefixes: numbering series of a company group, offered for the services listed in
+-- dbo.prefixo_servico (or, with `criterio_inverso`, for every service but those). A prefixed ND
+-- number is the prefix id followed by the number written with 8 digits, so ids run from 1 to 20.
 create table dbo.prefixo (
   id_prefixo        integer primary key check (id_prefixo between 1 and 20),
   cd_prefixo        varchar(20) not null,
+  ds_prefixo        varchar(50),
   cod_grupoempresa  integer not null,
-  id_servico        integer
+  criterio_inverso  boolean not null default false,
+  id_docto_diverso  integer references dbo.docto_diversos (id_docto)
 );
 create index prefixo_grupoempresa on dbo.prefixo (cod_grupoempresa);
-create index prefixo_servico on dbo.prefixo (id_servico) where id_servico is not null;
+
+create table dbo.prefixo_servico (
+  id_prefixo  integer not null references dbo.prefixo (id_prefixo) on delete cascade,
+  id_servico  integer not null,
+  primary key (id_prefixo, id_servico)
+);
+create index prefixo_servico_servico on dbo.prefixo_servico (id_servico);
 select dbo.indexa_pesquisa('dbo.nota_despacho', 'rem_nome');
 
 -- What the note lookup (dbo.stored_pesquisa_complexa_nd) finds notes by, each alone among
