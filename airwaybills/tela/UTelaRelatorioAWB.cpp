@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <utility>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -150,11 +152,13 @@ void TTelaRelatorioAWB::criaBotoes()
 
 void TTelaRelatorioAWB::showEvent(QShowEvent* evento)
 {
-    if (!m_aparencia) {
-        m_aparencia = true;
-        CarregaImagensFormulario(this);
-    }
     korv::ui::Form::showEvent(evento);
+    if (std::exchange(m_aparencia, true))
+        return;
+    CarregaImagensFormulario(this);
+    // A small window in the middle of the desktop.
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
 }
 
 bool TTelaRelatorioAWB::ConfereCodigo(QLineEdit* edit, TipoCodigo tipo)
