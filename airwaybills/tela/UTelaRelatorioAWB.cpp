@@ -193,6 +193,13 @@ bool TTelaRelatorioAWB::ConfereTransportadoraCarta(QLineEdit* edit, QString& nom
     return false;
 }
 
+void TTelaRelatorioAWB::marcaObrigatorios(const QList<QWidget*>& campos)
+{
+    for (QWidget* campo : campos)
+        if (auto* rotulo = findChild<QLabel*>(QStringLiteral("Lbl_") + campo->objectName()))
+            rotulo->setStyleSheet(QStringLiteral("color: red"));
+}
+
 void TTelaRelatorioAWB::avisoObrigatorio(QWidget* foco)
 {
     MensagemSistema(this, QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), MB_OK | MB_ICONWARNING);
