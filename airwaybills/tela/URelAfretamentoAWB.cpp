@@ -55,6 +55,7 @@ TFRelAfretamentoAWB::TFRelAfretamentoAWB(QWidget* parent)
     chkDuplicados->setObjectName(QStringLiteral("chkDuplicados"));
     m_layout->addWidget(CheckCalculaValorAwb);
     m_layout->addWidget(chkDuplicados);
+    marcaObrigatorios({EdtVlIni, EdtVlFim});
     criaBotoes();
 }
 

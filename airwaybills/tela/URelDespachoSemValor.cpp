@@ -21,6 +21,7 @@ TFRelDespachoSemValor::TFRelDespachoSemValor(QWidget* parent)
     Edt_Aeroporto->setText(kAeroportoPadrao);
     Edt_Estado = criaCodigo(TipoCodigo::Estado, QStringLiteral("Edt_Estado"), QStringLiteral("SB_PesqEstado"),
                             QStringLiteral("UF"), 2, true);
+    marcaObrigatorios({Edt_Transportadora, Edt_Origem, Edt_Aeroporto, Edt_Estado});
     criaBotoes();
 }
 

@@ -40,6 +40,7 @@ TFRelRetirada_Carga::TFRelRetirada_Carga(QWidget* parent)
     }
     Edt_Origem->setCurrentIndex(-1);
     Edt_Destino->setCurrentIndex(-1);
+    marcaObrigatorios({Edt_Transportadora, Edt_AWB, Edt_Nome, Edt_RG, Edt_cic_cpf});
     criaBotoes();
 }
 

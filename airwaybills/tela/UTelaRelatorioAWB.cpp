@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <utility>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -150,11 +152,13 @@ void TTelaRelatorioAWB::criaBotoes()
 
 void TTelaRelatorioAWB::showEvent(QShowEvent* evento)
 {
-    if (!m_aparencia) {
-        m_aparencia = true;
-        CarregaImagensFormulario(this);
-    }
     korv::ui::Form::showEvent(evento);
+    if (std::exchange(m_aparencia, true))
+        return;
+    CarregaImagensFormulario(this);
+    // A small window in the middle of the desktop.
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
 }
 
 bool TTelaRelatorioAWB::ConfereCodigo(QLineEdit* edit, TipoCodigo tipo)
@@ -187,6 +191,13 @@ bool TTelaRelatorioAWB::ConfereTransportadoraCarta(QLineEdit* edit, QString& nom
     edit->clear();
     edit->setFocus();
     return false;
+}
+
+void TTelaRelatorioAWB::marcaObrigatorios(const QList<QWidget*>& campos)
+{
+    for (QWidget* campo : campos)
+        if (auto* rotulo = findChild<QLabel*>(QStringLiteral("Lbl_") + campo->objectName()))
+            rotulo->setStyleSheet(QStringLiteral("color: red"));
 }
 
 void TTelaRelatorioAWB::avisoObrigatorio(QWidget* foco)

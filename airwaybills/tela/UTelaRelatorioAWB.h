@@ -72,6 +72,8 @@ protected:
     void adiciona(const QString& rotulo, QWidget* controle);
     void criaBotoes();
     void showEvent(QShowEvent* evento) override;
+    // Draws the captions of the fields a print requires in red.
+    void marcaObrigatorios(const QList<QWidget*>& campos);
     // The warning of the required fields, with the focus on `foco`.
     void avisoObrigatorio(QWidget* foco);
 

@@ -5,7 +5,10 @@
 // checks as a field is left (the airline with its digits, the via lists), the seal, insurance,
 // order and bag lists of a stored waybill on its screen and a bag added to it among 300,000 bags
 // and 1,000,000 seals; the cargo list mailed to the destination agent, a requisition converted,
-// a flight confirmed and the express tariff's import of 200 rows.
+// a flight confirmed and the express tariff's import of 200 rows; and the desk's reports: the
+// shipment advice of a day, the cargo list (TG-30) of 300 waybills and the reports of a period,
+// over an airline of their own (BAV) with 500,000 waybills of a year and 2,000,000 dispatch notes,
+// four on each, the older ones delivered.
 // Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
@@ -22,6 +25,8 @@
 #include <cstdio>
 
 #include "airwaybills/modelo/UAWB.h"
+#include "airwaybills/modelo/UAvisoEmbarque.h"
+#include "airwaybills/modelo/URelacaoCargaTG30.h"
 #include "airwaybills/modelo/UConfirmacaoVooAWB.h"
 #include "airwaybills/modelo/URelacaoCargasAWB.h"
 #include "airwaybills/modelo/UEtiquetasAWB.h"
@@ -35,6 +40,7 @@
 #include "bench/common/ModuloDadosBench.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Relatorio.h"
 
 using korv::db::Connection;
 using korv::db::Dataset;
@@ -575,6 +581,128 @@ void BM_ImportaTarifaExpressa200Linhas(benchmark::State& state)
     conexao.executeScript(QStringLiteral("delete from dbo.tarawbexpressa where sig_transportadora like 'Z%';"));
 }
 BENCHMARK(BM_ImportaTarifaExpressa200Linhas)->Unit(benchmark::kMillisecond);
+
+// The reports' own volume, made once: the airline BAV with 500,000 waybills over the last year
+// (about 1,370 a day, from GRU or VCP to six airports, one in twenty picked up at the airport),
+// their 2,000,000 notes of group 1 (numbers 60,000,001 on), delivered unless issued in the last
+// three days, and 5,000 recent notes still without a waybill.
+constexpr int kAwbsRelatorio = 500000;
+constexpr int kNotasRelatorio = 2000000;
+
+void preencheRelatorios(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.awb where sig_transportadora = 'BAV'")).toLongLong() >=
+        kAwbsRelatorio)
+        return;
+    std::fprintf(stderr, "bench_airwaybills: adding %d report waybills and %d notes (once)...\n", kAwbsRelatorio,
+                 kNotasRelatorio);
+    conexao.setStatementTimeout(0);
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.transportadora (sigla, nome) values ('BAV', 'BENCH AVISO') on conflict do nothing;"
+        "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, status, qtdevolumes, peso_real,"
+        "  peso_taxado, total_awb, imprimir, nome_cliente, qtde_nds) "
+        "  select (7000000000 + i)::text, 'BAV', (array['GRU', 'VCP'])[1 + i % 2],"
+        "    (array['REC', 'SSA', 'POA', 'CWB', 'FOR', 'BSB'])[1 + i % 6],"
+        "    localtimestamp(0) - make_interval(mins => (i::bigint * 525600 / %1)::integer), 'L', 4, 40, 40, 400,"
+        "    case when i % 20 = 0 then 'N' else 'S' end, 'CLIENTE ' || i % 1000, 4"
+        "  from generate_series(1, %1) i on conflict do nothing;"
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, cif_fob, data_emissao, quant_tot_volume,"
+        "  quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, valor_tot_nota_fiscal, valor_tot_frete_nd,"
+        "  rem_nome, dest_nome, rem_siglaaerea, dest_siglaaerea, tipo_nd_ctrc, ext_cod_awb, ext_data_entrega_realizada) "
+        "  select 1, 60000000 + n, case when a.data_awb < localtimestamp - interval '3 days' then 'E' else 'A' end, 'C',"
+        "    a.data_awb - interval '2 hours', 1, 10, 0, 10, 1000, 120, 'REM ' || n % 5000, 'DEST ' || n % 7000,"
+        "    a.sig_origem, a.sig_destino, 'N', a.awb,"
+        "    case when a.data_awb < localtimestamp - interval '3 days' then a.data_awb + interval '1 day' end"
+        "  from generate_series(1, %2) n"
+        "  join dbo.awb a on a.sig_transportadora = 'BAV' and a.awb = (7000000000 + 1 + (n - 1) / 4)::text"
+        "  on conflict do nothing;"
+        "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+        "  select (7000000000 + 1 + (n - 1) / 4)::text, 'BAV', 1, 60000000 + n from generate_series(1, %2) n"
+        "  on conflict do nothing;"
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, cif_fob, data_emissao, quant_tot_volume,"
+        "  quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, valor_tot_nota_fiscal, valor_tot_frete_nd,"
+        "  rem_nome, dest_nome, rem_siglaaerea, dest_siglaaerea, tipo_nd_ctrc) "
+        "  select 1, 62000000 + n, 'L', 'C', localtimestamp(0) - make_interval(mins => n * 7), 1, 10, 0, 10, 1000, 120,"
+        "    'REM ' || n, 'DEST ' || n, 'GRU', (array['REC', 'GRU', 'POA'])[1 + n % 3], 'N'"
+        "  from generate_series(1, 5000) n on conflict do nothing;"
+        "analyze dbo.awb; analyze dbo.awb_nds; analyze dbo.nota_despacho;")
+                              .arg(kAwbsRelatorio)
+                              .arg(kNotasRelatorio));
+}
+
+Connection& conexaoRelatorios()
+{
+    Connection& conexao = conexaoBench();
+    preencheRelatorios(conexao);
+    return conexao;
+}
+
+// Yesterday's advice, as the clerk asks for it: every section, of every destination (0) or of
+// one (1); the sections assembled, the report's pages laid out and the request's rows dropped.
+void BM_AvisoEmbarqueDoDia(benchmark::State& state)
+{
+    Connection& conexao = conexaoRelatorios();
+    const FiltroAvisoEmbarque filtro{.dia = QDate::currentDate().addDays(-1),
+                                     .destino = state.range(0) ? QStringLiteral("REC") : QString(),
+                                     .empresa = QStringLiteral("SAO")};
+    int paginas = 0;
+    MedeViagens(state, conexao, [&](benchmark::State&) {
+        const int pedido = PreparaAvisoEmbarque(conexao, filtro);
+        korv::report::Relatorio relatorio = MontaPedidoRelatorio(RelatorioAvisoEmbarque(filtro, pedido));
+        paginas = relatorio.prepara(conexao);
+        DescartaAvisoEmbarque(conexao, pedido);
+    });
+    state.counters["pages"] = paginas;
+}
+BENCHMARK(BM_AvisoEmbarqueDoDia)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The cargo list of 300 gathered waybills of the airline, laid out for the printer.
+void BM_RelacaoCargaTG30De300AWBs(benchmark::State& state)
+{
+    Connection& conexao = conexaoRelatorios();
+    TListaRelacaoCarga lista;
+    for (int i = 0; i < 300; ++i)
+        lista.adiciona(QString::number(7000000000LL + 1 + i * 97));
+    const FiltroRelacaoCarga filtro{.transportadora = QStringLiteral("BAV")};
+    int paginas = 0;
+    MedeViagens(state, conexao, [&](benchmark::State&) {
+        korv::report::Relatorio relatorio = MontaPedidoRelatorio(lista.relatorio(filtro, false, QStringLiteral("BENCH")));
+        paginas = relatorio.prepara(conexao);
+    });
+    ConfereBench(state, paginas > 1, "the cargo list printed no waybill");
+    state.counters["pages"] = paginas;
+}
+BENCHMARK(BM_RelacaoCargaTG30De300AWBs)->Unit(benchmark::kMillisecond);
+
+// The reports of yesterday from GRU: waybills by period (0), profitability by waybill (1), the
+// houses of the day (2).
+void BM_RelatorioDoPeriodo(benchmark::State& state)
+{
+    Connection& conexao = conexaoRelatorios();
+    const QDate ontem = QDate::currentDate().addDays(-1);
+    const QString dia = ontem.toString(QStringLiteral("dd/MM/yyyy"));
+    const PedidoRelatorio pedidos[] = {
+        {.relatorio = QStringLiteral("Awb_Periodo_Proc"),
+         .parametros = {{QStringLiteral("data_inicial"), dia}, {QStringLiteral("data_final"), dia},
+                        {QStringLiteral("origem"), QStringLiteral("GRU")}, {QStringLiteral("destino"), QString()}}},
+        {.relatorio = QStringLiteral("RPO"),
+         .parametros = {{QStringLiteral("dt_ini"), ontem}, {QStringLiteral("dt_fim"), ontem.addDays(1)},
+                        {QStringLiteral("origem"), QStringLiteral("GRU")}, {QStringLiteral("transp"), QStringLiteral("BAV")},
+                        {QStringLiteral("modal"), QString()}},
+         .formulas = {QStringLiteral("DATA1=") + dia, QStringLiteral("DATA2=") + dia}},
+        {.relatorio = QStringLiteral("House_Periodo"),
+         .parametros = {{QStringLiteral("data1"), ontem}, {QStringLiteral("data2"), ontem}},
+         .formulas = {QStringLiteral("DATA1=") + dia, QStringLiteral("DATA2=") + dia}},
+    };
+    const PedidoRelatorio& pedido = pedidos[state.range(0)];
+    int paginas = 0;
+    MedeViagens(state, conexao, [&](benchmark::State&) {
+        korv::report::Relatorio relatorio = MontaPedidoRelatorio(pedido);
+        paginas = relatorio.prepara(conexao);
+    });
+    state.counters["pages"] = paginas;
+}
+BENCHMARK(BM_RelatorioDoPeriodo)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,4 +5,4 @@ insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, p
 values (2150, 'Planilha Afretamento AWB', 'AWB', 'dbo.stored_relafretamento_awb',
         'TIPO:varchar,DUPLICADOS:varchar,DTINI:date,DTFIM:date,VLINI:numeric,VLFIM:numeric,SIG_TRANSPORTADORA:varchar,'
         'MODAL:varchar,CALCULAR_VALOR_AWB:varchar,SIGORIGEM:varchar,SOMENTE_CRITICAS:varchar,JOB:varchar,ID:varchar',
-        'planImpPrazoNDsRel.xlsx', 'A1', 'A3', 'EXEC [dbo].[STORED_RELAFRETAMENTO_AWB]');
+        'relafretamentoawbnew.xlsx', 'A1', 'A3', 'EXEC [dbo].[STORED_RELAFRETAMENTO_AWB]');

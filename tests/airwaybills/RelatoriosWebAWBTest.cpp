@@ -42,7 +42,7 @@ public:
     QStringList chartering(const char* linhas)
     {
         return main()
-            .queryValue(QStringLiteral("select string_agg(\"AWB\", ' ' order by \"Emissão\", \"AWB\") from dbo.stored_relafretamento_awb(%1)")
+            .queryValue(QStringLiteral("select string_agg(\"AWB\", ' ' order by \"AWB\") from dbo.stored_relafretamento_awb(%1)")
                             .arg(QLatin1String(linhas)))
             .toString()
             .split(u' ', Qt::SkipEmptyParts);
@@ -94,7 +94,9 @@ TEST_F(RelatoriosWebAWBTest, TheCharteringRequestNamesItsCatalogueRowAndItsFilte
     EXPECT_TRUE(QFileInfo(abertos.first()).fileName().startsWith(QStringLiteral("relafawb")));
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
     EXPECT_EQ(planilha.celula(0, 0).texto, QStringLiteral("Planilha Afretamento AWB"));
+    EXPECT_EQ(planilha.celula(1, 11).texto, QStringLiteral("Valor AWB")) << "the template's headings over the columns";
     EXPECT_EQ(planilha.celula(2, 0).texto, QStringLiteral("3001"));
+    EXPECT_EQ(planilha.celula(2, 3).texto, QStringLiteral("10/03/2026 10:00"));
     EXPECT_EQ(planilha.celula(3, 0).texto, QStringLiteral("3002"));
     EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "3003 is worth more than 300";
     EXPECT_TRUE(tela.Imprimir->isEnabled());

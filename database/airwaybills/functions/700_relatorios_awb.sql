@@ -432,7 +432,7 @@ create function dbo.stored_relafretamento_awb(tipo varchar, duplicados varchar(1
                                               vlini numeric, vlfim numeric, sig_transportadora varchar(3),
                                               modal varchar, calcular_valor_awb varchar(1), sigorigem varchar(3),
                                               somente_criticas varchar(1), job varchar, id varchar)
-returns table ("AWB" varchar, "Cia" varchar, "Tipo" varchar, "Emissão" timestamp, "Origem" varchar,
+returns table ("AWB" varchar, "Cia" varchar, "Tipo" varchar, "Emissão" varchar, "Origem" varchar,
                "Destino" varchar, "Tarifa" varchar, "Serviço" integer, "Volumes" integer, "Peso Real" numeric(19,4),
                "Peso Taxado" numeric(19,4), "Valor AWB" numeric(19,4), "Valor Calculado" numeric(19,4),
                "Diferença" numeric(19,4), "NDs" integer)
@@ -477,7 +477,7 @@ begin
     "AWB" := linha.awb;
     "Cia" := linha.sig_transportadora;
     "Tipo" := linha.kind_transp;
-    "Emissão" := linha.data_awb;
+    "Emissão" := to_char(linha.data_awb, 'DD/MM/YYYY HH24:MI');
     "Origem" := linha.sig_origem;
     "Destino" := linha.sig_destino;
     "Tarifa" := linha.tipo_tarifa;
