@@ -19,6 +19,7 @@ void TTelaEnvioFaturaCliente::showEvent(QShowEvent* evento)
     if (m_avisou)
         return;
     m_avisou = true;
+    adjustSize();
     MensagemSistema(this, QStringLiteral("Antes de enviar o arquivo, verifique se você está logado à Internet."), MB_ICONINFORMATION);
 }
 

@@ -11,6 +11,8 @@
 #include "billing/relatorios/URelFatura_Noritsu.h"
 #include "billing/relatorios/URelFatura_Prolan.h"
 #include "billing/tela/UGerarPlanilhasFreteEmbratel.h"
+#include "billing/tela/URelNd_Nao_FaturadaCliente.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
@@ -206,6 +208,24 @@ TEST_F(EnvioArquivosClienteTest, EmbratelBatchGetsOneSpreadsheetPerInvoice)
     user::click(tela.bntExcluirNDs);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 0) << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.pendingAnswers(), 0);
+}
+
+// "Exportar Detalhes": the template from the web server, filled from A4 with every unbilled ND of
+// the period (cancelled, invoiced and courtesy NDs stay out).
+TEST_F(EnvioArquivosClienteTest, GeneralExportFillsTheTemplateFromA4)
+{
+    PastaRelatoriosWeb = QStringLiteral("SisRel45/");
+    QStringList abertas;
+    DefineAbridorPlanilha([&abertas](const QString& caminho) { abertas << caminho; });
+    runScript("delete from dbo.faturaitem where num_nd = 8004;");
+    TFRelNd_Nao_FaturadaCliente selecao;
+    selecao.ExportaNaoFaturadasGeral();
+    DefineAbridorPlanilha({});
+    ASSERT_EQ(abertas.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = korv::office::LePlanilha(abertas.first());
+    EXPECT_EQ(planilha.celula(2, 1).texto, QStringLiteral("ND")) << "the template's titles stay above A4";
+    EXPECT_EQ(planilha.celula(3, 1).comoTexto(), QStringLiteral("8004"));
+    EXPECT_TRUE(planilha.celula(4, 1).vazia());
 }
 
 }  // namespace
