@@ -19,7 +19,8 @@ void TTelaEnvioFaturaCliente::showEvent(QShowEvent* evento)
     if (m_avisou)
         return;
     m_avisou = true;
-    adjustSize();
+    // The filters stay together at the top however tall the window is opened.
+    m_layout->addStretch(1);
     MensagemSistema(this, QStringLiteral("Antes de enviar o arquivo, verifique se você está logado à Internet."), MB_ICONINFORMATION);
 }
 
