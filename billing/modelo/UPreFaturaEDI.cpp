@@ -107,7 +107,13 @@ void TLeitorPreFatura::LePreFatura396(const QString& linha)
 
 QList<RegistroPreFatura> TLeitorPreFatura::LeArquivo(const QByteArray& conteudo)
 {
-    const QString texto = korv::office::DeWindows1252(conteudo);
+    QString texto;
+    try {
+        texto = korv::office::DeWindows1252(conteudo);
+    } catch (const std::exception& erro) {
+        // A byte the code page does not define: the file is not the customer's text file.
+        throw EPreFatura(erro.what());
+    }
     QStringList linhas = texto.split(QLatin1Char('\n'));
     for (QString& linha : linhas)
         if (linha.endsWith(QLatin1Char('\r')))

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -30,6 +31,7 @@ TFCortesiaND::TFCortesiaND(QWidget* parent)
     Edt_Numero_ND = edit(QStringLiteral("Edt_Numero_ND"));
     Edt_Data = edit(QStringLiteral("Edt_Data"));
     Edt_Data->setReadOnly(true);
+    Edt_Data->setMinimumWidth(Edt_Data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12);
     Edt_Obs = edit(QStringLiteral("Edt_Obs"));
     Edt_Obs->setMaxLength(60);
     Lbl_Numero_ND = new QLabel(QStringLiteral("ND"), this);
@@ -64,6 +66,20 @@ TFCortesiaND::TFCortesiaND(QWidget* parent)
     AoClicar(Bit2, this, [this] { Bit2Click(); });
     AoClicar(Sair, this, [this] { close(); });
     reinicia();
+}
+
+// The edits go before the courtesy they check: the focus leaving the ND while the window is
+// destroyed must not check it against a courtesy already gone.
+TFCortesiaND::~TFCortesiaND()
+{
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void TFCortesiaND::showEvent(QShowEvent* evento)
+{
+    korv::ui::Form::showEvent(evento);
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
 }
 
 void TFCortesiaND::reinicia()

@@ -17,6 +17,7 @@ class TFCortesiaND : public korv::ui::Form {
     Q_OBJECT
 public:
     explicit TFCortesiaND(QWidget* parent = nullptr);
+    ~TFCortesiaND() override;
 
     // The unbilled-ND screen's entry: group and ND filled and checked, the reason offered. False
     // when the check ended with its warning (the caller's run stops there).
@@ -38,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

@@ -179,7 +179,6 @@ void TFGerarPlanilhasFreteEmbratel::btnGerarPlanilhasClick()
     EsvaziaPasta(xls);
     QString cnpj;
     BuscaListaEmail(QStringLiteral("FGerarPlanilhasFreteEmbratel"), QStringLiteral("CNPJ"), false, cnpj);
-    const QString sessao = SessaoWebUsuario();
     pgbar->setValue(0);
     pgbar->setMaximum(getFaturasCC->recordCount());
     btnGerarPlanilhas->setEnabled(false);
@@ -192,7 +191,8 @@ void TFGerarPlanilhasFreteEmbratel::btnGerarPlanilhasClick()
             const QString zip = QDir(temp).filePath(QString::number(fatura) + QStringLiteral(".zip"));
             bool gerou = false;
             try {
-                gerou = BaixaRelatorioSessao(sessao, LinhasPlanilha(cnpj.trimmed(), fatura, grupo), zip)
+                // A web session answers one request: each invoice asks with a session of its own.
+                gerou = BaixaRelatorioSessao(SessaoWebUsuario(), LinhasPlanilha(cnpj.trimmed(), fatura, grupo), zip)
                         && DescompactaArquivo(zip, temp);
             } catch (const std::exception&) {
                 gerou = false;

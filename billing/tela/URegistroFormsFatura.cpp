@@ -21,6 +21,13 @@
 #include "billing/relatorios/URelFaturaFiscal.h"
 #include "billing/relatorios/URelGraficoNCR.h"
 #include "billing/relatorios/URelPreemissao.h"
+#include "billing/relatorios/URelFatura_Prolan.h"
+#include "billing/relatorios/URelFatura_Credicard.h"
+#include "billing/relatorios/URelFatura_Noritsu.h"
+#include "billing/relatorios/URelFatura_Equant.h"
+#include "billing/relatorios/URelFatura_NCR.h"
+#include "billing/relatorios/URelFatura_Bull.h"
+#include "billing/relatorios/URelCortesia_Ingenico.h"
 #include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
@@ -76,6 +83,13 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelFaturaFiscal>();
     korv::ui::FormRegistry::add<TFRelGraficoNCR>();
     korv::ui::FormRegistry::add<TFRelPreemissao>();
+    korv::ui::FormRegistry::add<TFRelFatura_Prolan>();
+    korv::ui::FormRegistry::add<TFRelFatura_Credicard>();
+    korv::ui::FormRegistry::add<TFRelFatura_Noritsu>();
+    korv::ui::FormRegistry::add<TFRelFatura_Equant>();
+    korv::ui::FormRegistry::add<TFRelFatura_NCR>();
+    korv::ui::FormRegistry::add<TFRelFatura_Bull>();
+    korv::ui::FormRegistry::add<TFRelCortesia_Ingenico>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFEspecificaFaturamento>();
     korv::ui::FormRegistry::add<TFCadGrupoEmpresaCliente>();

@@ -1265,12 +1265,13 @@ void TFRelNd_Nao_FaturadaCliente::btnImportaPlanilhaClick()
 
 void TFRelNd_Nao_FaturadaCliente::ExportaNaoFaturadasGeral()
 {
-    const QString inicio = DataIni->date().toString(QStringLiteral("dd/MM/yyyy"));
-    const QString fim = Datafim->date().toString(QStringLiteral("dd/MM/yyyy"));
-    // The request as the database's guard knows it: the same listing within 30 seconds waits.
-    const QString pedido = QStringLiteral("select * from dbo.nd_nao_faturadas_geral('%1', '%2')").arg(inicio, fim);
-    qint64 log = 0;
-    if (!RegistraLogExcelBd(pedido, log)) {
+    // The database refuses the same period asked again within 30 seconds.
+    korv::db::Dataset guarda(FDMDataBase->ADODatabase,
+                             QStringLiteral("select aceitar, ret_seq from dbo.registra_exportacao_nd_nao_faturadas(:i, :f)"));
+    guarda.setParamValues({DataIni->date(), Datafim->date()});
+    guarda.open();
+    const qint64 log = guarda.field(1).asLargeInt();
+    if (!guarda.field(0).asBoolean()) {
         MensagemSistema(this, QStringLiteral("É necessário aguardar 30 segundos para executar o mesmo relatório!"), MB_ICONWARNING);
         return;
     }

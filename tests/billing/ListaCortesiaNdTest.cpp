@@ -153,9 +153,14 @@ TEST_F(ListaCortesiaNdTest, GeneralExportTwiceWithinThirtySecondsWaits)
     abreSelecao();
     ASSERT_TRUE(selecao->ExportarDetalhes->isEnabled());
     selecao->ExportarDetalhes->trigger();
+    EXPECT_FALSE(hook.messages().contains(QStringLiteral("É necessário aguardar 30 segundos para executar o mesmo relatório!")))
+        << "the first request runs";
     hook.answerMessageContaining(QStringLiteral("aguardar 30 segundos"), QMessageBox::Ok);
     selecao->ExportarDetalhes->trigger();
     EXPECT_EQ(hook.messages().last(), QStringLiteral("É necessário aguardar 30 segundos para executar o mesmo relatório!"));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(aceito::text, ',' order by id) from dbo.excelbd_log "
+                                   "where sqlcommand like 'Exportar Detalhes%'")).toString(),
+              QStringLiteral("true,false"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nd_nao_faturadas_geral(current_date - 2, current_date)")).toInt(), 2)
         << "every unbilled ND of the period: not cancelled, not invoiced, no courtesy";
 }

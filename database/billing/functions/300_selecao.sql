@@ -388,3 +388,25 @@ language sql stable as $$
     left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
    order by (s.nd).cod_grupoempresa, (s.nd).numero_nd
 $$;
+
+-- The guard of "Exportar Detalhes" (a heavy listing): the same user asking the same period again
+-- within 30 seconds of an accepted request is refused. Answers whether it may run and the id of
+-- its row in the workbook log (dbo.stored_excelbd_log_time records its end).
+create function dbo.registra_exportacao_nd_nao_faturadas(dt_ini date, dt_fim date, out aceitar boolean, out ret_seq bigint)
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  texto constant text := format('Exportar Detalhes: NDs não faturadas de %s a %s', to_char(dt_ini, 'DD/MM/YYYY'),
+                                to_char(dt_fim, 'DD/MM/YYYY'));
+  quem constant varchar := left(dbo.getusuariosessao(), 15);
+begin
+  perform dbo.exige_usuario();
+  -- One request at a time per user and text: a second one waits here and then sees the first.
+  perform pg_advisory_xact_lock(hashtext(texto), hashtext(coalesce(quem, '')));
+  aceitar := not exists (select 1 from dbo.excelbd_log l
+                          where l.sqlcommand = texto and l.usuario is not distinct from quem and l.aceito
+                            and l.dt_inicio > clock_timestamp()::timestamp - interval '30 seconds');
+  insert into dbo.excelbd_log (sqlcommand, usuario, aceito, dt_inicio)
+  values (texto, quem, aceitar, clock_timestamp()::timestamp)
+  returning id into ret_seq;
+end;
+$$;
