@@ -606,6 +606,8 @@ void preencheRelatorios(Connection& conexao)
         "    localtimestamp(0) - make_interval(mins => (i::bigint * 525600 / %1)::integer), 'L', 4, 40, 40, 400,"
         "    case when i % 20 = 0 then 'N' else 'S' end, 'CLIENTE ' || i % 1000, 4"
         "  from generate_series(1, %1) i on conflict do nothing;"
+        // Analysed as they grow, so the key checks of the items find the waybill and the note by key.
+        "analyze dbo.awb;"
         "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, cif_fob, data_emissao, quant_tot_volume,"
         "  quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, valor_tot_nota_fiscal, valor_tot_frete_nd,"
         "  rem_nome, dest_nome, rem_siglaaerea, dest_siglaaerea, tipo_nd_ctrc, ext_cod_awb, ext_data_entrega_realizada) "
@@ -616,6 +618,7 @@ void preencheRelatorios(Connection& conexao)
         "  from generate_series(1, %2) n"
         "  join dbo.awb a on a.sig_transportadora = 'BAV' and a.awb = (7000000000 + 1 + (n - 1) / 4)::text"
         "  on conflict do nothing;"
+        "analyze dbo.nota_despacho;"
         "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
         "  select (7000000000 + 1 + (n - 1) / 4)::text, 'BAV', 1, 60000000 + n from generate_series(1, %2) n"
         "  on conflict do nothing;"

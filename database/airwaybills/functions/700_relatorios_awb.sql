@@ -287,9 +287,13 @@ language sql stable as $$
          l.cod_grupoempresa, l.numero_nd, l.rem_nome, l.dest_nome, l.dest_cidade, l.quant_tot_volume,
          l.quant_tot_pesotaxado, l.data_emissao, l.rem_siglaaerea, l.dest_siglaaerea, l.tipo_tabela, l.tipo_nd_ctrc,
          l.ext_cod_ctrc, l.emergencia_valor, l.sig_destino, l.status, l.imprimir, l.sig_origem
-    from dbo.aviso_embarque_linhas_awb($2, $3) l
+    from dbo.nota_despacho n
+   -- From the notes not delivered, a few among millions, each item found by its note.
+   cross join lateral (select * from dbo.aviso_embarque_linhas_awb($2, $3) w
+                        where w.cod_grupoempresa = n.cod_grupoempresa and w.numero_nd = n.numero_nd
+                       offset 0) l
    where l.data_awb < $1 + time '06:00'
-     and not l.entregue and coalesce(l.nd_status, '') <> 'C'
+     and n.ext_data_entrega_realizada is null and coalesce(n.status, '') <> 'C'
      and coalesce(l.sig_destino, '') <> 'SAO'
      and l.imprimir = 'S'
 $$;
@@ -303,9 +307,13 @@ language sql stable as $$
          l.cod_grupoempresa, l.numero_nd, l.rem_nome, l.dest_nome, l.dest_cidade, l.quant_tot_volume,
          l.quant_tot_pesotaxado, l.data_emissao, l.rem_siglaaerea, l.dest_siglaaerea, l.tipo_tabela, l.tipo_nd_ctrc,
          l.ext_cod_ctrc, l.emergencia_valor, l.sig_destino, l.status, l.imprimir, l.sig_origem
-    from dbo.aviso_embarque_linhas_awb($2, $3) l
+    from dbo.nota_despacho n
+   -- From the notes not delivered, a few among millions, each item found by its note.
+   cross join lateral (select * from dbo.aviso_embarque_linhas_awb($2, $3) w
+                        where w.cod_grupoempresa = n.cod_grupoempresa and w.numero_nd = n.numero_nd
+                       offset 0) l
    where l.data_awb <= $1 + 1 + time '06:00'
-     and not l.entregue and coalesce(l.nd_status, '') <> 'C'
+     and n.ext_data_entrega_realizada is null and coalesce(n.status, '') <> 'C'
      and (l.imprimir = 'N' or upper(coalesce(l.nome_cliente, '')) like '%RETIRA%'
           or upper(coalesce(l.observacao, '')) like '%RETIRA%')
 $$;
@@ -351,7 +359,8 @@ create function dbo.stored_cria_tabela_aviso_embarque(somente_aviso varchar(1), 
                                                       pendencias varchar(1), retira varchar(1), local varchar(1),
                                                       dia date, origem varchar(3), destino varchar(3))
 returns integer
-language plpgsql volatile as $$
+-- The five selections read a few thousand rows by index: compiling them would cost more.
+language plpgsql volatile set jit = off as $$
 declare
   pedido integer := dbo.novo_pedido_relatorio_awb('tmp_aviso_embarque');
   o varchar(3) := nullif(upper(btrim(stored_cria_tabela_aviso_embarque.origem)), '');
