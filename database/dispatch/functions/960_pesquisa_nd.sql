@@ -124,6 +124,9 @@ end $$;
 -- sample (dbo.inicio_recentes_nome_nd) when the name is the only filter, else on twice the
 -- planner's estimate of the matches and the notes' dates. When that span has 500 matches, they
 -- are the newest 500 of all (every note outside it is older); otherwise every note is searched.
+-- A name the sample holds under ten times is searched in every note at once: so few of the
+-- newest notes bear it that the span would fall short and the search be made twice (the
+-- planner's estimate for such a name swings from one ANALYZE to the next).
 -- The search itself takes its arguments by position only (PL/pgSQL would not let them share the
 -- names of the result's columns); stored_pesquisa_complexa_nd below gives them their names. Both
 -- are volatile only because the estimate is an EXPLAIN, which a stable function may not run:
@@ -144,6 +147,8 @@ declare
   mais_antiga timestamp;
   mais_recente timestamp;
   inicio timestamp;
+  -- The name alone, which the newest notes' sample holds under ten times.
+  rara boolean := false;
   grupos integer[];
   numeros integer[];
 begin
@@ -176,23 +181,26 @@ begin
       select min(x.data_emissao), max(x.data_emissao) into mais_antiga, mais_recente from dbo.nota_despacho x;
       if filtros = ' and dbo.normaliza(n.rem_nome) like $13' then
         inicio := dbo.inicio_recentes_nome_nd(nome, limite, mais_recente);
+        rara := inicio is null;
       end if;
-      inicio := coalesce(inicio, mais_recente - (mais_recente - mais_antiga) * least(1, 2 * limite / estimadas));
-      execute 'select array_agg(s.cod_grupoempresa), array_agg(s.numero_nd) from (select n.cod_grupoempresa, '
-              || 'n.numero_nd from dbo.nota_despacho n where true' || filtros || ' and n.data_emissao >= $14'
-              || ordem || ' limit ' || limite || ') s'
-         into grupos, numeros
-        using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome, inicio;
-      if cardinality(numeros) >= limite then
-        return query
-        select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao,
-               to_char(n.data_emissao, 'HH24:MI')::varchar, n.rem_nome::varchar, n.ext_cod_ctrc,
-               n.ext_cod_house::varchar
-          from unnest(grupos, numeros) with ordinality k (grupo, numero, posicao)
-          join dbo.nota_despacho n on n.cod_grupoempresa = k.grupo and n.numero_nd = k.numero
-          left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
-         order by k.posicao;
-        return;
+      if not rara then
+        inicio := coalesce(inicio, mais_recente - (mais_recente - mais_antiga) * least(1, 2 * limite / estimadas));
+        execute 'select array_agg(s.cod_grupoempresa), array_agg(s.numero_nd) from (select n.cod_grupoempresa, '
+                || 'n.numero_nd from dbo.nota_despacho n where true' || filtros || ' and n.data_emissao >= $14'
+                || ordem || ' limit ' || limite || ') s'
+           into grupos, numeros
+          using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome, inicio;
+        if cardinality(numeros) >= limite then
+          return query
+          select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao,
+                 to_char(n.data_emissao, 'HH24:MI')::varchar, n.rem_nome::varchar, n.ext_cod_ctrc,
+                 n.ext_cod_house::varchar
+            from unnest(grupos, numeros) with ordinality k (grupo, numero, posicao)
+            join dbo.nota_despacho n on n.cod_grupoempresa = k.grupo and n.numero_nd = k.numero
+            left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
+           order by k.posicao;
+          return;
+        end if;
       end if;
     end if;
   end if;
