@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -132,6 +133,13 @@ void TFWizard::montaTela()
     l3->addWidget(new QLabel(QStringLiteral("3º Passo"), passo3), 0, 0);
     clbOutros1 = new QListWidget(passo3);
     clbOutros1->setObjectName(QStringLiteral("clbOutros1"));
+    ppMn = new QMenu(clbOutros1);
+    ppMn->setObjectName(QStringLiteral("ppMn"));
+    QAction* inverte = ppMn->addAction(QStringLiteral("Inverter Seleção"));
+    connect(inverte, &QAction::triggered, this, [this] { InverteSelecao(clbOutros1); });
+    clbOutros1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(clbOutros1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& ponto) { ppMn->popup(clbOutros1->viewport()->mapToGlobal(ponto)); });
     lstSel = new QListWidget(passo3);
     lstSel->setObjectName(QStringLiteral("lstSel"));
     l3->addWidget(clbOutros1, 1, 0, 3, 1);
@@ -182,12 +190,10 @@ void TFWizard::montaTela()
         auto* edit = new QLineEdit(passo4);
         edit->setObjectName(QString::fromLatin1(nome));
         edit->setReadOnly(true);
-        edit->setStyleSheet(QStringLiteral("color: navy"));
-        edit->setToolTip(QStringLiteral("De um duplo clique no campo\nem azul para limpar o conteúdo."));
         edit->installEventFilter(limpa);
         auto* pesquisa = CriaBotaoPesquisa(passo4, QStringLiteral("SB_PESQ_%1").arg(linha - 2), rotulo);
-        AoClicar(pesquisa, this, [this, edit] { PesquisaCliente(edit); });
         botoesPesquisa << pesquisa;
+        FormataDica(edit);
         l4->addWidget(new QLabel(rotulo, passo4), linha, 0);
         l4->addWidget(edit, linha, 1, 1, 2);
         l4->addWidget(pesquisa, linha, 3);
@@ -196,6 +202,9 @@ void TFWizard::montaTela()
     edt_Terceiro = parte("edt_Terceiro", QStringLiteral("Pagador frete"), 3);
     edt_Destinatario = parte("edt_Destinatario", QStringLiteral("Destinatario"), 4);
     edt_Remetente = parte("edt_Remetente", QStringLiteral("Remetente"), 5);
+    AoClicar(botoesPesquisa.at(0), this, [this] { SB_PESQ_1Click(); });
+    AoClicar(botoesPesquisa.at(1), this, [this] { SB_PESQ_2Click(); });
+    AoClicar(botoesPesquisa.at(2), this, [this] { SB_PESQ_3Click(); });
     ckPreemissao = new QCheckBox(QStringLiteral("Incluir Pré-emissões"), passo4);
     ckPreemissao->setObjectName(QStringLiteral("ckPreemissao"));
     ckComplemento = new QCheckBox(QStringLiteral("Incluir ND's de Complemento"), passo4);
@@ -241,10 +250,7 @@ void TFWizard::montaTela()
     TmBlinkLabel->setInterval(500);
     connect(TmBlinkLabel, &QTimer::timeout, this, [this] { lblAguarde->setVisible(!lblAguarde->isVisible()); });
 
-    AoClicar(btn_Avancar1, this, [this] {
-        LimpaSelecao();
-        PageControl1->setCurrentIndex(1);
-    });
+    AoClicar(btn_Avancar1, this, [this] { TabSheet2Enter(); });
     AoClicar(btn_Avancar2, this, [this] { btn_Avancar2Click(); });
     AoClicar(btn_Avancar3, this, [this] { btn_Avancar3Click(); });
     AoClicar(btn_Avancar4, this, [this] { btn_Avancar4Click(); });
@@ -323,10 +329,46 @@ void TFWizard::LimpaSelecao()
     TmBlinkLabel->stop();
 }
 
-void TFWizard::Voltar()
+void TFWizard::TabSheet2Enter()
 {
     LimpaSelecao();
     PageControl1->setCurrentIndex(1);
+}
+
+void TFWizard::Voltar()
+{
+    TabSheet2Enter();
+}
+
+void TFWizard::SB_PESQ_1Click()
+{
+    PesquisaCliente(edt_Terceiro);
+}
+
+void TFWizard::SB_PESQ_2Click()
+{
+    PesquisaCliente(edt_Destinatario);
+}
+
+void TFWizard::SB_PESQ_3Click()
+{
+    PesquisaCliente(edt_Remetente);
+}
+
+void TFWizard::FormataDica(QLineEdit* edit)
+{
+    edit->setToolTip(QStringLiteral("De um duplo clique no campo\nem azul para limpar o conteúdo."));
+    edit->setToolTipDuration(5050);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { color: navy } QToolTip { background-color: rgb(231, 235, 130); "
+                                       "color: rgb(40, 79, 1); font: bold 9pt \"Tahoma\"; }"));
+}
+
+void TFWizard::InverteSelecao(QListWidget* lista)
+{
+    for (int i = 0; i < lista->count(); ++i) {
+        QListWidgetItem* item = lista->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
 }
 
 void TFWizard::btn_Avancar2Click()

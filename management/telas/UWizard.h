@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -34,6 +35,16 @@ public:
     void CarregaCamposRelatorio();
     void PesquisaCliente(QLineEdit* edit);
     void Voltar();
+    // Entering step 2: the selections start again.
+    void TabSheet2Enter();
+    void SB_PESQ_1Click();  // payer
+    void SB_PESQ_2Click();  // recipient
+    void SB_PESQ_3Click();  // sender
+    // The hint of a party field: how to clear it, on light yellow in dark green bold, for 5 s.
+    void FormataDica(QLineEdit* edit);
+    // "Inverter Seleção" of a field list: every item's check flips, and the chosen fields follow
+    // (an item checked now is appended, one unchecked now leaves them).
+    void InverteSelecao(QListWidget* lista);
     void BitBtn5Click();
     // Busy: the waiting label of step 5 shown, "Avançar" disabled and the request list made from
     // the year; idle: the reverse, the list gone.
@@ -50,6 +61,7 @@ public:
     QCheckBox* cbx_RP;
     QCheckBox* CbxRPOOpCo;
     QListWidget* clbOutros1;
+    QMenu* ppMn;
     QListWidget* lstSel;
     QPushButton* btnSobe;
     QPushButton* btnDesce;

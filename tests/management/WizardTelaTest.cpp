@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -123,6 +124,27 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
             .toDouble();
     EXPECT_DOUBLE_EQ(planilha.celula(2, 0).comoTexto().toDouble() + planilha.celula(3, 0).comoTexto().toDouble(), direto);
     EXPECT_FALSE(tela->lblAguarde->isVisible());
+    tela->close();
+}
+
+TEST_F(WizardTelaTest, InverterSelecaoTrocaAsMarcasEOsCamposEscolhidos)
+{
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->cbx_RP);
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->clbOutros1->count(), 8);
+    tela->clbOutros1->item(7)->setCheckState(Qt::Checked);
+    tela->clbOutros1->item(0)->setCheckState(Qt::Checked);
+    tela->InverteSelecao(tela->clbOutros1);
+    QStringList esperadas;
+    for (int i = 1; i < 7; ++i)
+        esperadas << tela->clbOutros1->item(i)->text();
+    EXPECT_EQ(tela->modelo().colunas(), esperadas);
+    EXPECT_EQ(tela->lstSel->count(), 6);
+    EXPECT_EQ(tela->ppMn->actions().first()->text(), S("Inverter Seleção"));
+    EXPECT_EQ(tela->edt_Remetente->toolTip(), S("De um duplo clique no campo\nem azul para limpar o conteúdo."));
     tela->close();
 }
 
