@@ -8,6 +8,7 @@
 #include "management/telas/UWizardRelatorio.h"
 #include "platform/ui/Screen.h"
 
+#include <map>
 #include <optional>
 
 class QAbstractButton;
@@ -21,6 +22,7 @@ class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QTabWidget;
 class QTimer;
 
 class TFWizard : public korv::ui::Form {
@@ -45,6 +47,10 @@ public:
     // "Inverter Seleção" of a field list: every item's check flips, and the chosen fields follow
     // (an item checked now is appended, one unchecked now leaves them).
     void InverteSelecao(QListWidget* lista);
+    // A field list's item checked or unchecked: its label and cube column join or leave the
+    // chosen fields.
+    void AtualizaSelecionados(QListWidget* lista, int indice);
+    bool modoBI() const { return m_modoBI; }
     void BitBtn5Click();
     // Busy: the waiting label of step 5 shown, "Avançar" disabled and the request list made from
     // the year; idle: the reverse, the list gone.
@@ -57,6 +63,16 @@ public:
     QPushButton* btn_Avancar4;
     QPushButton* btn_Voltar3;
     QPushButton* btn_Voltar4;
+    QTabWidget* pcRelatorios;
+    QWidget* tsBI;
+    // Data sources of the B.I. tab and their field lists (CheckListBox1, 2, 3, 4 and 7).
+    QCheckBox* cbx_nd;
+    QCheckBox* cbx_awb;
+    QCheckBox* cbx_agente;
+    QCheckBox* cbx_fatura;
+    QCheckBox* cbx_Romaneio;
+    std::map<int, QListWidget*> listasBI;  // by CAM_LISTBOX
+    QWidget* painelBI;
     QList<QCheckBox*> caixasRelatorio;  // cbx_Anual, cbx_RPO, cbx_RPO_Resumo, cbx_Desconto, cbx_RP, CbxRPOOpCo
     QCheckBox* cbx_RP;
     QCheckBox* CbxRPOOpCo;
@@ -105,5 +121,9 @@ private:
     int codigoEscolhido = -1;
     bool preenchendo = false;
     bool anosCarregados = false;
+    bool m_modoBI = false;
+    void carregaCamposBI();
+    // The request under the session while "Aguarde..." blinks; the zip that comes back is opened.
+    void pedeRelatorio(const QString& sessao, const QStringList& linhas);
     std::optional<QStringList> linhasPlanilha;
 };

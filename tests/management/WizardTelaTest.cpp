@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -125,6 +126,51 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     EXPECT_DOUBLE_EQ(planilha.celula(2, 0).comoTexto().toDouble() + planilha.celula(3, 0).comoTexto().toDouble(), direto);
     EXPECT_FALSE(tela->lblAguarde->isVisible());
     tela->close();
+}
+
+TEST_F(WizardTelaTest, BIComDadosDeNDEAWBAbreOZipDoCubo)
+{
+    runScript("delete from dbo.awb where awb = '99887766';"
+              "insert into dbo.awb (awb, sig_transportadora, peso_taxado, total_awb) "
+              "select '99887766', min(sigla), 10, 321.5 from dbo.transportadora;"
+              "update dbo.nota_despacho set ext_cod_awb = '99887766', "
+              "ext_sigtransportadora_awb = (select min(sigla) from dbo.transportadora) where numero_nd = 9101;");
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    tela->pcRelatorios->setCurrentWidget(tela->tsBI);
+    user::click(tela->cbx_awb);
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->PageControl1->currentIndex(), 2) << hook.messages().join('|').toStdString();
+    QListWidget* nds = tela->listasBI.at(1);
+    QListWidget* awbs = tela->listasBI.at(2);
+    ASSERT_GT(nds->count(), 0);
+    ASSERT_GT(awbs->count(), 0);
+    EXPECT_EQ(tela->listasBI.at(3)->count(), 0) << "agent data not asked for";
+    nds->item(0)->setCheckState(Qt::Checked);
+    awbs->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(tela->modelo().colunas(), (QStringList{S("[nd_numero]"), S("[awb_numero]")}));
+    EXPECT_EQ(tela->lstSel->item(0)->text(), nds->item(0)->text()) << "the catalogue's label is shown";
+    user::click(tela->btn_Avancar3);
+    tela->edt_DataInicio->setDate(QDate(2026, 11, 1));
+    tela->edt_DataFinal->setDate(QDate(2026, 11, 30));
+    user::click(tela->btn_Avancar4);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("9101"));
+    EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("99887766"));
+    EXPECT_TRUE(planilha.celula(3, 1).vazia()) << "a note without AWB";
+    tela->close();
+
+    const auto cubo = [&](const char* campos, const char* codigo) {
+        return ExecutaSql(S("select * from dbo.stored_rel_sintetico_nd(:s, :c, '01/11/2026 00:00', '30/11/2026 23:59', :cubo, "
+                            "'TODAS', 'TODAS', '', '', '', 'N', 'T')"),
+                          {sessao(), S(campos), S(codigo)});
+    };
+    EXPECT_THROW(cubo("[awb_numero]", "NDE000000000"), std::exception) << "a field of a part not asked for";
+    EXPECT_THROW(cubo("[nd_numero]; drop table dbo.cliente", "NDEAWB000000"), std::exception);
+    EXPECT_THROW(cubo("[nd_numero]", "NDE' or 1=1"), std::exception);
+    EXPECT_NO_THROW(cubo("[nd_numero], [romaneio_numero]", "NDE000000000"));
 }
 
 TEST_F(WizardTelaTest, InverterSelecaoTrocaAsMarcasEOsCamposEscolhidos)
