@@ -342,6 +342,23 @@ TEST_F(EmissaoNDTest, AnoDe2020PeloAssistenteDeJaneiroADezembro)
     tela->close();
 }
 
+TEST_F(EmissaoNDTest, ModeloQueNaoVemDeixaOAssistenteParado)
+{
+    PastaRelatoriosWeb = S("naoexiste/");
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->caixasRelatorio.at(0));
+    user::click(tela->btn_Avancar2);
+    hook.answerMessageContaining(S("Não foi possível efetuar download do relatório!"), QMessageBox::Ok);
+    user::click(tela->BitBtn5);
+    EXPECT_TRUE(hook.messages().join('|').contains(S("Não foi possível efetuar download do relatório!")));
+    EXPECT_TRUE(tela->BitBtn5->isEnabled());
+    EXPECT_FALSE(tela->lblAguarde5->isVisible());
+    EXPECT_TRUE(planilhas.isEmpty());
+    tela->close();
+}
+
 TEST_F(EmissaoNDTest, FalhaDescartaOResumoEModoOuChaveForjadosSaoRecusados)
 {
     QTemporaryDir saida;
