@@ -59,7 +59,8 @@ protected:
             "(1, 9102, 'L', '2026-11-30 23:59:30', '71111111000100', 'GRU', 'POA', 5, 50),"
             "(1, 9103, 'C', '2026-11-10 10:00', '71111111000100', 'GRU', 'REC', 99, 999),"
             "(1, 9104, 'L', '2026-12-01 00:00', '71111111000100', 'GRU', 'REC', 1, 7),"
-            "(1, 9105, 'L', '2026-11-10 10:00', '72222222000100', 'GRU', 'REC', 3, 30);");
+            "(1, 9105, 'L', '2026-11-10 10:00', '72222222000100', 'GRU', 'REC', 3, 30),"
+            "(2, 9106, 'L', '2026-11-10 10:00', '71111111000100', 'GRU', 'REC', 4, 40);");
     }
     QString sessao() { return SessaoWebUsuario(); }
     // The report function as the service calls it.
@@ -117,10 +118,10 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("9101")) << "the chosen columns in the chosen order";
     EXPECT_EQ(planilha.celula(3, 1).comoTexto(), S("9102")) << "23:59:30 of the last day is in";
     EXPECT_TRUE(planilha.celula(2, 2).vazia()) << "no column that was not chosen";
-    EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month and the other group's notes are out";
+    EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month, the other client group's and the other company's notes are out";
     const double direto =
         main().queryValue("select sum(valor_tot_frete_nd)::float8 from dbo.nota_despacho where numero_nd between 9100 and 9199 "
-                          "and status <> 'C' and ter_cod_cnpj_cpf = '71111111000100' "
+                          "and cod_grupoempresa = 1 and status <> 'C' and ter_cod_cnpj_cpf = '71111111000100' "
                           "and data_emissao >= '2026-11-01' and data_emissao < '2026-12-01'")
             .toDouble();
     EXPECT_DOUBLE_EQ(planilha.celula(2, 0).comoTexto().toDouble() + planilha.celula(3, 0).comoTexto().toDouble(), direto);
