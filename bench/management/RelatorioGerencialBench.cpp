@@ -1,14 +1,21 @@
 // The production report of the management report wizard on the dispatch bench's volumes
 // (2,000,000 dispatch notes): the report's rows of March 2024 (about 40,000 notes) read by the
-// report service's call with free access, and the report's columns offered on step 3. Reports the
-// time of each, the rows read and the requests sent ("round_trips"). Runs on the Korvelta
-// database the libpq environment names, filled by the dispatch bench's volume file first.
+// report service's call with free access, the report's columns offered on step 3, the yearly
+// ND-emission workbook of 2023 (about 480,000 notes) filled from its template, and the vehicle
+// productivity workbook of 31 days. Reports the time of each, the rows read and the requests sent
+// ("round_trips"). Runs on the Korvelta database the libpq environment names, filled by the
+// dispatch bench's volume file first.
 #include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
 
 #include "bench/common/MedeBench.h"
 #include "bench/common/ModuloDadosBench.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/office/ModeloXlsx.h"
+#include "management/telas/UPlanilhaProdutividade.h"
+#include "management/telas/UWizardPlanEmissaoND.h"
 
 using korv::db::Connection;
 
@@ -64,6 +71,42 @@ void BM_ColunasDoRelatorio(benchmark::State& state)
     state.counters["colunas"] = double(colunas);
 }
 BENCHMARK(BM_ColunasDoRelatorio)->Unit(benchmark::kMillisecond);
+
+void BM_PlanilhaEmissaoNDDoAno(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    QTemporaryDir pasta;
+    const QString modelo = QStringLiteral(KORVELTA_SOURCE_DIR "/webapp/modelos/relatorios/pesoxnd.xlsx");
+    MedeViagens(state, c, [&](benchmark::State&) {
+        planilha_emissao_nd::gera(c, modelo, QStringLiteral("2023"), pasta.filePath(QStringLiteral("ano.xlsx")), [] {});
+    });
+    korv::office::ModeloXlsx feita(pasta.filePath(QStringLiteral("ano.xlsx")));
+    state.counters["peso_jan"] = feita.leCelula(QStringLiteral("Resumo"), 6, 1).toDouble();
+    ConfereBench(state, feita.leCelula(QStringLiteral("Resumo"), 6, 1).toDouble() > 0, "the year gave no weight");
+}
+BENCHMARK(BM_PlanilhaEmissaoNDDoAno)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ProdutividadeDe31Dias(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    const QString modelo =
+        QStringLiteral(KORVELTA_SOURCE_DIR "/webapp/modelos/relatorios/ProdutividadeVeiculo/TemplateCabecalho1.xlsx");
+    int abas = 0;
+    MedeViagens(state, c, [&](benchmark::State&) {
+        korv::office::ModeloXlsx pasta(modelo);
+        ParametrosProdutividade p;
+        p.inicio = QDate::currentDate().addDays(-30);
+        p.fim = QDate::currentDate();
+        p.tipoRol = QStringLiteral("C");
+        PlanilhaProdutividade(c, pasta, p).GeraPlanilhasProdutividade();
+        abas = int(pasta.abas().size());
+    });
+    state.counters["abas"] = abas;
+    ConfereBench(state, abas == 32, "31 day sheets and the period's");
+}
+BENCHMARK(BM_ProdutividadeDe31Dias)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -11,6 +11,24 @@ insert into dbo.cad_relatorio (rel_codigo, rel_desc, rel_tbltemp, rel_stored, re
 values (0, 'Cubo de NDs', '#TMP_CUBO', 'STORED_REL_SINTETICO_ND', 'ORDER BY 1', 'planImpPrazoNDsRel.xlsx', 'A1', 'A3', null),
        (5, 'Relatório de Produção', null, 'dbo.stored_rel_producao', null, 'planImpPrazoNDsRel.xlsx', 'A1', 'A3', 2501);
 
+-- The B.I. cube: the report service's entry and the fields offered per data source (list 1 ND,
+-- 2 AWB, 3 agent, 4 billing, 7 manifest), by the cube's column and its label.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values (2500, 'Cubo de NDs', 'GERENCIAL', 'dbo.stored_rel_sintetico_nd',
+        'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@CUBOCUR:varchar,@SIG_ORIGEM:varchar,'
+        '@SIG_DESTINO:varchar,@REMETENTE:varchar,@DESTINATARIO:varchar,@TERCEIRO:varchar,@PREEMISSAO:varchar,'
+        '@COMPLEMENTO:varchar',
+        'planImpPrazoNDsRel.xlsx', 'A1', 'A3');
+update dbo.cad_relatorio set id_relatorio = 2500, rel_stored = 'dbo.stored_rel_sintetico_nd' where rel_codigo = 0;
+insert into dbo.cad_relcampos (rel_codigo, cam_nome, cam_alias, cam_listbox)
+values (0, 'nd_numero', 'Número da ND', 1), (0, 'nd_emissao', 'Emissão', 1), (0, 'nd_origem', 'Origem', 1),
+       (0, 'nd_destino', 'Destino', 1), (0, 'nd_remetente', 'Remetente', 1), (0, 'nd_destinatario', 'Destinatário', 1),
+       (0, 'nd_pagador', 'Pagador', 1), (0, 'nd_peso_taxado', 'Peso Taxado', 1), (0, 'nd_valor_frete', 'Valor do Frete', 1),
+       (0, 'awb_numero', 'AWB', 2), (0, 'awb_cia', 'Companhia', 2), (0, 'awb_peso_taxado', 'Peso Taxado do AWB', 2),
+       (0, 'awb_total', 'Total do AWB', 2), (0, 'agente_sigla', 'Agente', 3), (0, 'agente_nome', 'Nome do Agente', 3),
+       (0, 'fatura_numero', 'Fatura', 4), (0, 'fatura_emissao', 'Emissão da Fatura', 4),
+       (0, 'fatura_liquido', 'Valor Líquido da Fatura', 4), (0, 'romaneio_numero', 'Romaneio de Distribuição', 7);
+
 insert into dbo.cad_relcampos (rel_codigo, cam_nome, cam_alias, cam_listbox)
 values (5, 'edt_DataInicio', '@DT_INICIAL=', 0),
        (5, 'edt_DataFinal', '@DT_FINAL=', 0),

@@ -66,7 +66,7 @@ PlanilhaProdutividade::PlanilhaProdutividade(korv::db::Connection& conexao, korv
 {
 }
 
-void PlanilhaProdutividade::leFeriados()
+void PlanilhaProdutividade::abreQryFeriados()
 {
     korv::db::Dataset feriados(&m_conexao, QStringLiteral(
         "select data::date, descricao from dbo.feriado where data >= to_date(:dtini, 'DD/MM/YYYY') "
@@ -92,7 +92,7 @@ bool PlanilhaProdutividade::EhFeriado(const QDate& dia, QString* descricao) cons
 
 void PlanilhaProdutividade::GeraPlanilhasProdutividade()
 {
-    leFeriados();
+    abreQryFeriados();
     const int d = int(qAbs(m_p.inicio.daysTo(m_p.fim)));
     QDate dia = m_p.fim;
     for (int n = d; n >= 0; --n, dia = dia.addDays(-1)) {

@@ -57,7 +57,7 @@ public:
     const QString& ultimaAba() const { return m_ultima; }
 
 private:
-    void leFeriados();
+    void abreQryFeriados();  // the holidays of the period into m_feriados
     // Runs one of the functions for the days and writes its rows from `linha`, columns from
     // `coluna` (all of them but the last `ocultas`); with `insere` an empty row follows each row.
     // Answers the rows written.

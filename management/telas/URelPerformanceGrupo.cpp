@@ -131,6 +131,7 @@ void TFRelPerformance_Grupo::ImprimirClick()
     CursorEspera espera;
     Imprimir->setEnabled(false);
     Pgbar->setValue(0);
+    Pgbar->setFormat(QStringLiteral("%p%"));
     const auto reabilita = qScopeGuard([this] { Imprimir->setEnabled(true); });
     const QString sessao = SessaoWebUsuario();
     if (sessao.isEmpty()) {
@@ -147,6 +148,9 @@ void TFRelPerformance_Grupo::ImprimirClick()
         return;
     }
     Pgbar->setValue(100);
+    Pgbar->setFormat(QStringLiteral("Por favor aguarde, formatando valores...."));
+    Pgbar->repaint();
     FormataPlanilhaGrupo(arquivo);
+    Pgbar->setFormat(QStringLiteral("Pronto."));
     AbrePlanilhaNoPrograma(arquivo);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -121,6 +122,26 @@ void TFWizard::montaTela()
     CbxRPOOpCo = caixasRelatorio.at(5);
     lr->addStretch();
     abas->addTab(tsRelGerencial, QStringLiteral("Relatórios Gerenciais"));
+    pcRelatorios = abas;
+    tsBI = new QWidget(abas);
+    tsBI->setObjectName(QStringLiteral("tsBI"));
+    auto* lb = new QVBoxLayout(tsBI);
+    lb->addWidget(new QLabel(QStringLiteral("Escolha abaixo a origem dos dados para manipulação:"), tsBI));
+    const auto fonte = [&](const char* nome, const char* texto) {
+        auto* caixa = new QCheckBox(QString::fromUtf8(texto), tsBI);
+        caixa->setObjectName(QString::fromLatin1(nome));
+        lb->addWidget(caixa);
+        return caixa;
+    };
+    cbx_nd = fonte("cbx_nd", "Dados de ND's");
+    cbx_nd->setChecked(true);
+    cbx_nd->setEnabled(false);
+    cbx_awb = fonte("cbx_awb", "Dados do AWB");
+    cbx_agente = fonte("cbx_agente", "Dados de Agentes");
+    cbx_fatura = fonte("cbx_fatura", "Dados Faturamento");
+    cbx_Romaneio = fonte("cbx_Romaneio", "Dados Romaneio");
+    lb->addStretch();
+    abas->addTab(tsBI, QStringLiteral("B.I."));
     l2->addWidget(abas);
     btn_Avancar2 = botao(passo2, QStringLiteral("Avançar"), "btn_Avancar2");
     l2->addWidget(rodape(passo2, {cancelar(passo2), btn_Avancar2}));
@@ -132,9 +153,35 @@ void TFWizard::montaTela()
     l3->addWidget(new QLabel(QStringLiteral("3º Passo"), passo3), 0, 0);
     clbOutros1 = new QListWidget(passo3);
     clbOutros1->setObjectName(QStringLiteral("clbOutros1"));
+    ppMn = new QMenu(clbOutros1);
+    ppMn->setObjectName(QStringLiteral("ppMn"));
+    QAction* inverte = ppMn->addAction(QStringLiteral("Inverter Seleção"));
+    connect(inverte, &QAction::triggered, this, [this] { InverteSelecao(clbOutros1); });
+    clbOutros1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(clbOutros1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& ponto) { ppMn->popup(clbOutros1->viewport()->mapToGlobal(ponto)); });
     lstSel = new QListWidget(passo3);
     lstSel->setObjectName(QStringLiteral("lstSel"));
-    l3->addWidget(clbOutros1, 1, 0, 3, 1);
+    painelBI = new QWidget(passo3);
+    auto* lbi = new QVBoxLayout(painelBI);
+    lbi->setContentsMargins(0, 0, 0, 0);
+    for (int lista : {1, 2, 3, 4, 7}) {
+        auto* l = new QListWidget(painelBI);
+        l->setObjectName(QStringLiteral("CheckListBox%1").arg(lista));
+        lbi->addWidget(l);
+        listasBI[lista] = l;
+        connect(l, &QListWidget::itemChanged, this, [this, l](QListWidgetItem* item) {
+            if (!preenchendo)
+                AtualizaSelecionados(l, l->row(item));
+        });
+    }
+    painelBI->hide();
+    auto* campos = new QWidget(passo3);
+    auto* lc = new QVBoxLayout(campos);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->addWidget(clbOutros1);
+    lc->addWidget(painelBI);
+    l3->addWidget(campos, 1, 0, 3, 1);
     l3->addWidget(new QLabel(QStringLiteral("Campos Selecionados"), passo3), 0, 2);
     l3->addWidget(lstSel, 1, 2, 3, 1);
     btnSobe = botao(passo3, QStringLiteral("▲"), "btnSobe");
@@ -182,12 +229,10 @@ void TFWizard::montaTela()
         auto* edit = new QLineEdit(passo4);
         edit->setObjectName(QString::fromLatin1(nome));
         edit->setReadOnly(true);
-        edit->setStyleSheet(QStringLiteral("color: navy"));
-        edit->setToolTip(QStringLiteral("De um duplo clique no campo\nem azul para limpar o conteúdo."));
         edit->installEventFilter(limpa);
         auto* pesquisa = CriaBotaoPesquisa(passo4, QStringLiteral("SB_PESQ_%1").arg(linha - 2), rotulo);
-        AoClicar(pesquisa, this, [this, edit] { PesquisaCliente(edit); });
         botoesPesquisa << pesquisa;
+        FormataDica(edit);
         l4->addWidget(new QLabel(rotulo, passo4), linha, 0);
         l4->addWidget(edit, linha, 1, 1, 2);
         l4->addWidget(pesquisa, linha, 3);
@@ -196,6 +241,9 @@ void TFWizard::montaTela()
     edt_Terceiro = parte("edt_Terceiro", QStringLiteral("Pagador frete"), 3);
     edt_Destinatario = parte("edt_Destinatario", QStringLiteral("Destinatario"), 4);
     edt_Remetente = parte("edt_Remetente", QStringLiteral("Remetente"), 5);
+    AoClicar(botoesPesquisa.at(0), this, [this] { SB_PESQ_1Click(); });
+    AoClicar(botoesPesquisa.at(1), this, [this] { SB_PESQ_2Click(); });
+    AoClicar(botoesPesquisa.at(2), this, [this] { SB_PESQ_3Click(); });
     ckPreemissao = new QCheckBox(QStringLiteral("Incluir Pré-emissões"), passo4);
     ckPreemissao->setObjectName(QStringLiteral("ckPreemissao"));
     ckComplemento = new QCheckBox(QStringLiteral("Incluir ND's de Complemento"), passo4);
@@ -241,10 +289,7 @@ void TFWizard::montaTela()
     TmBlinkLabel->setInterval(500);
     connect(TmBlinkLabel, &QTimer::timeout, this, [this] { lblAguarde->setVisible(!lblAguarde->isVisible()); });
 
-    AoClicar(btn_Avancar1, this, [this] {
-        LimpaSelecao();
-        PageControl1->setCurrentIndex(1);
-    });
+    AoClicar(btn_Avancar1, this, [this] { TabSheet2Enter(); });
     AoClicar(btn_Avancar2, this, [this] { btn_Avancar2Click(); });
     AoClicar(btn_Avancar3, this, [this] { btn_Avancar3Click(); });
     AoClicar(btn_Avancar4, this, [this] { btn_Avancar4Click(); });
@@ -316,6 +361,10 @@ void TFWizard::LimpaSelecao()
 {
     preenchendo = true;
     clbOutros1->clear();
+    for (auto& [numero, lista] : listasBI)
+        lista->clear();
+    for (QCheckBox* parte : {cbx_awb, cbx_agente, cbx_fatura})
+        parte->setChecked(false);
     lstSel->clear();
     wizard.limpa();
     preenchendo = false;
@@ -323,14 +372,62 @@ void TFWizard::LimpaSelecao()
     TmBlinkLabel->stop();
 }
 
-void TFWizard::Voltar()
+void TFWizard::TabSheet2Enter()
 {
     LimpaSelecao();
     PageControl1->setCurrentIndex(1);
 }
 
+void TFWizard::Voltar()
+{
+    TabSheet2Enter();
+}
+
+void TFWizard::SB_PESQ_1Click()
+{
+    PesquisaCliente(edt_Terceiro);
+}
+
+void TFWizard::SB_PESQ_2Click()
+{
+    PesquisaCliente(edt_Destinatario);
+}
+
+void TFWizard::SB_PESQ_3Click()
+{
+    PesquisaCliente(edt_Remetente);
+}
+
+void TFWizard::FormataDica(QLineEdit* edit)
+{
+    edit->setToolTip(QStringLiteral("De um duplo clique no campo\nem azul para limpar o conteúdo."));
+    edit->setToolTipDuration(5050);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { color: navy } QToolTip { background-color: rgb(231, 235, 130); "
+                                       "color: rgb(40, 79, 1); font: bold 9pt \"Tahoma\"; }"));
+}
+
+void TFWizard::InverteSelecao(QListWidget* lista)
+{
+    for (int i = 0; i < lista->count(); ++i) {
+        QListWidgetItem* item = lista->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
 void TFWizard::btn_Avancar2Click()
 {
+    m_modoBI = pcRelatorios->currentWidget() == tsBI;
+    if (m_modoBI) {
+        if (!carregaCatalogo(0)) {
+            MensagemSistema(this, QStringLiteral("Este relatório não está disponível no catálogo."), MB_ICONINFORMATION);
+            return;
+        }
+        carregaCamposBI();
+        lblGrupoCliente->hide();
+        CbGrupoCliente->hide();
+        PageControl1->setCurrentIndex(2);
+        return;
+    }
     const bool algum = std::any_of(caixasRelatorio.begin(), caixasRelatorio.end(),
                                    [](QCheckBox* c) { return c->isChecked(); });
     if (!algum)
@@ -352,7 +449,61 @@ void TFWizard::btn_Avancar2Click()
     lblGrupoCliente->setVisible(codigoEscolhido == WizardRelatorio::Producao);
     CbGrupoCliente->setVisible(codigoEscolhido == WizardRelatorio::Producao);
     CarregaCamposRelatorio();
+    clbOutros1->show();
+    painelBI->hide();
+    for (QCheckBox* c : {ckMarcarTodas, ckDesmarcarTodas})
+        c->show();
     PageControl1->setCurrentIndex(2);
+}
+
+void TFWizard::carregaCamposBI()
+{
+    // The lists start empty (entering step 2 cleared them); the data-source boxes stay as chosen.
+    preenchendo = true;
+    for (auto& [numero, lista] : listasBI)
+        lista->clear();
+    lstSel->clear();
+    wizard.limpa();
+    preenchendo = false;
+    const std::map<int, QCheckBox*> fontes = {{1, cbx_nd}, {2, cbx_awb}, {3, cbx_agente}, {4, cbx_fatura}, {7, cbx_Romaneio}};
+    std::map<int, bool> marcadas;
+    for (const auto& [lista, caixa] : fontes)
+        marcadas[lista] = caixa->isChecked();
+    preenchendo = true;
+    for (QueryPtr campos = ExecutaSql(QStringLiteral("select cam_listbox, cam_alias, cam_nome from dbo.cad_relcampos "
+                                                     "where rel_codigo = 0 and cam_listbox in (1, 2, 3, 4, 7) "
+                                                     "order by cam_listbox, cam_codigo"));
+         !campos->eof(); campos->next()) {
+        const int lista = campos->field(0).asInteger();
+        if (!marcadas[lista])
+            continue;
+        auto* item = new QListWidgetItem(campos->field(1).asString(), listasBI.at(lista));
+        item->setData(Qt::UserRole, QLatin1Char('[') + campos->field(2).asString() + QLatin1Char(']'));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    preenchendo = false;
+    for (const auto& [lista, caixa] : fontes)
+        listasBI.at(lista)->setVisible(caixa->isChecked());
+    clbOutros1->hide();
+    painelBI->show();
+    for (QCheckBox* c : {ckMarcarTodas, ckDesmarcarTodas})
+        c->hide();
+    for (QAbstractButton* b : botoesPesquisa)
+        b->setEnabled(true);
+}
+
+void TFWizard::AtualizaSelecionados(QListWidget* lista, int indice)
+{
+    QListWidgetItem* item = lista->item(indice);
+    if (!item)
+        return;
+    if (item->checkState() == Qt::Checked)
+        wizard.marca(item->text(), item->data(Qt::UserRole).toString());
+    else
+        wizard.desmarca(item->text());
+    lstSel->clear();
+    lstSel->addItems(wizard.rotulos());
 }
 
 bool TFWizard::carregaCatalogo(int codigo)
@@ -475,6 +626,15 @@ FiltrosWizard TFWizard::filtros() const
 void TFWizard::btn_Avancar4Click()
 {
     const FiltrosWizard f = filtros();
+    if (m_modoBI) {
+        const QString sessao = SessaoWebUsuario();
+        const QStringList linhas =
+            wizard.linhasPedidoBI(f, WizardRelatorio::codigoCubo(cbx_awb->isChecked(), cbx_agente->isChecked(),
+                                                                   cbx_fatura->isChecked()),
+                                  sessao);
+        pedeRelatorio(sessao, linhas);
+        return;
+    }
     if (wizard.relatorio.codigo == WizardRelatorio::Producao && WizardRelatorio::siglaGrupo(f.grupoCliente).isEmpty()) {
         QueryPtr nivel = ExecutaSql(QStringLiteral("select coalesce(max(nivel_rp), 0) from dbo.usuario_relatorio_gerencial "
                                                    "where cod_grupoempresa = :grupo and usuario = :usuario"),
@@ -492,7 +652,11 @@ void TFWizard::btn_Avancar4Click()
         return alias->eof() ? QString() : alias->field(0).asString();
     });
     const QString sessao = SessaoWebUsuario();
-    const QStringList linhas = wizard.linhasPedido(comando, f, sessao);
+    pedeRelatorio(sessao, wizard.linhasPedido(comando, f, sessao));
+}
+
+void TFWizard::pedeRelatorio(const QString& sessao, const QStringList& linhas)
+{
     lblAguarde->show();
     TmBlinkLabel->start();
     QPointer<TFWizard> vivo(this);

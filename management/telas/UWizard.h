@@ -8,6 +8,7 @@
 #include "management/telas/UWizardRelatorio.h"
 #include "platform/ui/Screen.h"
 
+#include <map>
 #include <optional>
 
 class QAbstractButton;
@@ -18,8 +19,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QTabWidget;
 class QTimer;
 
 class TFWizard : public korv::ui::Form {
@@ -34,6 +37,20 @@ public:
     void CarregaCamposRelatorio();
     void PesquisaCliente(QLineEdit* edit);
     void Voltar();
+    // Entering step 2: the selections start again.
+    void TabSheet2Enter();
+    void SB_PESQ_1Click();  // payer
+    void SB_PESQ_2Click();  // recipient
+    void SB_PESQ_3Click();  // sender
+    // The hint of a party field: how to clear it, on light yellow in dark green bold, for 5 s.
+    void FormataDica(QLineEdit* edit);
+    // "Inverter Seleção" of a field list: every item's check flips, and the chosen fields follow
+    // (an item checked now is appended, one unchecked now leaves them).
+    void InverteSelecao(QListWidget* lista);
+    // A field list's item checked or unchecked: its label and cube column join or leave the
+    // chosen fields.
+    void AtualizaSelecionados(QListWidget* lista, int indice);
+    bool modoBI() const { return m_modoBI; }
     void BitBtn5Click();
     // Busy: the waiting label of step 5 shown, "Avançar" disabled and the request list made from
     // the year; idle: the reverse, the list gone.
@@ -46,10 +63,21 @@ public:
     QPushButton* btn_Avancar4;
     QPushButton* btn_Voltar3;
     QPushButton* btn_Voltar4;
+    QTabWidget* pcRelatorios;
+    QWidget* tsBI;
+    // Data sources of the B.I. tab and their field lists (CheckListBox1, 2, 3, 4 and 7).
+    QCheckBox* cbx_nd;
+    QCheckBox* cbx_awb;
+    QCheckBox* cbx_agente;
+    QCheckBox* cbx_fatura;
+    QCheckBox* cbx_Romaneio;
+    std::map<int, QListWidget*> listasBI;  // by CAM_LISTBOX
+    QWidget* painelBI;
     QList<QCheckBox*> caixasRelatorio;  // cbx_Anual, cbx_RPO, cbx_RPO_Resumo, cbx_Desconto, cbx_RP, CbxRPOOpCo
     QCheckBox* cbx_RP;
     QCheckBox* CbxRPOOpCo;
     QListWidget* clbOutros1;
+    QMenu* ppMn;
     QListWidget* lstSel;
     QPushButton* btnSobe;
     QPushButton* btnDesce;
@@ -93,5 +121,9 @@ private:
     int codigoEscolhido = -1;
     bool preenchendo = false;
     bool anosCarregados = false;
+    bool m_modoBI = false;
+    void carregaCamposBI();
+    // The request under the session while "Aguarde..." blinks; the zip that comes back is opened.
+    void pedeRelatorio(const QString& sessao, const QStringList& linhas);
     std::optional<QStringList> linhasPlanilha;
 };

@@ -107,6 +107,43 @@ QStringList WizardRelatorio::MontaLinhasComando(const QString& comando)
     return linhas;
 }
 
+QString WizardRelatorio::codigoCubo(bool awb, bool agente, bool fatura)
+{
+    return QStringLiteral("NDE") + (awb ? QStringLiteral("AWB") : QStringLiteral("000")) +
+           (agente ? QStringLiteral("AGE") : QStringLiteral("000")) + (fatura ? QStringLiteral("FAT") : QStringLiteral("000"));
+}
+
+QString WizardRelatorio::comandoBI() const
+{
+    return QStringLiteral("SELECT ") + textoColunas() + QStringLiteral(" FROM  #TMP_CUBO  ");
+}
+
+QStringList WizardRelatorio::linhasPedidoBI(const FiltrosWizard& filtros, const QString& cubo, const QString& sessao) const
+{
+    return QStringList{QStringLiteral("session=") + sessao,
+            QStringLiteral("idrelatorio=") + QString::number(relatorio.idRelatorio),
+            QStringLiteral("@campos=") + textoColunas(),
+            QStringLiteral("@DT_INICIAL=") + dataHora(filtros.inicio, "00:00"),
+            QStringLiteral("@DT_FINAL=") + dataHora(filtros.fim, "23:59"),
+            QStringLiteral("@CUBOCUR=") + cubo,
+            QStringLiteral("@SIG_ORIGEM=") + filtros.origem,
+            QStringLiteral("@SIG_DESTINO=") + filtros.destino,
+            QStringLiteral("@REMETENTE=") + filtros.remetente,
+            QStringLiteral("@DESTINATARIO=") + filtros.destinatario,
+            QStringLiteral("@TERCEIRO=") + filtros.terceiro,
+            QStringLiteral("@PREEMISSAO=") + (filtros.preemissao ? QString() : QStringLiteral("N")),
+            QStringLiteral("@COMPLEMENTO=") + (filtros.complemento ? QString() : QStringLiteral("T"))}
+           + linhasModelo(filtros);
+}
+
+QStringList WizardRelatorio::linhasModelo(const FiltrosWizard& filtros) const
+{
+    return {QStringLiteral("template=") + relatorio.modelo, QStringLiteral("cell_cb=") + relatorio.celulaCabecalho,
+            QStringLiteral("cell_cs=") + relatorio.celulaDados,
+            QStringLiteral("head=PERÍODO DE ") + filtros.inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" À ") +
+                filtros.fim.toString(QStringLiteral("dd/MM/yyyy"))};
+}
+
 QString WizardRelatorio::siglaGrupo(const QString& texto)
 {
     return texto.left(3).trimmed();
@@ -122,9 +159,6 @@ QStringList WizardRelatorio::linhasPedido(const QString& comando, const FiltrosW
     QStringList comandoLinhas = MontaLinhasComando(DefineComando(completo));
     comandoLinhas.first() = QStringLiteral("idrelatorio=") + QString::number(relatorio.idRelatorio);
     linhas << comandoLinhas;
-    linhas << QStringLiteral("template=") + relatorio.modelo << QStringLiteral("cell_cb=") + relatorio.celulaCabecalho
-           << QStringLiteral("cell_cs=") + relatorio.celulaDados
-           << QStringLiteral("head=PERÍODO DE ") + filtros.inicio.toString(QStringLiteral("dd/MM/yyyy")) +
-                  QStringLiteral(" À ") + filtros.fim.toString(QStringLiteral("dd/MM/yyyy"));
+    linhas << linhasModelo(filtros);
     return linhas;
 }

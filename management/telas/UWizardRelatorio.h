@@ -69,10 +69,21 @@ public:
     // reports, so the "cmd=" line gives way to the report's catalogue id.
     QStringList linhasPedido(const QString& comando, const FiltrosWizard& filtros, const QString& sessao) const;
 
+    // --- B.I.: a query over the dispatch-note cube with fields of the cube's catalogue row.
+    // The cube code: "NDE", then "AWB", "AGE" and "FAT" for the parts asked for, "000" for the others.
+    static QString codigoCubo(bool awb, bool agente, bool fatura);
+    // The query of step 3 as the user sees it: "SELECT " + the columns + " FROM  #TMP_CUBO  ".
+    QString comandoBI() const;
+    // The request of a B.I. query: the chosen cube fields and the typed filters as the report
+    // service's parameters (no command text leaves the desktop), then the template lines.
+    QStringList linhasPedidoBI(const FiltrosWizard& filtros, const QString& cubo, const QString& sessao) const;
+
     // The group sigla of the combo's text: its first three characters, trimmed.
     static QString siglaGrupo(const QString& texto);
 
 private:
+    QStringList linhasModelo(const FiltrosWizard& filtros) const;  // template, cells and heading
+
     QStringList m_rotulos;
     QStringList m_colunas;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -90,6 +91,7 @@ TEST_F(PerformanceGrupoTest, GrupoDoComboNaPlanilhaComORotuloNaColunaC)
     ASSERT_EQ(planilhas.size(), 1) << hook.messages().join('|').toStdString();
     EXPECT_EQ(tela->edtVlIni->text(), S("0"));
     EXPECT_TRUE(tela->Imprimir->isEnabled());
+    EXPECT_EQ(tela->Pgbar->format(), S("Pronto."));
     EXPECT_TRUE(QFileInfo(planilhas.first()).fileName().contains(QRegularExpression(S("^PerfGrupo\\d{17}\\.xlsx$"))));
 
     korv::office::ModeloXlsx pasta(planilhas.first());

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "FuncaoGlobal/UPlanilha.h"
 #include "management/telas/UPlanilhaProdutividade.h"
@@ -135,6 +137,18 @@ TEST_F(ProdutividadeVeiculoTest, FimAntesDoInicioContaOsDiasQueTerminamNoFim)
     user::click(tela->Executarbtn);
     EXPECT_EQ(planilhas.size(), 1) << "one day only is refused";
     tela->close();
+}
+
+TEST_F(ProdutividadeVeiculoTest, SemModeloAvisaEFecha)
+{
+    PastaRelatoriosWeb = S("naoexiste/");
+    hook.answerMessageContaining(S("Não foi possível salvar arquivo de Template!"), QMessageBox::Ok);
+    QPointer<TFRelProdutividadeVeiculo> tela = new TFRelProdutividadeVeiculo;
+    tela->show();
+    for (int i = 0; i < 50 && tela && tela->isVisible(); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(!tela || !tela->isVisible()) << "the screen closes";
+    EXPECT_TRUE(hook.messages().join('|').contains(S("Não foi possível salvar arquivo de Template!")));
 }
 
 TEST_F(ProdutividadeVeiculoTest, CadaTipoDeRolDeixaSuaColunaEOTotal)

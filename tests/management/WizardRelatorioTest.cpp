@@ -99,4 +99,35 @@ TEST(WizardRelatorio, PedidoNomeiaORelatorioDoCatalogoSemComando)
         EXPECT_FALSE(linha.startsWith(S("cmd="))) << "no command text leaves the desktop";
 }
 
+TEST(WizardRelatorio, CuboDoBIComCamposEFiltrosDigitados)
+{
+    const struct {
+        bool awb, agente, fatura;
+        const char* codigo;
+    } cubos[] = {{false, false, false, "NDE000000000"}, {true, false, false, "NDEAWB000000"}, {true, true, true, "NDEAWBAGEFAT"},
+                 {false, false, true, "NDE000000FAT"}};
+    for (const auto& c : cubos)
+        EXPECT_EQ(WizardRelatorio::codigoCubo(c.awb, c.agente, c.fatura), S(c.codigo));
+
+    WizardRelatorio w;
+    w.relatorio = {0, S("dbo.stored_rel_sintetico_nd"), S("m.xlsx"), S("A1"), S("A3"), 2500};
+    w.marca(S("Número da ND"), S("[nd_numero]"));
+    w.marca(S("AWB"), S("[awb_numero]"));
+    EXPECT_EQ(w.comandoBI(), S("SELECT [nd_numero], [awb_numero] FROM  #TMP_CUBO  "));
+    FiltrosWizard f = filtros();
+    const QStringList linhas = w.linhasPedidoBI(f, S("NDEAWB000000"), S("SESS"));
+    const QStringList esperadas{S("session=SESS"), S("idrelatorio=2500"), S("@campos=[nd_numero], [awb_numero]"),
+                                S("@DT_INICIAL=01/12/2026 00:00"), S("@DT_FINAL=31/12/2026 23:59"),
+                                S("@CUBOCUR=NDEAWB000000"), S("@SIG_ORIGEM=GRU"), S("@SIG_DESTINO=TODAS"),
+                                S("@REMETENTE=99999999000100"), S("@DESTINATARIO="), S("@TERCEIRO=12345678000199"),
+                                S("@PREEMISSAO=N"), S("@COMPLEMENTO=T"), S("template=m.xlsx"), S("cell_cb=A1"),
+                                S("cell_cs=A3"), S("head=PERÍODO DE 01/12/2026 À 31/12/2026")};
+    EXPECT_EQ(linhas, esperadas);
+    EXPECT_FALSE(linhas.join('|').contains(S("SELECT"))) << "no command text leaves the desktop";
+    f.preemissao = f.complemento = true;
+    const QStringList incluidas = w.linhasPedidoBI(f, S("NDE000000000"), S("SESS"));
+    EXPECT_TRUE(incluidas.contains(S("@PREEMISSAO=")) && incluidas.contains(S("@COMPLEMENTO=")))
+        << "checked boxes leave pre-issued and complement notes in";
+}
+
 }  // namespace

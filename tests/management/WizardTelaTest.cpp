@@ -8,8 +8,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -57,7 +59,8 @@ protected:
             "(1, 9102, 'L', '2026-11-30 23:59:30', '71111111000100', 'GRU', 'POA', 5, 50),"
             "(1, 9103, 'C', '2026-11-10 10:00', '71111111000100', 'GRU', 'REC', 99, 999),"
             "(1, 9104, 'L', '2026-12-01 00:00', '71111111000100', 'GRU', 'REC', 1, 7),"
-            "(1, 9105, 'L', '2026-11-10 10:00', '72222222000100', 'GRU', 'REC', 3, 30);");
+            "(1, 9105, 'L', '2026-11-10 10:00', '72222222000100', 'GRU', 'REC', 3, 30),"
+            "(2, 9106, 'L', '2026-11-10 10:00', '71111111000100', 'GRU', 'REC', 4, 40);");
     }
     QString sessao() { return SessaoWebUsuario(); }
     // The report function as the service calls it.
@@ -115,14 +118,80 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("9101")) << "the chosen columns in the chosen order";
     EXPECT_EQ(planilha.celula(3, 1).comoTexto(), S("9102")) << "23:59:30 of the last day is in";
     EXPECT_TRUE(planilha.celula(2, 2).vazia()) << "no column that was not chosen";
-    EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month and the other group's notes are out";
+    EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month, the other client group's and the other company's notes are out";
     const double direto =
         main().queryValue("select sum(valor_tot_frete_nd)::float8 from dbo.nota_despacho where numero_nd between 9100 and 9199 "
-                          "and status <> 'C' and ter_cod_cnpj_cpf = '71111111000100' "
+                          "and cod_grupoempresa = 1 and status <> 'C' and ter_cod_cnpj_cpf = '71111111000100' "
                           "and data_emissao >= '2026-11-01' and data_emissao < '2026-12-01'")
             .toDouble();
     EXPECT_DOUBLE_EQ(planilha.celula(2, 0).comoTexto().toDouble() + planilha.celula(3, 0).comoTexto().toDouble(), direto);
     EXPECT_FALSE(tela->lblAguarde->isVisible());
+    tela->close();
+}
+
+TEST_F(WizardTelaTest, BIComDadosDeNDEAWBAbreOZipDoCubo)
+{
+    runScript("delete from dbo.awb where awb = '99887766';"
+              "insert into dbo.awb (awb, sig_transportadora, peso_taxado, total_awb) "
+              "select '99887766', min(sigla), 10, 321.5 from dbo.transportadora;"
+              "update dbo.nota_despacho set ext_cod_awb = '99887766', "
+              "ext_sigtransportadora_awb = (select min(sigla) from dbo.transportadora) where numero_nd = 9101;");
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    tela->pcRelatorios->setCurrentWidget(tela->tsBI);
+    user::click(tela->cbx_awb);
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->PageControl1->currentIndex(), 2) << hook.messages().join('|').toStdString();
+    QListWidget* nds = tela->listasBI.at(1);
+    QListWidget* awbs = tela->listasBI.at(2);
+    ASSERT_GT(nds->count(), 0);
+    ASSERT_GT(awbs->count(), 0);
+    EXPECT_EQ(tela->listasBI.at(3)->count(), 0) << "agent data not asked for";
+    nds->item(0)->setCheckState(Qt::Checked);
+    awbs->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(tela->modelo().colunas(), (QStringList{S("[nd_numero]"), S("[awb_numero]")}));
+    EXPECT_EQ(tela->lstSel->item(0)->text(), nds->item(0)->text()) << "the catalogue's label is shown";
+    user::click(tela->btn_Avancar3);
+    tela->edt_DataInicio->setDate(QDate(2026, 11, 1));
+    tela->edt_DataFinal->setDate(QDate(2026, 11, 30));
+    user::click(tela->btn_Avancar4);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("9101"));
+    EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("99887766"));
+    EXPECT_TRUE(planilha.celula(3, 1).vazia()) << "a note without AWB";
+    tela->close();
+
+    const auto cubo = [&](const char* campos, const char* codigo) {
+        return ExecutaSql(S("select * from dbo.stored_rel_sintetico_nd(:s, :c, '01/11/2026 00:00', '30/11/2026 23:59', :cubo, "
+                            "'TODAS', 'TODAS', '', '', '', 'N', 'T')"),
+                          {sessao(), S(campos), S(codigo)});
+    };
+    EXPECT_THROW(cubo("[awb_numero]", "NDE000000000"), std::exception) << "a field of a part not asked for";
+    EXPECT_THROW(cubo("[nd_numero]; drop table dbo.cliente", "NDEAWB000000"), std::exception);
+    EXPECT_THROW(cubo("[nd_numero]", "NDE' or 1=1"), std::exception);
+    EXPECT_NO_THROW(cubo("[nd_numero], [romaneio_numero]", "NDE000000000"));
+}
+
+TEST_F(WizardTelaTest, InverterSelecaoTrocaAsMarcasEOsCamposEscolhidos)
+{
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->cbx_RP);
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->clbOutros1->count(), 8);
+    tela->clbOutros1->item(7)->setCheckState(Qt::Checked);
+    tela->clbOutros1->item(0)->setCheckState(Qt::Checked);
+    tela->InverteSelecao(tela->clbOutros1);
+    QStringList esperadas;
+    for (int i = 1; i < 7; ++i)
+        esperadas << tela->clbOutros1->item(i)->text();
+    EXPECT_EQ(tela->modelo().colunas(), esperadas);
+    EXPECT_EQ(tela->lstSel->count(), 6);
+    EXPECT_EQ(tela->ppMn->actions().first()->text(), S("Inverter Seleção"));
+    EXPECT_EQ(tela->edt_Remetente->toolTip(), S("De um duplo clique no campo\nem azul para limpar o conteúdo."));
     tela->close();
 }
 
@@ -271,6 +340,23 @@ TEST_F(EmissaoNDTest, AnoDe2020PeloAssistenteDeJaneiroADezembro)
     EXPECT_EQ(pasta.leCelula(S("Resumo"), 32, 14), S("GRU"));
     EXPECT_EQ(pasta.leCelula(S("Resumo"), 32, 15).toDouble(), 2);
     EXPECT_EQ(main().queryValue("select count(*) from dbo.planilha_emissao_nd_resumo").toInt(), 0) << "the run's rows went";
+    tela->close();
+}
+
+TEST_F(EmissaoNDTest, ModeloQueNaoVemDeixaOAssistenteParado)
+{
+    PastaRelatoriosWeb = S("naoexiste/");
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->caixasRelatorio.at(0));
+    user::click(tela->btn_Avancar2);
+    hook.answerMessageContaining(S("Não foi possível efetuar download do relatório!"), QMessageBox::Ok);
+    user::click(tela->BitBtn5);
+    EXPECT_TRUE(hook.messages().join('|').contains(S("Não foi possível efetuar download do relatório!")));
+    EXPECT_TRUE(tela->BitBtn5->isEnabled());
+    EXPECT_FALSE(tela->lblAguarde5->isVisible());
+    EXPECT_TRUE(planilhas.isEmpty());
     tela->close();
 }
 

@@ -1,5 +1,5 @@
 -- The production report (RP) of the management report wizard, run by the report service for a
--- web session: one row per dispatch note issued in the period (cancelled notes left out) whose
+-- web session: one row per dispatch note of the session's company group issued in the period (cancelled notes left out) whose
 -- payer belongs to the chosen client group, filtered by origin and destination airport and by
 -- the payer's tax-number root. The user and company group come from the session: the user needs
 -- the right "Análise de Resultado" > "RP", and one whose RP level is not 4 must name a group,
@@ -53,7 +53,8 @@ begin
            n.ter_cod_cnpj_cpf::varchar, n.ter_nome::varchar, coalesce(n.quant_tot_pesotaxado, 0)::numeric,
            coalesce(n.valor_tot_frete_nd, 0)::numeric
       from dbo.nota_despacho n
-     where n.data_emissao >= inicio and n.data_emissao < fim
+     where n.cod_grupoempresa = empresa
+       and n.data_emissao >= inicio and n.data_emissao < fim
        and coalesce(n.status, '') <> 'C'
        and (coalesce(sig_origem, '') in ('', 'TODAS') or n.rem_siglaaerea = sig_origem)
        and (coalesce(sig_destino, '') in ('', 'TODAS') or n.dest_siglaaerea = sig_destino)
