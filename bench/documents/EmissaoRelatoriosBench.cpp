@@ -17,6 +17,7 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/URelatorio.h"
 #include "bench/common/ModuloDadosBench.h"
 #include "bench/common/VolumeBench.h"
 #include "dispatch/UCicloND.h"
@@ -28,11 +29,20 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Relatorio.h"
+#include "platform/ui/DialogHost.h"
 
 using korv::db::Connection;
 using korv::db::Dataset;
 
 namespace {
+
+// Nobody answers a box in a benchmark: each takes its default, and its text is kept.
+korv::ui::DialogHook* respostas = nullptr;
+
+std::string mensagens()
+{
+    return respostas ? respostas->messages().join(QStringLiteral(" | ")).toStdString() : std::string();
+}
 
 Connection& conexaoBench()
 {
@@ -86,7 +96,7 @@ void BM_GerarEmissaoSimplificada(benchmark::State& state)
         const quint64 antes = c.roundTrips();
         state.ResumeTiming();
         if (!emissao.Gera(dadosBench()))
-            state.SkipWithError("a ND não foi preparada");
+            state.SkipWithError(("a ND não foi preparada: " + mensagens()).c_str());
         state.PauseTiming();
         viagens = double(c.roundTrips() - antes);
         QCoreApplication::processEvents();
@@ -130,7 +140,7 @@ void BM_CalcularMesmaNota(benchmark::State& state)
         state.PauseTiming();
         viagens = double(c.roundTrips() - antes);
         if (!nota.Calculada())
-            state.SkipWithError("a ND não ficou calculada");
+            state.SkipWithError(("a ND não ficou calculada: " + mensagens()).c_str());
         nota.CancelaND();
         state.ResumeTiming();
     }
@@ -151,7 +161,7 @@ void BM_GravacaoEmissaoSimplificada(benchmark::State& state)
         emissao.LimpaDados();
         notaFiscalBench(emissao.NotasFiscais(), ++n);
         if (!emissao.Gera(dadosBench()))
-            state.SkipWithError("a ND não foi preparada");
+            state.SkipWithError(("a ND não foi preparada: " + mensagens()).c_str());
         const int antesResultados = int(emissao.Resultados().size());
         const quint64 antes = c.roundTrips();
         state.ResumeTiming();
@@ -159,7 +169,7 @@ void BM_GravacaoEmissaoSimplificada(benchmark::State& state)
         state.PauseTiming();
         viagens = double(c.roundTrips() - antes);
         if (int(emissao.Resultados().size()) != antesResultados + 1 || !emissao.Resultados().last().startsWith(QStringLiteral("OK")))
-            state.SkipWithError("a ND não foi gravada");
+            state.SkipWithError(("a ND não foi gravada: " + mensagens()).c_str());
         state.ResumeTiming();
     }
     state.counters["round_trips"] = viagens;
@@ -176,8 +186,7 @@ void BM_RelatorioNovoNDMes(benchmark::State& state)
         const QVariantList valores{7, QStringLiteral("01/02/2026 00:00"), QStringLiteral("28/02/2026 23:59"), 0, QString(),
                                    QString(), QString(), QStringLiteral("N"), QString(), QString(), QString(),
                                    QStringLiteral("N"), 9, QStringLiteral("N"), QString(), 0, 0, 0};
-        for (int i = 0; i < valores.size(); ++i)
-            relatorio.defineParametro(relatorio.definicao().parametros[i].nome, valores[i]);
+        DefineParametrosCrystal(relatorio, valores);
         const quint64 antes = c.roundTrips();
         paginas = relatorio.prepara(c);
         viagens = double(c.roundTrips() - antes);
@@ -196,8 +205,7 @@ void BM_RelatorioEmissaoDiaria(benchmark::State& state)
         korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Emissao_Diaria2")));
         const QVariantList valores{QDate(2026, 2, 10), QDate(2026, 2, 10), 0, QString(), 0, QString(), 0, QString(),
                                    QString(), 0, QString(), 0, 0, 0};
-        for (int i = 0; i < valores.size(); ++i)
-            relatorio.defineParametro(relatorio.definicao().parametros[i].nome, valores[i]);
+        DefineParametrosCrystal(relatorio, valores);
         const quint64 antes = c.roundTrips();
         paginas = relatorio.prepara(c);
         viagens = double(c.roundTrips() - antes);
@@ -220,6 +228,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
         return 1;
     }
+    korv::ui::ScopedDialogHook hook;
+    respostas = &hook;
     UsuarioLogado = QStringLiteral("ADMIN");
     SetorUsuario = QStringLiteral("OP");
     benchmark::RunSpecifiedBenchmarks();
