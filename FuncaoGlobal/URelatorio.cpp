@@ -99,6 +99,13 @@ bool ExecutaPedidoRelatorio(const PedidoRelatorio& pedido)
     return ExecutaCrystal(relatorio, pedido.saida, false, pedido.copias);
 }
 
+void DefineParametrosCrystal(korv::report::Relatorio& relatorio, const QVariantList& valores)
+{
+    const QList<korv::report::Parametro>& parametros = relatorio.definicao().parametros;
+    for (int i = 0; i < parametros.size() && i < valores.size(); ++i)
+        relatorio.defineParametro(parametros[i].nome, valores[i]);
+}
+
 bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bool dialogoImpressora, int copias)
 {
     {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 namespace korv::report {
 class Relatorio;
@@ -41,6 +42,9 @@ bool ExecutaPedidoRelatorio(const PedidoRelatorio& pedido);
 // report) to the text constant of LimpaTexto(value): upper case, no quotes, no line breaks.
 void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList& pares,
                            const QString& subRelatorio = {});
+// The report's parameters take the values in the order the definition lists them (extra values
+// are ignored), as a screen hands a report its parameter list.
+void DefineParametrosCrystal(korv::report::Relatorio& relatorio, const QVariantList& valores);
 // Runs the report on the main connection to the preview window or the printer (the print
 // dialog first when asked; `copias` copies in one job); false when nothing was printed.
 bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida = SaidaRelatorio::Janela,

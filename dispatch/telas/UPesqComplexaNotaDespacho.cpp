@@ -28,13 +28,7 @@ QLineEdit* filtro(QWidget* pai, const char* nome, bool maiusculas = true)
     auto* edit = new QLineEdit(pai);
     edit->setObjectName(QLatin1String(nome));
     if (maiusculas)
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
-            if (texto != texto.toUpper()) {
-                const int cursor = edit->cursorPosition();
-                edit->setText(texto.toUpper());
-                edit->setCursorPosition(cursor);
-            }
-        });
+        MaiusculasAoDigitar(edit);
     return edit;
 }
 

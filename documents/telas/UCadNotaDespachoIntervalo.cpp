@@ -33,14 +33,7 @@ QComboBox* listaUsuariosIntervalo(QWidget* pai, const QString& nome, const QStri
             lista->addItem(item);
     }
     lista->setCurrentIndex(-1);
-    // What is typed goes in capitals.
-    QObject::connect(lista->lineEdit(), &QLineEdit::textEdited, lista, [lista](const QString& texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = lista->lineEdit()->cursorPosition();
-            lista->lineEdit()->setText(texto.toUpper());
-            lista->lineEdit()->setCursorPosition(cursor);
-        }
-    });
+    MaiusculasAoDigitar(lista->lineEdit());
     return lista;
 }
 

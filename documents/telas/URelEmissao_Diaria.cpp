@@ -92,7 +92,7 @@ void TFRelEmissao_Diaria::montaTela()
     CbGrpEmp->setCurrentIndex(qMax(0, CbGrpEmp->findText(SiglaGrupoEmpresa)));
     EdtUsua = caixaDiaria(this, QStringLiteral("EdtUsua"), false);
     EdtUsua->setMaxLength(10);
-    connect(EdtUsua, &QLineEdit::textEdited, EdtUsua, [this](const QString& t) { EdtUsua->setText(t.toUpper()); });
+    MaiusculasAoDigitar(EdtUsua);
     ComboSetor = new QComboBox(this);
     ComboSetor->setObjectName(QStringLiteral("ComboSetor"));
     QueryPtr setores = ExecutaSql(QStringLiteral("select grupo, idgrupo from dbo.korvgrupo order by grupo"));
@@ -265,9 +265,7 @@ bool TFRelEmissao_Diaria::PreparaRelatorio(korv::report::Relatorio& relatorio)
         comNumero ? EdtNColeta->text().trimmed().toInt() : 0,
         codigoGrupo(CbGrpEmpColeta),
     };
-    const QList<korv::report::Parametro>& parametros = relatorio.definicao().parametros;
-    for (int i = 0; i < parametros.size() && i < valores.size(); ++i)
-        relatorio.defineParametro(parametros[i].nome, valores[i]);
+    DefineParametrosCrystal(relatorio, valores);
     return true;
 }
 

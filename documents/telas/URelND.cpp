@@ -63,13 +63,7 @@ QLineEdit* caixaRelND(QWidget* pai, const QString& nome, int tamanho)
     auto* edit = new QLineEdit(pai);
     edit->setObjectName(nome);
     edit->setMaxLength(tamanho);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(texto.toUpper());
-            edit->setCursorPosition(cursor);
-        }
-    });
+    MaiusculasAoDigitar(edit);
     return edit;
 }
 
@@ -303,9 +297,7 @@ bool TFRelND::PreparaRelatorio(korv::report::Relatorio& relatorio)
         CBOcorPendente->isChecked() ? 1 : 0,
         ck_Nd_Sem_Confrete_SAO->isChecked() ? 1 : 0,
     };
-    const QList<korv::report::Parametro>& parametros = relatorio.definicao().parametros;
-    for (int i = 0; i < parametros.size() && i < valores.size(); ++i)
-        relatorio.defineParametro(parametros[i].nome, valores[i]);
+    DefineParametrosCrystal(relatorio, valores);
     DefineFormulasCrystal(relatorio,
                           {QStringLiteral("CABECALHO=") + kTitulosStatusND.value(Rg->checkedId()),
                            QStringLiteral("Periodo=") + inicio.toString(kFormatoPeriodo) + QStringLiteral(" a ") +

@@ -17,6 +17,13 @@
 #include "app/UMenuOperacional.h"
 #include "documents/emissao/UEmissaoSimplificadaND.h"
 #include "documents/telas/UCadNotaDespachoSimples.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -278,6 +285,7 @@ TEST_F(EmissaoSimplificadaTest, ClerkIssuesTwoNDsOfOnePickUp)
 {
     RegistraFormsPesquisa();
     RegistraFormsColeta();
+    RegistraFormsDespacho();
     RegistraFormsDocumentos();
     TFMenuOperacional menu;
     bool percorrida = false;
@@ -305,9 +313,11 @@ TEST_F(EmissaoSimplificadaTest, ClerkIssuesTwoNDsOfOnePickUp)
             user::editGridCell(t.DBGrid_NotaFiscal, 0, 2, S("1.000,00"));
             EXPECT_TRUE(t.edtVlDeclarado->isReadOnly()) << "the NF rows stand for the declared value";
             EXPECT_FALSE(t.edtVolumes->isReadOnly());
-            user::typeText(t.edtVolumes, S("2"));
-            user::typeText(t.edtKgReal, S("10,5"));
-            user::typeText(t.edtkgCubado, S("8"));
+            QFocusEvent entradaCubagem(QEvent::FocusIn);
+            QApplication::sendEvent(t.DBGrid_Cubagem, &entradaCubagem);
+            for (const auto& [coluna, valor] : {std::pair{1, "12"}, {2, "40"}, {3, "40"}, {4, "40"}, {5, "3"}})
+                user::editGridCell(t.DBGrid_Cubagem, 0, coluna, S(valor));
+            EXPECT_TRUE(t.edtVolumes->isReadOnly() && t.edtKgReal->isReadOnly()) << "the cubage rows stand for the weights";
             user::click(t.Incluir);
             EXPECT_TRUE(t.edtDest->text().isEmpty() && t.edtVolumes->text().isEmpty()) << "reset for the next ND";
             EXPECT_EQ(t.edtRem->text(), QLatin1String(kAcmeSP)) << "the sender stays";
@@ -320,6 +330,50 @@ TEST_F(EmissaoSimplificadaTest, ClerkIssuesTwoNDsOfOnePickUp)
         EXPECT_EQ(t.lstNDs->count(), 2);
         for (int i = 0; i < t.lstNDs->count(); ++i)
             EXPECT_TRUE(t.lstNDs->item(i)->text().startsWith(S("OK - "))) << t.lstNDs->item(i)->text().toStdString();
+
+        // "Imprimir" sends both NDs to the session's print queue, through a recording lp.
+        QTemporaryDir pasta;
+        const QString gravado = pasta.filePath(S("lp.out"));
+        QFile script(pasta.filePath(S("lp")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(S("#!/bin/sh\ncat >> '%1'\n").arg(gravado).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        const QByteArray caminho = qgetenv("PATH");
+        qputenv("PATH", pasta.path().toUtf8() + ':' + caminho);
+        // A billing clerk's workstation prints the ND as printer text to the session's port, a
+        // print queue.
+        liberaItemMenu(S("Faturamento"), S("Lançamento Fatura"));
+        GravaIni(S("IMPRESSO"), S("NDNOVA"), S("1"));
+        const QString portaSessao = PortaImpressao;
+        PortaImpressao = S("fila_nd");
+        user::click(t.BitBtn1);
+        PortaImpressao = portaSessao;
+        qputenv("PATH", caminho);
+        QFile impresso(gravado);
+        EXPECT_TRUE(impresso.open(QIODevice::ReadOnly)) << hook.messages().join(S(" | ")).toStdString();
+        const QByteArray texto = impresso.readAll();
+        EXPECT_TRUE(texto.contains("JOSE DA SILVA") && texto.contains("FILIAL BH")) << texto.left(400).toStdString();
+
+        // The first ND opens on the dispatch-note screen.
+        const QString entrada = t.lstNDs->item(0)->text().mid(5);
+        auto* nd = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(S("TFCadNotaDespacho"), false));
+        EXPECT_TRUE(nd);
+        if (nd) {
+            hook.answerDialog(S("TFPesqRapidaNotaDespacho"), [&entrada](QWidget& janela) {
+                auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+                user::clearText(pesquisa.Edt_Grupo);
+                user::typeText(pesquisa.Edt_Grupo, entrada.section(QLatin1Char('-'), 0, 0));
+                user::clearText(pesquisa.Edt_ND1);
+                user::typeText(pesquisa.Edt_ND1, entrada.section(QLatin1Char('-'), 1));
+                return pesquisa.result();
+            });
+            user::click(nd->Buscar);
+            EXPECT_EQ(nd->DbEdt_Numero->text(), entrada.section(QLatin1Char('-'), 1));
+            EXPECT_EQ(nd->Documento().Qry_NotaDespacho->fieldByName(S("DEST_COD_CNPJ_CPF")).asString().trimmed(),
+                      QLatin1String(kAcmeBH));
+            nd->close();
+        }
         return 0;
     });
     menu.LanamentoSimplificadodeND1Click();
