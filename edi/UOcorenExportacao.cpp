@@ -14,6 +14,7 @@
 #include "edi/UArquivoRetornoOEN.h"
 #include "edi/UConemb.h"
 #include "edi/UOcorenScopus.h"
+#include "edi/UPlanilhaDupont.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
@@ -272,12 +273,13 @@ void TGeracaoOcoren::geraScopus(const TOpcoesOcoren& opcoes, const QDateTime& in
     const QString de = inicio.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" 00:00:00");
     const QString ate = fim.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" 23:59:59");
     if (opcoes.padrao == PadraoOcoren::Dupont) {
-        if (m_tela.planilhaDupont)
-            m_tela.planilhaDupont(de, ate);
-        else
-            // PROVISIONAL: the Dupont workbook is not written by this installation yet; the run says so.
-            mensagem(QStringLiteral("A planilha de ocorrências Dupont não está disponível."), QStringLiteral("Korvelta"),
-                     MB_ICONINFORMATION);
+        TTelaDupont tela;
+        tela.mensagem = m_tela.mensagem;
+        tela.pergunta = m_tela.pergunta;
+        tela.status = m_tela.status;
+        tela.progresso = m_tela.progresso;
+        tela.abreArquivo = m_tela.abreArquivo;
+        r.caminho = GeraPlanilhaDupont(m_conexao, tela, de, ate, m_tela.pastaDupont);
     } else {
     const QString usuario = UsuarioLogadoCurto;
         korv::db::Transaction transacao(m_conexao);

@@ -44,9 +44,8 @@ struct TTelaOcoren {
     std::function<void(bool)> habilita;
     // The file written shown in the text editor; without a hook nothing opens.
     std::function<void(const QString&)> abreArquivo;
-    // The Dupont workbook of the period ("yyyymmdd hh:mm:ss" texts). Left empty by the screen
-    // while this installation writes no Dupont workbook: the run then says it is not available.
-    std::function<void(const QString& inicio, const QString& fim)> planilhaDupont;
+    // The folder the Dupont workbook's folder "dupont" goes in (the system folder when empty).
+    QString pastaDupont;
     // The folder the files go to (the working folder's "OCOREN" when empty).
     QString pasta;
 };

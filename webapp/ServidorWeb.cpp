@@ -1226,6 +1226,8 @@ struct ServidorWeb::Dados {
                      [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("SisRel45")); });
         servidor.Get(R"(/relatorios/((?:[A-Za-z0-9_\-]+/)?[A-Za-z0-9_\-]+\.xlsx))",
                      [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("relatorios")); });
+        servidor.Get(R"(/modelo/([A-Za-z0-9_\-]+\.xlsx))",
+                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r, QStringLiteral("modelo")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });
         if (!cfg.pastaArquivos.isEmpty())
             servidor.set_mount_point("/", cfg.pastaArquivos.toStdString());

@@ -86,3 +86,29 @@ select n.cod_grupoempresa,
 -- The return-file models as their lookup lists them (never the FTP password).
 create view dbo.view_pesquisa_oen_config as
 select c.codigo, c.datasource, c.email, c.host, c.dir, c.narq from dbo.oen_config c;
+
+-- The Suframa manifest files' rows: one per NF of an active house document, with the fields of
+-- the sender's record already at their widths (database/edi/SUFRAMA.md): tax id 14 digits,
+-- name 35, state registration 14, state 2, address 50, CEP 8; the recipient's incentive "S" or
+-- "N" (1) and Suframa registration.
+create view dbo.view_arquivo_txt_suframa as
+select h.cod_grupoempresa_doc, h.serie_doc_fiscal, h.cod_house as ext_cod_house,
+       lpad(regexp_replace(coalesce(n.rem_cod_cnpj_cpf, ''), '[^0-9]', '', 'g'), 14, '0')::varchar(14) as rem_cod_cnpj_cpf,
+       rpad(coalesce(n.rem_nome, ''), 35)::varchar(35) as rem_nome,
+       rpad(coalesce(r.insc_est, ''), 14)::varchar(14) as rem_insc_est,
+       rpad(coalesce(n.rem_estado, ''), 2)::varchar(2) as rem_estado,
+       rpad(btrim(concat_ws(' ', nullif(btrim(n.rem_endereco_log), ''), nullif(btrim(n.rem_endereco), ''),
+                            nullif(btrim(n.rem_endereco_nr), ''), nullif(btrim(n.rem_endereco_compl), ''))), 50)::varchar(50)
+         as rem_endereco,
+       rpad(coalesce(n.rem_cep, ''), 8)::varchar(8) as rem_cep,
+       n.dest_cod_cnpj_cpf, n.dest_cep, n.data_emissao, n.ext_cod_fiscal, n.valor_tot_nota_fiscal,
+       n.quant_tot_pesotaxado, n.ext_base_calculo, n.ext_valor_icms, n.valor_tot_frete_nd,
+       nf.numero_notafiscal, nf.data_notafiscal, nf.valor_notafiscal,
+       (case when d.incentivo then 'S' else 'N' end)::varchar(1) as incentivo, d.insc_suframa,
+       nf.sequencia_notafiscal, h.cod_grupoempresa, h.numero_nd
+  from dbo.house_seq h
+  join dbo.nota_despacho n on n.cod_grupoempresa = h.cod_grupoempresa and n.numero_nd = h.numero_nd
+  join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
+  left join dbo.cliente r on r.codigo_cnpj_cpf = n.rem_cod_cnpj_cpf
+  left join dbo.cliente d on d.codigo_cnpj_cpf = n.dest_cod_cnpj_cpf
+ where h.status <> 'C';

@@ -22,6 +22,9 @@
 #include "edi/telas/UTXTGerarAnfavea.h"
 #include "edi/telas/UTxtGeraProcedaProcomp.h"
 #include "edi/telas/UCadOEN.h"
+#include "edi/telas/URelAfretamento.h"
+#include "edi/telas/URelCentroCusto_Siemens.h"
+#include "edi/telas/UTxtSuframa.h"
 #include "edi/telas/UTXTOEN.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
@@ -30,6 +33,9 @@ void RegistraFormsEDI()
 {
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
     korv::ui::FormRegistry::add<TFTXTOEN>();
+    korv::ui::FormRegistry::add<TFRelAfretamento>();
+    korv::ui::FormRegistry::add<TFRelCentroCusto_Siemens>();
+    korv::ui::FormRegistry::add<TFTxtSuframa>();
     korv::ui::FormRegistry::add<TFCadOEN>();
     korv::ui::FormRegistry::add<TFPesqOEN>();
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();

@@ -378,7 +378,6 @@ void TFTXTOEN::Btn_EnviarClick()
             PageControl->setCurrentWidget(TabLog);
     };
     tela.abreArquivo = [](const QString& caminho) { ExecutaArquivo(caminho); };
-    // tela.planilhaDupont stays empty: the Dupont workbook is written elsewhere, when installed.
     struct Restaura {
         QProgressBar* barra;
         ~Restaura() { delete barra; }

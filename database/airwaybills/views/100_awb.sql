@@ -37,8 +37,9 @@ select a.sigla, a.nome, a.cgc, a.insc_est, d.sig_estado, a.cod_cidade, a.fax,
 
 -- The insurance of a company group, as the waybill forms print it.
 create view dbo.view_relatorio_awb_grupoempresa as
-select g.codigo, g.seguradora, g.apolice
-  from dbo.grupoempresa g;
+select g.codigo, g.seguradora, g.apolice, g.cgc, g.nome, g.insc_est, g.endereco, g.cep, c.sig_estado
+  from dbo.grupoempresa g
+  left join dbo.cidade c on c.codigo = g.cod_cidade;
 
 -- A waybill as its forms print it: the record with its airline, route, city and totals.
 create view dbo.view_relatorio_awb as

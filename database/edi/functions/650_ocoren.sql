@@ -78,3 +78,33 @@ begin
                            stored_oen_dhl.dt_fim, stored_oen_dhl.usuario, coalesce(stored_oen_dhl.ativar_radical, 0) = 1,
                            stored_oen_dhl.nr_fat, true) o;
 end $$;
+
+-- The Dupont workbook's occurrences (setting OCOREN_RAIZ_DUPONT, the tax-number root of its
+-- shipper) registered in the period: one row per NF of the note of each occurrence record, with
+-- the note's sender and recipient names, who received it and the RG taken, and the text of the
+-- record's occurrence as the customer is told it; ordered by NF number. The note is found by
+-- company group and number together. The period arrives as the texts "yyyymmdd hh:mm:ss".
+create function dbo.view_oen_dupont(dt_inicio varchar, dt_final varchar)
+returns table (cod_grupoempresa integer, numero_nd integer, rem_nome varchar, dest_nome varchar,
+               numero_nf varchar, serie_nf varchar, cod_oen varchar(2), data_oen timestamp, data_hora timestamp,
+               ext_data_entrega_realizada timestamp, identificacao varchar, rg varchar, numero_seq integer,
+               texto varchar)
+language sql stable as $$
+  select n.cod_grupoempresa, n.numero_nd, n.rem_nome, n.dest_nome, nf.numero_notafiscal, nf.serie_nf,
+         i.codigo_ocorr, r.emissao, r.emissao, n.ext_data_entrega_realizada, n.ext_recebedor, rc.rg, r.numero_seq,
+         c.texto
+    from dbo.romaneio r
+    join dbo.romaneioitem i on i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq
+    join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa_doc
+                            and n.numero_nd = case when btrim(i.num_doc) ~ '^[0-9]{1,9}$' then btrim(i.num_doc)::integer end
+    join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
+    left join dbo.recebedor rc on rc.cod_grupoempresa = n.cod_grupoempresa and rc.numero_nd = n.numero_nd
+    left join lateral dbo.stproc_descricao_ocorrencia_dhl(r.numero_seq) d on true
+    left join dbo.codocorrencia c on c.codigo = d.codigo_ocorr
+   where r.tp_rol = 'O' and i.tipo_doc = 'E'
+     and r.emissao between to_timestamp($1, 'YYYYMMDD HH24:MI:SS')::timestamp
+                       and to_timestamp($2, 'YYYYMMDD HH24:MI:SS')::timestamp
+     and left(n.rem_cod_cnpj_cpf, 8) = left(coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_DUPONT'), ''), 8)
+     and coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_DUPONT'), '') <> ''
+   order by nf.numero_notafiscal, r.emissao, r.numero_seq, nf.sequencia_notafiscal
+$$;

@@ -1,0 +1,55 @@
+-- The cargo-insurance declaration of a period.
+
+-- The chartered routes matching an origin and a destination (city and state); any row means the
+-- route is the group's own.
+create function dbo.getafretamentogrupo(ds_cidadeorigem varchar, cd_estadoorigem varchar, ds_cidadedestino varchar,
+                                        cd_cidadesdestino varchar)
+returns setof dbo.rota_afretada
+language sql stable as $$
+  select r.* from dbo.rota_afretada r
+   where r.cd_estadoorigem = $2 and upper(r.ds_cidadeorigem) = upper(btrim($1))
+     and r.cd_estadodestino = $4 and upper(r.ds_cidadedestino) = upper(btrim($3))
+$$;
+
+-- The NFs to declare for the period, one row per NF and file ('A' air, 'R' road): the NFs of
+-- notes issued in the period, not cancelled, of a value other than 0 and whose payer is not
+-- insured on its own (cliente_seguro). Road: road documents whose state pair (origin then
+-- destination) is one of the seven near routes, the NF not "DECLARA" nor "SNF". Air: notes with
+-- a house document, and road documents of any other pair, the NF not "DECLAR" nor "SNF". A note
+-- of a near route with a house document is declared in both. `ub` tells a chartered route.
+create function dbo.declaracao_seguro_notas(inicio timestamp, fim timestamp)
+returns table (arquivo varchar(1), ordem bigint, numero_notafiscal varchar, data_emissao timestamp, rem_estado varchar,
+               rem_cidade varchar, dest_cidade varchar, dest_estado varchar, valor_notafiscal numeric,
+               cod_grupoempresa integer, numero_nd integer, ub boolean)
+language plpgsql stable as $$
+begin
+  return query
+  with notas as (
+    select n.cod_grupoempresa, n.numero_nd, n.data_emissao, n.rem_estado, n.rem_cidade, n.dest_cidade, n.dest_estado,
+           nf.numero_notafiscal, nf.valor_notafiscal, nf.sequencia_notafiscal, btrim(nf.numero_notafiscal) as nf,
+           n.ext_cod_house is not null as com_house, n.tipo_nd_ctrc = 'C' as rodoviario,
+           coalesce(n.rem_estado, '') || coalesce(n.dest_estado, '') in ('SPMG', 'SPRJ', 'SPPR', 'SPSP', 'MGSP', 'RJSP', 'PRSP')
+             as par_proximo,
+           exists (select 1 from dbo.getafretamentogrupo(n.rem_cidade, n.rem_estado, n.dest_cidade, n.dest_estado)) as ub
+      from dbo.nota_despacho n
+      join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
+     where n.data_emissao between declaracao_seguro_notas.inicio and declaracao_seguro_notas.fim
+       and n.status is distinct from 'C'
+       and nf.valor_notafiscal <> 0
+       and not exists (select 1 from dbo.cliente_seguro s
+                        where s.cod_cnpj_cpf = dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf,
+                                                              n.ter_cod_cnpj_cpf))
+  ), declaradas as (
+    select 'A' as arquivo, * from notas
+     where nf not in ('DECLAR', 'SNF') and (com_house or (rodoviario and not par_proximo))
+    union all
+    select 'R', * from notas
+     where nf not in ('DECLARA', 'SNF') and rodoviario and par_proximo
+  )
+  select d.arquivo::varchar(1),
+         row_number() over (partition by d.arquivo order by d.data_emissao, d.cod_grupoempresa, d.numero_nd,
+                                                          d.sequencia_notafiscal),
+         d.numero_notafiscal, d.data_emissao, d.rem_estado, d.rem_cidade, d.dest_cidade, d.dest_estado,
+         d.valor_notafiscal, d.cod_grupoempresa, d.numero_nd, d.ub
+    from declaradas d;
+end $$;

@@ -1,0 +1,231 @@
+#include "edi/UDeclaracaoSeguro.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+
+#include "FuncaoGlobal/UEmail.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "edi/UCamposEDI.h"
+#include "edi/UOcorenExportacao.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Value.h"
+
+namespace {
+
+const QString kArquivoAereo = QStringLiteral("KORVELTA_AER.TXT");
+const QString kArquivoRodoviario = QStringLiteral("KORVELTA_ROD.TXT");
+
+QString campoSeguro(pg_result* r, int linha, int coluna)
+{
+    return QString::fromUtf8(PQgetvalue(r, linha, coluna));
+}
+
+QString moeda(const QString& valor)
+{
+    return FormataNumeroMascara(valor, QStringLiteral("#,##0.00"));
+}
+
+QStringList separa(const QString& lista)
+{
+    QStringList enderecos;
+    for (const QString& e : lista.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+        if (!e.trimmed().isEmpty())
+            enderecos << e.trimmed();
+    return enderecos;
+}
+
+QStringList lista(const QString& chave, const QString& secao)
+{
+    QString texto;
+    BuscaListaEmail(chave, secao, false, texto);
+    return separa(texto);
+}
+
+QString sufixoTabela(const QString& instancia)
+{
+    QString s = instancia.toLower();
+    s.remove(QRegularExpression(QStringLiteral("[^a-z0-9_]")));
+    return s.left(40);
+}
+
+}  // namespace
+
+QString LinhaDeclaracaoSeguro(bool aereo, int numeroLinha, const TNotaSeguro& nota)
+{
+    return (aereo ? QStringLiteral("21") + QStringLiteral("4001077") : QStringLiteral("54") + QStringLiteral("4001798")) +
+           QStringLiteral("001") + QString::number(numeroLinha).rightJustified(4, QLatin1Char('0')) +
+           QStringLiteral("UNICA") + nota.numeroNF.trimmed().left(8).rightJustified(8, QLatin1Char(' ')) +
+           nota.remEstado.leftJustified(2, QLatin1Char(' '), true) +
+           (nota.ub ? QStringLiteral("UB") : nota.destEstado.leftJustified(2, QLatin1Char(' '), true)) +
+           QStringLiteral("ZZZ9999") + nota.emissao.toString(QStringLiteral("dd/MM/yyyy")) +
+           moeda(nota.valor).rightJustified(18, QLatin1Char(' ')) + QStringLiteral("N");
+}
+
+QString LimiteSeguro(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (t.count(QLatin1Char('.')) > 1 || QRegularExpression(QStringLiteral("\\.\\d{3}$")).match(t).hasMatch()) {
+        t.remove(QLatin1Char('.'));
+    }
+    static const QRegularExpression numero(QStringLiteral("^\\d+(\\.\\d+)?$"));
+    return numero.match(t).hasMatch() ? t : QString();
+}
+
+TDeclaracaoSeguro::TDeclaracaoSeguro(korv::db::Connection& conexao, TTelaSeguro tela, const QString& instancia)
+    : m_conexao(conexao), m_tela(std::move(tela)), m_instancia(sufixoTabela(instancia))
+{
+}
+
+QString TDeclaracaoSeguro::tabelaAerea() const
+{
+    return QStringLiteral("seguro_aer_") + m_instancia;
+}
+
+QString TDeclaracaoSeguro::tabelaRodoviaria() const
+{
+    return QStringLiteral("seguro_rod_") + m_instancia;
+}
+
+std::pair<int, int> TDeclaracaoSeguro::Prepara(const QDate& inicio, const QDate& fim)
+{
+    static const QString colunas = QStringLiteral(
+        "(ordem bigint, numero_notafiscal varchar, data_emissao timestamp, rem_estado varchar, rem_cidade varchar, "
+        "dest_cidade varchar, dest_estado varchar, valor_notafiscal numeric, cod_grupoempresa integer, "
+        "numero_nd integer, ub boolean)");
+    static const QString selecao = QStringLiteral(
+        "select ordem, numero_notafiscal, data_emissao, rem_estado, rem_cidade, dest_cidade, dest_estado, "
+        "valor_notafiscal, cod_grupoempresa, numero_nd, ub from d where arquivo = ");
+    korv::db::Transaction transacao(m_conexao);
+    for (const QString& tabela : {tabelaAerea(), tabelaRodoviaria()}) {
+        m_conexao.execute(QStringLiteral("drop table if exists pg_temp.") + tabela);
+        m_conexao.execute(QStringLiteral("create temp table ") + tabela + QLatin1Char(' ') + colunas);
+    }
+    const auto contagem = m_conexao.run(
+        QStringLiteral("with d as (select * from dbo.declaracao_seguro_notas(:inicio, :fim)), "
+                       "a as (insert into pg_temp.%1 %3'A' returning 1), "
+                       "r as (insert into pg_temp.%2 %3'R' returning 1) "
+                       "select (select count(*) from a), (select count(*) from r)")
+            .arg(tabelaAerea(), tabelaRodoviaria(), selecao),
+        {QDateTime(inicio, QTime(0, 0)), QDateTime(fim, QTime(23, 59, 59))});
+    transacao.commit();
+    return {campoSeguro(contagem.get(), 0, 0).toInt(), campoSeguro(contagem.get(), 0, 1).toInt()};
+}
+
+bool TDeclaracaoSeguro::Preparado() const
+{
+    return !korv::db::isNullValue(m_conexao.queryValue(
+               QStringLiteral("select to_regclass('pg_temp.' || :t)"), {tabelaAerea()})) &&
+           !korv::db::isNullValue(m_conexao.queryValue(
+               QStringLiteral("select to_regclass('pg_temp.' || :t)"), {tabelaRodoviaria()}));
+}
+
+QStringList TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& quantas)
+{
+    const auto r = m_conexao.run(QStringLiteral("select numero_notafiscal, to_char(data_emissao, 'YYYY-MM-DD'), "
+                                                "rem_estado, dest_estado, valor_notafiscal::text, ub from pg_temp.") +
+                                 tabela + QStringLiteral(" order by ordem"));
+    QStringList saida;
+    quantas = PQntuples(r.get());
+    saida.reserve(quantas);
+    for (int i = 0; i < quantas; ++i) {
+        TNotaSeguro nota;
+        nota.numeroNF = campoSeguro(r.get(), i, 0);
+        nota.emissao = QDateTime(QDate::fromString(campoSeguro(r.get(), i, 1), QStringLiteral("yyyy-MM-dd")), QTime());
+        nota.remEstado = campoSeguro(r.get(), i, 2);
+        nota.destEstado = campoSeguro(r.get(), i, 3);
+        nota.valor = campoSeguro(r.get(), i, 4);
+        nota.ub = campoSeguro(r.get(), i, 5) == QLatin1String("t");
+        saida << LinhaDeclaracaoSeguro(aereo, i + 1, nota);
+    }
+    return saida;
+}
+
+TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& pasta, const QDateTime& agora)
+{
+    auto mensagem = [this](const QString& texto, int icone) {
+        if (m_tela.mensagem)
+            m_tela.mensagem(texto, QStringLiteral("Korvelta"), icone);
+    };
+    auto status = [this](const QString& texto) {
+        if (m_tela.status)
+            m_tela.status(texto);
+    };
+    TResultadoSeguro r;
+    if (!Preparado()) {
+        mensagem(QStringLiteral("Prepare o período antes de gerar os arquivos: marque \"Gerar Arquivo\" e clique em "
+                                "\"Imprimir\"."),
+                 MB_ICONWARNING);
+        return r;
+    }
+    const QString valorLimite = LimiteSeguro(limite);
+    if (valorLimite.isEmpty()) {
+        mensagem(QStringLiteral("\"%1\" não é um valor válido para o Limite.").arg(limite), MB_ICONWARNING);
+        return r;
+    }
+    status(QStringLiteral("Gerando Arquivos !!!"));
+    const QStringList aereas = linhas(tabelaAerea(), true, r.linhasAereo);
+    const QStringList rodoviarias = linhas(tabelaRodoviaria(), false, r.linhasRodoviario);
+    const auto totais = m_conexao.run(
+        QStringLiteral("select a.t::text, r.t::text, (a.t + r.t)::text, a.t + r.t > cast(cast(:limite as text) as numeric) "
+                       "from (select coalesce(sum(valor_notafiscal), 0) t from pg_temp.%1) a, "
+                       "(select coalesce(sum(valor_notafiscal), 0) t from pg_temp.%2) r")
+            .arg(tabelaAerea(), tabelaRodoviaria()),
+        {valorLimite});
+    r.totalAereo = campoSeguro(totais.get(), 0, 0);
+    r.totalRodoviario = campoSeguro(totais.get(), 0, 1);
+    r.total = campoSeguro(totais.get(), 0, 2);
+    r.acimaDoLimite = campoSeguro(totais.get(), 0, 3) == QLatin1String("t");
+    QDir().mkpath(pasta);
+    r.arquivoAereo = QDir(pasta).filePath(kArquivoAereo);
+    r.arquivoRodoviario = QDir(pasta).filePath(kArquivoRodoviario);
+    GravaArquivoTextoEDI(r.arquivoAereo, aereas);
+    GravaArquivoTextoEDI(r.arquivoRodoviario, rodoviarias);
+    status(QStringLiteral("Arquivo Texto Gerado com Sucesso !!!"));
+    envia(r, agora, r);
+    return r;
+}
+
+void TDeclaracaoSeguro::envia(const TResultadoSeguro& r, const QDateTime& agora, TResultadoSeguro& saida)
+{
+    const QStringList anexos{r.arquivoAereo, r.arquivoRodoviario};
+    const QString copiaOculta = korv::db::valueToString(
+        m_conexao.queryValue(QStringLiteral("select dbo.edi_parametro_valor('SEGURO_EMAIL_COPIA_OCULTA')")));
+    const QStringList cco = separa(copiaOculta);
+    const QString sendo = QStringLiteral("SENDO R$ ") + moeda(r.totalAereo) + QStringLiteral(" DE CARGA AÉREA E R$ ") +
+                          moeda(r.totalRodoviario) + QStringLiteral(" DE CARGA RODOVIÁRIA");
+    if (r.acimaDoLimite) {
+        const QStringList corpo{
+            QStringLiteral("A SOMA DO VALOR DAS NOTAS FISCAIS DE CTA E CTRC ULTRAPASSOU R$ 7.000.000,00"),
+            QStringLiteral("VALOR DAS NOTAS FISCAIS R$ ") + moeda(r.total), sendo};
+        EnviaEmailListas({}, lista(QStringLiteral("TI"), QStringLiteral("Gerencia")), cco, anexos,
+                         corpo.join(QLatin1Char('\n')), QStringLiteral("ERRO - Arquivo de CTA / CTRC não enviados"));
+    } else {
+        const bool sim = m_tela.pergunta &&
+                         m_tela.pergunta(QStringLiteral("Enviar E-mail para Seguradora? Valor=") +
+                                             FormataNumeroMascara(r.total, QStringLiteral("0.00")),
+                                         QStringLiteral("Korvelta"));
+        if (!sim)
+            return;
+        const QStringList corpo{QStringLiteral("CONFIRMAÇÃO DO ENVIO DOS ARQUIVOS DE SEGURO ") + kArquivoAereo +
+                                    QStringLiteral(" E ") + kArquivoRodoviario,
+                                QStringLiteral("PARA SEGURADORA NO VALOR DE R$ ") + moeda(r.total),
+                                sendo,
+                                QString(),
+                                QStringLiteral("Os arquivos foram enviados em ") +
+                                    agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                                QString(),
+                                QString(),
+                                QStringLiteral("Korvelta Cargas Aéreas Ltda")};
+        EnviaEmailListas(lista(QStringLiteral("FRelAfretamento"), QStringLiteral("ImprimirClick")),
+                         lista(QStringLiteral("FRelAfretamento"), QStringLiteral("ImprimirClick1")), cco, anexos,
+                         corpo.join(QLatin1Char('\n')),
+                         QStringLiteral("Envio dos Arquivos de CTA / CTRC para Seguradora"));
+    }
+    saida.enviado = true;
+    if (m_tela.mensagem)
+        m_tela.mensagem(QStringLiteral("Arquivos enviados com sucesso !"), QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+}

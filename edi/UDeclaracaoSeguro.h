@@ -1,0 +1,75 @@
+#pragma once
+
+// The cargo-insurance declaration of a period, without a window: the preparation selects the NFs
+// to declare into two work tables of this session (air and road, named per screen), and the
+// generation writes them as the insurer's 69-character lines into KORVELTA_AER.TXT and
+// KORVELTA_ROD.TXT of the working folder and mails both to the insurer, or, when their total is
+// over the limit, to the IT and management list instead. The screen TFRelAfretamento installs
+// the hooks.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace korv::db {
+class Connection;
+}
+
+struct TTelaSeguro {
+    std::function<void(const QString& texto, const QString& titulo, int icone)> mensagem;
+    // Without a hook the answer is No.
+    std::function<bool(const QString& texto, const QString& titulo)> pergunta;
+    std::function<void(const QString&)> status;
+};
+
+// One NF of a work table, as the line needs it.
+struct TNotaSeguro {
+    QString numeroNF;
+    QDateTime emissao;
+    QString remEstado;
+    QString destEstado;
+    QString valor;  // decimal text ("1234.5000")
+    bool ub = false;
+};
+
+// The declaration line: air "21"/"4001077", road "54"/"4001798"; the line number zero-filled to
+// four digits (more when past 9999).
+QString LinhaDeclaracaoSeguro(bool aereo, int numeroLinha, const TNotaSeguro& nota);
+
+struct TResultadoSeguro {
+    QString arquivoAereo, arquivoRodoviario;  // empty when nothing was written
+    QString totalAereo, totalRodoviario, total;  // decimal texts
+    int linhasAereo = 0, linhasRodoviario = 0;
+    bool enviado = false;
+    bool acimaDoLimite = false;
+};
+
+class TDeclaracaoSeguro {
+public:
+    // `instancia` names the session's work tables, one pair per screen.
+    TDeclaracaoSeguro(korv::db::Connection& conexao, TTelaSeguro tela, const QString& instancia);
+
+    // Replaces the work tables by the NFs of the period; answers the number of rows (air, road).
+    std::pair<int, int> Prepara(const QDate& inicio, const QDate& fim);
+    bool Preparado() const;
+    // Writes both files into `pasta` from what was last prepared and mails them. `limite` is the
+    // screen's text, read as an amount; a limit that is no amount, or no preparation, is said and
+    // nothing is written.
+    TResultadoSeguro Gera(const QString& limite, const QString& pasta,
+                          const QDateTime& agora = QDateTime::currentDateTime());
+
+    QString tabelaAerea() const;
+    QString tabelaRodoviaria() const;
+
+private:
+    QStringList linhas(const QString& tabela, bool aereo, int& quantas);
+    void envia(const TResultadoSeguro& r, const QDateTime& agora, TResultadoSeguro& saida);
+
+    korv::db::Connection& m_conexao;
+    TTelaSeguro m_tela;
+    QString m_instancia;
+};
+
+// "Limite" read as an amount ("9000000", "9.000.000,00", "9000000,5"); empty when it is none.
+QString LimiteSeguro(const QString& texto);
