@@ -12,6 +12,7 @@
 #include "management/telas/URelOperacional_Cliente.h"
 #include "management/telas/URelPerformanceGrupo.h"
 #include "management/telas/URelPerformance_Percurso.h"
+#include "management/telas/URelPerformance_VendedorXCliente.h"
 #include "management/telas/URel_Coleta_Entrega_por_Agente.h"
 #include "management/telas/UReverteStatus.h"
 #include "management/telas/UWizard.h"
@@ -31,6 +32,7 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFRelPerformance_Grupo>();
     korv::ui::FormRegistry::add<TFRelOperacional_Cliente>();
     korv::ui::FormRegistry::add<TFRelPerformance_Percurso>();
+    korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente>();
     korv::ui::FormRegistry::add<TFRel_Coleta_Entrega_por_Agente>();
     korv::ui::FormRegistry::add<TFRelCTAAWB>();
     korv::ui::FormRegistry::add<TFrmRastreamento>();

@@ -15,6 +15,7 @@
 #include "management/telas/URelCTAAWB.h"
 #include "management/telas/URelOperacional_Cliente.h"
 #include "management/telas/URelPerformance_Percurso.h"
+#include "management/telas/URelPerformance_VendedorXCliente.h"
 #include "management/telas/URel_Coleta_Entrega_por_Agente.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Saida.h"
@@ -185,6 +186,58 @@ TEST_F(RelatoriosPerformanceTest, PercursoAgenteEHouses)
     user::click(cta.Imprimir);
     EXPECT_EQ(hook.messages(), QStringList{S("Informe o intervalo de AWB's!")});
     EXPECT_TRUE(cta.Pedidos.isEmpty());
+}
+
+// Seller x client: by invoice, each item on its own group's invoice (group 2's invoice 7 is not
+// group 1's); the four parameters and the heading follow the option; the screen is cleared after
+// the preview.
+TEST_F(RelatoriosPerformanceTest, VendedorXClientePorNdOuFatura)
+{
+    runScript(S("delete from dbo.faturaitem; delete from dbo.fatura;"
+                "insert into dbo.vendedor (codigo, nome) values (901, 'VENDEDOR A'), (902, 'VENDEDOR B');"
+                "insert into dbo.vendedor_cliente (cod_vendedor, cod_cnpj_cpf) values (901, '11222333000181'), (902, '11222333000262');"
+                "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, data_emissao, status_pcbi) values "
+                "  (1, 7, '11222333000181', '2025-04-05', 'P'), (2, 7, '11222333000181', '2025-05-05', 'P'),"
+                "  (1, 8, '11222333000181', '2025-04-06', 'C');"
+                "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values "
+                "  (1, 7, 1, 1), (1, 7, 1, 10), (2, 7, 1, 6), (1, 8, 1, 11);"));
+    const auto linhas = [this](const char* opcao, const char* de, const char* ate, int vendedor) {
+        return valor(S("select string_agg(cod_vendedor || ':' || cod_cnpj_cpf || ':' || nds || ':' || frete::numeric(12,2), ' ') "
+                       "from dbo.selecao_cliente_x_vendedor(:o, :i, :f, :v)"),
+                     {QString::fromLatin1(opcao), QString::fromLatin1(de), QString::fromLatin1(ate), vendedor})
+            .toString();
+    };
+    EXPECT_EQ(linhas("1", "2025-04-01", "2025-04-30", 0), S("901:11222333000181:2:1100.00"))
+        << "ND 6 is on group 2's invoice 7 of May; the cancelled invoice 8 counts nothing";
+    EXPECT_EQ(linhas("0", "2025-03-01", "2025-03-31", 0), S("901:11222333000181:5:3200.00 902:11222333000262:1:600.00"))
+        << "by issue the kinds T and M count too";
+    EXPECT_EQ(linhas("0", "2025-03-01", "2025-03-31", 902), S("902:11222333000262:1:600.00"));
+
+    auto& tela = abre<TFRelPerformance_VendedorXCliente>(S("TFRelPerformance_VendedorXCliente"));
+    EXPECT_TRUE(tela.RbFatura->isChecked());
+    EXPECT_EQ(tela.DataInicio->date(), QDate::currentDate());
+    tela.RbND->setChecked(true);
+    tela.DataInicio->setDate(QDate(2025, 3, 1));
+    tela.DataFim->setDate(QDate(2025, 3, 31));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesVendedor"), S("902"));
+    user::click(tela.SB_PesqGrupoCliente);
+    EXPECT_EQ(tela.Edt_Codigo->text(), S("902"));
+    hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+    user::click(tela.Imprimir);
+    ASSERT_EQ(tela.Pedidos.size(), 1);
+    const PedidoRelatorio& pedido = tela.Pedidos[0];
+    QStringList valores;
+    for (const auto& [nome, valor] : pedido.parametros)
+        valores << valor.toString();
+    EXPECT_EQ(valores, (QStringList{S("0"), S("01/03/2025"), S("31/03/2025"), S("902")}));
+    EXPECT_EQ(pedido.formulas, (QStringList{S("Cabecalho=Por Emissão de ND"), S("Periodo=Período de 01/03/2025 à 31/03/2025")}));
+    EXPECT_TRUE(tela.Edt_Codigo->text().isEmpty() && tela.Edt_Nome->text().isEmpty());
+    EXPECT_EQ(tela.DataInicio->date(), QDate::currentDate());
+
+    tela.RbFatura->setChecked(true);
+    EXPECT_EQ(tela.Pedido().parametros.value(0).second.toString(), S("1"));
+    EXPECT_EQ(tela.Pedido().parametros.value(3).second.toInt(), 0) << "no seller";
+    EXPECT_EQ(tela.Pedido().formulas.value(0), S("Cabecalho=Por Emissão de Fatura"));
 }
 
 // Tracking: the company is sent by its position in the list.

@@ -105,3 +105,37 @@ language sql stable as $$
    where btrim(nd.ext_cod_house) ~ '^[0-9]{1,18}$' and btrim(nd.ext_cod_house)::bigint between inicio and fim
    order by btrim(nd.ext_cod_house)::bigint, nd.cod_grupoempresa, nd.numero_nd
 $$;
+
+-- Seller x client performance: per seller and paying client (the party `CIF_FOB` names), the
+-- notes, taxed weight and freight of the period: by the notes' issue (`opcao` "0") or by the
+-- issue of the invoices that carry them ("1"; cancelled invoices and items left out, each item
+-- matched to its invoice by number and company group). Seller 0 is every seller.
+create function dbo.selecao_cliente_x_vendedor(opcao varchar, inicio date, fim date, vendedor integer)
+returns table (cod_vendedor integer, nome_vendedor varchar, cod_cnpj_cpf varchar, nome_cliente varchar,
+               nds bigint, peso numeric, frete numeric)
+language sql stable as $$
+  with notas as (
+    select nd.cod_grupoempresa, nd.numero_nd, nd.quant_tot_pesotaxado, nd.valor_tot_frete_nd,
+           case nd.cif_fob when 'C' then nd.rem_cod_cnpj_cpf when 'F' then nd.dest_cod_cnpj_cpf
+                           when 'T' then nd.ter_cod_cnpj_cpf end as pagador
+      from dbo.nota_despacho nd
+     where opcao = '0' and nd.data_emissao >= inicio and nd.data_emissao < fim + 1 and coalesce(nd.status, '') <> 'C'
+    union
+    select nd.cod_grupoempresa, nd.numero_nd, nd.quant_tot_pesotaxado, nd.valor_tot_frete_nd,
+           case nd.cif_fob when 'C' then nd.rem_cod_cnpj_cpf when 'F' then nd.dest_cod_cnpj_cpf
+                           when 'T' then nd.ter_cod_cnpj_cpf end
+      from dbo.fatura f
+      join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
+                           and coalesce(i.status, '') <> 'C'
+      join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
+     where opcao = '1' and f.data_emissao >= inicio and f.data_emissao < fim + 1 and f.status_pcbi <> 'C')
+  select v.codigo, v.nome::varchar, n.pagador::varchar, coalesce(c.nome, '')::varchar, count(*),
+         coalesce(sum(n.quant_tot_pesotaxado), 0)::numeric, coalesce(sum(n.valor_tot_frete_nd), 0)::numeric
+    from notas n
+    join dbo.vendedor_cliente vc on vc.cod_cnpj_cpf = n.pagador
+    join dbo.vendedor v on v.codigo = vc.cod_vendedor
+    left join dbo.cliente c on c.codigo_cnpj_cpf = n.pagador
+   where coalesce(vendedor, 0) = 0 or v.codigo = vendedor
+   group by v.codigo, v.nome, n.pagador, c.nome
+   order by v.nome, v.codigo, c.nome, n.pagador
+$$;
