@@ -9,6 +9,7 @@
 #include "management/telas/UManutencaoRP.h"
 #include "management/telas/UManutencaoRPO.h"
 #include "management/telas/URelCTAAWB.h"
+#include "management/telas/URelEmissao_Alteracao.h"
 #include "management/telas/URelOperacional_Cliente.h"
 #include "management/telas/URelPerformanceGrupo.h"
 #include "management/telas/URelPerformance_Percurso.h"
@@ -35,5 +36,6 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente>();
     korv::ui::FormRegistry::add<TFRel_Coleta_Entrega_por_Agente>();
     korv::ui::FormRegistry::add<TFRelCTAAWB>();
+    korv::ui::FormRegistry::add<TFRelEmissao_Alteracao>();
     korv::ui::FormRegistry::add<TFrmRastreamento>();
 }

@@ -139,3 +139,40 @@ language sql stable as $$
    group by v.codigo, v.nome, n.pagador, c.nome
    order by v.nome, v.codigo, c.nome, n.pagador
 $$;
+
+-- Changes of dispatch notes: every change record of the period with its note, and the road
+-- (CTRC) and house document numbers recorded in the same minute for the same note (seconds
+-- ignored; empty when none). Stored under the request's web session, which must be the
+-- caller's; answers how many rows were kept.
+create function dbo.stored_guarda_selecao_alteracao_nd(sessao varchar, inicio date, fim date)
+returns integer
+language plpgsql volatile as $$
+declare
+  guardadas integer;
+begin
+  if coalesce(sessao, '') = '' or not dbo.sessao_web_propria(sessao) then
+    raise exception 'Sessão web de outro usuário.' using errcode = '42501';
+  end if;
+  delete from tempdb.selecao_alteracao_nd s
+   where s.id_sessao = sessao or s.dt_inclusao < localtimestamp - interval '1 day';
+  insert into tempdb.selecao_alteracao_nd (id_sessao, seq, cod_grupoempresa, numero_nd, data_emissao, operador, cif_fob,
+                                           rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, rem_nome, dest_nome,
+                                           ter_nome, data_hora, cod_ctrc, cod_house)
+  select sessao, row_number() over (order by a.data_hora, a.id), nd.cod_grupoempresa, nd.numero_nd, nd.data_emissao,
+         nd.operador, nd.cif_fob, nd.rem_cod_cnpj_cpf, nd.dest_cod_cnpj_cpf, nd.ter_cod_cnpj_cpf, nd.rem_nome, nd.dest_nome,
+         nd.ter_nome, a.data_hora,
+         (select c.cod_ctrc from dbo.ctrc_seq c
+           where c.cod_grupoempresa = a.cod_grupoempresa and c.numero_nd = a.numero_nd
+             and date_trunc('minute', c.data_hora) = date_trunc('minute', a.data_hora)
+           order by c.status, c.id limit 1),
+         (select h.cod_house from dbo.house_seq h
+           where h.cod_grupoempresa = a.cod_grupoempresa and h.numero_nd = a.numero_nd
+             and date_trunc('minute', h.data_hora) = date_trunc('minute', a.data_hora)
+           order by h.status, h.id limit 1)
+    from dbo.nota_despacho_alteracoes a
+    join dbo.nota_despacho nd on nd.cod_grupoempresa = a.cod_grupoempresa and nd.numero_nd = a.numero_nd
+   where a.data_hora >= inicio and a.data_hora < fim + 1;
+  get diagnostics guardadas = row_count;
+  return guardadas;
+end;
+$$;
