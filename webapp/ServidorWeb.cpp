@@ -987,6 +987,10 @@ struct ServidorWeb::Dados {
                 cartaRetirada(*conexao, QString::fromStdString(pedido.get_param_value("session")), resposta);
                 return;
             }
+            if (QString::fromStdString(pedido.get_param_value("rpt")) == QLatin1String("Emissao_Alteracao")) {
+                alteracoesNd(*conexao, *quem, QString::fromStdString(pedido.get_param_value("session")), resposta);
+                return;
+            }
             QString texto = tipo;
             if (tipo == QLatin1String("DACTE")) {
                 const QString chave = QString::fromStdString(pedido.get_param_value("chext"));
@@ -1009,6 +1013,24 @@ struct ServidorWeb::Dados {
         } catch (const std::exception& erro) {
             recusa(resposta, 500, QString::fromUtf8(erro.what()));
         }
+    }
+
+    // The changes of dispatch notes kept under the request's session (read once and forgotten),
+    // of the session's company group: one line per change with its road and house documents.
+    void alteracoesNd(korv::db::Connection& conexao, const SessaoPagina& quem, const QString& sessao, httplib::Response& resposta)
+    {
+        korv::db::Dataset linhas(&conexao, QStringLiteral(
+            "select concat_ws(' ', to_char(data_hora, 'DD/MM/YYYY HH24:MI:SS'), cod_grupoempresa || '/' || numero_nd, "
+            "'CTRC ' || coalesce(cod_ctrc::text, '-'), 'HOUSE ' || coalesce(cod_house::text, '-'), "
+            "coalesce(operador, ''), coalesce(cif_fob, ''), coalesce(rem_nome, ''), coalesce(dest_nome, '')) "
+            "from tempdb.selecao_alteracao_nd where id_sessao = :s and cod_grupoempresa = :g order by seq"));
+        linhas.setParamValues({sessao, quem.grupo});
+        linhas.open();
+        QStringList texto{QStringLiteral("ALTERACAO DE NDS")};
+        for (; !linhas.eof(); linhas.next())
+            texto << linhas.field(0).asString();
+        conexao.execute(QStringLiteral("delete from tempdb.selecao_alteracao_nd where id_sessao = :s"), {sessao});
+        resposta.set_content(ServidorWeb::PdfLinhas(texto).toStdString(), "application/pdf");
     }
 
     // The letter authorising a person to pick cargo up at an airline: what it names was stored
@@ -1213,6 +1235,8 @@ struct ServidorWeb::Dados {
         servidor.Get("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Post("/ativacao", [this](const httplib::Request& p, httplib::Response& r) { ativacao(p, r); });
         servidor.Get("/zoveveva/", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });
+        servidor.Get("/cgiisapi/zoveveva.dll/zoveveva",
+                     [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });
         servidor.Get("/korvctrl/cte/dacte.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DACTE")); });
         servidor.Get("/KorvCtrl/cte/nde.aspx", [this](const httplib::Request& p, httplib::Response& r) { nde(p, r); });
         servidor.Get("/korvctrl/cte/cte.aspx", [this](const httplib::Request& p, httplib::Response& r) { chaveDocumento(p, r); });

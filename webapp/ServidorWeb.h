@@ -20,7 +20,8 @@
 //   with "cmd" is refused.
 // - "relgeral/perforgrupo": the group performance workbook (catalogued report 2502) of the
 //   posted session, answered as the .xlsx itself.
-// - "zoveveva/": report PDFs; "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
+// - "zoveveva/" and "cgiisapi/zoveveva.dll/zoveveva": report PDFs (the changes of dispatch notes
+//   from the rows kept under the request's session); "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
 //   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page (for a
 //   session; a file is written new, never over another nor through a link: a name taken gets a
 //   number);

@@ -59,7 +59,7 @@ void TTelaRelatorioFaturamento::criaFaixaFaturas(const QString& rotulo1, const Q
     m_linha += 2;
 }
 
-void TTelaRelatorioFaturamento::criaCliente(const QString& rotulo)
+void TTelaRelatorioFaturamento::criaCliente(const QString& rotulo, bool obrigatorio)
 {
     Edt_Cnpj_Cpf = new QLineEdit(this);
     Edt_Cnpj_Cpf->setObjectName(QStringLiteral("Edt_Cnpj_Cpf"));
@@ -71,7 +71,7 @@ void TTelaRelatorioFaturamento::criaCliente(const QString& rotulo)
     auto* linha = new QHBoxLayout;
     linha->addWidget(Edt_Cnpj_Cpf);
     linha->addWidget(SB_PesqCliente);
-    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Cnpj"), rotulo), m_linha, 0);
+    m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Cnpj"), rotulo, obrigatorio), m_linha, 0);
     m_grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_Cliente"), QStringLiteral("Cliente")), m_linha, 1);
     m_grade->addLayout(linha, m_linha + 1, 0);
     m_grade->addWidget(Ed_NomeCliente, m_linha + 1, 1);

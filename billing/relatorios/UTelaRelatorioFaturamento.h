@@ -69,7 +69,7 @@ public:
 protected:
     // Declarations of the filters, into the screen's grid (one row each).
     void criaFaixaFaturas(const QString& rotulo1 = QStringLiteral("Nº Fatura"), const QString& rotulo2 = QStringLiteral("Até"));
-    void criaCliente(const QString& rotulo = QStringLiteral("[ CNPJ - CPF ]"));
+    void criaCliente(const QString& rotulo = QStringLiteral("[ CNPJ - CPF ]"), bool obrigatorio = false);
     void criaPeriodo();
     QLineEdit* criaGrupo(const QString& objeto, const QString& objetoNome, const QString& rotulo, QLineEdit** nome,
                          const QString& botao = QStringLiteral("SB_PesqGrupoEmp"), bool obrigatorio = true);

@@ -1,0 +1,31 @@
+-- The performance reports look a client's notes up by the root of any of its three parties'
+-- CNPJ/CPF within a period of issue.
+create index if not exists nota_despacho_emissao on dbo.nota_despacho (data_emissao);
+create index if not exists nota_despacho_raiz_destinatario on dbo.nota_despacho (left(dest_cod_cnpj_cpf, 8), data_emissao);
+create index if not exists nota_despacho_raiz_terceiro on dbo.nota_despacho (left(ter_cod_cnpj_cpf, 8), data_emissao);
+create index if not exists nota_despacho_raiz_rem_emissao on dbo.nota_despacho (left(rem_cod_cnpj_cpf, 8), data_emissao);
+create index if not exists nota_despacho_alteracoes_data on dbo.nota_despacho_alteracoes (data_hora);
+
+-- The change selection of a web report request, kept under the request's web session until
+-- the report service reads it (rows left for more than a day are removed by the next request).
+create table tempdb.selecao_alteracao_nd (
+  id_sessao          varchar(100) not null,
+  seq                integer not null,
+  cod_grupoempresa   integer not null,
+  numero_nd          integer not null,
+  data_emissao       timestamp,
+  operador           varchar(20),
+  cif_fob            varchar(1),
+  rem_cod_cnpj_cpf   varchar(14),
+  dest_cod_cnpj_cpf  varchar(14),
+  ter_cod_cnpj_cpf   varchar(14),
+  rem_nome           varchar(100),
+  dest_nome          varchar(100),
+  ter_nome           varchar(100),
+  data_hora          timestamp not null,
+  cod_ctrc           integer,
+  cod_house          integer,
+  dt_inclusao        timestamp not null default localtimestamp,
+  primary key (id_sessao, seq)
+);
+create index selecao_alteracao_nd_inclusao on tempdb.selecao_alteracao_nd (dt_inclusao);

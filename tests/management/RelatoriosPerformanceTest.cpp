@@ -1,0 +1,255 @@
+// The performance report screens: each selection made from the screen's filters (the client by
+// root or whole CNPJ/CPF and payer, the sender's root of the route, the agent's airport with
+// cancelled notes, houses by number), the screens driven by their widgets and the client
+// report's month totals read back from the rendered page.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "management/telas/UFrmRastreamento.h"
+#include "management/telas/URelCTAAWB.h"
+#include "management/telas/URelOperacional_Cliente.h"
+#include "management/telas/URelPerformance_Percurso.h"
+#include "management/telas/URelPerformance_VendedorXCliente.h"
+#include "management/telas/URel_Coleta_Entrega_por_Agente.h"
+#include "platform/report/Relatorio.h"
+#include "platform/report/Saida.h"
+#include "tests/management/GestaoFixture.h"
+#include "tests/report/PdfTexto.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+using namespace gestaotest;
+
+const QString kCliente = QStringLiteral("11222333000181");
+
+class RelatoriosPerformanceTest : public GestaoTest {
+protected:
+    void SetUp() override
+    {
+        GestaoTest::SetUp();
+        // Notes of March 2025 (ND 11 on the next day's first second), the client 11222333000181,
+        // its branch ...000262 and an unrelated party.
+        runScript(S(
+            "delete from dbo.romaneioitem; delete from dbo.romaneio; delete from dbo.nota_despacho;"
+            "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('11222333000181', 'CLIENTE MATRIZ'), "
+            "  ('11222333000262', 'CLIENTE FILIAL') on conflict (codigo_cnpj_cpf) do update set nome = excluded.nome;"
+            "insert into dbo.codocorrencia (codigo, texto) values ('Z1', 'AVARIA NA ENTREGA') on conflict (codigo) do nothing;"
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, tipo_nd_ctrc, cif_fob, "
+            "  rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, data_emissao, rem_siglaaerea, dest_siglaaerea, "
+            "  valor_tot_frete_nd, valor_tot_nota_fiscal, quant_tot_volume, quant_tot_pesotaxado, emergencia_valor, "
+            "  hotsituation_valor, ext_cod_house) values "
+            "  (1, 1, 'SAO', 'L', 'N', 'C', '11222333000181', '99888777000166', null, '2025-03-10 08:00', 'GRU', 'CNF', 100, 1000, 1, 10, 5, 0, '9'),"
+            "  (1, 2, 'SAO', 'L', 'N', 'C', '99888777000166', '11222333000262', null, '2025-03-10 08:00', 'CNF', 'GRU', 200, 2000, 2, 20, 0, 0, '10'),"
+            "  (1, 3, 'SAO', 'L', 'N', 'F', '11222333000181', '99888777000166', null, '2025-03-10 08:00', 'GRU', 'REC', 300, 3000, 3, 30, 0, 0, '100'),"
+            "  (1, 4, 'SAO', 'L', 'N', 'T', '99888777000166', '99888777000166', '11222333000181', '2025-03-10 08:00', 'REC', 'GRU', 400, 4000, 4, 40, 0, 0, 'A1'),"
+            "  (1, 5, 'SAO', 'L', 'N', 'F', '99888777000166', '11222333000181', null, '2025-02-10 08:00', 'CNF', 'GRU', 500, 5000, 5, 50, 0, 7, null),"
+            "  (1, 6, 'SAO', 'L', 'N', 'C', '11222333000262', '99888777000166', null, '2025-03-10 08:00', 'GRU', 'CNF', 600, 6000, 6, 60, 0, 0, null),"
+            "  (1, 7, 'SAO', 'C', 'N', 'C', '11222333000181', '99888777000166', null, '2025-03-10 08:00', 'GRU', 'CNF', 700, 7000, 7, 70, 0, 0, null),"
+            "  (1, 8, 'SAO', 'L', 'T', 'C', '11222333000181', '99888777000166', null, '2025-03-10 08:00', 'GRU', 'CNF', 800, 8000, 8, 80, 0, 0, null),"
+            "  (1, 9, 'SAO', 'L', 'M', 'C', '11222333000181', '99888777000166', null, '2025-03-10 08:00', 'GRU', 'CNF', 900, 9000, 9, 90, 0, 0, null),"
+            "  (1, 10, 'SAO', 'L', 'N', 'C', '11222333000181', '99888777000166', null, '2025-03-31 23:59:30', 'GRU', 'CNF', 1000, 10000, 10, 100, 0, 0, null),"
+            "  (1, 11, 'SAO', 'L', 'N', 'C', '11222333000181', '99888777000166', null, '2025-04-01 00:00', 'GRU', 'CNF', 1100, 11000, 11, 110, 0, 0, null);"));
+    }
+    // The NDs the client selection gives for the typed CNPJ/CPF and options, in order.
+    QString selecionadas(const QString& cnpj, bool todasFiliais, bool somentePagador, bool emergencias = false)
+    {
+        return valor(S("select coalesce(string_agg(numero_nd::text, ' ' order by numero_nd), '') "
+                       "from dbo.selecao_operacional_cliente(:c, :f, :p, :e, '2025-02-01', '2025-03-31')"),
+                     {cnpj, todasFiliais, somentePagador, emergencias})
+            .toString();
+    }
+    QTemporaryDir pasta;
+};
+
+// The two radio groups: roots or the whole CNPJ/CPF, any party or only the paying one; notes
+// cancelled or of kinds "T" and "M" never, the last second of the period in, the next day out.
+TEST_F(RelatoriosPerformanceTest, SelecaoDoClientePorRaizEPagador)
+{
+    struct Caso {
+        bool todasFiliais, somentePagador;
+        const char* nds;
+    };
+    for (const Caso& caso : {Caso{true, false, "1 2 3 4 5 6 10"}, Caso{true, true, "1 4 5 6 10"},
+                             Caso{false, false, "1 3 4 5 10"}, Caso{false, true, "1 4 5 10"}})
+        EXPECT_EQ(selecionadas(kCliente, caso.todasFiliais, caso.somentePagador), S(caso.nds))
+            << "filiais " << caso.todasFiliais << " pagador " << caso.somentePagador;
+    EXPECT_EQ(selecionadas(kCliente, true, false, true), S("1 5")) << "an emergency or a hot-situation charge";
+    EXPECT_EQ(selecionadas(S(""), true, false), S("")) << "no client, no note";
+}
+
+// Each note once, with the texts of its registered occurrences and their manifests' kinds; an
+// item whose code is not registered adds nothing.
+TEST_F(RelatoriosPerformanceTest, OcorrenciasDosRomaneiosDaNota)
+{
+    runScript(S("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, status, tp_rol) values (1, 50, 'L', 'O'), (1, 51, 'L', 'R');"
+                "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+                "  codigo_ocorr) values (1, 50, 1, 1, '1', 'E', 'Z1'), (1, 51, 1, 1, '1', 'E', null), (1, 51, 2, 2, '3', 'E', 'Z1');"));
+    EXPECT_EQ(valor(S("select string_agg(numero_nd || ':' || coalesce(texto, '-') || ':' || coalesce(tp_rol, '-'), ' ' order by numero_nd) "
+                      "from dbo.selecao_operacional_cliente('11222333000181', false, false, false, '2025-03-01', '2025-03-31')"))
+                  .toString(),
+              S("1:AVARIA NA ENTREGA:O 3:-:- 4:-:- 10:-:-"))
+        << "ND 3 of group 1 is not group 2's ND 3";
+}
+
+// The screen: the client is required, an unknown one refused, the lookup fills both edits; the
+// report's month groups total what the notes of each month add up to.
+TEST_F(RelatoriosPerformanceTest, OperacionalPorClienteAteAPrevia)
+{
+    auto& tela = abre<TFRelOperacional_Cliente>(S("TFRelOperacional_Cliente"));
+    EXPECT_EQ(tela.windowTitle(), S("Operacional por Cliente"));
+    hook.answerMessageContaining(S("Preenchimento"), QMessageBox::Ok);
+    user::click(tela.Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{S("Preenchimento obrigatório dos campos em Vermelho.")});
+    EXPECT_TRUE(tela.Pedidos.isEmpty());
+    hook.clear();
+
+    hook.answerMessageContaining(S("Cliente não Existe."), QMessageBox::Ok);
+    user::typeText(tela.Edt_Cnpj_Cpf, S("00000000000000"));
+    tela.Edt_Cnpj_CpfExit();
+    EXPECT_EQ(hook.messages(), QStringList{S("Cliente não Existe.")});
+    EXPECT_TRUE(tela.Edt_Cnpj_Cpf->text().isEmpty());
+    hook.clear();
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), kCliente);
+    user::click(tela.SB_PesqCliente);
+    EXPECT_EQ(tela.Edt_Cnpj_Cpf->text(), kCliente);
+    EXPECT_EQ(tela.Ed_NomeCliente->text(), S("CLIENTE MATRIZ"));
+    tela.DataInicio->setDate(QDate(2025, 2, 1));
+    tela.DataFim->setDate(QDate(2025, 3, 31));
+    hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+    user::click(tela.Imprimir);
+    ASSERT_EQ(tela.Pedidos.size(), 1);
+    EXPECT_EQ(tela.Pedidos[0].formulas, (QStringList{S("CNPJ_CPF_CLIENTE=11222333000181"), S("NOME_CLIENTE=REMETENTE"),
+                                                     S("DATA1=01/02/2025"), S("DATA2=31/03/2025")}));
+
+    const QString pdf = pasta.filePath(S("operacional.pdf"));
+    korv::report::Relatorio relatorio = MontaPedidoRelatorio(tela.Pedidos[0]);
+    relatorio.prepara(main());
+    korv::report::GravaPdf(relatorio, pdf);
+    const QString texto = reporttest::textoDoPdf(pdf).simplified();
+    // Month totals of freight as the notes add up, apart from the report.
+    const auto total = [this](const char* condicao) {
+        const double soma = valor(S("select sum(valor_tot_frete_nd) from dbo.nota_despacho where numero_nd in (1, 2, 3, 4, 5, 6, 10) ")
+                                  + QString::fromLatin1(condicao))
+                                .toDouble();
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(soma, 'f', 2);
+    };
+    EXPECT_TRUE(texto.contains(S("Mês: 02/2025"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("Total do mês ")));
+    const QString fevereiro = total("and data_emissao < '2025-03-01'");
+    const QString marco = total("and data_emissao >= '2025-03-01'");
+    EXPECT_TRUE(texto.contains(S("Total do mês ") + fevereiro) || texto.contains(fevereiro)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(marco)) << "March " << marco.toStdString() << " in " << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("Total geral")) && texto.contains(total(""))) << "the grand total " << total("").toStdString();
+
+    tela.CkExcel->setChecked(true);
+    hook.clear();
+    user::click(tela.Imprimir);
+    EXPECT_EQ(tela.Pedidos.size(), 1) << "the workbook instead of the report";
+    EXPECT_FALSE(tela.UltimaPlanilha.isEmpty());
+}
+
+// Route: the sender's root only, "TODOS" without a client; agent: pick-ups apart from
+// deliveries, cancelled notes included; houses compared as numbers.
+TEST_F(RelatoriosPerformanceTest, PercursoAgenteEHouses)
+{
+    EXPECT_EQ(valor(S("select string_agg(numero_nd::text, ' ' order by numero_nd) "
+                      "from dbo.selecao_performance_percurso('11222333999999', '2025-03-01', '2025-03-31')"))
+                  .toString(),
+              S("1 3 6 10"));
+    auto& percurso = abre<TFRelPerformance_Percurso>(S("TFRelPerformance_Percurso"));
+    EXPECT_EQ(percurso.Formulas().mid(0, 1), QStringList{S("NOME_CLIENTE=TODOS")});
+    EXPECT_FALSE(percurso.Formulas().join(QLatin1Char('|')).contains(S("CNPJ_CPF_CLIENTE")));
+    percurso.Edt_Cnpj_Cpf->setText(kCliente);
+    percurso.Edt_Cnpj_CpfExit();
+    EXPECT_EQ(percurso.Formulas().mid(0, 2), (QStringList{S("CNPJ_CPF_CLIENTE=11222333000181"), S("NOME_CLIENTE=CLIENTE MATRIZ")}));
+
+    EXPECT_EQ(valor(S("select string_agg(servico || ':' || numero_nd, ' ' order by servico, numero_nd) "
+                      "from dbo.selecao_coleta_entrega_agente('GRU', '2025-03-01', '2025-03-31')"))
+                  .toString(),
+              S("COLETA:1 COLETA:3 COLETA:6 COLETA:7 COLETA:8 COLETA:9 COLETA:10 ENTREGA:2 ENTREGA:4"));
+    auto& agente = abre<TFRel_Coleta_Entrega_por_Agente>(S("TFRel_Coleta_Entrega_por_Agente"));
+    EXPECT_TRUE(agente.Edt_SiglaAerea->isReadOnly());
+
+    EXPECT_EQ(valor(S("select string_agg(ext_cod_house, ' ') from dbo.selecao_cta_awb(9, 10)")).toString(), S("9 10"));
+    auto& cta = abre<TFRelCTAAWB>(S("TFRelCTAAWB"));
+    user::typeText(cta.EdtAwbIni, S("9a-"));
+    EXPECT_EQ(cta.EdtAwbIni->text(), S("9")) << "digits only";
+    hook.answerMessageContaining(S("intervalo"), QMessageBox::Ok);
+    user::click(cta.Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{S("Informe o intervalo de AWB's!")});
+    EXPECT_TRUE(cta.Pedidos.isEmpty());
+}
+
+// Seller x client: by invoice, each item on its own group's invoice (group 2's invoice 7 is not
+// group 1's); the four parameters and the heading follow the option; the screen is cleared after
+// the preview.
+TEST_F(RelatoriosPerformanceTest, VendedorXClientePorNdOuFatura)
+{
+    runScript(S("delete from dbo.faturaitem; delete from dbo.fatura;"
+                "insert into dbo.vendedor (codigo, nome) values (901, 'VENDEDOR A'), (902, 'VENDEDOR B');"
+                "insert into dbo.vendedor_cliente (cod_vendedor, cod_cnpj_cpf) values (901, '11222333000181'), (902, '11222333000262');"
+                "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, data_emissao, status_pcbi) values "
+                "  (1, 7, '11222333000181', '2025-04-05', 'P'), (2, 7, '11222333000181', '2025-05-05', 'P'),"
+                "  (1, 8, '11222333000181', '2025-04-06', 'C');"
+                "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values "
+                "  (1, 7, 1, 1), (1, 7, 1, 10), (2, 7, 1, 6), (1, 8, 1, 11);"));
+    const auto linhas = [this](const char* opcao, const char* de, const char* ate, int vendedor) {
+        return valor(S("select string_agg(cod_vendedor || ':' || cod_cnpj_cpf || ':' || nds || ':' || frete::numeric(12,2), ' ') "
+                       "from dbo.selecao_cliente_x_vendedor(:o, :i, :f, :v)"),
+                     {QString::fromLatin1(opcao), QString::fromLatin1(de), QString::fromLatin1(ate), vendedor})
+            .toString();
+    };
+    EXPECT_EQ(linhas("1", "2025-04-01", "2025-04-30", 0), S("901:11222333000181:2:1100.00"))
+        << "ND 6 is on group 2's invoice 7 of May; the cancelled invoice 8 counts nothing";
+    EXPECT_EQ(linhas("0", "2025-03-01", "2025-03-31", 0), S("901:11222333000181:5:3200.00 902:11222333000262:1:600.00"))
+        << "by issue the kinds T and M count too";
+    EXPECT_EQ(linhas("0", "2025-03-01", "2025-03-31", 902), S("902:11222333000262:1:600.00"));
+
+    auto& tela = abre<TFRelPerformance_VendedorXCliente>(S("TFRelPerformance_VendedorXCliente"));
+    EXPECT_TRUE(tela.RbFatura->isChecked());
+    EXPECT_EQ(tela.DataInicio->date(), QDate::currentDate());
+    tela.RbND->setChecked(true);
+    tela.DataInicio->setDate(QDate(2025, 3, 1));
+    tela.DataFim->setDate(QDate(2025, 3, 31));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesVendedor"), S("902"));
+    user::click(tela.SB_PesqGrupoCliente);
+    EXPECT_EQ(tela.Edt_Codigo->text(), S("902"));
+    hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+    user::click(tela.Imprimir);
+    ASSERT_EQ(tela.Pedidos.size(), 1);
+    const PedidoRelatorio& pedido = tela.Pedidos[0];
+    QStringList valores;
+    for (const auto& [nome, valor] : pedido.parametros)
+        valores << valor.toString();
+    EXPECT_EQ(valores, (QStringList{S("0"), S("01/03/2025"), S("31/03/2025"), S("902")}));
+    EXPECT_EQ(pedido.formulas, (QStringList{S("Cabecalho=Por Emissão de ND"), S("Periodo=Período de 01/03/2025 à 31/03/2025")}));
+    EXPECT_TRUE(tela.Edt_Codigo->text().isEmpty() && tela.Edt_Nome->text().isEmpty());
+    EXPECT_EQ(tela.DataInicio->date(), QDate::currentDate());
+
+    tela.RbFatura->setChecked(true);
+    EXPECT_EQ(tela.Pedido().parametros.value(0).second.toString(), S("1"));
+    EXPECT_EQ(tela.Pedido().parametros.value(3).second.toInt(), 0) << "no seller";
+    EXPECT_EQ(tela.Pedido().formulas.value(0), S("Cabecalho=Por Emissão de Fatura"));
+}
+
+// Tracking: the company is sent by its position in the list.
+TEST_F(RelatoriosPerformanceTest, RastreamentoEnviaAPosicaoDaEmpresa)
+{
+    auto& tela = abre<TFrmRastreamento>(S("TFrmRastreamento"));
+    EXPECT_EQ(tela.Empresa->currentText(), S("São Paulo"));
+    tela.Empresa->setCurrentIndex(tela.Empresa->findText(S("Rio")));
+    hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+    user::click(tela.Button1);
+    ASSERT_EQ(tela.Pedidos.size(), 1);
+    EXPECT_EQ(tela.Pedidos[0].parametros.value(0).second.toString(), S("3"));
+}
+
+}  // namespace
