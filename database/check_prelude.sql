@@ -75,3 +75,8 @@ create temp table pag_agregado_parcelas_a_pagar (id_pag_agregado_agendamento int
                                                  vl_parcela numeric(19,4), tp_desconto boolean);
 -- The express AWB tariff's import sheet (dbo.stored_importa_tarawbexpressatam).
 create temp table auxtarawbexpressatam as select * from dbo.tarawbexpressa where false;
+-- The pre-invoice being applied to an invoice (dbo.stored_importa_prefat makes and drops it).
+create temp table prefat_aplicacao (item integer, grupo integer, nd integer, valor numeric, texto_nd varchar, motivo text,
+                                    frete numeric);
+-- The NDs a freight sheet adds to an invoice (dbo.aplica_planilha_frete_fatura makes and drops it).
+create temp table planilha_fatura_nds (kg integer, kx integer, ordem serial, primary key (kg, kx));

@@ -91,23 +91,23 @@ begin
 end;
 $$;
 
--- Applies pre-invoice seq_prefat to the invoice: each ND found is added by the rules of the
--- invoice's ND tab (dbo.stored_iae_faturaitem: cancelled, courtesy, invoiced or zero-value NDs
--- are refused; an ND of another payer root is refused, as the import asks nobody), the totals
--- recomputed once at the end. Answers the summary, one line per document and a closing count.
+-- Applies pre-invoice seq_prefat to the invoice: each ND found joins it by the rules of the
+-- invoice's ND tab (dbo.recusa_nd_fatura: missing, cancelled, courtesy, invoiced or zero-value NDs
+-- are refused; so is an ND of another payer root, as the import asks nobody), all at once: the
+-- invoice and then the NDs are locked, the items written in one statement, a tied service invoice
+-- untied and the totals recomputed once. An ND named twice joins once. Answers the summary, one
+-- line per document and a closing count.
 create function dbo.stored_importa_prefat(seq_prefat integer, cod_grupoempresa_fat integer, numero_fat integer)
 returns table (text varchar(255))
 language plpgsql as $$
 declare
   f dbo.fatura;
-  i record;
-  r record;
-  numero integer;
-  incluidas integer := 0;
-  recusadas integer := 0;
+  incluidas integer;
+  recusadas integer;
 begin
   select * into f from dbo.fatura x
-   where x.cod_grupoempresa = cod_grupoempresa_fat and x.numero_fat = stored_importa_prefat.numero_fat;
+   where x.cod_grupoempresa = cod_grupoempresa_fat and x.numero_fat = stored_importa_prefat.numero_fat
+     for update;
   if not found then
     text := 'Fatura não cadastrada.';
     return next;
@@ -118,41 +118,65 @@ begin
     return next;
     return;
   end if;
+  if f.status_pcbi = 'C' or f.status_pcbi in ('B', 'I') or f.letra = 'F' then
+    text := case when f.status_pcbi = 'C' then 'A Fatura está Cancelada. Não será permitido Alterar. Processo está Cancelado.'
+                 when f.status_pcbi in ('B', 'I') then 'A Fatura está Baixada. Não será permitido Alterar. Processo está Cancelado.'
+                 else 'Impossível Incluir. O Campo Letra é [F].' end;
+    return next;
+    return;
+  end if;
   text := format('Pré-fatura %s aplicada à fatura %s-%s.', seq_prefat, f.cod_grupoempresa, f.numero_fat);
   return next;
-  for i in select p.cod_grupoempresa as grupo, p.numero_nd as nd, p.valor
-             from dbo.prefatura_scopus_item p where p.seq_prefat = stored_importa_prefat.seq_prefat order by p.item loop
-    if i.grupo = 0 or i.nd !~ '^[0-9]{1,9}$' then
-      text := format('ND %s não localizada (valor %s).', coalesce(i.nd, ''), dbo.valor_br(i.valor));
-      recusadas := recusadas + 1;
-      return next;
-      continue;
-    end if;
-    numero := i.nd::integer;
-    if left(coalesce(dbo.getpagador(i.grupo, numero), ''), 8) <> left(coalesce(f.cod_cnpj_cpf, ''), 8)
-       and exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = i.grupo and n.numero_nd = numero) then
-      text := format('ND %s-%s: pagador da ND difere do pagador da fatura.', i.grupo, numero);
-      recusadas := recusadas + 1;
-      return next;
-      continue;
-    end if;
-    select * into r from dbo.stored_iae_faturaitem('I', f.cod_grupoempresa, f.numero_fat, i.grupo, numero, null, true);
-    if nullif(btrim(r.retornamsg), '') is not null then
-      text := left(format('ND %s-%s: %s', i.grupo, numero, replace(r.retornamsg, chr(13), ' ')), 255);
-      recusadas := recusadas + 1;
-    else
-      incluidas := incluidas + 1;
-      text := format('ND %s-%s incluída.', i.grupo, numero);
-      if i.valor is distinct from (select n.valor_tot_frete_nd from dbo.nota_despacho n
-                                    where n.cod_grupoempresa = i.grupo and n.numero_nd = numero) then
-        text := left(text || format(' Valor da pré-fatura %s difere do frete da ND %s.', dbo.valor_br(i.valor),
-                                    dbo.valor_br((select n.valor_tot_frete_nd from dbo.nota_despacho n
-                                                   where n.cod_grupoempresa = i.grupo and n.numero_nd = numero))), 255);
-      end if;
-    end if;
-    return next;
-  end loop;
-  perform dbo.recalcula_totais_fatura(f.cod_grupoempresa, f.numero_fat);
+  perform 1 from dbo.nota_despacho n
+   where (n.cod_grupoempresa, n.numero_nd) in
+         (select p.cod_grupoempresa, case when p.numero_nd ~ '^[0-9]{1,9}$' then p.numero_nd::integer end
+            from dbo.prefatura_scopus_item p
+           where p.seq_prefat = stored_importa_prefat.seq_prefat and p.cod_grupoempresa <> 0)
+   order by n.cod_grupoempresa, n.numero_nd
+     for update;
+  drop table if exists pg_temp.prefat_aplicacao;
+  create temp table prefat_aplicacao on commit drop as
+  select d.item, d.grupo, d.nd, d.valor, d.texto_nd,
+         case when d.nd is null then format('ND %s não localizada (valor %s).', coalesce(d.texto_nd, ''), dbo.valor_br(d.valor))
+              when d.ordem > 1 then format('ND %s-%s: repetida na pré-fatura.', d.grupo, d.nd)
+              when d.na_fatura then format('ND %s-%s: já está na fatura.', d.grupo, d.nd)
+              when d.recusa is not null then left(format('ND %s-%s: %s', d.grupo, d.nd, replace(d.recusa, chr(13), ' ')), 255)
+              when left(coalesce(d.pagador, ''), 8) <> left(coalesce(f.cod_cnpj_cpf, ''), 8)
+                then format('ND %s-%s: pagador da ND difere do pagador da fatura.', d.grupo, d.nd) end as motivo,
+         d.frete
+    from (select p.item, p.cod_grupoempresa as grupo, p.numero_nd as texto_nd, p.valor, n.numero_nd as nd,
+                 row_number() over (partition by p.cod_grupoempresa, n.numero_nd order by p.item) as ordem,
+                 exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = f.cod_grupoempresa
+                            and i.num_fat = f.numero_fat and i.cod_grupoempresa = n.cod_grupoempresa
+                            and i.num_nd = n.numero_nd and coalesce(i.status, '') <> 'C') as na_fatura,
+                 case when n.numero_nd is not null then dbo.recusa_nd_fatura(n.cod_grupoempresa, n.numero_nd) end as recusa,
+                 dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf) as pagador,
+                 n.valor_tot_frete_nd as frete
+            from dbo.prefatura_scopus_item p
+            left join dbo.nota_despacho n
+              on p.cod_grupoempresa <> 0 and n.cod_grupoempresa = p.cod_grupoempresa
+             and n.numero_nd = case when p.numero_nd ~ '^[0-9]{1,9}$' then p.numero_nd::integer end
+           where p.seq_prefat = stored_importa_prefat.seq_prefat) d;
+  insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status, usuario)
+  select f.cod_grupoempresa, f.numero_fat, a.grupo, a.nd, null, left(dbo.getusuariosessao(), 10)
+    from pg_temp.prefat_aplicacao a where a.motivo is null order by a.item;
+  get diagnostics incluidas = row_count;
+  update dbo.nota_despacho n set ext_cod_fatura = f.numero_fat, cod_grupoempresa_fat = f.cod_grupoempresa
+    from pg_temp.prefat_aplicacao a
+   where a.motivo is null and n.cod_grupoempresa = a.grupo and n.numero_nd = a.nd;
+  select count(*) into recusadas from pg_temp.prefat_aplicacao a where a.motivo is not null;
+  return query
+    select (coalesce(a.motivo, format('ND %s-%s incluída.', a.grupo, a.nd)
+                                || case when a.valor is distinct from a.frete
+                                        then format(' Valor da pré-fatura %s difere do frete da ND %s.', dbo.valor_br(a.valor),
+                                                    dbo.valor_br(a.frete)) else '' end))::varchar(255)
+      from pg_temp.prefat_aplicacao a order by a.item;
+  if incluidas > 0 then
+    -- The invoice's value changes: a service invoice tied to it no longer matches and is untied.
+    perform dbo.desatrela_notas_fiscais_fatura(f.cod_grupoempresa, f.numero_fat);
+    perform dbo.recalcula_totais_fatura(f.cod_grupoempresa, f.numero_fat);
+  end if;
+  drop table pg_temp.prefat_aplicacao;
   text := format('NDs incluídas: %s. NDs não incluídas: %s.', incluidas, recusadas);
   return next;
 end;

@@ -125,8 +125,10 @@ $$;
 -- left as it was. For the others, each charge whose " Calc." companion is not "S" and whose
 -- cell is filled replaces the ND's charge (Gris is the increase), the ND's total is recomputed
 -- by the dispatch note's totals rule (dbo.recalculo_nd_total) and the change logged
--- (dbo.registra_alteracao_nd); then the ND joins the invoice (dbo.stored_iae_faturaitem) unless
--- it is already on it. The invoice's totals are recomputed once at the end.
+-- (dbo.registra_alteracao_nd); then the ND joins the invoice unless it is already on it (or
+-- named before in the sheet). The NDs that join are written at the end in one statement each for
+-- the items and the notes, as dbo.stored_iae_faturaitem writes one; a tied service invoice is
+-- untied and the invoice's totals recomputed once.
 create function dbo.aplica_planilha_frete_fatura(grupo_fat integer, numero integer)
 returns table (rotulo varchar, mensagem varchar)
 language plpgsql volatile as $$
@@ -139,9 +141,11 @@ declare
   x integer;
   recusa varchar;
   ja_na_fatura boolean;
-  item record;
   troca boolean;
+  incluidas integer;
 begin
+  drop table if exists pg_temp.planilha_fatura_nds;
+  create temp table planilha_fatura_nds (kg integer, kx integer, ordem serial, primary key (kg, kx)) on commit drop;
   select * into f from dbo.fatura v where v.cod_grupoempresa = grupo_fat and v.numero_fat = numero for update;
   if not found then
     rotulo := 'Fatura';
@@ -161,7 +165,8 @@ begin
     end if;
     ja_na_fatura := exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = f.cod_grupoempresa
                                and i.num_fat = f.numero_fat and i.cod_grupoempresa = g and i.num_nd = x
-                               and coalesce(i.status, '') <> 'C');
+                               and coalesce(i.status, '') <> 'C')
+                    or exists (select 1 from pg_temp.planilha_fatura_nds k where k.kg = g and k.kx = x);
     recusa := case when ja_na_fatura then null else dbo.recusa_nd_fatura(g, x) end;
     if recusa is null and not ja_na_fatura
        and left(coalesce(dbo.getpagador(g, x), ''), 8) <> left(coalesce(f.cod_cnpj_cpf, ''), 8) then
@@ -213,14 +218,26 @@ begin
     if ja_na_fatura then
       mensagem := 'Já está na fatura.';
     else
-      select * into item from dbo.stored_iae_faturaitem('I', f.cod_grupoempresa, f.numero_fat, g, x, null, true);
-      mensagem := coalesce(nullif(btrim(replace(item.retornamsg, chr(13), ' ')), ''), 'Incluída na fatura.');
+      insert into pg_temp.planilha_fatura_nds (kg, kx) values (g, x);
+      mensagem := 'Incluída na fatura.';
     end if;
     if novo.valor_tot_frete_nd is distinct from n.valor_tot_frete_nd then
       mensagem := mensagem || format(' Frete de %s para %s.', dbo.valor_br(n.valor_tot_frete_nd), dbo.valor_br(novo.valor_tot_frete_nd));
     end if;
     return next;
   end loop;
+  insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status, usuario)
+  select f.cod_grupoempresa, f.numero_fat, k.kg, k.kx, null, left(dbo.getusuariosessao(), 10)
+    from pg_temp.planilha_fatura_nds k order by k.ordem;
+  get diagnostics incluidas = row_count;
+  if incluidas > 0 then
+    update dbo.nota_despacho d set ext_cod_fatura = f.numero_fat, cod_grupoempresa_fat = f.cod_grupoempresa
+      from pg_temp.planilha_fatura_nds k
+     where d.cod_grupoempresa = k.kg and d.numero_nd = k.kx;
+    -- The invoice's value changes: a service invoice tied to it no longer matches and is untied.
+    perform dbo.desatrela_notas_fiscais_fatura(f.cod_grupoempresa, f.numero_fat);
+  end if;
   perform dbo.recalcula_totais_fatura(f.cod_grupoempresa, f.numero_fat);
+  drop table pg_temp.planilha_fatura_nds;
 end;
 $$;
