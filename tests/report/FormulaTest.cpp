@@ -140,7 +140,7 @@ TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
         });
     }
     ASSERT_FALSE(formatos.isEmpty());
-    static const QRegularExpression minutos(QStringLiteral("hh:mm"));
+    static const QRegularExpression minutos(QStringLiteral("[hH]{2}:mm"));
     for (const auto& [relatorio, formato] : formatos) {
         if (!formato.contains(QLatin1String("yy")))
             continue;
