@@ -116,6 +116,7 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
     EXPECT_EQ(planilha.celula(0, 0).texto, S("PERÍODO DE 01/11/2026 À 30/11/2026"));
     EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("9101")) << "the chosen columns in the chosen order";
+    EXPECT_EQ(planilha.celula(1, 0).comoTexto(), S("receita")) << "a column without a catalogue label shows its name";
     EXPECT_EQ(planilha.celula(3, 1).comoTexto(), S("9102")) << "23:59:30 of the last day is in";
     EXPECT_TRUE(planilha.celula(2, 2).vazia()) << "no column that was not chosen";
     EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month, the other client group's and the other company's notes are out";
@@ -160,6 +161,8 @@ TEST_F(WizardTelaTest, BIComDadosDeNDEAWBAbreOZipDoCubo)
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
     EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("9101"));
     EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("99887766"));
+    EXPECT_EQ(planilha.celula(1, 0).comoTexto(), nds->item(0)->text()) << "the chosen fields' labels head the rows";
+    EXPECT_EQ(planilha.celula(1, 1).comoTexto(), awbs->item(0)->text());
     EXPECT_TRUE(planilha.celula(3, 1).vazia()) << "a note without AWB";
     tela->close();
 
