@@ -51,3 +51,7 @@ update dbo.acessonivel4menu set enabled_menu = 'S'
 -- The administrator reports on every client group (free access).
 insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) values (1, 'ADMIN', 4)
 on conflict do nothing;
+
+-- The classes of a note's result in percent of its revenue.
+insert into dbo.classe_resultado (perc_minimo, classe) values
+  (-1000000, 'PREJUÍZO'), (0, 'BAIXO'), (10, 'MÉDIO'), (25, 'BOM');
