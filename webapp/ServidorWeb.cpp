@@ -881,6 +881,27 @@ struct ServidorWeb::Dados {
         return aberto;
     }
 
+    // A management report's chosen columns get their labels in the row above the data: the label
+    // of the field in the wizard's catalogue, or the column's name.
+    static void escreveRotulosGerenciais(korv::db::Connection& conexao, int id, korv::db::Dataset& dados,
+                                         const std::vector<int>& colunas, korv::office::ModeloXlsx& planilha,
+                                         const QString& aba, int linha, int coluna)
+    {
+        if (conexao.queryValue(QStringLiteral("select filtro from dbo.config_relatorio where id_relatorio = :id"), {id})
+                .toString() != QLatin1String("GERENCIAL"))
+            return;
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            const QString nome = dados.field(colunas[c]).name();
+            const QString rotulo =
+                conexao.queryValue(QStringLiteral("select min(f.cam_alias) from dbo.cad_relcampos f "
+                                                  "join dbo.cad_relatorio r on r.rel_codigo = f.rel_codigo "
+                                                  "where r.id_relatorio = :id and f.cam_nome = :nome and f.cam_listbox > 0"),
+                                   {id, nome})
+                    .toString();
+            planilha.escreveCelula(aba, linha, coluna + int(c), rotulo.isEmpty() ? nome : rotulo);
+        }
+    }
+
     QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas, bool grafico, int grupo)
     {
         RelatorioCatalogado aberto = abreCatalogado(conexao, id, linhas, grupo);
@@ -897,6 +918,8 @@ struct ServidorWeb::Dados {
         const QString aba = planilha.primeiraAba();
         planilha.escreveCelula(aba, aberto.linhaCabecalho, aberto.colunaCabecalho, valorDe(linhas, QStringLiteral("head")));
         const std::vector<int> colunas = colunasEscolhidas(dados, valorDe(linhas, QStringLiteral("@campos")));
+        if (aberto.linhaDados > 1 && !valorDe(linhas, QStringLiteral("@campos")).trimmed().isEmpty())
+            escreveRotulosGerenciais(conexao, id, dados, colunas, planilha, aba, aberto.linhaDados - 1, aberto.colunaDados);
         int linha = aberto.linhaDados;
         for (; !dados.eof(); dados.next()) {
             if (!doGrupo())

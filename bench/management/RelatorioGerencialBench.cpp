@@ -2,9 +2,9 @@
 // (2,000,000 dispatch notes): the report's rows of March 2024 (about 40,000 notes) read by the
 // report service's call with free access, the report's columns offered on step 3, the yearly
 // ND-emission workbook of 2023 (about 480,000 notes) filled from its template, and the vehicle
-// productivity workbook of 31 days. Reports the time of each, the rows read and the requests sent
-// ("round_trips"). Runs on the Korvelta database the libpq environment names, filled by the
-// dispatch bench's volume file first.
+// productivity workbook of 31 days of 300 manifests a day (20 items each). Reports the time of
+// each, the rows read and the requests sent ("round_trips"). Runs on the Korvelta database the
+// libpq environment names, filled by the dispatch bench's volume file first.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -87,10 +87,30 @@ void BM_PlanilhaEmissaoNDDoAno(benchmark::State& state)
 }
 BENCHMARK(BM_PlanilhaEmissaoNDDoAno)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// 300 manifests a day over the last 31 days, 20 items each, on the demo fleet (kept once made).
+void preencheRomaneios(Connection& c)
+{
+    c.executeScript(QStringLiteral(
+        "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, emissao, status, tp_oper, odom_inicial, "
+        "odom_final, custo) "
+        "select 1, 5000000 + n, (array['KVT1A23', 'KVT2B34', 'KVT3C45'])[1 + n % 3], "
+        "current_date - 30 + (n / 300) + (n % 600) * interval '1 minute', 'E', (array['C', 'A', 'E', 'D'])[1 + n % 4], "
+        "0, 20 + n % 80, 50 + n % 100 "
+        "from generate_series(0, 9299) n "
+        "where not exists (select 1 from dbo.romaneio where cod_grp_emp_origem = 1 and numero_seq = 5000000);"
+        "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, peso, qtde, vl_frete, "
+        "realizada, codigo_ocorr) "
+        "select 1, 5000000 + n, i, (n * 20 + i)::varchar, 'E', 10 + (n + i) % 90, 1 + i % 4, 20 + i, "
+        "case when (n + i) % 5 = 0 then 'N' else 'S' end, case when (n + i) % 5 = 0 then null else '13' end "
+        "from generate_series(0, 9299) n cross join generate_series(1, 20) i "
+        "where not exists (select 1 from dbo.romaneioitem where cod_grp_emp_origem = 1 and numero_seq = 5000000);"));
+}
+
 void BM_ProdutividadeDe31Dias(benchmark::State& state)
 {
     Connection& c = conexaoBench();
     c.setStatementTimeout(0);
+    preencheRomaneios(c);
     const QString modelo =
         QStringLiteral(KORVELTA_SOURCE_DIR "/webapp/modelos/relatorios/ProdutividadeVeiculo/TemplateCabecalho1.xlsx");
     int abas = 0;

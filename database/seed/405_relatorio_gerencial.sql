@@ -4,12 +4,12 @@ insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, p
 values (2501, 'Relatório de Produção', 'GERENCIAL', 'dbo.stored_rel_producao',
         'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@SIG_ORIGEM:varchar,'
         '@SIG_DESTINO:varchar,@TERCEIRO:varchar,@SIGLA_GRUPOCLIENTE:varchar',
-        'planImpPrazoNDsRel.xlsx', 'A1', 'A3');
+        'PlanGerencial.xlsx', 'A1', 'A3');
 
 insert into dbo.cad_relatorio (rel_codigo, rel_desc, rel_tbltemp, rel_stored, rel_order, rel_template, rel_cell_cb,
                                rel_cell_cs, id_relatorio)
-values (0, 'Cubo de NDs', '#TMP_CUBO', 'STORED_REL_SINTETICO_ND', 'ORDER BY 1', 'planImpPrazoNDsRel.xlsx', 'A1', 'A3', null),
-       (5, 'Relatório de Produção', null, 'dbo.stored_rel_producao', null, 'planImpPrazoNDsRel.xlsx', 'A1', 'A3', 2501);
+values (0, 'Cubo de NDs', '#TMP_CUBO', 'STORED_REL_SINTETICO_ND', 'ORDER BY 1', 'PlanGerencial.xlsx', 'A1', 'A3', null),
+       (5, 'Relatório de Produção', null, 'dbo.stored_rel_producao', null, 'PlanGerencial.xlsx', 'A1', 'A3', 2501);
 
 -- The B.I. cube: the report service's entry and the fields offered per data source (list 1 ND,
 -- 2 AWB, 3 agent, 4 billing, 7 manifest), by the cube's column and its label.
@@ -18,7 +18,7 @@ values (2500, 'Cubo de NDs', 'GERENCIAL', 'dbo.stored_rel_sintetico_nd',
         'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@CUBOCUR:varchar,@SIG_ORIGEM:varchar,'
         '@SIG_DESTINO:varchar,@REMETENTE:varchar,@DESTINATARIO:varchar,@TERCEIRO:varchar,@PREEMISSAO:varchar,'
         '@COMPLEMENTO:varchar',
-        'planImpPrazoNDsRel.xlsx', 'A1', 'A3');
+        'PlanGerencial.xlsx', 'A1', 'A3');
 update dbo.cad_relatorio set id_relatorio = 2500, rel_stored = 'dbo.stored_rel_sintetico_nd' where rel_codigo = 0;
 insert into dbo.cad_relcampos (rel_codigo, cam_nome, cam_alias, cam_listbox)
 values (0, 'nd_numero', 'Número da ND', 1), (0, 'nd_emissao', 'Emissão', 1), (0, 'nd_origem', 'Origem', 1),
@@ -51,3 +51,7 @@ update dbo.acessonivel4menu set enabled_menu = 'S'
 -- The administrator reports on every client group (free access).
 insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) values (1, 'ADMIN', 4)
 on conflict do nothing;
+
+-- The classes of a note's result in percent of its revenue.
+insert into dbo.classe_resultado (perc_minimo, classe) values
+  (-1000000, 'PREJUÍZO'), (0, 'BAIXO'), (10, 'MÉDIO'), (25, 'BOM');

@@ -165,15 +165,16 @@ void TFWizard::montaTela()
     painelBI = new QWidget(passo3);
     auto* lbi = new QVBoxLayout(painelBI);
     lbi->setContentsMargins(0, 0, 0, 0);
-    for (int lista : {1, 2, 3, 4, 7}) {
+    const struct {
+        int numero;
+        const char* nome;
+    } listas[] = {{1, "CheckListBox1"}, {2, "CheckListBox2"}, {3, "CheckListBox3"}, {4, "CheckListBox4"}, {7, "CheckListBox7"}};
+    for (const auto& lista : listas) {
         auto* l = new QListWidget(painelBI);
-        l->setObjectName(QStringLiteral("CheckListBox%1").arg(lista));
+        l->setObjectName(QString::fromLatin1(lista.nome));
         lbi->addWidget(l);
-        listasBI[lista] = l;
-        connect(l, &QListWidget::itemChanged, this, [this, l](QListWidgetItem* item) {
-            if (!preenchendo)
-                AtualizaSelecionados(l, l->row(item));
-        });
+        listasBI[lista.numero] = l;
+        connect(l, &QListWidget::itemChanged, this, [this, l](QListWidgetItem* item) { CheckListBox1ClickCheck(l, item); });
     }
     painelBI->hide();
     auto* campos = new QWidget(passo3);
@@ -433,7 +434,7 @@ void TFWizard::btn_Avancar2Click()
     if (!algum)
         return;
     if (codigoEscolhido == WizardRelatorio::Anual) {
-        carregaAnos();
+        abreADOQueryAno();
         PageControl1->setCurrentIndex(4);
         return;
     }
@@ -491,6 +492,12 @@ void TFWizard::carregaCamposBI()
         c->hide();
     for (QAbstractButton* b : botoesPesquisa)
         b->setEnabled(true);
+}
+
+void TFWizard::CheckListBox1ClickCheck(QListWidget* lista, QListWidgetItem* item)
+{
+    if (!preenchendo)
+        AtualizaSelecionados(lista, lista->row(item));
 }
 
 void TFWizard::AtualizaSelecionados(QListWidget* lista, int indice)
@@ -667,7 +674,7 @@ void TFWizard::pedeRelatorio(const QString& sessao, const QStringList& linhas)
     lblAguarde->hide();
 }
 
-void TFWizard::carregaAnos()
+void TFWizard::abreADOQueryAno()
 {
     if (anosCarregados)
         return;

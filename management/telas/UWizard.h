@@ -50,6 +50,8 @@ public:
     // A field list's item checked or unchecked: its label and cube column join or leave the
     // chosen fields.
     void AtualizaSelecionados(QListWidget* lista, int indice);
+    // The OnClickCheck shared by the B.I. field lists.
+    void CheckListBox1ClickCheck(QListWidget* lista, QListWidgetItem* item);
     bool modoBI() const { return m_modoBI; }
     void BitBtn5Click();
     // Busy: the waiting label of step 5 shown, "Avançar" disabled and the request list made from
@@ -114,7 +116,7 @@ private:
     void moveSelecionado(int passo);
     bool carregaCatalogo(int codigo);
     FiltrosWizard filtros() const;
-    void carregaAnos();
+    void abreADOQueryAno();  // the years of issued notes into cmbAno, once
     void planilhaTerminada(const QString& arquivo, const QString& erro);
 
     WizardRelatorio wizard;

@@ -84,14 +84,15 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
             EXPECT_FALSE(outra->isEnabled()) << outra->objectName().toStdString();
     user::click(tela->btn_Avancar2);
     ASSERT_EQ(tela->PageControl1->currentIndex(), 2) << hook.messages().join('|').toStdString();
-    ASSERT_EQ(tela->clbOutros1->count(), 8) << "the function's declared columns";
+    ASSERT_EQ(tela->clbOutros1->count(), 15) << "the function's declared columns";
     EXPECT_EQ(tela->clbOutros1->item(0)->text(), S("[numero_nd]"));
     user::click(tela->ckMarcarTodas);
-    EXPECT_EQ(tela->lstSel->count(), 8);
+    EXPECT_EQ(tela->lstSel->count(), 15);
     user::click(tela->ckDesmarcarTodas);
     EXPECT_EQ(tela->lstSel->count(), 0);
     tela->clbOutros1->item(0)->setCheckState(Qt::Checked);
     tela->clbOutros1->item(7)->setCheckState(Qt::Checked);
+    EXPECT_EQ(tela->clbOutros1->item(12)->text(), S("[resultado]"));
     tela->lstSel->setCurrentRow(1);
     user::click(tela->btnSobe);
     ASSERT_EQ(tela->modelo().colunas(), (QStringList{S("[receita]"), S("[numero_nd]")}));
@@ -116,6 +117,7 @@ TEST_F(WizardTelaTest, ProducaoPeloAssistenteAbreOZipComAsLinhasDoGrupo)
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
     EXPECT_EQ(planilha.celula(0, 0).texto, S("PERÍODO DE 01/11/2026 À 30/11/2026"));
     EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("9101")) << "the chosen columns in the chosen order";
+    EXPECT_EQ(planilha.celula(1, 0).comoTexto(), S("receita")) << "a column without a catalogue label shows its name";
     EXPECT_EQ(planilha.celula(3, 1).comoTexto(), S("9102")) << "23:59:30 of the last day is in";
     EXPECT_TRUE(planilha.celula(2, 2).vazia()) << "no column that was not chosen";
     EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "cancelled, next month, the other client group's and the other company's notes are out";
@@ -160,6 +162,8 @@ TEST_F(WizardTelaTest, BIComDadosDeNDEAWBAbreOZipDoCubo)
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
     EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("9101"));
     EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("99887766"));
+    EXPECT_EQ(planilha.celula(1, 0).comoTexto(), nds->item(0)->text()) << "the chosen fields' labels head the rows";
+    EXPECT_EQ(planilha.celula(1, 1).comoTexto(), awbs->item(0)->text());
     EXPECT_TRUE(planilha.celula(3, 1).vazia()) << "a note without AWB";
     tela->close();
 
@@ -181,15 +185,16 @@ TEST_F(WizardTelaTest, InverterSelecaoTrocaAsMarcasEOsCamposEscolhidos)
     user::click(tela->btn_Avancar1);
     user::click(tela->cbx_RP);
     user::click(tela->btn_Avancar2);
-    ASSERT_EQ(tela->clbOutros1->count(), 8);
+    ASSERT_EQ(tela->clbOutros1->count(), 15);
     tela->clbOutros1->item(7)->setCheckState(Qt::Checked);
     tela->clbOutros1->item(0)->setCheckState(Qt::Checked);
     tela->InverteSelecao(tela->clbOutros1);
     QStringList esperadas;
-    for (int i = 1; i < 7; ++i)
-        esperadas << tela->clbOutros1->item(i)->text();
+    for (int i = 1; i < 15; ++i)
+        if (i != 7)
+            esperadas << tela->clbOutros1->item(i)->text();
     EXPECT_EQ(tela->modelo().colunas(), esperadas);
-    EXPECT_EQ(tela->lstSel->count(), 6);
+    EXPECT_EQ(tela->lstSel->count(), 13);
     EXPECT_EQ(tela->ppMn->actions().first()->text(), S("Inverter Seleção"));
     EXPECT_EQ(tela->edt_Remetente->toolTip(), S("De um duplo clique no campo\nem azul para limpar o conteúdo."));
     tela->close();
@@ -231,6 +236,53 @@ TEST_F(WizardTelaTest, RelatorioRecusaCampoGrupoAlheioESessaoInvalida)
     for (QueryPtr q = producao(S("[numero_nd]"), S("WZB"), S("POA")); !q->eof(); q->next())
         ++linhas;
     EXPECT_EQ(linhas, 0);
+}
+
+// The worked examples of database/management/ANALISE.md.
+TEST_F(WizardTelaTest, AnaliseDeResultadoDosExemplos)
+{
+    runScript(
+        "delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_imposto_estrutura_vigencia;"
+        "insert into dbo.custo_coleta_entrega_vigencia (id_vigencia, dt_vigencia) values (9001, '2026-01-01');"
+        "insert into dbo.custo_coleta_entrega (sig_aerea, data_inclusao, ate_5, de_6_a_10, maior_10, excedente, id_vigencia) "
+        "values ('GRU', '2026-01-01', 20, 30, 40, 1.5, 9001), ('REC', '2026-01-01', 25, 35, 45, 2, 9001);"
+        "insert into dbo.custo_imposto_estrutura_vigencia (id_vigencia, dt_vigencia) values (9001, '2026-01-01');"
+        "insert into dbo.custo_imposto_estrutura (id_vigencia, faturamento_ate, total) values "
+        "(9001, 1000, 0.10), (9001, 999999999, 0.15);"
+        "delete from dbo.awb where awb = '11223344';"
+        "insert into dbo.awb (awb, sig_transportadora, peso_taxado, total_awb) "
+        "select '11223344', min(sigla), 100, 500 from dbo.transportadora;"
+        "insert into dbo.servico (id_servico, ds_servico) values (9901, 'SEM COLETA') on conflict do nothing;"
+        "delete from dbo.custo_zerar_taxas where id_servico = 9901;"
+        "insert into dbo.custo_zerar_taxas (id_servico, zerar_tx_coleta) values (9901, true);");
+    const QString cia = main().queryValue("select min(sigla) from dbo.transportadora").toString();
+    const struct {
+        const char* emissao;
+        double peso, receita;
+        int servico;
+        const char* awb;
+        double coleta, entrega, parteAwb, imposto, resultado, perc;
+        const char* classe;
+    } casos[] = {
+        {"2026-03-01", 12, 300, 0, "11223344", 43, 49, 60, 30, 118, 39.33, "BOM"},
+        {"2026-03-01", 4, 50, 9901, "", 0, 25, 0, 5, 20, 40, "BOM"},
+        {"2026-03-01", 8, 40, 0, "", 30, 35, 0, 4, -29, -72.5, "PREJUÍZO"},
+        {"2026-03-01", 10, 1200, 0, "", 30, 35, 0, 180, 955, 79.58, "BOM"},
+        {"2025-12-31", 12, 100, 0, "", 0, 0, 0, 0, 100, 100, "BOM"},
+    };
+    for (const auto& c : casos) {
+        korv::db::Dataset r(&main(), S("select * from dbo.analise_resultado_nd(:e::timestamp, 'GRU', 'REC', :p, :r, :s, :a, :c)"));
+        r.setParamValues({S(c.emissao), c.peso, c.receita, c.servico, S(c.awb), cia});
+        r.open();
+        const std::string caso = std::to_string(c.receita);
+        EXPECT_DOUBLE_EQ(r.field(0).asFloat(), c.coleta) << caso;
+        EXPECT_DOUBLE_EQ(r.field(1).asFloat(), c.entrega) << caso;
+        EXPECT_DOUBLE_EQ(r.field(2).asFloat(), c.parteAwb) << caso;
+        EXPECT_DOUBLE_EQ(r.field(3).asFloat(), c.imposto) << caso;
+        EXPECT_DOUBLE_EQ(r.field(4).asFloat(), c.resultado) << caso;
+        EXPECT_DOUBLE_EQ(r.field(5).asFloat(), c.perc) << caso;
+        EXPECT_EQ(r.field(6).asString(), S(c.classe)) << caso;
+    }
 }
 
 TEST_F(WizardTelaTest, AcessoNegadoSemODireitoDoRP)

@@ -9,7 +9,9 @@ create function dbo.stored_rel_producao(session varchar, campos varchar, dt_inic
                                         sig_origem varchar, sig_destino varchar, terceiro varchar,
                                         sigla_grupocliente varchar)
 returns table (numero_nd bigint, data_emissao timestamp, origem varchar, destino varchar, pagador varchar,
-               nome_pagador varchar, peso_taxado numeric, receita numeric)
+               nome_pagador varchar, peso_taxado numeric, receita numeric, custo_coleta numeric,
+               custo_entrega numeric, custo_awb numeric, imposto_estrutura numeric, resultado numeric,
+               perc_resultado numeric, classe varchar)
 language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
 declare
   quem    varchar;
@@ -30,7 +32,8 @@ begin
     raise exception 'Acesso Negado!' using errcode = '42501';
   end if;
   foreach campo in array coalesce(regexp_split_to_array(nullif(btrim(coalesce(campos, '')), ''), '\s*,\s*'), '{}') loop
-    if campo !~ '^\[(numero_nd|data_emissao|origem|destino|pagador|nome_pagador|peso_taxado|receita)\]$' then
+    if campo !~ '^\[(numero_nd|data_emissao|origem|destino|pagador|nome_pagador|peso_taxado|receita|custo_coleta|'
+                'custo_entrega|custo_awb|imposto_estrutura|resultado|perc_resultado|classe)\]$' then
       raise exception 'Campo não reconhecido no relatório: %', campo using errcode = '22023';
     end if;
   end loop;
@@ -51,8 +54,12 @@ begin
   return query
     select n.numero_nd::bigint, n.data_emissao::timestamp, n.rem_siglaaerea::varchar, n.dest_siglaaerea::varchar,
            n.ter_cod_cnpj_cpf::varchar, n.ter_nome::varchar, coalesce(n.quant_tot_pesotaxado, 0)::numeric,
-           coalesce(n.valor_tot_frete_nd, 0)::numeric
+           coalesce(n.valor_tot_frete_nd, 0)::numeric, r.custo_coleta, r.custo_entrega, r.custo_awb,
+           r.imposto_estrutura, r.resultado, r.perc_resultado, r.classe
       from dbo.nota_despacho n
+      cross join lateral dbo.analise_resultado_nd(n.data_emissao, n.rem_siglaaerea, n.dest_siglaaerea,
+                                                  coalesce(n.quant_tot_pesotaxado, 0), coalesce(n.valor_tot_frete_nd, 0),
+                                                  n.ext_id_servico, n.ext_cod_awb, n.ext_sigtransportadora_awb) r
      where n.cod_grupoempresa = empresa
        and n.data_emissao >= inicio and n.data_emissao < fim
        and coalesce(n.status, '') <> 'C'
