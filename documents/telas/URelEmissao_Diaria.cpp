@@ -36,11 +36,10 @@ QLineEdit* caixaDiaria(QWidget* pai, const QString& nome, bool leitura)
     return edit;
 }
 
+// A lookup button that the focus passes by.
 QToolButton* botaoDiaria(QWidget* pai, const QString& nome)
 {
-    auto* botao = new QToolButton(pai);
-    botao->setObjectName(nome);
-    botao->setText(QStringLiteral("..."));
+    auto* botao = static_cast<QToolButton*>(CriaBotaoPesquisa(pai, nome, QString()));
     botao->setFocusPolicy(Qt::NoFocus);
     return botao;
 }

@@ -49,11 +49,10 @@ QButtonGroup* opcoesRelND(QWidget* pai, QGridLayout* grade, const QString& nome,
     return grupo;
 }
 
+// A lookup button that the focus passes by.
 QToolButton* botaoRelND(QWidget* pai, const QString& nome)
 {
-    auto* botao = new QToolButton(pai);
-    botao->setObjectName(nome);
-    botao->setText(QStringLiteral("..."));
+    auto* botao = static_cast<QToolButton*>(CriaBotaoPesquisa(pai, nome, QString()));
     botao->setFocusPolicy(Qt::NoFocus);
     return botao;
 }
