@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -156,16 +157,7 @@ korv::ui::DBCheckBox* CriaDBCheck(QWidget* pai, korv::ui::DataSource* ds, const 
 
 void CriaBotoesRelatorio(QWidget* tela, QBoxLayout* layout, QPushButton*& imprimir, QPushButton*& sair)
 {
-    auto* botoes = new QHBoxLayout;
-    imprimir = new QPushButton(QStringLiteral("&Imprimir"), tela);
-    imprimir->setObjectName(QStringLiteral("Imprimir"));
-    sair = new QPushButton(QStringLiteral("&Sair"), tela);
-    sair->setObjectName(QStringLiteral("Sair"));
-    botoes->addStretch();
-    botoes->addWidget(imprimir);
-    botoes->addWidget(sair);
-    layout->addLayout(botoes);
-    AoClicar(sair, tela, [tela] { tela->close(); });
+    layout->addLayout(BarraImprimirSair(tela, imprimir, sair));
 }
 
 QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QString& dica)
@@ -253,6 +245,20 @@ private:
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
 {
     new SaidaDoCampo(edit, tela, std::move(acao));
+}
+
+QHBoxLayout* BarraImprimirSair(QWidget* tela, QPushButton*& imprimir, QPushButton*& sair)
+{
+    imprimir = new QPushButton(QStringLiteral("&Imprimir"), tela);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    sair = new QPushButton(QStringLiteral("&Sair"), tela);
+    sair->setObjectName(QStringLiteral("Sair"));
+    auto* barra = new QHBoxLayout;
+    barra->addStretch();
+    barra->addWidget(imprimir);
+    barra->addWidget(sair);
+    AoClicar(sair, tela, [tela] { tela->close(); });
+    return barra;
 }
 
 void AceitaSoDigitos(QLineEdit* edit)

@@ -87,6 +87,8 @@ void ExecutaAcao(QObject* tela, const std::function<void()>& acao);
 // message box or another window taking the focus.
 void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao);
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao);
+// A report screen's "&Imprimir" and "&Sair" row (Sair closes the screen), for the screen to place.
+QHBoxLayout* BarraImprimirSair(QWidget* tela, QPushButton*& imprimir, QPushButton*& sair);
 // The edit takes only digits (an integer typed in a field).
 void AceitaSoDigitos(QLineEdit* edit);
 // Connects a handler to the leaving of a column of a data grid, run as a user action with the

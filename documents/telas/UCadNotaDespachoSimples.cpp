@@ -37,11 +37,10 @@ namespace {
 
 const QString kDicaImprimir = QStringLiteral("Clique duas vezes para imprimir a ND selecionada");
 
+// A lookup button that the focus passes by.
 QToolButton* botaoEmissao(QWidget* pai, const QString& nome)
 {
-    auto* botao = new QToolButton(pai);
-    botao->setObjectName(nome);
-    botao->setText(QStringLiteral("..."));
+    auto* botao = static_cast<QToolButton*>(CriaBotaoPesquisa(pai, nome, QString()));
     botao->setFocusPolicy(Qt::NoFocus);
     return botao;
 }

@@ -175,22 +175,30 @@ bool TFCartaCorrecao::eventFilter(QObject* objeto, QEvent* evento)
         else if (objeto == RichEdit)
             RichEditExit();
     } else if (evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        // The correction is one line; Enter does nothing there.
-        if (objeto == RichEdit && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter))
-            return true;
-        // Backspace in the date clears the whole date.
-        if (objeto == EdtData && tecla == Qt::Key_Backspace) {
-            EdtData->setValue(QString());
-            return true;
-        }
-        // The correction takes at most its row's width of characters.
-        if (objeto == RichEdit && !static_cast<QKeyEvent*>(evento)->text().isEmpty() &&
-            static_cast<QKeyEvent*>(evento)->text().at(0).isPrint() && RichEdit->toPlainText().size() >= kTamanhoCorrecao &&
-            !RichEdit->textCursor().hasSelection())
+        auto& tecla = *static_cast<QKeyEvent*>(evento);
+        if ((objeto == RichEdit && RichEditKeyPress(tecla)) || (objeto == EdtData && EdtDataKeyPress(tecla)))
             return true;
     }
     return korv::ui::Form::eventFilter(objeto, evento);
+}
+
+bool TFCartaCorrecao::RichEditKeyPress(const QKeyEvent& tecla)
+{
+    // The correction is one line: Enter does nothing there.
+    if (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter)
+        return true;
+    // It takes at most its row's width of characters.
+    return !tecla.text().isEmpty() && tecla.text().at(0).isPrint() && RichEdit->toPlainText().size() >= kTamanhoCorrecao &&
+           !RichEdit->textCursor().hasSelection();
+}
+
+bool TFCartaCorrecao::EdtDataKeyPress(const QKeyEvent& tecla)
+{
+    // Backspace clears the whole date.
+    if (tecla.key() != Qt::Key_Backspace)
+        return false;
+    EdtData->setValue(QString());
+    return true;
 }
 
 // --- Parties -------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -57,6 +58,9 @@ public:
     void ListBoxExit();
     void RichEditExit();
     void ImprimirClick();
+    // Keys the memo and the date take their own way; true when the key was consumed.
+    bool RichEditKeyPress(const QKeyEvent& tecla);
+    bool EdtDataKeyPress(const QKeyEvent& tecla);
 
     // The chosen items and their corrections, in the list's order.
     const std::vector<std::pair<QString, QString>>& Correcoes() const { return m_correcoes; }

@@ -36,11 +36,10 @@ QLineEdit* caixaDiaria(QWidget* pai, const QString& nome, bool leitura)
     return edit;
 }
 
+// A lookup button that the focus passes by.
 QToolButton* botaoDiaria(QWidget* pai, const QString& nome)
 {
-    auto* botao = new QToolButton(pai);
-    botao->setObjectName(nome);
-    botao->setText(QStringLiteral("..."));
+    auto* botao = static_cast<QToolButton*>(CriaBotaoPesquisa(pai, nome, QString()));
     botao->setFocusPolicy(Qt::NoFocus);
     return botao;
 }
@@ -171,18 +170,9 @@ void TFRelEmissao_Diaria::montaTela()
     gco->addWidget(EdtNColeta, 0, 3);
     g->addWidget(coleta, 6, 0, 1, 4);
 
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    g->addLayout(botoes, 7, 0, 1, 4);
+    g->addLayout(BarraImprimirSair(this, Imprimir, Sair), 7, 0, 1, 4);
 
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
     AoClicar(SB_PesqGrupoTabela, this, [this] {
         const QString grupo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed();
         if (!grupo.isEmpty())

@@ -40,22 +40,13 @@ TFRelEmissao_Operador::TFRelEmissao_Operador(QWidget* parent) : korv::ui::Form(p
     RG_OpcaoND->setChecked(true);
     lo->addWidget(RG_OpcaoND);
     lo->addWidget(RG_OpcaoColeta);
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
     g->addWidget(new QLabel(QStringLiteral("Data Inicial"), this), 0, 0);
     g->addWidget(DtInicial, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Data Final"), this), 1, 0);
     g->addWidget(DtFinal, 1, 1);
     g->addWidget(opcao, 0, 2, 2, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    g->addLayout(botoes, 2, 0, 1, 3);
+    g->addLayout(BarraImprimirSair(this, Imprimir, Sair), 2, 0, 1, 3);
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
 }
 
 void TFRelEmissao_Operador::showEvent(QShowEvent* event)

@@ -49,11 +49,10 @@ QButtonGroup* opcoesRelND(QWidget* pai, QGridLayout* grade, const QString& nome,
     return grupo;
 }
 
+// A lookup button that the focus passes by.
 QToolButton* botaoRelND(QWidget* pai, const QString& nome)
 {
-    auto* botao = new QToolButton(pai);
-    botao->setObjectName(nome);
-    botao->setText(QStringLiteral("..."));
+    auto* botao = static_cast<QToolButton*>(CriaBotaoPesquisa(pai, nome, QString()));
     botao->setFocusPolicy(Qt::NoFocus);
     return botao;
 }
@@ -125,18 +124,9 @@ void TFRelND::montaTela()
     g->addWidget(CBPrazoEntrega, 4, 1);
     g->addWidget(CBOcorPendente, 5, 0);
     g->addWidget(ck_Nd_Sem_Confrete_SAO, 5, 1);
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    g->addLayout(botoes, 6, 0, 1, 2);
+    g->addLayout(BarraImprimirSair(this, Imprimir, Sair), 6, 0, 1, 2);
 
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
     AoClicar(SB_PesqGrp, this, [this] {
         CondicaoPesquisa = QStringLiteral("PERMITE_EMISSAO=1");
         const QString grupo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
