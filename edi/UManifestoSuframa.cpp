@@ -306,6 +306,8 @@ TResultadoSuframa TManifestoSuframa::Envia(const TEnvioSuframa& envio, int grupo
     }
     rotulo(QStringLiteral("Enviando e-mail..."));
     enviaEmail(envio, r.manifesto, agora, r);
+    if (m_tela.concluido)
+        m_tela.concluido();
     mensagem(QStringLiteral("Processo concluído."), QStringLiteral("Korvelta"), MB_ICONINFORMATION);
     return r;
 }

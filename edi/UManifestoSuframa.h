@@ -52,6 +52,8 @@ struct TTelaSuframa {
     std::function<void(const QString& texto, const QString& titulo, int icone)> mensagem;
     // The progress label ("Gerando Arquivo : MANIFEST.TXT", "Enviando e-mail...").
     std::function<void(const QString&)> rotulo;
+    // The files are written and the mail handled: the progress is put away before the last word.
+    std::function<void()> concluido;
 };
 
 struct TEnvioSuframa {

@@ -11,6 +11,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "bench/common/CopiaBench.h"
 #include "bench/common/MedeBench.h"
+#include "bench/edi/PastaBench.h"
 #include "edi/UArquivoFaturaProcomp.h"
 #include "edi/UArquivoFaturaToyota.h"
 #include "edi/UArquivosFiscais.h"
@@ -32,23 +33,6 @@ Connection& conexaoBench()
     return conexao;
 }
 
-// A working folder of the run's own, emptied after each benchmark.
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir p;
-    static const bool definida = [] {
-        qputenv("KORVELTA_PASTA_SISTEMA", p.path().toUtf8());
-        return true;
-    }();
-    (void)definida;
-    return p;
-}
-
-void LimpaPasta()
-{
-    QDir(pasta().path()).removeRecursively();
-    QDir().mkpath(pasta().path());
-}
 
 void BM_FaturaToyota(benchmark::State& state)
 {
@@ -157,5 +141,6 @@ BENCHMARK(BM_FolhaTAC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return RodaBenchComVolumes(argc, argv, QStringLiteral(":/bench/edi/volume_arquivos_clientes.sql"));
+    return RodaBenchComVolumes(argc, argv, {QStringLiteral(":/bench/edi/volume_arquivos_clientes.sql"),
+                                             QStringLiteral(":/bench/edi/volume_outros_remetentes.sql")});
 }

@@ -63,14 +63,3 @@ select 'B' || lpad(w::text, 7, '0'), 'CAN', localtimestamp - (w % 3) * interval 
 insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd)
 select 'B' || lpad((1 + (i - 1) / 4)::text, 7, '0'), 'CAN', 1, 75000000 + i
   from generate_series(1, 8000) i on conflict do nothing;
-
--- @part other shippers
--- @done select count(*) >= 2000000 from dbo.nota_despacho
-set local session_replication_role = replica;
-insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, serie_doc_fiscal, data_emissao, status,
-                               ext_cod_ctrc, rem_cod_cnpj_cpf, rem_nome, dest_cod_cnpj_cpf, dest_nome, dest_estado,
-                               cif_fob, valor_tot_frete_nd, quant_tot_pesotaxado, quant_tot_volume)
-select 1, 10000000 + n, 'SAO', '1', localtimestamp - (n % 700) * interval '1 day', 'E', 10000000 + n,
-       lpad((n % 5000)::text, 8, '0') || '000100', 'OUTRO', '12345678000195', 'DESTINO', 'SP', 'C', 50 + n % 97,
-       1 + n % 30, 1
-  from generate_series(1, 2000000) n on conflict do nothing;

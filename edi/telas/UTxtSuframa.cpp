@@ -40,6 +40,7 @@ TFTxtSuframa::TFTxtSuframa(QWidget* parent)
         L_Txt->setText(texto);
         L_Txt->repaint();
     };
+    tela.concluido = [this] { Panel_TXT->hide(); };
     m_manifesto = std::make_unique<TManifestoSuframa>(*FDMDataBase->ADODatabase, tela);
     edtGrupoDoc->setText(QString::number(GrupoEmpresaLogado));
     carregaSeries(GrupoEmpresaLogado);
@@ -175,8 +176,7 @@ void TFTxtSuframa::showEvent(QShowEvent* event)
     CarregaImagensFormulario(this);
     QTimer::singleShot(0, this, [this] {
         MensagemTitulo(this,
-                       QStringLiteral("Operação C&A (Manaus), atentar-se no Sistema Sinal nos campos Opção de "
-                                      "Debito(2-DESTINATARIO) e Modelo(10-AÉREO)."),
+                       QStringLiteral("Operação C&A (Manaus), atentar-se no Sistema Sinal nos campos Opção de Debito(2-DESTINATARIO) e Modelo(10-AÉREO)."),
                        QStringLiteral("Atenção"), MB_ICONINFORMATION);
     });
 }

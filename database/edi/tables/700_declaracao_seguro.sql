@@ -12,5 +12,3 @@ comment on table dbo.rota_afretada is 'Rotas afretadas do grupo (declaradas UB a
 
 insert into dbo.edi_parametro (chave, descricao) values
   ('SEGURO_EMAIL_COPIA_OCULTA', 'Declaração de seguro: endereço interno em cópia oculta de toda mensagem');
-
-create index if not exists nota_despacho_emissao on dbo.nota_despacho (data_emissao);
