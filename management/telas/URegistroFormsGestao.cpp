@@ -14,6 +14,7 @@
 #include "management/telas/URelPerformanceGrupo.h"
 #include "management/telas/URelPerformance_Percurso.h"
 #include "management/telas/URelPerformance_VendedorXCliente.h"
+#include "management/telas/URelPerformance_VendedorXCliente_6meses.h"
 #include "management/telas/URel_Coleta_Entrega_por_Agente.h"
 #include "management/telas/UReverteStatus.h"
 #include "management/telas/UWizard.h"
@@ -34,6 +35,7 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFRelOperacional_Cliente>();
     korv::ui::FormRegistry::add<TFRelPerformance_Percurso>();
     korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente>();
+    korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente_6meses>();
     korv::ui::FormRegistry::add<TFRel_Coleta_Entrega_por_Agente>();
     korv::ui::FormRegistry::add<TFRelCTAAWB>();
     korv::ui::FormRegistry::add<TFRelEmissao_Alteracao>();
