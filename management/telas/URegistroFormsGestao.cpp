@@ -12,6 +12,7 @@
 #include "management/telas/URelEmissao_Alteracao.h"
 #include "management/telas/URelOperacional_Cliente.h"
 #include "management/telas/URelPerformanceGrupo.h"
+#include "management/telas/URelPerformance_Cliente_Sem_Vendedor.h"
 #include "management/telas/URelPerformance_Percurso.h"
 #include "management/telas/URelPerformance_VendedorXCliente.h"
 #include "management/telas/URelPerformance_VendedorXCliente_6meses.h"
@@ -34,6 +35,7 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFRelPerformance_Grupo>();
     korv::ui::FormRegistry::add<TFRelOperacional_Cliente>();
     korv::ui::FormRegistry::add<TFRelPerformance_Percurso>();
+    korv::ui::FormRegistry::add<TFRelPerformance_Cliente_Sem_Vendedor>();
     korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente>();
     korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente_6meses>();
     korv::ui::FormRegistry::add<TFRel_Coleta_Entrega_por_Agente>();

@@ -3,12 +3,14 @@
 // the page the browser is sent to.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "management/telas/URelEmissao_Alteracao.h"
+#include "management/telas/URelPerformance_Cliente_Sem_Vendedor.h"
 #include "management/telas/URelPerformance_VendedorXCliente_6meses.h"
 #include "platform/ui/UserActions.h"
 #include "tests/report/PdfTexto.h"
@@ -97,7 +99,7 @@ TEST(MesesApuracao, SeisMesesAteOMesCorrente)
     UrlRelatorios = S("http://rel/");
     EXPECT_EQ(Meses6::Endereco(Meses6::MesesAte(QDate(2025, 3, 14)), QString(), S("a b")),
               S("http://rel/cgiisapi/zoveveva.dll/zoveveva?rpt=Performance_VendedorXCliente_Apuracao_6Meses&MES1=OUT2024"
-                "&MES2=NOV2024&MES3=DEZ2024&MES4=JAN2025&MES5=FEV2025&MES6=MAR2025&filetype=RPT&session=a%20b"));
+                "&MES2=NOV2024&MES3=DEZ2024&MES4=JAN2025&MES5=FEV2025&MES6=MAR2025&filetype=RPT&session=a+b"));
     EXPECT_TRUE(Meses6::Endereco(Meses6::MesesAte(QDate(2025, 3, 14)), S("12"), S("x"))
                     .endsWith(S("&MES6=MAR2025&Selection{VENDEDORXCLIENTE.COD_VENDEDOR} = 12&filetype=RPT&session=x")));
 }
@@ -147,6 +149,44 @@ TEST_F(RelatoriosWebTest, VendedorXClienteSeisMesesNaPagina)
     const QString um = pagina(abertos[1]);
     EXPECT_TRUE(um.contains(S("972 VEND DOIS"))) << um.toStdString();
     EXPECT_FALSE(um.contains(S("971 VEND UM")));
+    tela->close();
+}
+
+// Clients without seller as a sheet: the request names the catalogued sheet (no command), sends
+// both CEP lines even with one empty, and the sheet lists the paying client without seller under
+// the heading; an unknown UF is refused on the screen.
+TEST_F(RelatoriosWebTest, ClientesSemVendedorNaPlanilha)
+{
+    runScript(S("delete from dbo.nota_despacho where numero_nd = 70030;"
+                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+                "  rem_nome, rem_cep, valor_tot_frete_nd, data_emissao) values "
+                "  (1, 70030, 'SAO', 'L', 'C', '73333333000100', 'SEM VENDEDOR LTDA', '01310000', 123.45, '2025-03-05');"));
+    auto* tela = new TFRelPerformance_Cliente_Sem_Vendedor;
+    hook.answerMessageContaining(S("Estado"), QMessageBox::Ok);
+    tela->Edt_Estado2->setText(S("XX"));
+    tela->Edt_Estado2Exit();
+    EXPECT_EQ(hook.messages(), QStringList{S("Sigla do Estado não Existe.")});
+    EXPECT_TRUE(tela->Edt_Estado2->text().isEmpty());
+    tela->DataInicio->setDate(QDate(2025, 3, 1));
+    tela->DataFim->setDate(QDate(2025, 3, 31));
+    tela->Edt_Cep1->setText(S("01000000"));
+    const QStringList linhas = tela->LinhasPlanilha();
+    EXPECT_EQ(linhas.mid(0, 5), (QStringList{S("DT_Ini=01/03/2025"), S("DT_Fim=31/03/2025"), S("Estado="), S("CEP_ORIGEM=01000000"),
+                                             S("CEP_DESTINO=")}));
+    EXPECT_FALSE(linhas.join(QLatin1Char('|')).contains(S("cmd="))) << "the catalogued sheet, never a command";
+    tela->CBExcel->setChecked(true);
+    user::click(tela->Imprimir);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(0, 0).texto, S("Planilha de Clientes Sem Vendedor - Período de 01/03/2025 a 31/03/2025"));
+    bool achou = false;
+    for (int linha = 2; linha < planilha.linhas(); ++linha)
+        if (planilha.celula(linha, 1).comoTexto() == S("73333333000100")) {
+            achou = true;
+            EXPECT_EQ(planilha.celula(linha, 0).comoTexto(), S("Remetente Pagador"));
+            EXPECT_EQ(planilha.celula(linha, 5).comoTexto(), S("123.45"));
+        }
+    EXPECT_TRUE(achou) << "the paying sender without a link";
     tela->close();
 }
 
