@@ -60,6 +60,9 @@ select dbo.prepara_reimportacao_edi();
 -- The occurrence sheet of the loss cases, staged in its layout, and the import's working table.
 create temp table auxnota_despacho_prejuizo as select * from dbo.planilha_nota_despacho_prejuizo where false;
 select dbo.prepara_importacao_nota_despacho_prejuizo();
+-- The client-group assignment sheets of the result analysis, staged in their layouts.
+create temp table auxgrupocliente_servico as select * from dbo.planilha_grupocliente_servico where false;
+create temp table auxgrupocliente_nd as select * from dbo.planilha_grupocliente_nd where false;
 -- The tariff mass updater's work lists.
 select tarifario.prepara_atualizador();
 -- The static tariff import's staging tables.

@@ -1010,6 +1010,10 @@ struct ServidorWeb::Dados {
                 cartaRetirada(*conexao, QString::fromStdString(pedido.get_param_value("session")), resposta);
                 return;
             }
+            if (QString::fromStdString(pedido.get_param_value("rpt")) == QLatin1String("Performance_VendedorXCliente_Apuracao_6Meses")) {
+                vendedorXCliente6Meses(*conexao, pedido, resposta);
+                return;
+            }
             if (QString::fromStdString(pedido.get_param_value("rpt")) == QLatin1String("Emissao_Alteracao")) {
                 alteracoesNd(*conexao, *quem, QString::fromStdString(pedido.get_param_value("session")), resposta);
                 return;
@@ -1053,6 +1057,36 @@ struct ServidorWeb::Dados {
         for (; !linhas.eof(); linhas.next())
             texto << linhas.field(0).asString();
         conexao.execute(QStringLiteral("delete from tempdb.selecao_alteracao_nd where id_sessao = :s"), {sessao});
+        resposta.set_content(ServidorWeb::PdfLinhas(texto).toStdString(), "application/pdf");
+    }
+
+    // The six-month seller x client rows kept under the request's session (read once and
+    // forgotten), of one seller when the address selects one: one line per seller and client
+    // with the months' labels and freight.
+    void vendedorXCliente6Meses(korv::db::Connection& conexao, const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        const QString sessao = QString::fromStdString(pedido.get_param_value("session"));
+        QVariant vendedor;
+        for (const auto& [chave, valor] : pedido.params)
+            if (QString::fromStdString(chave).startsWith(QLatin1String("Selection{VENDEDORXCLIENTE.COD_VENDEDOR}")))
+                vendedor = QString::fromStdString(valor).remove(QLatin1Char('=')).trimmed().toInt();
+        QStringList texto{QStringLiteral("PERFORMANCE VENDEDOR X CLIENTE")};
+        QStringList meses;
+        for (int n = 1; n <= 6; ++n)
+            meses << QString::fromStdString(pedido.get_param_value("MES" + std::to_string(n)));
+        texto << meses.join(QLatin1Char(' '));
+        korv::db::Dataset linhas(&conexao, QStringLiteral(
+            "select concat_ws(' ', cod_vendedor, coalesce(nome_vendedor, ''), cod_cnpj_cpf, "
+            "to_char(frete_mes1, 'FM999999990.00'), to_char(frete_mes2, 'FM999999990.00'), to_char(frete_mes3, 'FM999999990.00'), "
+            "to_char(frete_mes4, 'FM999999990.00'), to_char(frete_mes5, 'FM999999990.00'), to_char(frete_mes6, 'FM999999990.00')) "
+            "from tempdb.vendedorxcliente where id_sessao = :s and (cast(:v as integer) is null or cod_vendedor = :v2) "
+            "order by nome_vendedor, cod_vendedor, cod_cnpj_cpf"));
+        linhas.setParamValues({sessao, vendedor, vendedor});
+        linhas.open();
+        for (; !linhas.eof(); linhas.next())
+            texto << linhas.field(0).asString();
+        conexao.execute(QStringLiteral("delete from tempdb.vendedorxcliente where id_sessao = :s"), {sessao});
+        conexao.execute(QStringLiteral("delete from tempdb.vendedorxcliente_notas where id_sessao = :s"), {sessao});
         resposta.set_content(ServidorWeb::PdfLinhas(texto).toStdString(), "application/pdf");
     }
 

@@ -239,8 +239,52 @@ void TFManutencaoRP::montaAbas()
     montaClassificacaoConsolidada();
     montaCustoPA();
     montaEscoltaMes();
-    // PROVISIONAL: the tab 20 shows its caption only; its lists come with the client-group
-    // imports.
+    montaGrupoEmpresa();
+}
+
+void TFManutencaoRP::montaGrupoEmpresa()
+{
+    auto* layout = new QHBoxLayout(TabSheet[20]);
+    const auto grupo = [this, layout](const QString& titulo, QPushButton*& importar, const char* nomeBotao,
+                                      void (TFManutencaoRP::*handler)(), ListaRP& lista, const QString& nome,
+                                      const QString& sql, std::vector<GridColumn> colunas) {
+        auto* caixa = new QGroupBox(titulo, TabSheet[20]);
+        auto* coluna = new QVBoxLayout(caixa);
+        importar = botao(caixa, nomeBotao, QStringLiteral("Importar"), handler);
+        coluna->addWidget(importar, 0, Qt::AlignLeft);
+        lista = criaLista(caixa, nome, sql, std::move(colunas));
+        coluna->addWidget(lista.Grid, 1);
+        layout->addWidget(caixa);
+        lista.Qry->open();
+    };
+    grupo(U("Serviço"), SpeedButton48, "SpeedButton48", &TFManutencaoRP::SpeedButton48Click, ListaGrupoServico,
+          QStringLiteral("GrupoServico"), QStringLiteral("select id_servico, sig_grupocliente from dbo.grupocliente_servico"),
+          {ColunaRP("ID_SERVICO", "ID Serviço"), ColunaRP("SIG_GRUPOCLIENTE", "Sig. Grupo")});
+    grupo(QStringLiteral("ND"), SpeedButton49, "SpeedButton49", &TFManutencaoRP::SpeedButton49Click, ListaGrupoND,
+          QStringLiteral("GrupoND"),
+          QStringLiteral("select cod_grupoempresa, numero_nd, sig_grupocliente from dbo.grupocliente_nd"),
+          {ColunaRP("COD_GRUPOEMPRESA", "Grupo"), ColunaRP("NUMERO_ND", "ND"), ColunaRP("SIG_GRUPOCLIENTE", "Sig. Grupo")});
+    ListaGrupoServico.Grid->setObjectName(QStringLiteral("DBGrid25"));
+    ListaGrupoND.Grid->setObjectName(QStringLiteral("DBGrid26"));
+}
+
+void TFManutencaoRP::SpeedButton48Click()
+{
+    ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase,
+                        {.nome = QStringLiteral("GRUPOCLIENTE_SERVICO"),
+                         .tabelaReal = QStringLiteral("dbo.planilha_grupocliente_servico"),
+                         .colunas = {QStringLiteral("ID_SERVICO"), QStringLiteral("GRUPOCLIENTE")}},
+                        ListaGrupoServico.Qry);
+}
+
+void TFManutencaoRP::SpeedButton49Click()
+{
+    ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase,
+                        {.nome = QStringLiteral("GRUPOCLIENTE_ND"),
+                         .tabelaReal = QStringLiteral("dbo.planilha_grupocliente_nd"),
+                         .colunas = {QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("NUMERO_ND"),
+                                     QStringLiteral("GRUPOCLIENTE")}},
+                        ListaGrupoND.Qry);
 }
 
 void TFManutencaoRP::montaColetaEntrega(QWidget* aba)

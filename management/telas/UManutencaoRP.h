@@ -163,11 +163,18 @@ public:
     void SpeedButton43Click();
     void dsImpostoEstruturaVigenciaDataChange();
 
+    // "Importação de Grupo Empresa": the client groups of services and of NDs from sheets.
+    void SpeedButton48Click();
+    void SpeedButton49Click();
+
     // The tabs shown (the user tabs hide without their right).
     int AbasVisiveis() const;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet[22] = {};  // TabSheet[1] .. TabSheet[21]
+
+    ListaRP ListaGrupoServico, ListaGrupoND;
+    QPushButton *SpeedButton48, *SpeedButton49;
 
     TListaVigenciaRP* ColetaEntrega;
     QLineEdit* EdtSiglaAerea;
@@ -257,6 +264,7 @@ private:
     void montaClassificacaoConsolidada();
     void montaCustoPA();
     void montaEscoltaMes();
+    void montaGrupoEmpresa();
     void montaExcecao(QWidget* aba, int primeiroBotao, QLineEdit*& origem, QLineEdit*& destino, QGroupBox*& inverso,
                       QGroupBox*& confretes, ListaRP& lista, const char* sufixo);
     ListaRP criaLista(QWidget* pai, const QString& nome, const QString& sql, std::vector<korv::ui::GridColumn> colunas);

@@ -13,8 +13,10 @@
 #include "management/telas/URelOperacional_Cliente.h"
 #include "management/telas/URelPerformanceGrupo.h"
 #include "management/telas/URelProdutividadeVeiculo.h"
+#include "management/telas/URelPerformance_Cliente_Sem_Vendedor.h"
 #include "management/telas/URelPerformance_Percurso.h"
 #include "management/telas/URelPerformance_VendedorXCliente.h"
+#include "management/telas/URelPerformance_VendedorXCliente_6meses.h"
 #include "management/telas/URel_Coleta_Entrega_por_Agente.h"
 #include "management/telas/UReverteStatus.h"
 #include "management/telas/UWizard.h"
@@ -35,7 +37,9 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFRelProdutividadeVeiculo>();
     korv::ui::FormRegistry::add<TFRelOperacional_Cliente>();
     korv::ui::FormRegistry::add<TFRelPerformance_Percurso>();
+    korv::ui::FormRegistry::add<TFRelPerformance_Cliente_Sem_Vendedor>();
     korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente>();
+    korv::ui::FormRegistry::add<TFRelPerformance_VendedorXCliente_6meses>();
     korv::ui::FormRegistry::add<TFRel_Coleta_Entrega_por_Agente>();
     korv::ui::FormRegistry::add<TFRelCTAAWB>();
     korv::ui::FormRegistry::add<TFRelEmissao_Alteracao>();

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -639,6 +641,65 @@ TEST_F(ManutencaoRPTest, AbasDeUsuariosPeloDireito)
                 "desc_nivel4, enabled_menu) values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', 'RP', "
                 "'Visualiza cadastros de usuários', 'S') on conflict do nothing"));
     EXPECT_EQ(tela().AbasVisiveis(), 21);
+}
+
+// "Importação de Grupo Empresa": Yes at the template question imports nothing; a cancelled file
+// dialog asks nothing more; a sheet with a lower-case header imports (a second import empties
+// the staged rows first); a row with an unknown service, ND or group refuses the whole sheet,
+// naming its row, and the list stays as it was.
+TEST_F(ManutencaoRPTest, ImportacaoDeGrupoClienteDeServicosENds)
+{
+    runScript(S("delete from dbo.grupocliente_servico; delete from dbo.grupocliente_nd;"
+                "insert into dbo.grupocliente (sigla, descricao) values ('GA1', 'GRUPO A'), ('GB2', 'GRUPO B') "
+                "  on conflict do nothing;"
+                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status) values "
+                "  (1, 990101, 'SAO', 'L'), (2, 990101, 'RIO', 'L');"));
+    const int servico = valor(S("select min(id_servico) from dbo.servico")).toInt();
+    ASSERT_GT(servico, 0);
+    QTemporaryDir pasta;
+    const auto planilha = [&pasta](const char* nome, const QString& conteudo) {
+        const QString caminho = pasta.filePath(S(nome));
+        QFile arquivo(caminho);
+        arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        arquivo.write(conteudo.toUtf8());
+        return caminho;
+    };
+    TFManutencaoRP& rp = tela();
+    EXPECT_EQ(rp.TabSheet[20]->findChild<korv::ui::DBGrid*>(S("DBGrid25")), rp.ListaGrupoServico.Grid);
+    const auto importa = [this](QPushButton* botao, const QString& arquivo) {
+        hook.clear();
+        hook.answerMessageContaining(S("Obter modelo"), QMessageBox::No);
+        hook.answerNextFileName(arquivo);
+        user::click(botao);
+        return hook.messages().isEmpty() ? QString() : hook.messages().last();
+    };
+    const auto grupos = [this](const char* sql) { return valor(S(sql)).toString(); };
+
+    hook.answerMessageContaining(S("Obter modelo"), QMessageBox::Yes);
+    user::click(rp.SpeedButton48);
+    EXPECT_EQ(hook.messages(), QStringList{S("Obter modelo de planilha de importacão?")}) << "the template only";
+    EXPECT_EQ(importa(rp.SpeedButton48, QString()), S("Obter modelo de planilha de importacão?")) << "no file, nothing more";
+
+    const QString servicos = planilha("servicos.csv", S("id_servico;grupocliente\n%1;ga1\n").arg(servico));
+    EXPECT_EQ(importa(rp.SpeedButton48, servicos), S("Importação Concluída."));
+    EXPECT_EQ(importa(rp.SpeedButton48, planilha("servicos2.csv", S("ID_SERVICO;GRUPOCLIENTE\n%1;GB2\n").arg(servico))),
+              S("Importação Concluída."));
+    EXPECT_EQ(rp.ListaGrupoServico.Qry->recordCount(), 1);
+    EXPECT_EQ(rp.ListaGrupoServico.Qry->fieldByName(S("SIG_GRUPOCLIENTE")).asString(), S("GB2")) << "the sheet's group replaces";
+    EXPECT_NE(importa(rp.SpeedButton48, planilha("ruim.csv", S("ID_SERVICO;GRUPOCLIENTE\n%1;GA1\n%1;ZZZ\n").arg(servico)))
+                  .indexOf(S("Linha 3 da planilha: grupo cliente")),
+              -1);
+    EXPECT_EQ(grupos("select string_agg(sig_grupocliente, ' ') from dbo.grupocliente_servico"), S("GB2"));
+
+    EXPECT_EQ(importa(rp.SpeedButton49, planilha("nds.csv", S("COD_GRUPOEMPRESA;NUMERO_ND;GRUPOCLIENTE\n1;990101;GA1\n"
+                                                                "2;990101;GB2\n"))),
+              S("Importação Concluída."));
+    EXPECT_EQ(rp.ListaGrupoND.Qry->recordCount(), 2);
+    const QString recusa = importa(rp.SpeedButton49, planilha("nds2.csv", S("COD_GRUPOEMPRESA;NUMERO_ND;GRUPOCLIENTE\n"
+                                                                             "1;990101;GB2\n3;990101;GA1\n")));
+    EXPECT_TRUE(recusa.contains(S("Linha 3 da planilha: ND 990101 do grupo 3"))) << recusa.toStdString();
+    EXPECT_EQ(grupos("select string_agg(cod_grupoempresa || ':' || sig_grupocliente, ' ' order by 1) from dbo.grupocliente_nd"),
+              S("1:GA1 2:GB2"));
 }
 
 }  // namespace

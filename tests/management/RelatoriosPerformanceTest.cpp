@@ -240,6 +240,51 @@ TEST_F(RelatoriosPerformanceTest, VendedorXClientePorNdOuFatura)
     EXPECT_EQ(tela.Pedido().formulas.value(0), S("Cabecalho=Por Emissão de Fatura"));
 }
 
+// Clients without seller: the five selections (a link without seller counts as none for the
+// paying party; the non-paying party needs one, and sellers on both other parties; a third party
+// registered in the period, with a city), cancelled notes never; the state and the CEP range,
+// which applies only with both ends and lets a party without CEP through.
+TEST_F(RelatoriosPerformanceTest, ClientesSemVendedorCincoSelecoes)
+{
+    runScript(S(
+        "delete from dbo.nota_despacho;"
+        "insert into dbo.vendedor (codigo, nome) values (901, 'VENDEDOR A');"
+        "insert into dbo.cliente (codigo_cnpj_cpf, nome, cod_cidade, cep, datacad) values "
+        "  ('81000000000101', 'ALFA', null, null, '2020-01-01'), ('82000000000102', 'BETA', null, null, '2020-01-01'),"
+        "  ('84000000000104', 'TERCEIRO NOVO', (select min(codigo) from dbo.cidade where sig_estado = 'SP'), '01000000', '2025-03-02'),"
+        "  ('85000000000105', 'TERCEIRO ANTIGO', (select min(codigo) from dbo.cidade where sig_estado = 'SP'), '01000000', '2025-01-02')"
+        "  on conflict (codigo_cnpj_cpf) do update set nome = excluded.nome, cod_cidade = excluded.cod_cidade, "
+        "  cep = excluded.cep, datacad = excluded.datacad;"
+        "insert into dbo.vendedor_cliente (cod_vendedor, cod_cnpj_cpf) values (901, '81000000000101'), (null, '82000000000102');"
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+        "  rem_nome, rem_estado, rem_cep, dest_cod_cnpj_cpf, dest_nome, dest_estado, dest_cep, ter_cod_cnpj_cpf, ter_nome, "
+        "  data_emissao, valor_tot_frete_nd) values "
+        "  (1, 21, 'SAO', 'L', 'C', '82000000000102', 'BETA', 'SP', '01310000', '99000000000199', 'X', 'SP', null, null, null, '2025-03-05', 10),"
+        "  (1, 22, 'SAO', 'L', 'C', '81000000000101', 'ALFA', 'SP', '01310000', '99000000000199', 'X', 'SP', null, null, null, '2025-03-05', 10),"
+        "  (1, 23, 'SAO', 'L', 'C', '83000000000103', 'CEDRO', 'SP', null, '99000000000199', 'X', 'SP', null, null, null, '2025-03-05', 10),"
+        "  (1, 24, 'SAO', 'L', 'F', '82000000000102', 'BETA', 'RJ', '20000000', '81000000000101', 'ALFA', 'SP', null, '81000000000101', 'ALFA', '2025-03-05', 10),"
+        "  (1, 25, 'SAO', 'L', 'F', '83000000000103', 'CEDRO', 'RJ', '20000000', '81000000000101', 'ALFA', 'SP', null, '81000000000101', 'ALFA', '2025-03-05', 10),"
+        "  (1, 26, 'SAO', 'L', 'T', '99000000000199', 'X', 'SP', null, '99000000000199', 'X', 'SP', null, '84000000000104', 'TERCEIRO NOVO', '2025-03-05', 10),"
+        "  (1, 27, 'SAO', 'L', 'T', '99000000000199', 'X', 'SP', null, '99000000000199', 'X', 'SP', null, '85000000000105', 'TERCEIRO ANTIGO', '2025-03-05', 10),"
+        "  (1, 28, 'SAO', 'C', 'C', '83000000000103', 'CEDRO', 'SP', null, '99000000000199', 'X', 'SP', null, null, null, '2025-03-05', 10),"
+        "  (1, 29, 'SAO', 'L', 'F', '99000000000199', 'X', 'SP', null, '82000000000102', 'BETA', 'MG', '30000000', null, null, '2025-03-05', 10),"
+        "  (1, 30, 'SAO', 'L', 'C', '81000000000101', 'ALFA', 'SP', null, '82000000000102', 'BETA', 'SP', '02000000', '81000000000101', 'ALFA', '2025-03-05', 10);"));
+    const auto contados = [this](const char* uf, const char* cep1, const char* cep2) {
+        return valor(S("select string_agg(selecao || ':' || left(cnpj_cpf, 2) || ':' || embarques, ' ' order by selecao, cnpj_cpf) "
+                       "from dbo.stored_cria_tabela_vendedor_sem_cliente('2025-03-01', '2025-03-31', :u, :c1, :c2)"),
+                     {S(uf), S(cep1), S(cep2)})
+            .toString();
+    };
+    struct Caso {
+        const char *uf, *cep1, *cep2, *esperado;
+    };
+    for (const Caso& caso : {Caso{"", "", "", "1:82:1 1:83:1 2:82:1 3:82:1 4:82:1 5:84:1"},
+                             Caso{"SP", "", "", "1:82:1 1:83:1 4:82:1 5:84:1"},
+                             Caso{"", "01000000", "01999999", "1:82:1 1:83:1 5:84:1"},
+                             Caso{"", "01000000", "", "1:82:1 1:83:1 2:82:1 3:82:1 4:82:1 5:84:1"}})
+        EXPECT_EQ(contados(caso.uf, caso.cep1, caso.cep2), S(caso.esperado)) << caso.uf << " " << caso.cep1 << "-" << caso.cep2;
+}
+
 // Tracking: the company is sent by its position in the list.
 TEST_F(RelatoriosPerformanceTest, RastreamentoEnviaAPosicaoDaEmpresa)
 {

@@ -176,3 +176,89 @@ begin
   return guardadas;
 end;
 $$;
+
+-- Six-month seller x client, first step: the invoiced notes of the span (invoices not cancelled
+-- issued from the first day to the last, each item on its own invoice by number and company
+-- group, its note, and the seller of each party when it has one), kept under the request's web
+-- session, which must be the caller's. An invoice without items, or an item without its note,
+-- still gives a row. Answers the rows kept.
+create function dbo.stored_cria_tabela_vendedorxcliente_6meses(sessao varchar, inicio date, fim date)
+returns integer
+language plpgsql volatile as $$
+declare
+  guardadas integer;
+begin
+  if coalesce(sessao, '') = '' or not dbo.sessao_web_propria(sessao) then
+    raise exception 'Sessão web de outro usuário.' using errcode = '42501';
+  end if;
+  delete from tempdb.vendedorxcliente_notas v where v.id_sessao = sessao or v.dt_inclusao < localtimestamp - interval '1 day';
+  delete from tempdb.vendedorxcliente v where v.id_sessao = sessao or v.dt_inclusao < localtimestamp - interval '1 day';
+  insert into tempdb.vendedorxcliente_notas (id_sessao, cod_grupoempresa, numero_nd, data_emissao, rem_cod_cnpj_cpf, rem_vend,
+                                             dest_cod_cnpj_cpf, dest_vend, ter_cod_cnpj_cpf, ter_vend, valor_tot_nota_fiscal,
+                                             quant_tot_pesotaxado, quant_tot_volume, valor_tot_frete_nd, tarifa_valor,
+                                             advalorem_valor, taxas, cif_fob, numero_fat)
+  select sessao, nd.cod_grupoempresa, nd.numero_nd, f.data_emissao, nd.rem_cod_cnpj_cpf, vr.cod_vendedor,
+         nd.dest_cod_cnpj_cpf, vd.cod_vendedor, nd.ter_cod_cnpj_cpf, vt.cod_vendedor, nd.valor_tot_nota_fiscal,
+         nd.quant_tot_pesotaxado, nd.quant_tot_volume, nd.valor_tot_frete_nd, nd.tarifa_valor, nd.advalorem_valor,
+         coalesce(nd.coleta_valor, 0) + coalesce(nd.entrega_valor, 0) + coalesce(nd.despacho_valor, 0)
+           + coalesce(nd.redespacho_valor, 0) + coalesce(nd.emergencia_valor, 0) + coalesce(nd.suframa_valor, 0)
+           + coalesce(nd.outros_valor, 0) - coalesce(nd.desconto_valor, 0),
+         nd.cif_fob, f.numero_fat
+    from dbo.fatura f
+    left join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
+                              and coalesce(i.status, '') <> 'C'
+    left join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
+    left join dbo.vendedor_cliente vr on vr.cod_cnpj_cpf = nd.rem_cod_cnpj_cpf
+    left join dbo.vendedor_cliente vd on vd.cod_cnpj_cpf = nd.dest_cod_cnpj_cpf
+    left join dbo.vendedor_cliente vt on vt.cod_cnpj_cpf = nd.ter_cod_cnpj_cpf
+   where f.status_pcbi <> 'C' and f.data_emissao >= inicio and f.data_emissao < fim + 1;
+  get diagnostics guardadas = row_count;
+  return guardadas;
+end;
+$$;
+
+-- Six-month seller x client, second step: per seller and client (each party of a note counts for
+-- its own seller, once per note and party), the freight invoiced in each of the six months given
+-- by their first and last days, from the rows the first step kept under the session. Answers
+-- the report rows kept.
+create function dbo.stored_cria_tab_rel_clientexvendedor_6meses(sessao varchar,
+    mes1_i timestamp, mes1_f timestamp, mes2_i timestamp, mes2_f timestamp, mes3_i timestamp, mes3_f timestamp,
+    mes4_i timestamp, mes4_f timestamp, mes5_i timestamp, mes5_f timestamp, mes6_i timestamp, mes6_f timestamp)
+returns integer
+language plpgsql volatile as $$
+declare
+  guardadas integer;
+begin
+  if coalesce(sessao, '') = '' or not dbo.sessao_web_propria(sessao) then
+    raise exception 'Sessão web de outro usuário.' using errcode = '42501';
+  end if;
+  delete from tempdb.vendedorxcliente v where v.id_sessao = sessao;
+  insert into tempdb.vendedorxcliente (id_sessao, cod_vendedor, nome_vendedor, cod_cnpj_cpf, nome_cliente, frete_mes1,
+                                       frete_mes2, frete_mes3, frete_mes4, frete_mes5, frete_mes6)
+  with partes as (
+    select distinct n.cod_grupoempresa, n.numero_nd, n.numero_fat, n.data_emissao, n.valor_tot_frete_nd, p.cnpj, p.vendedor
+      from tempdb.vendedorxcliente_notas n
+     cross join lateral (values (n.rem_cod_cnpj_cpf, n.rem_vend), (n.dest_cod_cnpj_cpf, n.dest_vend),
+                                (n.ter_cod_cnpj_cpf, n.ter_vend)) p (cnpj, vendedor)
+     where n.id_sessao = sessao and p.vendedor is not null),
+  dia as (select date_trunc('day', mes1_i) i1, date_trunc('day', mes1_f) + interval '1 day' f1,
+                 date_trunc('day', mes2_i) i2, date_trunc('day', mes2_f) + interval '1 day' f2,
+                 date_trunc('day', mes3_i) i3, date_trunc('day', mes3_f) + interval '1 day' f3,
+                 date_trunc('day', mes4_i) i4, date_trunc('day', mes4_f) + interval '1 day' f4,
+                 date_trunc('day', mes5_i) i5, date_trunc('day', mes5_f) + interval '1 day' f5,
+                 date_trunc('day', mes6_i) i6, date_trunc('day', mes6_f) + interval '1 day' f6)
+  select sessao, p.vendedor, v.nome, p.cnpj, c.nome,
+         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i1 and p.data_emissao < d.f1), 0),
+         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i2 and p.data_emissao < d.f2), 0),
+         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i3 and p.data_emissao < d.f3), 0),
+         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i4 and p.data_emissao < d.f4), 0),
+         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i5 and p.data_emissao < d.f5), 0),
+         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i6 and p.data_emissao < d.f6), 0)
+    from partes p cross join dia d
+    join dbo.vendedor v on v.codigo = p.vendedor
+    left join dbo.cliente c on c.codigo_cnpj_cpf = p.cnpj
+   group by p.vendedor, v.nome, p.cnpj, c.nome;
+  get diagnostics guardadas = row_count;
+  return guardadas;
+end;
+$$;

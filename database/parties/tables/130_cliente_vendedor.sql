@@ -17,12 +17,14 @@ create table dbo.vendedor (
 );
 select dbo.indexa_pesquisa('dbo.vendedor', 'nome');
 
+-- A link may have no seller (a client whose seller left), which the sales reports count as a
+-- client without seller.
 create table dbo.vendedor_cliente (
-  cod_vendedor   integer not null references dbo.vendedor (codigo),
-  cod_cnpj_cpf   varchar(14) not null unique references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
-  perc_comissao  numeric(10,4),
-  primary key (cod_vendedor, cod_cnpj_cpf)
+  cod_vendedor   integer references dbo.vendedor (codigo),
+  cod_cnpj_cpf   varchar(14) primary key references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
+  perc_comissao  numeric(10,4)
 );
+create index vendedor_cliente_vendedor on dbo.vendedor_cliente (cod_vendedor);
 
 -- Classifications a client may carry.
 create table dbo.cliente_classificacao (
