@@ -84,3 +84,8 @@ create temp table prefat_registros (k text, cnpj text, data date, total numeric,
                                     nd_achada varchar);
 -- The NDs a freight sheet adds to an invoice (dbo.aplica_planilha_frete_fatura makes and drops it).
 create temp table planilha_fatura_nds (kg integer, kx integer, ordem serial, primary key (kg, kx));
+-- A freight sheet's rows and the round of them being applied (dbo.aplica_planilha_frete_fatura).
+create temp table planilha_fatura_linhas (ordem bigint, g integer, x integer, vez bigint, carga jsonb, mensagem varchar);
+create temp table planilha_fatura_rodada (ordem bigint, g integer, x integer, achada boolean, recusa varchar,
+                                          ja_na_fatura boolean, antes dbo.nota_despacho, depois dbo.nota_despacho,
+                                          muda boolean, novo dbo.nota_despacho);
