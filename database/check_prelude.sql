@@ -81,5 +81,14 @@ create temp table auxtarawbexpressatam as select * from dbo.tarawbexpressa where
 -- The pre-invoice being applied to an invoice (dbo.stored_importa_prefat makes and drops it).
 create temp table prefat_aplicacao (item integer, grupo integer, nd integer, valor numeric, texto_nd varchar, motivo text,
                                     frete numeric);
+-- The records of a pre-invoice file being stored (dbo.importa_prefatura_edi makes and drops it).
+create temp table prefat_registros (k text, cnpj text, data date, total numeric, nf text, valor numeric, nd text,
+                                    pagador text, ordem bigint, cabecalho bigint, seq_prefat integer, grupo integer,
+                                    nd_achada varchar);
 -- The NDs a freight sheet adds to an invoice (dbo.aplica_planilha_frete_fatura makes and drops it).
 create temp table planilha_fatura_nds (kg integer, kx integer, ordem serial, primary key (kg, kx));
+-- A freight sheet's rows and the round of them being applied (dbo.aplica_planilha_frete_fatura).
+create temp table planilha_fatura_linhas (ordem bigint, g integer, x integer, vez bigint, carga jsonb, mensagem varchar);
+create temp table planilha_fatura_rodada (ordem bigint, g integer, x integer, achada boolean, recusa varchar,
+                                          ja_na_fatura boolean, antes dbo.nota_despacho, depois dbo.nota_despacho,
+                                          muda boolean, novo dbo.nota_despacho);

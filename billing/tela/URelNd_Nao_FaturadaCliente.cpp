@@ -1277,8 +1277,14 @@ void TFRelNd_Nao_FaturadaCliente::ExportaNaoFaturadasGeral()
     }
     const QString destino = CaminhoPastaSistema(QStringLiteral("NDsNaoFaturadasGeral.xlsx"));
     const QString modelo = destino + QStringLiteral(".modelo.xlsx");
-    if (!BaixaArquivo(UrlBaseWeb + PastaRelatoriosWeb + QStringLiteral("NDsNaoFaturadasGeral.xlsx"), modelo))
+    QString erro;
+    if (!BaixaArquivo(UrlBaseWeb + PastaRelatoriosWeb + QStringLiteral("NDsNaoFaturadasGeral.xlsx"), modelo, &erro)) {
+        MensagemSistema(this,
+                        QStringLiteral("Não foi possível obter o modelo da planilha NDsNaoFaturadasGeral.xlsx no servidor de relatórios.")
+                            + (erro.isEmpty() ? QString() : QStringLiteral("\r") + erro),
+                        MB_ICONERROR);
         return;
+    }
     korv::ui::BusyCursor ampulheta;
     korv::db::Dataset linhas(FDMDataBase->ADODatabase, QStringLiteral("select * from dbo.nd_nao_faturadas_geral(:i, :f)"));
     linhas.setParamValues({DataIni->date(), Datafim->date()});

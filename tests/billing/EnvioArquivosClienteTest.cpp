@@ -214,7 +214,7 @@ TEST_F(EnvioArquivosClienteTest, EmbratelBatchGetsOneSpreadsheetPerInvoice)
 // the period (cancelled, invoiced and courtesy NDs stay out).
 TEST_F(EnvioArquivosClienteTest, GeneralExportFillsTheTemplateFromA4)
 {
-    PastaRelatoriosWeb = QStringLiteral("SisRel45/");
+    PastaRelatoriosWeb = QStringLiteral("relatorios/");
     QStringList abertas;
     DefineAbridorPlanilha([&abertas](const QString& caminho) { abertas << caminho; });
     runScript("delete from dbo.faturaitem where num_nd = 8004;");
@@ -226,6 +226,22 @@ TEST_F(EnvioArquivosClienteTest, GeneralExportFillsTheTemplateFromA4)
     EXPECT_EQ(planilha.celula(2, 1).texto, QStringLiteral("ND")) << "the template's titles stay above A4";
     EXPECT_EQ(planilha.celula(3, 1).comoTexto(), QStringLiteral("8004"));
     EXPECT_TRUE(planilha.celula(4, 1).vazia());
+}
+
+// A report service without the template says so and opens nothing.
+TEST_F(EnvioArquivosClienteTest, GeneralExportWithoutTemplateSaysSo)
+{
+    PastaRelatoriosWeb = QStringLiteral("SisRel45/");
+    QStringList abertas;
+    DefineAbridorPlanilha([&abertas](const QString& caminho) { abertas << caminho; });
+    TFRelNd_Nao_FaturadaCliente selecao;
+    selecao.DataIni->setDate(selecao.DataIni->date().addDays(-1));  // not the period the 30-second guard holds
+    selecao.ExportaNaoFaturadasGeral();
+    DefineAbridorPlanilha({});
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_TRUE(hook.messages().join('|').contains(
+        QStringLiteral("Não foi possível obter o modelo da planilha NDsNaoFaturadasGeral.xlsx no servidor de relatórios.")))
+        << hook.messages().join('|').toStdString();
 }
 
 }  // namespace

@@ -328,6 +328,36 @@ TEST_F(PlanilhaFretesFaturaTest, SheetChargesReplaceTheNDsAndItsNDsJoinTheInvoic
     EXPECT_FALSE(staging()) << "nothing staged is left behind";
 }
 
+// An ND named twice: the second row prices on top of the first, and each change is logged with
+// the columns it changed (joining the invoice is no change of the charges).
+TEST_F(PlanilhaFretesFaturaTest, AnNDNamedTwiceTakesBothRowsInTurn)
+{
+    const QString arquivo = planilha(TitulosPlanilhaFrete(), {{{"Grupo", 1}, {"ND", 7001}, {"TC", QStringLiteral("12,5")}},
+                                                              {{"Grupo", 1}, {"ND", 7002}},
+                                                              {{"Grupo", 1}, {"ND", 7001}, {"TE", 3}}});
+    const int ultimo = valor(QStringLiteral("select coalesce(max(id), 0) from dbo.nota_despacho_alteracoes")).toInt();
+    ASSERT_EQ(importa(arquivo), FimImportaFaturaND::Aplicada) << mensagens.join('|').toStdString();
+    const QStringList linhas = resumo();
+    ASSERT_EQ(linhas.size(), 3) << linhas.join('|').toStdString();
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("1 - 7001: Incluída na fatura. Frete de 321,45 para "))) << linhas[0].toStdString();
+    EXPECT_EQ(linhas[1], QStringLiteral("1 - 7002: Incluída na fatura."));
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("1 - 7001: Já está na fatura. Frete de "))) << linhas[2].toStdString();
+    EXPECT_EQ(itens(), QStringLiteral("7001,7002"));
+    EXPECT_EQ(valor(QStringLiteral("select coleta_valor::numeric(10,2) || '/' || entrega_valor::numeric(10,2) || '/' || "
+                                   "ext_cod_fatura from dbo.nota_despacho where numero_nd = 7001"))
+                  .toString(),
+              QStringLiteral("12.50/3.00/1"));
+    const QString novas = QStringLiteral(" from dbo.nota_despacho_alteracoes where numero_nd = 7001 and id > %1").arg(ultimo);
+    EXPECT_EQ(valor(QStringLiteral("select count(*)") + novas).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select *%1) a, (select *%1) b "
+                                   "where a.id < b.id "
+                                   "and a.valor_update = b.valor_deleted and a.campos_alterados like '%COLETA_VALOR%' "
+                                   "and b.campos_alterados like '%ENTREGA_VALOR%' and b.campos_alterados not like '%COLETA_VALOR%' "
+                                   "and a.campos_alterados not like '%EXT_COD_FATURA%'").arg(novas))
+                  .toInt(),
+              1);
+}
+
 TEST_F(PlanilhaFretesFaturaTest, AnUnknownHeaderOrAFailureLeavesNothing)
 {
     ASSERT_EQ(importa(planilha({QStringLiteral("Grupo"), QStringLiteral("ND"), QStringLiteral("drop table x")}, {{{"Grupo", 1}, {"ND", 7001}}})),

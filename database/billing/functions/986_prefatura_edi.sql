@@ -27,55 +27,58 @@ end;
 $$;
 
 -- TECBAN: the ND that carries that NF from that sender (the sender's tax id as its 14 digits),
--- the most recent one not cancelled; group 0 when there is none.
+-- the most recent one not cancelled; no row when there is none. A plain query, so that a
+-- statement over a whole file joins it row by row as a subquery.
+create function dbo.nd_prefatura_tecban(nota_fiscal varchar, cnpj_remetente varchar)
+returns table (cod_grupoempresa integer, numero_nd integer)
+language sql stable as $$
+  select n.cod_grupoempresa, n.numero_nd
+    from dbo.nota_despacho_notafiscal f
+    join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
+   where f.numero_notafiscal in (dbo.numero_sem_zeros(nota_fiscal), lpad(dbo.numero_sem_zeros(nota_fiscal), 9, '0'))
+     and n.rem_cod_cnpj_cpf = right(regexp_replace(coalesce(cnpj_remetente, ''), '[^0-9]', '', 'g'), 14)
+     and coalesce(n.status, '') <> 'C'
+   order by n.data_emissao desc, n.cod_grupoempresa, n.numero_nd
+   limit 1
+$$;
+
+-- The TECBAN ND as the data module asks it: group 0 when there is none.
 create function dbo.stored_fk_grupo_nd_prefatura_tecban(nota_fiscal varchar(20), cnpj_remetente varchar(15),
   out ret_grupo integer, out ret_nd integer)
 language plpgsql stable as $$
-declare
-  numero_nf varchar := dbo.numero_sem_zeros(nota_fiscal);
-  remetente varchar := right(regexp_replace(coalesce(cnpj_remetente, ''), '[^0-9]', '', 'g'), 14);
 begin
-  select n.cod_grupoempresa, n.numero_nd into ret_grupo, ret_nd
-    from dbo.nota_despacho_notafiscal f
-    join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
-   where f.numero_notafiscal in (numero_nf, lpad(numero_nf, 9, '0'))
-     and n.rem_cod_cnpj_cpf = remetente
-     and coalesce(n.status, '') <> 'C'
-   order by n.data_emissao desc, n.cod_grupoempresa, n.numero_nd
-   limit 1;
+  select t.cod_grupoempresa, t.numero_nd into ret_grupo, ret_nd from dbo.nd_prefatura_tecban(nota_fiscal, cnpj_remetente) t;
   ret_grupo := coalesce(ret_grupo, 0);
   ret_nd := coalesce(ret_nd, 0);
 end;
 $$;
 
 -- PREFAT: the company group of the ND of that number whose payer is of the file's payer root,
--- that carries that NF and whose freight is that value; 0 when no ND matches all four.
-create function dbo.stored_fk_grupo_nd_prefatura_scopus(nd varchar(20), valor_conhecimento numeric(19,4),
-  nota_fiscal varchar(8), cnpj_pagador varchar(15), out ret_grupo integer)
-language plpgsql stable as $$
-declare
-  numero integer;
-  numero_nf varchar := dbo.numero_sem_zeros(nota_fiscal);
-  raiz varchar := left(right(regexp_replace(coalesce(cnpj_pagador, ''), '[^0-9]', '', 'g'), 14), 8);
-begin
-  ret_grupo := 0;
-  if dbo.numero_sem_zeros(nd) !~ '^[0-9]{1,9}$' then
-    return;
-  end if;
-  numero := dbo.numero_sem_zeros(nd)::integer;
-  select n.cod_grupoempresa into ret_grupo
+-- that carries that NF and whose freight is that value; no row when no ND matches all four.
+-- A plain query, as dbo.nd_prefatura_tecban.
+create function dbo.nd_prefatura_scopus(nd varchar, valor_conhecimento numeric, nota_fiscal varchar, cnpj_pagador varchar)
+returns table (cod_grupoempresa integer)
+language sql stable as $$
+  select n.cod_grupoempresa
     from dbo.nota_despacho n
-   where n.numero_nd = numero
+   where dbo.numero_sem_zeros(nd) ~ '^[0-9]{1,9}$'
+     and n.numero_nd = case when dbo.numero_sem_zeros(nd) ~ '^[0-9]{1,9}$' then dbo.numero_sem_zeros(nd)::integer end
      and coalesce(n.status, '') <> 'C'
-     and left(dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf), 8) = raiz
+     and left(dbo.pagador_nd(n.cif_fob, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf), 8)
+         = left(right(regexp_replace(coalesce(cnpj_pagador, ''), '[^0-9]', '', 'g'), 14), 8)
      and n.valor_tot_frete_nd = valor_conhecimento
      and exists (select 1 from dbo.nota_despacho_notafiscal f
                   where f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd
-                    and f.numero_notafiscal in (numero_nf, lpad(numero_nf, 9, '0')))
+                    and f.numero_notafiscal in (dbo.numero_sem_zeros(nota_fiscal), lpad(dbo.numero_sem_zeros(nota_fiscal), 9, '0')))
    order by n.cod_grupoempresa
-   limit 1;
-  ret_grupo := coalesce(ret_grupo, 0);
-end;
+   limit 1
+$$;
+
+-- The PREFAT ND's group as the data module asks it: 0 when no ND matches.
+create function dbo.stored_fk_grupo_nd_prefatura_scopus(nd varchar(20), valor_conhecimento numeric(19,4),
+  nota_fiscal varchar(8), cnpj_pagador varchar(15), out ret_grupo integer)
+language sql stable as $$
+  select coalesce((select s.cod_grupoempresa from dbo.nd_prefatura_scopus(nd, valor_conhecimento, nota_fiscal, cnpj_pagador) s), 0)
 $$;
 
 -- One document of a pre-invoice, found or not (group 0).
@@ -104,6 +107,7 @@ declare
   f dbo.fatura;
   incluidas integer;
   recusadas integer;
+  quem varchar(10) := left(dbo.getusuariosessao(), 10);
 begin
   select * into f from dbo.fatura x
    where x.cod_grupoempresa = cod_grupoempresa_fat and x.numero_fat = stored_importa_prefat.numero_fat
@@ -158,7 +162,7 @@ begin
              and n.numero_nd = case when p.numero_nd ~ '^[0-9]{1,9}$' then p.numero_nd::integer end
            where p.seq_prefat = stored_importa_prefat.seq_prefat) d;
   insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status, usuario)
-  select f.cod_grupoempresa, f.numero_fat, a.grupo, a.nd, null, left(dbo.getusuariosessao(), 10)
+  select f.cod_grupoempresa, f.numero_fat, a.grupo, a.nd, null, quem
     from pg_temp.prefat_aplicacao a where a.motivo is null order by a.item;
   get diagnostics incluidas = row_count;
   update dbo.nota_despacho n set ext_cod_fatura = f.numero_fat, cod_grupoempresa_fat = f.cod_grupoempresa
@@ -185,48 +189,59 @@ $$;
 -- One pre-invoice file stored and applied in one statement (so in one transaction): the
 -- records as the reader split them, in file order, each an object of kind "C" (a header:
 -- cnpj, data "yyyy-mm-dd", total), "T" (a TECBAN document: nf, cnpj of the sender, valor) or
--- "P" (a PREFAT NF of a document: nd, valor, nf, pagador). Every pre-invoice the file holds is
--- then applied to the invoice. Rows: kind "P" for the progress window (an ND that could not
--- be told), "R" for the summary, "S" with the sequence of each pre-invoice stored.
+-- "P" (a PREFAT NF of a document: nd, valor, nf, pagador); a document belongs to the header
+-- before it. The headers take their sequences in file order; the documents' NDs are found and
+-- stored for the whole file at once, and every pre-invoice the file holds is then applied to
+-- the invoice. Rows: kind "P" for the progress window (an ND that could not be told), "R" for
+-- the summary, "S" with the sequence of each pre-invoice stored.
 create function dbo.importa_prefatura_edi(registros json, cod_grupoempresa_fat integer, numero_fat integer)
 returns table (tipo varchar(1), texto varchar(255))
 language plpgsql as $$
 declare
   r record;
   seq integer;
-  grupo integer;
-  nd integer;
-  seqs integer[] := '{}';
 begin
-  for r in select * from json_to_recordset(registros) as x (k text, cnpj text, data date, total numeric, nf text,
-                                                             valor numeric, nd text, pagador text) loop
-    if r.k = 'C' then
-      seq := dbo.stored_importa_prefatura_scopus(r.cnpj, r.data, r.total);
-      seqs := seqs || seq;
-    elsif seq is null then
+  drop table if exists pg_temp.prefat_registros;
+  create temp table prefat_registros on commit drop as
+  select x.*, count(*) filter (where x.k = 'C') over (order by x.ordem) as cabecalho, null::integer as seq_prefat,
+         null::integer as grupo, null::varchar as nd_achada
+    from rows from (json_to_recordset(registros) as (k text, cnpj text, data date, total numeric, nf text, valor numeric,
+                                                    nd text, pagador text)) with ordinality
+         as x (k, cnpj, data, total, nf, valor, nd, pagador, ordem);
+  select x.k, x.cabecalho into r from pg_temp.prefat_registros x
+   where (x.k <> 'C' and x.cabecalho = 0) or x.k is null or x.k not in ('C', 'T', 'P')
+   order by x.ordem limit 1;
+  if found then
+    if r.cabecalho = 0 and r.k is distinct from 'C' then
       raise exception 'Documento sem cabeçalho de pré-fatura (registro 392).';
-    elsif r.k = 'T' then
-      select t.ret_grupo, t.ret_nd into grupo, nd from dbo.stored_fk_grupo_nd_prefatura_tecban(r.nf, r.cnpj) t;
-      if grupo = 0 then
-        tipo := 'P';
-        texto := left('Não foi possível definir a ND! NF: ' || r.nf || ' CNPJ Remetente: ' || r.cnpj, 255);
-        return next;
-      end if;
-      perform dbo.stored_importa_prefatura_scopus_item(seq, grupo, nd::varchar, r.valor);
-    elsif r.k = 'P' then
-      grupo := dbo.stored_fk_grupo_nd_prefatura_scopus(r.nd, r.valor, r.nf, r.pagador);
-      if grupo = 0 then
-        tipo := 'P';
-        texto := left('Não foi possível definir a ND! ND: ' || r.nd || ' CNPJ Pagador: ' || r.pagador || ' Valor Frete: '
-                      || dbo.valor_br(r.valor) || ' NF: ' || r.nf, 255);
-        return next;
-      end if;
-      perform dbo.stored_importa_prefatura_scopus_item(seq, grupo, r.nd, r.valor);
-    else
-      raise exception 'Registro de pré-fatura inválido: %.', r.k;
     end if;
+    raise exception 'Registro de pré-fatura inválido: %.', r.k;
+  end if;
+  for r in select x.ordem, x.cnpj, x.data, x.total from pg_temp.prefat_registros x where x.k = 'C' order by x.ordem loop
+    update pg_temp.prefat_registros x set seq_prefat = dbo.stored_importa_prefatura_scopus(r.cnpj, r.data, r.total)
+     where x.ordem = r.ordem;
   end loop;
-  foreach seq in array seqs loop
+  update pg_temp.prefat_registros x set seq_prefat = y.seq_prefat, grupo = coalesce(y.cod_grupoempresa, 0),
+         nd_achada = case when x.k = 'T' then coalesce(y.numero_nd, 0)::varchar else x.nd end
+    from (select d.ordem, c.seq_prefat, a.cod_grupoempresa, a.numero_nd
+            from pg_temp.prefat_registros d
+            join pg_temp.prefat_registros c on c.k = 'C' and c.cabecalho = d.cabecalho
+            left join lateral (select t.cod_grupoempresa, t.numero_nd from dbo.nd_prefatura_tecban(d.nf, d.cnpj) t
+                                where d.k = 'T'
+                               union all
+                               select s.cod_grupoempresa, null from dbo.nd_prefatura_scopus(d.nd, d.valor, d.nf, d.pagador) s
+                                where d.k = 'P') a on true
+           where d.k <> 'C') y
+   where x.ordem = y.ordem;
+  return query
+    select 'P'::varchar, left(case when x.k = 'T' then 'Não foi possível definir a ND! NF: ' || x.nf || ' CNPJ Remetente: ' || x.cnpj
+                                   else 'Não foi possível definir a ND! ND: ' || x.nd || ' CNPJ Pagador: ' || x.pagador
+                                        || ' Valor Frete: ' || dbo.valor_br(x.valor) || ' NF: ' || x.nf end, 255)::varchar
+      from pg_temp.prefat_registros x where x.k <> 'C' and x.grupo = 0 order by x.ordem;
+  insert into dbo.prefatura_scopus_item (seq_prefat, cod_grupoempresa, numero_nd, valor)
+  select x.seq_prefat, x.grupo, dbo.numero_sem_zeros(x.nd_achada), x.valor
+    from pg_temp.prefat_registros x where x.k <> 'C' order by x.ordem;
+  for seq in select x.seq_prefat from pg_temp.prefat_registros x where x.k = 'C' order by x.ordem loop
     tipo := 'S';
     texto := seq::varchar;
     return next;
@@ -235,5 +250,6 @@ begin
       return next;
     end loop;
   end loop;
+  drop table pg_temp.prefat_registros;
 end;
 $$;

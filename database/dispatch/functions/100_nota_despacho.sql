@@ -160,60 +160,100 @@ begin
 end;
 $$;
 
--- Writes one row of an ND's change log, stamped with the bound user: the program's role writes
--- the log only through here (the reason the session holds is read by the caller, in its rights).
+-- Writes rows of NDs' change log, stamped with the bound user: the program's role writes the log
+-- only through here (the reason the session holds is read by the caller, in its rights). The rows
+-- come as a JSON array of objects with the keys of dbo.grava_alteracao_nd's parameters.
+create function dbo.grava_alteracoes_nd(linhas jsonb)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem varchar := dbo.usuario_carimbo(null);
+begin
+  perform dbo.exige_usuario();
+  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
+                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
+  select l.cod_grupoempresa, l.numero_nd, l.valor_antes, l.valor_depois, quem, left(l.observacao, 1000), l.id_tp_motivo,
+         l.id_motivo, left(l.campos_alterados, 1000)
+    from rows from (jsonb_to_recordset(linhas) as (cod_grupoempresa integer, numero_nd integer, valor_antes numeric,
+                                                    valor_depois numeric, observacao text, id_tp_motivo integer,
+                                                    id_motivo integer, campos_alterados text)) with ordinality
+         as l (cod_grupoempresa, numero_nd, valor_antes, valor_depois, observacao, id_tp_motivo, id_motivo,
+               campos_alterados, ordem)
+   order by l.ordem;
+end;
+$$;
+
+-- One row of an ND's change log (dbo.grava_alteracoes_nd).
 create function dbo.grava_alteracao_nd(cod_grupoempresa integer, numero_nd integer, valor_antes numeric,
                                        valor_depois numeric, observacao text, id_tp_motivo integer,
                                        id_motivo integer, campos_alterados text)
 returns void
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  perform dbo.exige_usuario();
-  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
-                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
-  values (grava_alteracao_nd.cod_grupoempresa, grava_alteracao_nd.numero_nd, grava_alteracao_nd.valor_antes,
-          grava_alteracao_nd.valor_depois, dbo.usuario_carimbo(null), left(grava_alteracao_nd.observacao, 1000),
-          grava_alteracao_nd.id_tp_motivo, grava_alteracao_nd.id_motivo,
-          left(grava_alteracao_nd.campos_alterados, 1000));
+  perform dbo.grava_alteracoes_nd(jsonb_build_array(jsonb_build_object(
+    'cod_grupoempresa', cod_grupoempresa, 'numero_nd', numero_nd, 'valor_antes', valor_antes,
+    'valor_depois', valor_depois, 'observacao', observacao, 'id_tp_motivo', id_tp_motivo, 'id_motivo', id_motivo,
+    'campos_alterados', campos_alterados)));
 end;
 $$;
 
--- The change log of a saved change of an ND: one row with the freight total before and after, the
--- user, the reason the session holds (chosen in the reason dialog, dbo.gravamotivosessao: its
--- description and the clerk's remark) and the columns whose value changed. A save that changed
--- nothing and gave no reason leaves no row.
-create function dbo.registra_alteracao_nd(antes dbo.nota_despacho)
+-- The change log of saved changes of NDs, each ND's row before (`antes`) and after (`depois`, at
+-- the same position): one row per ND with the freight total before and after, the user, the
+-- reason the session holds (chosen in the reason dialog, dbo.gravamotivosessao: its description
+-- and the clerk's remark) and the columns whose value changed. A save that changed nothing and
+-- gave no reason leaves no row. All rows are written at once.
+create function dbo.registra_alteracoes_nd(antes dbo.nota_despacho[], depois dbo.nota_despacho[])
 returns void
 language plpgsql as $$
 declare
-  depois dbo.nota_despacho;
-  alterados text;
   comentario text;
   motivo integer;
   tipo_motivo integer;
+  linhas jsonb;
 begin
-  select * into depois from dbo.nota_despacho nd
-   where nd.cod_grupoempresa = antes.cod_grupoempresa and nd.numero_nd = antes.numero_nd;
-  select string_agg(upper(d.key), ', ' order by d.key) into alterados
-    from jsonb_each(to_jsonb(depois)) d
-    join jsonb_each(to_jsonb(antes)) a on a.key = d.key
-   where a.value is distinct from d.value
-     and d.key not in ('status_transacao', 'tag', 'acao_web');
   if to_regclass('pg_temp.usuario') is not null then
     execute 'select u.observacao, u.id_motivo, u.id_tp_motivo from pg_temp.usuario u
               where u.id_motivo is not null limit 1'
        into comentario, motivo, tipo_motivo;
-  end if;
-  if alterados is null and motivo is null then
-    return;
   end if;
   if motivo is not null then
     comentario := concat_ws(' - ', (select m.ds_motivo from dbo.motivos m
                                      where m.tp_motivo = tipo_motivo and m.seq = motivo),
                             nullif(btrim(comentario), ''));
   end if;
-  perform dbo.grava_alteracao_nd(antes.cod_grupoempresa, antes.numero_nd, coalesce(antes.valor_tot_frete_nd, 0),
-                                 coalesce(depois.valor_tot_frete_nd, 0), comentario, tipo_motivo, motivo, alterados);
+  select jsonb_agg(jsonb_build_object('cod_grupoempresa', (a.j->>'cod_grupoempresa')::integer,
+                                      'numero_nd', (a.j->>'numero_nd')::integer,
+                                      'valor_antes', coalesce((a.j->>'valor_tot_frete_nd')::numeric, 0),
+                                      'valor_depois', coalesce((d.j->>'valor_tot_frete_nd')::numeric, 0),
+                                      'observacao', comentario, 'id_tp_motivo', tipo_motivo, 'id_motivo', motivo,
+                                      'campos_alterados', c.alterados)
+                   order by a.i)
+    into linhas
+    from jsonb_array_elements(to_jsonb(antes)) with ordinality as a (j, i)
+    join jsonb_array_elements(to_jsonb(depois)) with ordinality as d (j, i) on d.i = a.i
+    cross join lateral (select string_agg(upper(y.key), ', ' order by y.key) as alterados
+                          from jsonb_each(d.j) y
+                          join jsonb_each(a.j) x on x.key = y.key
+                         where x.value is distinct from y.value
+                           and y.key not in ('status_transacao', 'tag', 'acao_web')) c
+   where c.alterados is not null or motivo is not null;
+  if linhas is not null then
+    perform dbo.grava_alteracoes_nd(linhas);
+  end if;
+end;
+$$;
+
+-- The change log of one saved change of an ND (dbo.registra_alteracoes_nd), its row after the
+-- change read from the table.
+create function dbo.registra_alteracao_nd(antes dbo.nota_despacho)
+returns void
+language plpgsql as $$
+declare
+  depois dbo.nota_despacho;
+begin
+  select * into depois from dbo.nota_despacho nd
+   where nd.cod_grupoempresa = antes.cod_grupoempresa and nd.numero_nd = antes.numero_nd;
+  perform dbo.registra_alteracoes_nd(array[antes], array[depois]);
 end;
 $$;
 

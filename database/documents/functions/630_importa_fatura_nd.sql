@@ -119,30 +119,28 @@ begin
 end;
 $$;
 
--- The staged freight sheet applied to an invoice, row by row in the sheet's order, one answer
--- (label, message) per row. An ND that may not join the invoice (missing, cancelled, courtesy,
--- on another invoice, without value, or paid by another CNPJ root than the invoice's client) is
--- left as it was. For the others, each charge whose " Calc." companion is not "S" and whose
--- cell is filled replaces the ND's charge (Gris is the increase), the ND's total is recomputed
--- by the dispatch note's totals rule (dbo.recalculo_nd_total) and the change logged
--- (dbo.registra_alteracao_nd); then the ND joins the invoice unless it is already on it (or
--- named before in the sheet). The NDs that join are written at the end in one statement each for
--- the items and the notes, as dbo.stored_iae_faturaitem writes one; a tied service invoice is
--- untied and the invoice's totals recomputed once.
+-- The staged freight sheet applied to an invoice, one answer (label, message) per row in the
+-- sheet's order. An ND that may not join the invoice (missing, cancelled, courtesy, on another
+-- invoice, without value, or paid by another CNPJ root than the invoice's client) is left as it
+-- was. For the others, each charge whose " Calc." companion is not "S" and whose cell is filled
+-- replaces the ND's charge (Gris is the increase), the ND's total is recomputed by the dispatch
+-- note's totals rule (dbo.recalculo_nd_total) and the change logged (dbo.registra_alteracoes_nd);
+-- then the ND joins the invoice unless it is already on it (or named before in the sheet). The
+-- sheet is applied set-wise: all its NDs are locked at once, and the rows that name each ND for
+-- the first time are checked, priced, written and logged together, then those naming it a second
+-- time, and so on, so that a repeated ND sees what its earlier rows did, as row by row. The NDs
+-- that join are written as dbo.stored_iae_faturaitem writes one; a tied service invoice is untied
+-- and the invoice's totals recomputed once.
 create function dbo.aplica_planilha_frete_fatura(grupo_fat integer, numero integer)
 returns table (rotulo varchar, mensagem varchar)
 language plpgsql volatile as $$
 declare
   f dbo.fatura;
-  r record;
-  n dbo.nota_despacho;
-  novo dbo.nota_despacho;
-  g integer;
-  x integer;
-  recusa varchar;
-  ja_na_fatura boolean;
-  troca boolean;
+  rodada bigint;
+  antes dbo.nota_despacho[];
+  depois dbo.nota_despacho[];
   incluidas integer;
+  quem varchar(10) := left(dbo.getusuariosessao(), 10);
 begin
   drop table if exists pg_temp.planilha_fatura_nds;
   create temp table planilha_fatura_nds (kg integer, kx integer, ordem serial, primary key (kg, kx)) on commit drop;
@@ -153,91 +151,122 @@ begin
     return next;
     return;
   end if;
-  for r in select * from pg_temp.auximpfatnd a order by a.ctid loop
-    g := r."Grupo"::integer;
-    x := r."ND"::integer;
-    rotulo := coalesce(g::text, '0') || ' - ' || coalesce(x::text, '0');
-    select * into n from dbo.nota_despacho d where d.cod_grupoempresa = g and d.numero_nd = x for update;
-    if not found then
-      mensagem := 'Nota de Despacho não Cadastrada.';
-      return next;
-      continue;
+  drop table if exists pg_temp.planilha_fatura_linhas;
+  create temp table planilha_fatura_linhas on commit drop as
+  select l.ordem, l.g, l.x, row_number() over (partition by l.g, l.x order by l.ordem) as vez, l.carga,
+         null::varchar as mensagem
+    from (select row_number() over (order by a.ctid) as ordem, a."Grupo"::integer as g, a."ND"::integer as x,
+                 jsonb_strip_nulls(jsonb_build_object(
+                   'coleta_valor', case when a."TC" is not null and coalesce(upper(a."TC Calc."), '') <> 'S' then a."TC"::numeric end,
+                   'entrega_valor', case when a."TE" is not null and coalesce(upper(a."TE Calc."), '') <> 'S' then a."TE"::numeric end,
+                   'despacho_valor', case when a."TA" is not null and coalesce(upper(a."TA Calc."), '') <> 'S' then a."TA"::numeric end,
+                   'tarifa_valor', case when a."Tarifa" is not null and coalesce(upper(a."Tarifa Calc."), '') <> 'S' then a."Tarifa"::numeric end,
+                   'advalorem_valor', case when a."Adval" is not null and coalesce(upper(a."Adval Calc."), '') <> 'S' then a."Adval"::numeric end,
+                   'hotsituation_valor', case when a."HCA" is not null and coalesce(upper(a."HCA Calc."), '') <> 'S' then a."HCA"::numeric end,
+                   'outros_valor', case when a."Escolta" is not null and coalesce(upper(a."Escolta Calc."), '') <> 'S' then a."Escolta"::numeric end,
+                   'acrescimo_valor', case when a."Gris" is not null and coalesce(upper(a."Gris Calc."), '') <> 'S' then a."Gris"::numeric end,
+                   'emergencia_valor', case when a."Emerg." is not null and coalesce(upper(a."Emerg. Calc."), '') <> 'S' then a."Emerg."::numeric end,
+                   'redespacho_valor', case when a."Redesp." is not null and coalesce(upper(a."Redesp. Calc."), '') <> 'S' then a."Redesp."::numeric end,
+                   'embalagem_valor', case when a."Embalagem" is not null and coalesce(upper(a."Embalagem Calc."), '') <> 'S' then a."Embalagem"::numeric end,
+                   'desconto_valor', case when a."Desconto" is not null and coalesce(upper(a."Desconto Calc."), '') <> 'S' then a."Desconto"::numeric end,
+                   'desconto_calc', case when a."Desconto" is not null and coalesce(upper(a."Desconto Calc."), '') <> 'S' then 'N' end)) as carga
+            from pg_temp.auximpfatnd a) l;
+  perform 1 from dbo.nota_despacho d
+   where (d.cod_grupoempresa, d.numero_nd) in (select l.g, l.x from pg_temp.planilha_fatura_linhas l)
+   order by d.cod_grupoempresa, d.numero_nd
+     for update;
+  for rodada in select distinct l.vez from pg_temp.planilha_fatura_linhas l order by 1 loop
+    drop table if exists pg_temp.planilha_fatura_rodada;
+    create temp table planilha_fatura_rodada on commit drop as
+    select e.ordem, e.g, e.x, e.achada, e.recusa, e.ja_na_fatura, e.antes, null::dbo.nota_despacho as depois, e.troca and ((e.trocada).coleta_valor is distinct from (e.antes).coleta_valor or (e.trocada).entrega_valor is distinct from (e.antes).entrega_valor or (e.trocada).despacho_valor is distinct from (e.antes).despacho_valor or (e.trocada).tarifa_valor is distinct from (e.antes).tarifa_valor or (e.trocada).advalorem_valor is distinct from (e.antes).advalorem_valor or (e.trocada).hotsituation_valor is distinct from (e.antes).hotsituation_valor or (e.trocada).outros_valor is distinct from (e.antes).outros_valor or (e.trocada).acrescimo_valor is distinct from (e.antes).acrescimo_valor or (e.trocada).emergencia_valor is distinct from (e.antes).emergencia_valor or (e.trocada).redespacho_valor is distinct from (e.antes).redespacho_valor or (e.trocada).embalagem_valor is distinct from (e.antes).embalagem_valor or (e.trocada).desconto_valor is distinct from (e.antes).desconto_valor or (e.trocada).desconto_calc is distinct from (e.antes).desconto_calc) as muda,
+           case when e.troca and ((e.trocada).coleta_valor is distinct from (e.antes).coleta_valor or (e.trocada).entrega_valor is distinct from (e.antes).entrega_valor or (e.trocada).despacho_valor is distinct from (e.antes).despacho_valor or (e.trocada).tarifa_valor is distinct from (e.antes).tarifa_valor or (e.trocada).advalorem_valor is distinct from (e.antes).advalorem_valor or (e.trocada).hotsituation_valor is distinct from (e.antes).hotsituation_valor or (e.trocada).outros_valor is distinct from (e.antes).outros_valor or (e.trocada).acrescimo_valor is distinct from (e.antes).acrescimo_valor or (e.trocada).emergencia_valor is distinct from (e.antes).emergencia_valor or (e.trocada).redespacho_valor is distinct from (e.antes).redespacho_valor or (e.trocada).embalagem_valor is distinct from (e.antes).embalagem_valor or (e.trocada).desconto_valor is distinct from (e.antes).desconto_valor or (e.trocada).desconto_calc is distinct from (e.antes).desconto_calc)
+                then (dbo.recalculo_nd_total(e.trocada, coalesce((e.trocada).desconto_valor, 0))).nota
+                else e.antes end as novo
+      from (select c.*, c.recusa is null and c.achada and (c.antes).ext_cod_ctrc is null and (c.antes).ext_cod_house is null
+                        as troca,
+                   case when c.achada then jsonb_populate_record(c.antes, c.carga) end as trocada
+              from (select b.*,
+                           case when not b.achada or b.ja_na_fatura then null
+                                else coalesce(dbo.recusa_nd_fatura(b.g, b.x),
+                                              case when left(coalesce(dbo.pagador_nd((b.antes).cif_fob, (b.antes).rem_cod_cnpj_cpf,
+                                                                                     (b.antes).dest_cod_cnpj_cpf,
+                                                                                     (b.antes).ter_cod_cnpj_cpf), ''), 8)
+                                                        <> left(coalesce(f.cod_cnpj_cpf, ''), 8)
+                                                   then 'Pagador da Nd difere do pagador da Fatura.' end) end as recusa
+                      from (select l.ordem, l.g, l.x, l.carga, d.numero_nd is not null as achada,
+                                   case when d.numero_nd is not null then d end as antes,
+                                   d.numero_nd is not null
+                                   and (exists (select 1 from dbo.faturaitem i
+                                                 where i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
+                                                   and i.cod_grupoempresa = l.g and i.num_nd = l.x
+                                                   and coalesce(i.status, '') <> 'C')
+                                        or exists (select 1 from pg_temp.planilha_fatura_nds k where k.kg = l.g and k.kx = l.x))
+                                     as ja_na_fatura
+                              from pg_temp.planilha_fatura_linhas l
+                              left join dbo.nota_despacho d on d.cod_grupoempresa = l.g and d.numero_nd = l.x
+                             where l.vez = rodada) b) c) e;
+    -- What the ND keeps of the priced row: the charges, the total and its taxes.
+    update pg_temp.planilha_fatura_rodada r
+       set depois = jsonb_populate_record(r.antes, jsonb_build_object('coleta_valor', (r.novo).coleta_valor, 'entrega_valor', (r.novo).entrega_valor, 'despacho_valor', (r.novo).despacho_valor, 'tarifa_valor', (r.novo).tarifa_valor, 'advalorem_valor', (r.novo).advalorem_valor, 'hotsituation_valor', (r.novo).hotsituation_valor, 'outros_valor', (r.novo).outros_valor, 'acrescimo_valor', (r.novo).acrescimo_valor, 'emergencia_valor', (r.novo).emergencia_valor, 'redespacho_valor', (r.novo).redespacho_valor, 'embalagem_valor', (r.novo).embalagem_valor, 'desconto_valor', (r.novo).desconto_valor, 'desconto_calc', (r.novo).desconto_calc, 'valor_tot_frete_nd', (r.novo).valor_tot_frete_nd, 'ext_base_calculo', (r.novo).ext_base_calculo, 'ext_valor_icms', (r.novo).ext_valor_icms, 'ext_valor_iss', (r.novo).ext_valor_iss, 'declaracao', (r.novo).declaracao))
+     where r.muda;
+    update pg_temp.planilha_fatura_linhas l
+       set mensagem = case when not r.achada then 'Nota de Despacho não Cadastrada.'
+                           when r.recusa is not null then replace(r.recusa, chr(13), ' ')
+                           else case when r.ja_na_fatura then 'Já está na fatura.' else 'Incluída na fatura.' end
+                                || case when (r.novo).valor_tot_frete_nd is distinct from (r.antes).valor_tot_frete_nd
+                                        then format(' Frete de %s para %s.', dbo.valor_br((r.antes).valor_tot_frete_nd),
+                                                    dbo.valor_br((r.novo).valor_tot_frete_nd))
+                                        else '' end end
+      from pg_temp.planilha_fatura_rodada r
+     where l.ordem = r.ordem;
+    insert into pg_temp.planilha_fatura_nds (kg, kx)
+    select r.g, r.x from pg_temp.planilha_fatura_rodada r
+     where r.achada and r.recusa is null and not r.ja_na_fatura order by r.ordem;
+    -- One write per ND: the new charges and, for one that joins, its invoice.
+    update dbo.nota_despacho d set
+         coleta_valor = (r.depois).coleta_valor,
+         entrega_valor = (r.depois).entrega_valor,
+         despacho_valor = (r.depois).despacho_valor,
+         tarifa_valor = (r.depois).tarifa_valor,
+         advalorem_valor = (r.depois).advalorem_valor,
+         hotsituation_valor = (r.depois).hotsituation_valor,
+         outros_valor = (r.depois).outros_valor,
+         acrescimo_valor = (r.depois).acrescimo_valor,
+         emergencia_valor = (r.depois).emergencia_valor,
+         redespacho_valor = (r.depois).redespacho_valor,
+         embalagem_valor = (r.depois).embalagem_valor,
+         desconto_valor = (r.depois).desconto_valor,
+         desconto_calc = (r.depois).desconto_calc,
+         valor_tot_frete_nd = (r.depois).valor_tot_frete_nd,
+         ext_base_calculo = (r.depois).ext_base_calculo,
+         ext_valor_icms = (r.depois).ext_valor_icms,
+         ext_valor_iss = (r.depois).ext_valor_iss,
+         declaracao = (r.depois).declaracao,
+         ext_cod_fatura = case when r.junta then f.numero_fat else d.ext_cod_fatura end,
+         cod_grupoempresa_fat = case when r.junta then f.cod_grupoempresa else d.cod_grupoempresa_fat end
+      from (select coalesce(x.depois, x.antes) as depois, x.g, x.x, x.recusa is null and not x.ja_na_fatura as junta
+              from pg_temp.planilha_fatura_rodada x
+             where x.muda or (x.achada and x.recusa is null and not x.ja_na_fatura)) r
+     where d.cod_grupoempresa = r.g and d.numero_nd = r.x;
+    select array_agg(r.antes order by r.ordem), array_agg(r.depois order by r.ordem) into antes, depois
+      from pg_temp.planilha_fatura_rodada r where r.muda;
+    if antes is not null then
+      perform dbo.registra_alteracoes_nd(antes, depois);
     end if;
-    ja_na_fatura := exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = f.cod_grupoempresa
-                               and i.num_fat = f.numero_fat and i.cod_grupoempresa = g and i.num_nd = x
-                               and coalesce(i.status, '') <> 'C')
-                    or exists (select 1 from pg_temp.planilha_fatura_nds k where k.kg = g and k.kx = x);
-    recusa := case when ja_na_fatura then null else dbo.recusa_nd_fatura(g, x) end;
-    if recusa is null and not ja_na_fatura
-       and left(coalesce(dbo.getpagador(g, x), ''), 8) <> left(coalesce(f.cod_cnpj_cpf, ''), 8) then
-      recusa := 'Pagador da Nd difere do pagador da Fatura.';
-    end if;
-    -- A note turned into a CTRC or a house document keeps the values of that document.
-    if recusa is null and (n.ext_cod_ctrc is not null or n.ext_cod_house is not null) then
-      troca := false;
-    else
-      troca := recusa is null;
-    end if;
-    if recusa is not null then
-      mensagem := replace(recusa, chr(13), ' ');
-      return next;
-      continue;
-    end if;
-    novo := n;
-    if troca then
-      if r."TC" is not null and coalesce(upper(r."TC Calc."), '') <> 'S' then novo.coleta_valor := r."TC"; end if;
-      if r."TE" is not null and coalesce(upper(r."TE Calc."), '') <> 'S' then novo.entrega_valor := r."TE"; end if;
-      if r."TA" is not null and coalesce(upper(r."TA Calc."), '') <> 'S' then novo.despacho_valor := r."TA"; end if;
-      if r."Tarifa" is not null and coalesce(upper(r."Tarifa Calc."), '') <> 'S' then novo.tarifa_valor := r."Tarifa"; end if;
-      if r."Adval" is not null and coalesce(upper(r."Adval Calc."), '') <> 'S' then novo.advalorem_valor := r."Adval"; end if;
-      if r."HCA" is not null and coalesce(upper(r."HCA Calc."), '') <> 'S' then novo.hotsituation_valor := r."HCA"; end if;
-      if r."Escolta" is not null and coalesce(upper(r."Escolta Calc."), '') <> 'S' then novo.outros_valor := r."Escolta"; end if;
-      if r."Gris" is not null and coalesce(upper(r."Gris Calc."), '') <> 'S' then novo.acrescimo_valor := r."Gris"; end if;
-      if r."Emerg." is not null and coalesce(upper(r."Emerg. Calc."), '') <> 'S' then novo.emergencia_valor := r."Emerg."; end if;
-      if r."Redesp." is not null and coalesce(upper(r."Redesp. Calc."), '') <> 'S' then novo.redespacho_valor := r."Redesp."; end if;
-      if r."Embalagem" is not null and coalesce(upper(r."Embalagem Calc."), '') <> 'S' then novo.embalagem_valor := r."Embalagem"; end if;
-      if r."Desconto" is not null and coalesce(upper(r."Desconto Calc."), '') <> 'S' then
-        novo.desconto_valor := r."Desconto";
-        novo.desconto_calc := 'N';
-      end if;
-      if row(novo.*) is distinct from row(n.*) then
-        novo := (dbo.recalculo_nd_total(novo, coalesce(novo.desconto_valor, 0))).nota;
-        update dbo.nota_despacho d set
-          coleta_valor = novo.coleta_valor, entrega_valor = novo.entrega_valor, despacho_valor = novo.despacho_valor,
-          tarifa_valor = novo.tarifa_valor, advalorem_valor = novo.advalorem_valor,
-          hotsituation_valor = novo.hotsituation_valor, outros_valor = novo.outros_valor,
-          acrescimo_valor = novo.acrescimo_valor, emergencia_valor = novo.emergencia_valor,
-          redespacho_valor = novo.redespacho_valor, embalagem_valor = novo.embalagem_valor,
-          desconto_valor = novo.desconto_valor, desconto_calc = novo.desconto_calc,
-          valor_tot_frete_nd = novo.valor_tot_frete_nd, ext_base_calculo = novo.ext_base_calculo,
-          ext_valor_icms = novo.ext_valor_icms, ext_valor_iss = novo.ext_valor_iss, declaracao = novo.declaracao
-         where d.cod_grupoempresa = g and d.numero_nd = x;
-        perform dbo.registra_alteracao_nd(n);
-      end if;
-    end if;
-    if ja_na_fatura then
-      mensagem := 'Já está na fatura.';
-    else
-      insert into pg_temp.planilha_fatura_nds (kg, kx) values (g, x);
-      mensagem := 'Incluída na fatura.';
-    end if;
-    if novo.valor_tot_frete_nd is distinct from n.valor_tot_frete_nd then
-      mensagem := mensagem || format(' Frete de %s para %s.', dbo.valor_br(n.valor_tot_frete_nd), dbo.valor_br(novo.valor_tot_frete_nd));
-    end if;
-    return next;
   end loop;
+  return query select (coalesce(l.g::text, '0') || ' - ' || coalesce(l.x::text, '0'))::varchar, l.mensagem
+                 from pg_temp.planilha_fatura_linhas l order by l.ordem;
   insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status, usuario)
-  select f.cod_grupoempresa, f.numero_fat, k.kg, k.kx, null, left(dbo.getusuariosessao(), 10)
+  select f.cod_grupoempresa, f.numero_fat, k.kg, k.kx, null, quem
     from pg_temp.planilha_fatura_nds k order by k.ordem;
   get diagnostics incluidas = row_count;
   if incluidas > 0 then
-    update dbo.nota_despacho d set ext_cod_fatura = f.numero_fat, cod_grupoempresa_fat = f.cod_grupoempresa
-      from pg_temp.planilha_fatura_nds k
-     where d.cod_grupoempresa = k.kg and d.numero_nd = k.kx;
     -- The invoice's value changes: a service invoice tied to it no longer matches and is untied.
     perform dbo.desatrela_notas_fiscais_fatura(f.cod_grupoempresa, f.numero_fat);
   end if;
   perform dbo.recalcula_totais_fatura(f.cod_grupoempresa, f.numero_fat);
   drop table pg_temp.planilha_fatura_nds;
+  drop table pg_temp.planilha_fatura_linhas;
+  drop table pg_temp.planilha_fatura_rodada;
 end;
 $$;
