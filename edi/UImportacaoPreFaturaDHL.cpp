@@ -204,21 +204,39 @@ TResultadoPreFaturaDHL TImportacaoPreFaturaDHL::Grava(const TPreFaturaDHLLida& l
         r.faltam << QStringLiteral("Nota Fiscal");
     if (!r.faltam.isEmpty())
         return r;
-    korv::db::Transaction transacao(m_conexao);
     if (Etapa)
         Etapa(QString::fromUtf8("Importando pré-fatura...aguarde"));
-    m_conexao.execute(QStringLiteral("select dbo.prepara_prefatura_dhl()"));
-    m_conexao.copyInText(QStringLiteral("copy pg_temp.prefatura_dhl_cab from stdin"), lida.prefaturas);
-    if (Etapa)
-        Etapa(QStringLiteral("Importando conhecimento...aguarde"));
-    m_conexao.copyInText(QStringLiteral("copy pg_temp.prefatura_dhl_conhec from stdin"), lida.conhecimentos);
-    m_conexao.copyInText(QStringLiteral("copy pg_temp.prefatura_dhl_nf from stdin"), lida.nfs);
+    // Each request is one transaction: the whole file stored, or nothing. A file of keys not
+    // stored yet (a pre-invoice's first import) is copied into the tables as it stands; a key
+    // stored already or repeated in the file refuses that copy, and the file is then staged and
+    // stored key by key, its values replacing the stored ones.
+    const QList<QByteArray> linhas{lida.prefaturas, lida.conhecimentos, lida.nfs};
+    if (!m_conexao.inTransaction()) {
+        try {
+            const QStringList copiadas = m_conexao.copyInTextAmong(
+                QStringLiteral("copy dbo.dhlprefat from stdin; copy dbo.dhlconhecimento from stdin; "
+                               "copy dbo.dhlnf from stdin"),
+                linhas);
+            r.prefaturas = copiadas.value(0).toInt();
+            r.conhecimentos = copiadas.value(1).toInt();
+            r.nfs = copiadas.value(2).toInt();
+            return r;
+        } catch (const korv::db::DbError& erro) {
+            if (erro.sqlState() != QLatin1String("23505"))
+                throw;
+        }
+    }
     const QStringList gravados =
         m_conexao
-            .queryValue(QStringLiteral("select concat_ws(',', prefaturas, conhecimentos, nfs) from dbo.grava_prefatura_dhl()"))
-            .toString()
+            .copyInTextAmong(QStringLiteral("select dbo.prepara_prefatura_dhl(); "
+                                            "copy pg_temp.prefatura_dhl_cab from stdin; "
+                                            "copy pg_temp.prefatura_dhl_conhec from stdin; "
+                                            "copy pg_temp.prefatura_dhl_nf from stdin; "
+                                            "select concat_ws(',', prefaturas, conhecimentos, nfs) "
+                                            "from dbo.grava_prefatura_dhl()"),
+                             linhas)
+            .constLast()
             .split(QLatin1Char(','));
-    transacao.commit();
     r.prefaturas = gravados.value(0).toInt();
     r.conhecimentos = gravados.value(1).toInt();
     r.nfs = gravados.value(2).toInt();

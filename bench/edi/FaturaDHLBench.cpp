@@ -1,8 +1,8 @@
 // DHL's and Procomp's invoice files among 2,000,000 dispatch notes (volumes in
 // volume_arquivos_clientes.sql and volume_dhl.sql): a pre-invoice file of 100,000 lines stored
-// beside a COPY of its rows alone; the period file of a pre-invoice of 2,000 notes and 5,000 NFs;
-// the single-invoice file and Procomp's text file of that invoice; and the 2,000 notes of a
-// pre-invoice handed to the unbilled-ND selection. Each counts its round trips.
+// afresh and stored again, beside a COPY of its rows alone; the period file of a pre-invoice of
+// 2,000 notes and 5,000 NFs; the single-invoice file and Procomp's text file of that invoice; and
+// the 2,000 notes of a pre-invoice handed to the unbilled-ND selection. Each counts its round trips.
 // Runs on the Korvelta database the libpq environment names, as its administrator.
 #include <QDir>
 #include <QTemporaryDir>
@@ -103,6 +103,18 @@ void BM_GravaPreFatura100k(benchmark::State& state)
     state.counters["lines"] = lida.quantPrefaturas + lida.quantConhecimentos + lida.quantNfs;
 }
 BENCHMARK(BM_GravaPreFatura100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same file stored again over its rows: staged, and every key's values replaced.
+void BM_RegravaPreFatura100k(benchmark::State& state)
+{
+    const TPreFaturaDHLLida& lida = PreFaturaLida();
+    TImportacaoPreFaturaDHL(conexaoBench()).Grava(lida);  // stored once, when no run before left it
+    MedeViagens(state, conexaoBench(), [&lida](benchmark::State& s) {
+        const TResultadoPreFaturaDHL r = TImportacaoPreFaturaDHL(conexaoBench()).Grava(lida);
+        ConfereBench(s, r.nfs == 79999 && r.conhecimentos == 20000, "the rows were not all stored");
+    });
+}
+BENCHMARK(BM_RegravaPreFatura100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: the same rows copied into session tables of the same columns, nothing more.
 void BM_CopiaPreFatura100k(benchmark::State& state)

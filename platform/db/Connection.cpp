@@ -613,6 +613,45 @@ qint64 Connection::copyInText(const QString& copyStatement, const QByteArray& li
     return endCopy(conn, failed, sql);
 }
 
+QStringList Connection::copyInTextAmong(const QString& statements, const QList<QByteArray>& streams)
+{
+    const QByteArray sql = statements.toUtf8();
+    PGconn* conn = freeHandle();
+    ++m_roundTrips;
+    if (PQsendQuery(conn, sql.constData()) != 1)
+        check(ResultPtr(), sql);
+    QStringList answers;
+    ResultPtr failure;
+    qsizetype copies = 0;
+    while (PGresult* next = PQgetResult(conn)) {
+        ResultPtr result(next, PQclear);
+        switch (PQresultStatus(next)) {
+            case PGRES_COPY_IN: {
+                if (copies > 0)
+                    ++m_roundTrips;
+                const QByteArray lines = streams.value(copies++);
+                const bool failed =
+                    copies > streams.size() || PQputCopyData(conn, lines.constData(), int(lines.size())) != 1;
+                PQputCopyEnd(conn, failed ? "client failed to send the rows" : nullptr);
+                break;
+            }
+            case PGRES_TUPLES_OK:
+                answers << (PQntuples(next) > 0 ? QString::fromUtf8(PQgetvalue(next, 0, 0)) : QString());
+                break;
+            case PGRES_COMMAND_OK:
+                answers << QString::number(affectedRows(next));
+                break;
+            default:
+                if (!failure)
+                    failure = std::move(result);
+                break;
+        }
+    }
+    if (failure || answers.isEmpty())
+        check(failure, sql);
+    return answers;
+}
+
 qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows)
 {
     const QByteArray sql = copyStatement.toUtf8();

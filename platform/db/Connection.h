@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -116,6 +118,13 @@ public:
     // The same for rows already written as COPY's text lines, each ended by a newline (values
     // separated by tabs, written by appendCopyText), for many rows of many values.
     qint64 copyInText(const QString& copyStatement, const QByteArray& lines);
+    // Statements sent as one request, among them COPYs ... FROM STDIN, the n-th fed with
+    // `streams[n]` (as copyInText). Outside a transaction the server runs them all as one: all of
+    // them, or none. Answers one text per statement, in order: a query's first value (empty
+    // without rows), else the rows its tag counts. Throws DbError for the first one that failed,
+    // after which the server ran none of the rest. Each COPY waits for the server once: it counts
+    // as one round trip.
+    QStringList copyInTextAmong(const QString& statements, const QList<QByteArray>& streams);
     // Appends a value to a COPY text line, escaped; a null text is a null value.
     static void appendCopyText(QByteArray& line, const QString& value);
 

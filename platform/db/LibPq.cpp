@@ -84,6 +84,7 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
     KORV_CHAMA_PQ(PQsendQueryPrepared, conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
 }
 PGresult* PQgetResult(PGconn* conn) { KORV_CHAMA_PQ(PQgetResult, conn); }
+int PQsendQuery(PGconn* conn, const char* query) { KORV_CHAMA_PQ(PQsendQuery, conn, query); }
 int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                       const char* const* paramValues, const int* paramLengths, const int* paramFormats,
                       int resultFormat)

@@ -218,6 +218,29 @@ TEST_F(ImportaNotasFaturaTest, PrefatFileIsStoredAndAppliedWithItsSummary)
     EXPECT_EQ(resumosAbertos, 1);
 }
 
+// Two pre-invoices in one file: each document is stored under the header before it, and each
+// pre-invoice is applied with its own summary.
+TEST_F(ImportaNotasFaturaTest, EachDocumentBelongsToTheHeaderBeforeIt)
+{
+    const QString prefat = arquivo(
+        QStringLiteral("duas.txt"),
+        Arquivo({QStringLiteral("KORVELTA"), R391(), R392(),
+                 R393(QStringLiteral("4501"), QStringLiteral("000000007001"), QStringLiteral("000000000032145")),
+                 R396(QStringLiteral("00004501")), R392(),
+                 R393(QStringLiteral("9999"), QStringLiteral("000000009999"), QStringLiteral("000000000010000")),
+                 R396(QStringLiteral("00009999"))}));
+    const ResultadoPreFatura r = importa(QStringLiteral("PREFAT"), {prefat});
+    ASSERT_EQ(r.sequencias.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(seq_prefat || ':' || cod_grupoempresa || '-' || numero_nd, ',' order by item) "
+                                   "from dbo.prefatura_scopus_item"))
+                  .toString(),
+              QStringLiteral("%1:1-7001,%2:0-9999").arg(r.sequencias[0]).arg(r.sequencias[1]));
+    EXPECT_EQ(itens(), QStringLiteral("7001"));
+    const QStringList linhas = resumo();
+    EXPECT_EQ(linhas.count(QStringLiteral("NDs incluídas: 1. NDs não incluídas: 0.")), 1) << linhas.join('|').toStdString();
+    EXPECT_EQ(linhas.count(QStringLiteral("NDs incluídas: 0. NDs não incluídas: 1.")), 1) << linhas.join('|').toStdString();
+}
+
 // Each file read to its end is applied; one that fails stores nothing and the next is read; the
 // sequence of a file never carries into the next one; a TECBAN file finds its ND by NF and sender.
 TEST_F(ImportaNotasFaturaTest, EveryFileReadIsAppliedAndAFailedOneLeavesNothing)

@@ -132,6 +132,34 @@ TEST_F(ConnectionTest, CopyInLoadsRowsWithSpecialCharactersAndNulls)
     EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from carga")).toInt(), 500);
 }
 
+// Statements and COPYs in one request: one answer per statement, and a COPY that fails undoes
+// what the request did before it.
+TEST_F(ConnectionTest, CopiesAmongStatementsRunAsOneTransaction)
+{
+    connection->execute(
+        QStringLiteral("create temp table carga (id int); create temp table outra (texto text)"));
+    const quint64 antes = connection->roundTrips();
+    EXPECT_EQ(connection->copyInTextAmong(QStringLiteral("copy carga from stdin; copy outra from stdin; "
+                                                         "select string_agg(texto, ',') from outra; "
+                                                         "select count(*) from carga where false"),
+                                          {"1\n2\n", "a\\tb\nc\n"}),
+              (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("a\tb,c"),
+                           QStringLiteral("0")}));
+    EXPECT_EQ(connection->roundTrips() - antes, 2u);  // the second COPY waited for the server again
+    try {
+        connection->copyInTextAmong(QStringLiteral("copy carga from stdin; copy carga from stdin; select 1"),
+                                    {"3\n", "x\n"});
+        ADD_FAILURE() << "copied";
+    } catch (const DbError& erro) {
+        EXPECT_EQ(erro.sqlState(), QStringLiteral("22P02"));
+    }
+    EXPECT_EQ(
+        connection->queryValue(QStringLiteral("select string_agg(id::text, ',' order by id) from carga"))
+            .toString(),
+        QStringLiteral("1,2"));
+    EXPECT_FALSE(connection->inTransaction());
+}
+
 // A COPY fed block by block from an event loop (a workbook import): a handler that runs a
 // statement meanwhile is refused, instead of ending the COPY and aborting its transaction.
 TEST_F(ConnectionTest, AStatementWhileACopyIsFedIsRefusedAndTheCopyGoesOn)

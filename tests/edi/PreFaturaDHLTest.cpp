@@ -15,6 +15,7 @@
 #include "edi/telas/UConsultaPreFatDHL.h"
 #include "edi/telas/UPreFatDHLImp.h"
 #include "edi/telas/URegistroFormsEDI.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -163,6 +164,35 @@ TEST_F(PreFaturaDHLTest, AFileStoredTwiceKeepsOneRowPerKeyWithTheLastValues)
     EXPECT_EQ(conta("dhlconhecimento"), 1);
     EXPECT_EQ(conta("dhlnf"), 2);
     EXPECT_EQ(adminValue(S("select vlr_frete::text from dbo.dhlconhecimento")).toString(), S("99.0000"));
+}
+
+// A pre-invoice's first file goes into the tables as it stands unless it repeats a key.
+TEST_F(PreFaturaDHLTest, AFirstFileRepeatingAKeyStoresItOnce)
+{
+    const TResultadoPreFaturaDHL r = TImportacaoPreFaturaDHL(main()).Importa(
+        grava({Cabecalho(), Conhecimento(), NotaFiscal(S("00000101")), NotaFiscal(S("00000102")),
+               Conhecimento(), NotaFiscal(S("00000101"))}));
+    EXPECT_EQ(r.conhecimentos, 1);
+    EXPECT_EQ(r.nfs, 2);
+    EXPECT_EQ(conta("dhlconhecimento"), 1);
+    EXPECT_EQ(conta("dhlnf"), 2);
+}
+
+// The NFs are stored last: one the database refuses leaves the header and documents unstored,
+// on a first file and on a file stored again.
+TEST_F(PreFaturaDHLTest, ANoteTheDatabaseRefusesStoresNothingOfTheFile)
+{
+    runScript(S("alter table dbo.dhlnf add constraint nf_recusada_no_teste check (num_nf <> '999')"));
+    TImportacaoPreFaturaDHL importacao(main());
+    const QStringList recusado{Cabecalho(), Conhecimento(S("820001"), S("0000009900")),
+                               NotaFiscal(S("00000101")), NotaFiscal(S("00000999"))};
+    EXPECT_THROW(importacao.Importa(grava(recusado)), korv::db::DbError);
+    EXPECT_EQ(conta("dhlprefat") + conta("dhlconhecimento") + conta("dhlnf"), 0);
+    importacao.Importa(grava({Cabecalho(), Conhecimento(), NotaFiscal(S("00000101"))}));
+    EXPECT_THROW(importacao.Importa(grava(recusado)), korv::db::DbError);
+    EXPECT_EQ(conta("dhlnf"), 1);
+    EXPECT_EQ(adminValue(S("select vlr_frete::text from dbo.dhlconhecimento")).toString(), S("50.0000"));
+    runScript(S("alter table dbo.dhlnf drop constraint nf_recusada_no_teste"));
 }
 
 TEST_F(PreFaturaDHLTest, AFileLackingARecordKindOrCancelledStoresNothing)

@@ -1,6 +1,8 @@
--- DHL's pre-invoice file stored: the import copies the file's rows, already split into fields,
--- into the session tables below (one per record kind) and then stores them with
--- dbo.grava_prefatura_dhl, all in one transaction. A key already stored takes the file's values.
+-- DHL's pre-invoice file stored again: a file whose keys are not stored yet is copied into the
+-- tables as it stands; one holding a key stored already, or a key twice, is copied, already split
+-- into fields, into the session tables below (one per record kind) and stored with
+-- dbo.grava_prefatura_dhl, in one request and so one transaction. A key already stored takes the
+-- file's values.
 create function dbo.prepara_prefatura_dhl()
 returns void
 language plpgsql as $$
