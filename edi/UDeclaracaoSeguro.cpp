@@ -23,7 +23,17 @@ QString campoSeguro(pg_result* r, int linha, int coluna)
 
 QString moeda(const QString& valor)
 {
-    return FormataNumeroMascara(valor, QStringLiteral("#,##0.00"));
+    static const TMascaraNumero mascara(QStringLiteral("#,##0.00"));
+    return mascara.Formata(valor);
+}
+
+// "yyyy-mm-dd" as PostgreSQL writes a date.
+QDate dataSeguro(const QString& texto)
+{
+    if (texto.size() < 10)
+        return {};
+    return QDate(QStringView(texto).mid(0, 4).toInt(), QStringView(texto).mid(5, 2).toInt(),
+                 QStringView(texto).mid(8, 2).toInt());
 }
 
 QStringList separa(const QString& lista)
@@ -53,13 +63,47 @@ QString sufixoTabela(const QString& instancia)
 
 QString LinhaDeclaracaoSeguro(bool aereo, int numeroLinha, const TNotaSeguro& nota)
 {
-    return (aereo ? QStringLiteral("21") + QStringLiteral("4001077") : QStringLiteral("54") + QStringLiteral("4001798")) +
-           QStringLiteral("001") + QString::number(numeroLinha).rightJustified(4, QLatin1Char('0')) +
-           QStringLiteral("UNICA") + nota.numeroNF.trimmed().left(8).rightJustified(8, QLatin1Char(' ')) +
-           nota.remEstado.leftJustified(2, QLatin1Char(' '), true) +
-           (nota.ub ? QStringLiteral("UB") : nota.destEstado.leftJustified(2, QLatin1Char(' '), true)) +
-           QStringLiteral("ZZZ9999") + nota.emissao.toString(QStringLiteral("dd/MM/yyyy")) +
-           moeda(nota.valor).rightJustified(18, QLatin1Char(' ')) + QStringLiteral("N");
+    // Built in place: the files hold hundreds of thousands of lines.
+    QString linha;
+    linha.reserve(72);
+    linha += aereo ? u"214001077" : u"544001798";
+    linha += u"001";
+    const QString numero = QString::number(numeroLinha);
+    if (numero.size() < 4)
+        linha += QString(4 - numero.size(), QLatin1Char('0'));
+    linha += numero;
+    linha += u"UNICA";
+    const QStringView nf = QStringView(nota.numeroNF).trimmed().left(8);
+    if (nf.size() < 8)
+        linha += QString(8 - nf.size(), QLatin1Char(' '));
+    linha += nf;
+    const auto estado = [&linha](const QString& uf) {
+        linha += QStringView(uf).left(2);
+        if (uf.size() < 2)
+            linha += QString(2 - uf.size(), QLatin1Char(' '));
+    };
+    estado(nota.remEstado);
+    if (nota.ub)
+        linha += u"UB";
+    else
+        estado(nota.destEstado);
+    linha += u"ZZZ9999";
+    // dd/mm/yyyy without the locale's formatter.
+    const auto doisDigitos = [&linha](int n) {
+        linha += QLatin1Char(char('0' + n / 10));
+        linha += QLatin1Char(char('0' + n % 10));
+    };
+    doisDigitos(nota.emissao.day());
+    linha += QLatin1Char('/');
+    doisDigitos(nota.emissao.month());
+    linha += QLatin1Char('/');
+    linha += QString::number(nota.emissao.year()).rightJustified(4, QLatin1Char('0'));
+    const QString valor = moeda(nota.valor);
+    if (valor.size() < 18)
+        linha += QString(18 - valor.size(), QLatin1Char(' '));
+    linha += valor;
+    linha += QLatin1Char('N');
+    return linha;
 }
 
 QString LimiteSeguro(const QString& texto)
@@ -134,7 +178,7 @@ QStringList TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& qu
     for (int i = 0; i < quantas; ++i) {
         TNotaSeguro nota;
         nota.numeroNF = campoSeguro(r.get(), i, 0);
-        nota.emissao = QDateTime(QDate::fromString(campoSeguro(r.get(), i, 1), QStringLiteral("yyyy-MM-dd")), QTime());
+        nota.emissao = dataSeguro(campoSeguro(r.get(), i, 1));
         nota.remEstado = campoSeguro(r.get(), i, 2);
         nota.destEstado = campoSeguro(r.get(), i, 3);
         nota.valor = campoSeguro(r.get(), i, 4);

@@ -26,7 +26,7 @@ struct TTelaSeguro {
 // One NF of a work table, as the line needs it.
 struct TNotaSeguro {
     QString numeroNF;
-    QDateTime emissao;
+    QDate emissao;
     QString remEstado;
     QString destEstado;
     QString valor;  // decimal text ("1234.5000")

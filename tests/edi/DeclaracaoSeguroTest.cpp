@@ -39,7 +39,7 @@ TEST(LinhaDeclaracaoSeguro, CamposNasPosicoes)
         TNotaSeguro nota;
         const char* esperada;
     };
-    const QDateTime dia(QDate(2026, 12, 1), QTime());
+    const QDate dia(2026, 12, 1);
     const Caso casos[] = {
         {"road", false, 1, {"1001", dia, "SP", "RJ", "100.0000", false},
          "5440017980010001UNICA    1001SPRJZZZ999901/12/2026            100,00N"},
@@ -139,7 +139,7 @@ protected:
     }
     static QString linha(bool aereo, int n, const char* nf, const char* dia, const char* destino, const char* valor)
     {
-        return LinhaDeclaracaoSeguro(aereo, n, {S(nf), QDateTime(QDate::fromString(S(dia), "dd/MM/yyyy"), QTime()),
+        return LinhaDeclaracaoSeguro(aereo, n, {S(nf), QDate::fromString(S(dia), "dd/MM/yyyy"),
                                                 "SP", S(destino), S(valor), false});
     }
     QTemporaryDir m_pasta;

@@ -1,14 +1,15 @@
 -- The cargo-insurance declaration of a period.
 
 -- The chartered routes matching an origin and a destination (city and state); any row means the
--- route is the group's own.
+-- route is the group's own. Cities compare by the keys of dbo.rota_afretada_chave.
 create function dbo.getafretamentogrupo(ds_cidadeorigem varchar, cd_estadoorigem varchar, ds_cidadedestino varchar,
                                         cd_cidadesdestino varchar)
 returns setof dbo.rota_afretada
 language sql stable as $$
   select r.* from dbo.rota_afretada r
-   where r.cd_estadoorigem = $2 and upper(r.ds_cidadeorigem) = upper(btrim($1))
-     and r.cd_estadodestino = $4 and upper(r.ds_cidadedestino) = upper(btrim($3))
+    join dbo.rota_afretada_chave k on k.id = r.id
+   where k.estado_origem = $2 and k.cidade_origem = upper(btrim($1))
+     and k.estado_destino = $4 and k.cidade_destino = upper(btrim($3))
 $$;
 
 -- The NFs to declare for the period, one row per NF and file ('A' air, 'R' road): the NFs of
@@ -21,7 +22,7 @@ create function dbo.declaracao_seguro_notas(inicio timestamp, fim timestamp)
 returns table (arquivo varchar(1), ordem bigint, numero_notafiscal varchar, data_emissao timestamp, rem_estado varchar,
                rem_cidade varchar, dest_cidade varchar, dest_estado varchar, valor_notafiscal numeric,
                cod_grupoempresa integer, numero_nd integer, ub boolean)
-language plpgsql stable as $$
+language plpgsql stable set jit = off as $$
 begin
   return query
   with notas as (
@@ -30,9 +31,13 @@ begin
            n.ext_cod_house is not null as com_house, n.tipo_nd_ctrc = 'C' as rodoviario,
            coalesce(n.rem_estado, '') || coalesce(n.dest_estado, '') in ('SPMG', 'SPRJ', 'SPPR', 'SPSP', 'MGSP', 'RJSP', 'PRSP')
              as par_proximo,
-           exists (select 1 from dbo.getafretamentogrupo(n.rem_cidade, n.rem_estado, n.dest_cidade, n.dest_estado)) as ub
+           k.id is not null as ub
       from dbo.nota_despacho n
       join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
+      -- The route test of dbo.getafretamentogrupo as a join (the keys are unique).
+      left join dbo.rota_afretada_chave k
+        on k.estado_origem = n.rem_estado and k.cidade_origem = upper(btrim(n.rem_cidade))
+       and k.estado_destino = n.dest_estado and k.cidade_destino = upper(btrim(n.dest_cidade))
      where n.data_emissao between declaracao_seguro_notas.inicio and declaracao_seguro_notas.fim
        and n.status is distinct from 'C'
        and nf.valor_notafiscal <> 0
