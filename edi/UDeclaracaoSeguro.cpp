@@ -1,15 +1,18 @@
 #include "edi/UDeclaracaoSeguro.h"
 
 #include <QDir>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
 #include <QRegularExpression>
 #include <libpq-fe.h>
 
 #include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UCamposEDI.h"
-#include "edi/UOcorenExportacao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Value.h"
+#include "platform/office/Codificacao.h"
 
 namespace {
 
@@ -27,13 +30,13 @@ QString moeda(const QString& valor)
     return mascara.Formata(valor);
 }
 
-// "yyyy-mm-dd" as PostgreSQL writes a date.
-QDate dataSeguro(const QString& texto)
+// The whole file, replacing one of that name only once it is complete.
+void gravaArquivo(const QString& caminho, const QByteArray& conteudo)
 {
-    if (texto.size() < 10)
-        return {};
-    return QDate(QStringView(texto).mid(0, 4).toInt(), QStringView(texto).mid(5, 2).toInt(),
-                 QStringView(texto).mid(8, 2).toInt());
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
 }
 
 QStringList separa(const QString& lista)
@@ -60,51 +63,6 @@ QString sufixoTabela(const QString& instancia)
 }
 
 }  // namespace
-
-QString LinhaDeclaracaoSeguro(bool aereo, int numeroLinha, const TNotaSeguro& nota)
-{
-    // Built in place: the files hold hundreds of thousands of lines.
-    QString linha;
-    linha.reserve(72);
-    linha += aereo ? u"214001077" : u"544001798";
-    linha += u"001";
-    const QString numero = QString::number(numeroLinha);
-    if (numero.size() < 4)
-        linha += QString(4 - numero.size(), QLatin1Char('0'));
-    linha += numero;
-    linha += u"UNICA";
-    const QStringView nf = QStringView(nota.numeroNF).trimmed().left(8);
-    if (nf.size() < 8)
-        linha += QString(8 - nf.size(), QLatin1Char(' '));
-    linha += nf;
-    const auto estado = [&linha](const QString& uf) {
-        linha += QStringView(uf).left(2);
-        if (uf.size() < 2)
-            linha += QString(2 - uf.size(), QLatin1Char(' '));
-    };
-    estado(nota.remEstado);
-    if (nota.ub)
-        linha += u"UB";
-    else
-        estado(nota.destEstado);
-    linha += u"ZZZ9999";
-    // dd/mm/yyyy without the locale's formatter.
-    const auto doisDigitos = [&linha](int n) {
-        linha += QLatin1Char(char('0' + n / 10));
-        linha += QLatin1Char(char('0' + n % 10));
-    };
-    doisDigitos(nota.emissao.day());
-    linha += QLatin1Char('/');
-    doisDigitos(nota.emissao.month());
-    linha += QLatin1Char('/');
-    linha += QString::number(nota.emissao.year()).rightJustified(4, QLatin1Char('0'));
-    const QString valor = moeda(nota.valor);
-    if (valor.size() < 18)
-        linha += QString(18 - valor.size(), QLatin1Char(' '));
-    linha += valor;
-    linha += QLatin1Char('N');
-    return linha;
-}
 
 QString LimiteSeguro(const QString& texto)
 {
@@ -167,23 +125,24 @@ bool TDeclaracaoSeguro::Preparado() const
                QStringLiteral("select to_regclass('pg_temp.' || :t)"), {tabelaRodoviaria()}));
 }
 
-QStringList TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& quantas)
+QByteArray TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& quantas)
 {
-    const auto r = m_conexao.run(QStringLiteral("select numero_notafiscal, to_char(data_emissao, 'YYYY-MM-DD'), "
-                                                "rem_estado, dest_estado, valor_notafiscal::text, ub from pg_temp.") +
-                                 tabela + QStringLiteral(" order by ordem"));
-    QStringList saida;
+    const auto r = m_conexao.run(QStringLiteral("select dbo.linha_declaracao_seguro(%1, ordem, numero_notafiscal, "
+                                                "data_emissao, rem_estado, dest_estado, valor_notafiscal, ub) "
+                                                "from pg_temp.%2 order by ordem")
+                                     .arg(aereo ? QStringLiteral("true") : QStringLiteral("false"), tabela));
     quantas = PQntuples(r.get());
-    saida.reserve(quantas);
+    QByteArray saida;
+    saida.reserve(qsizetype(quantas) * 71);
     for (int i = 0; i < quantas; ++i) {
-        TNotaSeguro nota;
-        nota.numeroNF = campoSeguro(r.get(), i, 0);
-        nota.emissao = dataSeguro(campoSeguro(r.get(), i, 1));
-        nota.remEstado = campoSeguro(r.get(), i, 2);
-        nota.destEstado = campoSeguro(r.get(), i, 3);
-        nota.valor = campoSeguro(r.get(), i, 4);
-        nota.ub = campoSeguro(r.get(), i, 5) == QLatin1String("t");
-        saida << LinhaDeclaracaoSeguro(aereo, i + 1, nota);
+        const char* linha = PQgetvalue(r.get(), i, 0);
+        const int tamanho = PQgetlength(r.get(), i, 0);
+        // The line's bytes as they come when they are ASCII (the same in Windows-1252).
+        if (std::all_of(linha, linha + tamanho, [](char c) { return (unsigned char)c < 0x80; }))
+            saida.append(linha, tamanho);
+        else
+            saida.append(korv::office::ParaWindows1252(QString::fromUtf8(linha, tamanho)));
+        saida.append("\r\n", 2);
     }
     return saida;
 }
@@ -211,8 +170,8 @@ TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& p
         return r;
     }
     status(QStringLiteral("Gerando Arquivos !!!"));
-    const QStringList aereas = linhas(tabelaAerea(), true, r.linhasAereo);
-    const QStringList rodoviarias = linhas(tabelaRodoviaria(), false, r.linhasRodoviario);
+    const QByteArray aereas = linhas(tabelaAerea(), true, r.linhasAereo);
+    const QByteArray rodoviarias = linhas(tabelaRodoviaria(), false, r.linhasRodoviario);
     const auto totais = m_conexao.run(
         QStringLiteral("select a.t::text, r.t::text, (a.t + r.t)::text, a.t + r.t > cast(cast(:limite as text) as numeric) "
                        "from (select coalesce(sum(valor_notafiscal), 0) t from pg_temp.%1) a, "
@@ -226,8 +185,8 @@ TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& p
     QDir().mkpath(pasta);
     r.arquivoAereo = QDir(pasta).filePath(kArquivoAereo);
     r.arquivoRodoviario = QDir(pasta).filePath(kArquivoRodoviario);
-    GravaArquivoTextoEDI(r.arquivoAereo, aereas);
-    GravaArquivoTextoEDI(r.arquivoRodoviario, rodoviarias);
+    gravaArquivo(r.arquivoAereo, aereas);
+    gravaArquivo(r.arquivoRodoviario, rodoviarias);
     status(QStringLiteral("Arquivo Texto Gerado com Sucesso !!!"));
     envia(r, agora, r);
     return r;

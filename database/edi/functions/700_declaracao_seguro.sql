@@ -58,3 +58,29 @@ begin
          d.valor_notafiscal, d.cod_grupoempresa, d.numero_nd, d.ub
     from declaradas d;
 end $$;
+
+-- A text right-aligned in `largura` blanks, never cut.
+create function dbo.edi_texto_direita(valor text, largura integer) returns text
+language sql immutable as $$
+  select lpad(valor, greatest(largura, length(valor)))
+$$;
+
+-- The insurer's declaration line of one NF (69 characters): air "21" and "4001077", road "54" and
+-- "4001798"; "001"; the line number in four digits (whole past 9999); "UNICA"; the NF number
+-- trimmed, cut to 8 and right-aligned; origin state; "UB" on a chartered route, else the
+-- destination state; "ZZZ9999"; the issue date dd/mm/yyyy; the value with thousands "." and
+-- decimal "," right-aligned in 18 (rounded half away from zero to two decimals); "N".
+create function dbo.linha_declaracao_seguro(aereo boolean, linha bigint, numero_notafiscal varchar,
+                                            data_emissao timestamp, rem_estado varchar, dest_estado varchar,
+                                            valor_notafiscal numeric, ub boolean)
+returns text
+language sql stable as $$
+  select case when $1 then '214001077' else '544001798' end || '001'
+         || lpad($2::text, greatest(4, length($2::text)), '0')
+         || 'UNICA' || lpad(left(btrim(coalesce($3, '')), 8), 8)
+         || rpad(left(coalesce($5, ''), 2), 2)
+         || case when $8 then 'UB' else rpad(left(coalesce($6, ''), 2), 2) end
+         || 'ZZZ9999' || coalesce(to_char($4, 'DD/MM/YYYY'), rpad('', 10))
+         || dbo.edi_texto_direita(translate(to_char(coalesce($7, 0), 'FM999,999,999,999,999,990.00'), ',.', '.,'), 18)
+         || 'N'
+$$;
