@@ -1,15 +1,18 @@
 #include "edi/UDeclaracaoSeguro.h"
 
 #include <QDir>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
 #include <QRegularExpression>
 #include <libpq-fe.h>
 
 #include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UCamposEDI.h"
-#include "edi/UOcorenExportacao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Value.h"
+#include "platform/office/Codificacao.h"
 
 namespace {
 
@@ -23,7 +26,17 @@ QString campoSeguro(pg_result* r, int linha, int coluna)
 
 QString moeda(const QString& valor)
 {
-    return FormataNumeroMascara(valor, QStringLiteral("#,##0.00"));
+    static const TMascaraNumero mascara(QStringLiteral("#,##0.00"));
+    return mascara.Formata(valor);
+}
+
+// The whole file, replacing one of that name only once it is complete.
+void gravaArquivo(const QString& caminho, const QByteArray& conteudo)
+{
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
 }
 
 QStringList separa(const QString& lista)
@@ -50,17 +63,6 @@ QString sufixoTabela(const QString& instancia)
 }
 
 }  // namespace
-
-QString LinhaDeclaracaoSeguro(bool aereo, int numeroLinha, const TNotaSeguro& nota)
-{
-    return (aereo ? QStringLiteral("21") + QStringLiteral("4001077") : QStringLiteral("54") + QStringLiteral("4001798")) +
-           QStringLiteral("001") + QString::number(numeroLinha).rightJustified(4, QLatin1Char('0')) +
-           QStringLiteral("UNICA") + nota.numeroNF.trimmed().left(8).rightJustified(8, QLatin1Char(' ')) +
-           nota.remEstado.leftJustified(2, QLatin1Char(' '), true) +
-           (nota.ub ? QStringLiteral("UB") : nota.destEstado.leftJustified(2, QLatin1Char(' '), true)) +
-           QStringLiteral("ZZZ9999") + nota.emissao.toString(QStringLiteral("dd/MM/yyyy")) +
-           moeda(nota.valor).rightJustified(18, QLatin1Char(' ')) + QStringLiteral("N");
-}
 
 QString LimiteSeguro(const QString& texto)
 {
@@ -123,23 +125,24 @@ bool TDeclaracaoSeguro::Preparado() const
                QStringLiteral("select to_regclass('pg_temp.' || :t)"), {tabelaRodoviaria()}));
 }
 
-QStringList TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& quantas)
+QByteArray TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& quantas)
 {
-    const auto r = m_conexao.run(QStringLiteral("select numero_notafiscal, to_char(data_emissao, 'YYYY-MM-DD'), "
-                                                "rem_estado, dest_estado, valor_notafiscal::text, ub from pg_temp.") +
-                                 tabela + QStringLiteral(" order by ordem"));
-    QStringList saida;
+    const auto r = m_conexao.run(QStringLiteral("select dbo.linha_declaracao_seguro(%1, ordem, numero_notafiscal, "
+                                                "data_emissao, rem_estado, dest_estado, valor_notafiscal, ub) "
+                                                "from pg_temp.%2 order by ordem")
+                                     .arg(aereo ? QStringLiteral("true") : QStringLiteral("false"), tabela));
     quantas = PQntuples(r.get());
-    saida.reserve(quantas);
+    QByteArray saida;
+    saida.reserve(qsizetype(quantas) * 71);
     for (int i = 0; i < quantas; ++i) {
-        TNotaSeguro nota;
-        nota.numeroNF = campoSeguro(r.get(), i, 0);
-        nota.emissao = QDateTime(QDate::fromString(campoSeguro(r.get(), i, 1), QStringLiteral("yyyy-MM-dd")), QTime());
-        nota.remEstado = campoSeguro(r.get(), i, 2);
-        nota.destEstado = campoSeguro(r.get(), i, 3);
-        nota.valor = campoSeguro(r.get(), i, 4);
-        nota.ub = campoSeguro(r.get(), i, 5) == QLatin1String("t");
-        saida << LinhaDeclaracaoSeguro(aereo, i + 1, nota);
+        const char* linha = PQgetvalue(r.get(), i, 0);
+        const int tamanho = PQgetlength(r.get(), i, 0);
+        // The line's bytes as they come when they are ASCII (the same in Windows-1252).
+        if (std::all_of(linha, linha + tamanho, [](char c) { return (unsigned char)c < 0x80; }))
+            saida.append(linha, tamanho);
+        else
+            saida.append(korv::office::ParaWindows1252(QString::fromUtf8(linha, tamanho)));
+        saida.append("\r\n", 2);
     }
     return saida;
 }
@@ -167,8 +170,8 @@ TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& p
         return r;
     }
     status(QStringLiteral("Gerando Arquivos !!!"));
-    const QStringList aereas = linhas(tabelaAerea(), true, r.linhasAereo);
-    const QStringList rodoviarias = linhas(tabelaRodoviaria(), false, r.linhasRodoviario);
+    const QByteArray aereas = linhas(tabelaAerea(), true, r.linhasAereo);
+    const QByteArray rodoviarias = linhas(tabelaRodoviaria(), false, r.linhasRodoviario);
     const auto totais = m_conexao.run(
         QStringLiteral("select a.t::text, r.t::text, (a.t + r.t)::text, a.t + r.t > cast(cast(:limite as text) as numeric) "
                        "from (select coalesce(sum(valor_notafiscal), 0) t from pg_temp.%1) a, "
@@ -182,8 +185,8 @@ TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& p
     QDir().mkpath(pasta);
     r.arquivoAereo = QDir(pasta).filePath(kArquivoAereo);
     r.arquivoRodoviario = QDir(pasta).filePath(kArquivoRodoviario);
-    GravaArquivoTextoEDI(r.arquivoAereo, aereas);
-    GravaArquivoTextoEDI(r.arquivoRodoviario, rodoviarias);
+    gravaArquivo(r.arquivoAereo, aereas);
+    gravaArquivo(r.arquivoRodoviario, rodoviarias);
     status(QStringLiteral("Arquivo Texto Gerado com Sucesso !!!"));
     envia(r, agora, r);
     return r;

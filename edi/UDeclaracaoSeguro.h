@@ -7,6 +7,7 @@
 // over the limit, to the IT and management list instead. The screen TFRelAfretamento installs
 // the hooks.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -22,20 +23,6 @@ struct TTelaSeguro {
     std::function<bool(const QString& texto, const QString& titulo)> pergunta;
     std::function<void(const QString&)> status;
 };
-
-// One NF of a work table, as the line needs it.
-struct TNotaSeguro {
-    QString numeroNF;
-    QDateTime emissao;
-    QString remEstado;
-    QString destEstado;
-    QString valor;  // decimal text ("1234.5000")
-    bool ub = false;
-};
-
-// The declaration line: air "21"/"4001077", road "54"/"4001798"; the line number zero-filled to
-// four digits (more when past 9999).
-QString LinhaDeclaracaoSeguro(bool aereo, int numeroLinha, const TNotaSeguro& nota);
 
 struct TResultadoSeguro {
     QString arquivoAereo, arquivoRodoviario;  // empty when nothing was written
@@ -63,7 +50,8 @@ public:
     QString tabelaRodoviaria() const;
 
 private:
-    QStringList linhas(const QString& tabela, bool aereo, int& quantas);
+    // The file's bytes: the table's declaration lines (dbo.linha_declaracao_seguro), CR LF each.
+    QByteArray linhas(const QString& tabela, bool aereo, int& quantas);
     void envia(const TResultadoSeguro& r, const QDateTime& agora, TResultadoSeguro& saida);
 
     korv::db::Connection& m_conexao;

@@ -235,20 +235,6 @@ QList<TNotaSuframa> TManifestoSuframa::notas(const TEnvioSuframa& envio)
     return saida;
 }
 
-TGrupoSuframa TManifestoSuframa::grupo(int codigo)
-{
-    const auto r = m_conexao.run(QStringLiteral("select cgc, nome, insc_est, endereco, cep, sig_estado "
-                                                "from dbo.view_relatorio_awb_grupoempresa where codigo = :c"),
-                                 {codigo});
-    TGrupoSuframa g;
-    if (PQntuples(r.get()) == 0)
-        return g;
-    int c = 0;
-    for (QString* campo : {&g.cgc, &g.nome, &g.inscEst, &g.endereco, &g.cep, &g.sigEstado})
-        *campo = sfCampo(r.get(), 0, c++);
-    return g;
-}
-
 TResultadoSuframa TManifestoSuframa::Envia(const TEnvioSuframa& envio, int grupoTransportador, const QString& pasta,
                                            const QDateTime& agora)
 {
@@ -267,13 +253,22 @@ TResultadoSuframa TManifestoSuframa::Envia(const TEnvioSuframa& envio, int grupo
         houses << QString::number(h);
     {
         korv::db::Transaction transacao(m_conexao);
+        // The numbers and the forwarder's group in one request.
         const auto numeros = m_conexao.run(
-            QStringLiteral("select manifesto, sequencia_lote from dbo.registra_manifesto_suframa(:g, :s, cast(:h as integer[]), :d)"),
-            {envio.grupo, envio.serie, QStringLiteral("{") + houses.join(QLatin1Char(',')) + QLatin1Char('}'), agora.date()});
+            QStringLiteral("select r.manifesto, r.sequencia_lote, g.cgc, g.nome, g.insc_est, g.endereco, g.cep, g.sig_estado "
+                           "from dbo.registra_manifesto_suframa(:g, :s, cast(:h as integer[]), :d) r "
+                           "left join dbo.view_relatorio_awb_grupoempresa g on g.codigo = :t"),
+            {envio.grupo, envio.serie, QStringLiteral("{") + houses.join(QLatin1Char(',')) + QLatin1Char('}'), agora.date(),
+             grupoTransportador});
         const int manifesto = sfCampo(numeros.get(), 0, 0).toInt();
         const int lote = sfCampo(numeros.get(), 0, 1).toInt();
-        const TRegistrosSuframa registros = RegistrosSuframa(grupo(grupoTransportador), manifesto, agora.date(),
-                                                             envio.houses, notas(envio), envio.opcaoDebito);
+        TGrupoSuframa transportador;
+        int c = 2;
+        for (QString* campo : {&transportador.cgc, &transportador.nome, &transportador.inscEst, &transportador.endereco,
+                               &transportador.cep, &transportador.sigEstado})
+            *campo = sfCampo(numeros.get(), 0, c++);
+        const TRegistrosSuframa registros = RegistrosSuframa(transportador, manifesto, agora.date(), envio.houses,
+                                                             notas(envio), envio.opcaoDebito);
         const std::pair<QString, const QStringList*> arquivos[] = {
             {QStringLiteral("MANIFEST.TXT"), &registros.manifest}, {QStringLiteral("REMETENT.TXT"), &registros.remetent},
             {QStringLiteral("CONHECIM.TXT"), &registros.conhecim}, {QStringLiteral("NOTA_FIS.TXT"), &registros.notaFis},

@@ -87,7 +87,6 @@ private:
     void mensagem(const QString& texto, const QString& titulo, int icone);
     void rotulo(const QString& texto);
     QList<TNotaSuframa> notas(const TEnvioSuframa& envio);
-    TGrupoSuframa grupo(int codigo);
     void enviaEmail(const TEnvioSuframa& envio, int manifesto, const QDateTime& agora, TResultadoSuframa& r);
 
     korv::db::Connection& m_conexao;

@@ -112,3 +112,10 @@ select h.cod_grupoempresa_doc, h.serie_doc_fiscal, h.cod_house as ext_cod_house,
   left join dbo.cliente r on r.codigo_cnpj_cpf = n.rem_cod_cnpj_cpf
   left join dbo.cliente d on d.codigo_cnpj_cpf = n.dest_cod_cnpj_cpf
  where h.status <> 'C';
+
+-- The chartered routes by the keys a route is matched on: states as written, cities in capitals
+-- without surrounding blanks (unique, see rota_afretada_cidades).
+create view dbo.rota_afretada_chave as
+select r.id, r.cd_estadoorigem as estado_origem, upper(btrim(r.ds_cidadeorigem)) as cidade_origem,
+       r.cd_estadodestino as estado_destino, upper(btrim(r.ds_cidadedestino)) as cidade_destino
+  from dbo.rota_afretada r;

@@ -30,35 +30,7 @@ QString S(const char* texto)
     return QString::fromUtf8(texto);
 }
 
-TEST(LinhaDeclaracaoSeguro, CamposNasPosicoes)
-{
-    struct Caso {
-        const char* nome;
-        bool aereo;
-        int linha;
-        TNotaSeguro nota;
-        const char* esperada;
-    };
-    const QDateTime dia(QDate(2026, 12, 1), QTime());
-    const Caso casos[] = {
-        {"road", false, 1, {"1001", dia, "SP", "RJ", "100.0000", false},
-         "5440017980010001UNICA    1001SPRJZZZ999901/12/2026            100,00N"},
-        {"air, nine-digit NF cut to 8, thousands", true, 12, {" 123456789 ", dia, "SP", "BA", "1234567.8950", false},
-         "2140010770010012UNICA12345678SPBAZZZ999901/12/2026      1.234.567,90N"},
-        {"chartered route", true, 1, {"7", dia, "SP", "BA", "0.5", true},
-         "2140010770010001UNICA       7SPUBZZZ999901/12/2026              0,50N"},
-        {"past 9999 lines", true, 10000, {"7", dia, "SP", "BA", "1", false},
-         "21400107700110000UNICA       7SPBAZZZ999901/12/2026              1,00N"},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString linha = LinhaDeclaracaoSeguro(c.aereo, c.linha, c.nota);
-        EXPECT_EQ(linha, S(c.esperada));
-        EXPECT_EQ(linha.size(), c.linha > 9999 ? 70 : 69);
-    }
-}
-
-TEST(LinhaDeclaracaoSeguro, Limite)
+TEST(DeclaracaoSeguroLimite, LidoComoValor)
 {
     EXPECT_EQ(LimiteSeguro("9000000"), "9000000");
     EXPECT_EQ(LimiteSeguro("9.000.000,00"), "9000000.00");
@@ -137,22 +109,52 @@ protected:
         return korv::db::valueToString(
             valor(QStringLiteral("select ") + coluna + QStringLiteral(" from dbo.tblsmtpmail where subject like '%CTA / CTRC%'")));
     }
-    static QString linha(bool aereo, int n, const char* nf, const char* dia, const char* destino, const char* valor)
+    QString linha(bool aereo, int n, const char* nf, const char* dia, const char* destino, const char* valor,
+                  bool ub = false)
     {
-        return LinhaDeclaracaoSeguro(aereo, n, {S(nf), QDateTime(QDate::fromString(S(dia), "dd/MM/yyyy"), QTime()),
-                                                "SP", S(destino), S(valor), false});
+        return korv::db::valueToString(this->valor(
+            QStringLiteral("select dbo.linha_declaracao_seguro(:a, :n, :nf, to_timestamp(:d, 'DD/MM/YYYY')::timestamp, "
+                           "'SP', :dest, cast(cast(:v as text) as numeric), :ub)"),
+            {aereo, n, S(nf), S(dia), S(destino), S(valor), ub}));
     }
     QTemporaryDir m_pasta;
     QStringList mensagens, perguntas;
 };
+
+TEST_F(DeclaracaoSeguroTest, LinhaNasPosicoes)
+{
+    struct Caso {
+        const char* nome;
+        bool aereo;
+        int linha;
+        const char *nf, *destino, *valor;
+        bool ub;
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {"road", false, 1, "1001", "RJ", "100.0000", false,
+         "5440017980010001UNICA    1001SPRJZZZ999901/12/2026            100,00N"},
+        {"air, nine-digit NF cut to 8, thousands, half away from zero", true, 12, " 123456789 ", "BA", "1234567.8950",
+         false, "2140010770010012UNICA12345678SPBAZZZ999901/12/2026      1.234.567,90N"},
+        {"chartered route", true, 1, "7", "BA", "0.5", true,
+         "2140010770010001UNICA       7SPUBZZZ999901/12/2026              0,50N"},
+        {"past 9999 lines", true, 10000, "7", "BA", "1", false,
+         "21400107700110000UNICA       7SPBAZZZ999901/12/2026              1,00N"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString l = linha(c.aereo, c.linha, c.nf, "01/12/2026", c.destino, c.valor, c.ub);
+        EXPECT_EQ(l, S(c.esperada));
+        EXPECT_EQ(l.size(), c.linha > 9999 ? 70 : 69);
+    }
+}
 
 TEST_F(DeclaracaoSeguroTest, NotasDeclaradasPorArquivoETotais)
 {
     TDeclaracaoSeguro d = declaracao(true);
     EXPECT_EQ(d.Prepara(QDate(2026, 12, 1), QDate(2026, 12, 31)), std::make_pair(4, 3));
     const TResultadoSeguro r = d.Gera("9000000", m_pasta.path(), QDateTime(QDate(2026, 12, 20), QTime(8, 30)));
-    QString ub = linha(true, 3, "1005", "05/12/2026", "BA", "500");
-    ub.replace(31, 2, "UB");
+    const QString ub = linha(true, 3, "1005", "05/12/2026", "BA", "500", true);
     EXPECT_EQ(arquivo("KORVELTA_AER.TXT"), linha(true, 1, "1002", "02/12/2026", "RJ", "200") + "\r\n" +
                                                linha(true, 2, "DECLARA", "04/12/2026", "RJ", "400") + "\r\n" + ub + "\r\n" +
                                                linha(true, 4, "1006", "06/12/2026", "MG", "600.25") + "\r\n");

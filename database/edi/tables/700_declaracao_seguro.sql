@@ -8,6 +8,9 @@ create table dbo.rota_afretada (
   cd_estadodestino   varchar(2) not null,
   unique (cd_estadoorigem, ds_cidadeorigem, cd_estadodestino, ds_cidadedestino)
 );
+-- One route per pair of cities however their names are written.
+create unique index rota_afretada_cidades on dbo.rota_afretada
+  (cd_estadoorigem, upper(btrim(ds_cidadeorigem)), cd_estadodestino, upper(btrim(ds_cidadedestino)));
 comment on table dbo.rota_afretada is 'Rotas afretadas do grupo (declaradas UB ao seguro)';
 
 insert into dbo.edi_parametro (chave, descricao) values
