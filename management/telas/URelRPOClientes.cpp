@@ -100,11 +100,16 @@ TFRelRPOClientes::TFRelRPOClientes(QWidget* parent) : QDialog(parent)
     botoes->addWidget(cmdCancel);
     layout->addLayout(botoes);
     AoClicar(cmdOk, this, [this] { cmdOkClick(); });
-    AoClicar(cmdCancel, this, [this] { close(); });
+    AoClicar(cmdCancel, this, [this] { cmdCancelClick(); });
     AoClicar(BitBtn18, this, [this] { BitBtn18Click(); });
     AoClicar(SB_PesqClienteCobr1, this, [this] { SB_PesqClienteCobr1Click(); });
     AoClicar(BitBtn1, this, [this] { BitBtn1Click(); });
     AoClicar(BitBtn2, this, [this] { BitBtn2Click(); });
+}
+
+void TFRelRPOClientes::cmdCancelClick()
+{
+    close();
 }
 
 void TFRelRPOClientes::escolhe(const QString& pesquisa, QLineEdit* codigo, QLineEdit* nome, const QList<QLineEdit*>& esvazia)

@@ -21,6 +21,7 @@ public:
     explicit TFRelRPOClientes(QWidget* parent = nullptr);
 
     void cmdOkClick();
+    void cmdCancelClick();
     void BitBtn18Click();
     void SB_PesqClienteCobr1Click();
     void BitBtn1Click();
