@@ -177,6 +177,21 @@ TEST_F(RelatoriosPerformanceTest, PercursoAgenteEHouses)
                       "from dbo.selecao_coleta_entrega_agente('GRU', '2025-03-01', '2025-03-31')"))
                   .toString(),
               S("COLETA:1 COLETA:3 COLETA:6 COLETA:7 COLETA:8 COLETA:9 COLETA:10 ENTREGA:2 ENTREGA:4"));
+    percurso.DataInicio->setDate(QDate(2025, 3, 1));
+    percurso.DataFim->setDate(QDate(2025, 3, 31));
+    hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+    user::click(percurso.Imprimir);
+    ASSERT_EQ(percurso.Pedidos.size(), 1);
+    const QString pdf = pasta.filePath(S("percurso.pdf"));
+    korv::report::Relatorio relatorio = MontaPedidoRelatorio(percurso.Pedidos[0]);
+    relatorio.prepara(main());
+    korv::report::GravaPdf(relatorio, pdf);
+    const QString texto = reporttest::textoDoPdf(pdf).simplified();
+    const double gruCnf = valor(S("select sum(valor_tot_frete_nd) from dbo.nota_despacho where numero_nd in (1, 6, 10)")).toDouble();
+    EXPECT_TRUE(texto.contains(S("Percurso: GRU > CNF"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("Notas: 3")) && texto.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(gruCnf, 'f', 2)))
+        << "GRU to CNF: NDs 1, 6 and 10 in " << texto.toStdString();
+
     auto& agente = abre<TFRel_Coleta_Entrega_por_Agente>(S("TFRel_Coleta_Entrega_por_Agente"));
     EXPECT_TRUE(agente.Edt_SiglaAerea->isReadOnly());
 
