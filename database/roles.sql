@@ -97,7 +97,9 @@ insert into funcoes_internas values
   ('dbo.confere_senha(integer,character varying,character varying)'),
   ('dbo.confere_senha_contada(integer,character varying,character varying,character varying)'),
   ('dbo.revoga_credenciais(integer,character varying)'),
-  ('dbo.grava_tentativa_autonoma(integer,character varying,character,character varying)');
+  ('dbo.grava_tentativa_autonoma(integer,character varying,character,character varying)'),
+  -- The RPO per client of a given user: only its entry points, which know the user, call it.
+  ('dbo.rpo_clientes_de(integer,character varying,date,date,character varying,character varying,character varying,character varying)');
 -- The loopback writer keeps the administrator who builds as its owner: a loopback connection
 -- without a password is open to a superuser only. Without one it writes in the caller's
 -- transaction (see the function).

@@ -35,3 +35,11 @@ korv::db::Connection& ConexaoLogadaBench()
     (void)vinculada;
     return ConexaoModuloBench();
 }
+
+void SessaoWebBench(korv::db::Connection& conexao, const QString& sessao)
+{
+    conexao.execute(QStringLiteral("insert into dbo.internet_session (username, session_id, cod_grupoempresa) "
+                                   "select 'ADMIN', dbo.hash_sessao_web(:s), 1 where not exists "
+                                   "  (select 1 from dbo.internet_session where session_id = dbo.hash_sessao_web(:s2))"),
+                    {sessao, sessao});
+}

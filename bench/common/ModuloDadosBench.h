@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class TFDMDataBase;
 namespace korv::db {
 class Connection;
@@ -14,3 +15,6 @@ korv::db::Connection& ConexaoModuloBench();
 // tables and rights as a login leaves them: the tool bars read their rights, the record
 // procedures stamp the session's user. Bound on the first call.
 korv::db::Connection& ConexaoLogadaBench();
+// A web session of the demo administrator (company group 1) under the id given, registered
+// once: what the report service's functions are called with.
+void SessaoWebBench(korv::db::Connection& conexao, const QString& sessao);

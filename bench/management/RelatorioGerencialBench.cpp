@@ -27,13 +27,9 @@ Connection& conexaoBench()
 {
     Connection& c = ConexaoLogadaBench();
     static const bool pronta = [&] {
-        c.executeScript(QStringLiteral(
-            "insert into dbo.internet_session (username, session_id, cod_grupoempresa) "
-            "select 'ADMIN', dbo.hash_sessao_web('%1'), 1 where not exists "
-            "  (select 1 from dbo.internet_session where session_id = dbo.hash_sessao_web('%1'));"
-            "insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) values (1, 'ADMIN', 4) "
-            "on conflict do nothing;")
-                            .arg(kSessao));
+        SessaoWebBench(c, kSessao);
+        c.execute(QStringLiteral("insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) "
+                                 "values (1, 'ADMIN', 4) on conflict do nothing"));
         return true;
     }();
     (void)pronta;

@@ -242,6 +242,8 @@ void TFManutencaoRP::montaAbas()
     montaGrupoEmpresa();
 }
 
+// The lists QryGrupoServico and QryGrupoND in the grids DBGrid25 and DBGrid26, each below its
+// "Importar".
 void TFManutencaoRP::montaGrupoEmpresa()
 {
     auto* layout = new QHBoxLayout(TabSheet[20]);

@@ -17,6 +17,7 @@
 #include "management/telas/URelPerformance_Percurso.h"
 #include "management/telas/URelPerformance_VendedorXCliente.h"
 #include "management/telas/URelPerformance_VendedorXCliente_6meses.h"
+#include "management/telas/URelRPOClientes.h"
 #include "management/telas/URel_Coleta_Entrega_por_Agente.h"
 #include "management/telas/UReverteStatus.h"
 #include "management/telas/UWizard.h"
@@ -44,4 +45,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFRelCTAAWB>();
     korv::ui::FormRegistry::add<TFRelEmissao_Alteracao>();
     korv::ui::FormRegistry::add<TFrmRastreamento>();
+    korv::ui::FormRegistry::add<TFRelRPOClientes>();
 }

@@ -15,8 +15,10 @@
 #include "management/telas/URelCTAAWB.h"
 #include "management/telas/URelOperacional_Cliente.h"
 #include "management/telas/URelPerformance_Percurso.h"
+#include "management/telas/URelRPOClientes.h"
 #include "management/telas/URelPerformance_VendedorXCliente.h"
 #include "management/telas/URel_Coleta_Entrega_por_Agente.h"
+#include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Saida.h"
 #include "tests/management/GestaoFixture.h"
@@ -175,6 +177,21 @@ TEST_F(RelatoriosPerformanceTest, PercursoAgenteEHouses)
                       "from dbo.selecao_coleta_entrega_agente('GRU', '2025-03-01', '2025-03-31')"))
                   .toString(),
               S("COLETA:1 COLETA:3 COLETA:6 COLETA:7 COLETA:8 COLETA:9 COLETA:10 ENTREGA:2 ENTREGA:4"));
+    percurso.DataInicio->setDate(QDate(2025, 3, 1));
+    percurso.DataFim->setDate(QDate(2025, 3, 31));
+    hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+    user::click(percurso.Imprimir);
+    ASSERT_EQ(percurso.Pedidos.size(), 1);
+    const QString pdf = pasta.filePath(S("percurso.pdf"));
+    korv::report::Relatorio relatorio = MontaPedidoRelatorio(percurso.Pedidos[0]);
+    relatorio.prepara(main());
+    korv::report::GravaPdf(relatorio, pdf);
+    const QString texto = reporttest::textoDoPdf(pdf).simplified();
+    const double gruCnf = valor(S("select sum(valor_tot_frete_nd) from dbo.nota_despacho where numero_nd in (1, 6, 10)")).toDouble();
+    EXPECT_TRUE(texto.contains(S("Percurso: GRU > CNF"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("Notas: 3")) && texto.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(gruCnf, 'f', 2)))
+        << "GRU to CNF: NDs 1, 6 and 10 in " << texto.toStdString();
+
     auto& agente = abre<TFRel_Coleta_Entrega_por_Agente>(S("TFRel_Coleta_Entrega_por_Agente"));
     EXPECT_TRUE(agente.Edt_SiglaAerea->isReadOnly());
 
@@ -283,6 +300,95 @@ TEST_F(RelatoriosPerformanceTest, ClientesSemVendedorCincoSelecoes)
                              Caso{"", "01000000", "01999999", "1:82:1 1:83:1 5:84:1"},
                              Caso{"", "01000000", "", "1:82:1 1:83:1 2:82:1 3:82:1 4:82:1 5:84:1"}})
         EXPECT_EQ(contados(caso.uf, caso.cep1, caso.cep2), S(caso.esperado)) << caso.uf << " " << caso.cep1 << "-" << caso.cep2;
+}
+
+// RPO per client: each lookup empties the criteria it excludes (the recipient keeps the sender),
+// the heading names the group, the sender, the payer or the recipient in that order, a partly
+// typed date or no client stops with its message, and without the right the sheet is off.
+TEST_F(RelatoriosPerformanceTest, RpoClientesCriteriosECabecalho)
+{
+    runScript(S("insert into dbo.grupocliente (sigla, descricao) values ('GA1', 'GRUPO A') on conflict do nothing;"));
+    auto& tela = abre<TFRelRPOClientes>(S("TFRelRPOClientes"));
+    EXPECT_FALSE(tela.CBExcel->isEnabled()) << "no right \"Gera em Excel\"";
+    const auto preenchido = [&tela] {
+        QString marcas;
+        for (QLineEdit* e : {tela.EdtGrupoClienteUsuarioRPOSigla, tela.EdtCNPJ, tela.EdtCNPJPagador, tela.EdtCNPJDest})
+            marcas += e->text().isEmpty() ? QLatin1Char('-') : QLatin1Char('X');
+        return marcas;
+    };
+    const auto cliente = [this, &tela](QAbstractButton* botao) {
+        korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), kCliente);
+        user::click(botao);
+    };
+    cliente(tela.SB_PesqClienteCobr1);
+    cliente(tela.BitBtn2);
+    EXPECT_EQ(preenchido(), S("-X-X")) << "sender then recipient keeps both";
+    cliente(tela.BitBtn1);
+    EXPECT_EQ(preenchido(), S("--X-")) << "the payer empties both";
+    EXPECT_EQ(tela.EdtNomePagador->text(), S("CLIENTE MATRIZ"));
+    korvtest::escolheNaPesquisa(hook, S("TFPesqSimplesGrupoCliente"), S("GA1"));
+    user::click(tela.BitBtn18);
+    EXPECT_EQ(preenchido(), S("X---"));
+
+    const auto ok = [this, &tela](const char* inicio, const char* fim) {
+        hook.clear();
+        tela.EdtInicio->setText(S(inicio));
+        tela.EdtFim->setText(S(fim));
+        hook.answerMessageContaining(S("Informe"), QMessageBox::Ok);
+        hook.answerDialog(S("TFPreviewRelatorio"), QDialog::Accepted);
+        user::click(tela.cmdOk);
+        return hook.messages().join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(ok("01/03/20", "31/03/2025"), S("Informe o período!")) << "a partly typed date";
+    EXPECT_EQ(ok("", "31/03/2025"), S("Informe o período!"));
+    EXPECT_TRUE(tela.Pedidos.isEmpty());
+    EXPECT_EQ(ok("01/03/2025", "31/03/2025"), S("")) << "the report";
+    ASSERT_EQ(tela.Pedidos.size(), 1);
+    const PedidoRelatorio& pedido = tela.Pedidos[0];
+    ASSERT_EQ(pedido.parametros.size(), 21);
+    EXPECT_EQ(pedido.parametros[2].second.toString(), S("GA1"));
+    EXPECT_EQ(pedido.parametros[3].second.toString(), S("")) << "an empty criterion is an empty text";
+    EXPECT_EQ(pedido.parametros[4].second.toString(), S("false"));
+    EXPECT_EQ(pedido.parametros[9].second.toString(), S("RPO GRUPO A - Período de 01/03/2025 a 31/03/2025"));
+    EXPECT_EQ(pedido.formulas, QStringList{S("@HEAD=RPO GRUPO A - Período de 01/03/2025 a 31/03/2025")});
+
+    tela.EdtGrupoClienteUsuarioRPOSigla->clear();
+    EXPECT_EQ(ok("01/03/2025", "31/03/2025"), S("Informe o cliente!"));
+    tela.EdtCNPJDest->setText(kCliente);
+    tela.EdtNomeDest->setText(S("DESTINO"));
+    EXPECT_EQ(tela.Cabecalho(), S("RPO DESTINO - Período de 01/03/2025 a 31/03/2025"));
+    tela.EdtCNPJPagador->setText(kCliente);
+    tela.EdtNomePagador->setText(S("PAGADOR = UM"));
+    EXPECT_TRUE(tela.LinhasPlanilha().contains(S("head=RPO PAGADOR = UM - Período de 01/03/2025 a 31/03/2025")));
+    EXPECT_TRUE(tela.LinhasPlanilha().contains(S("GRUPO_CLIENTE=%20")));
+}
+
+// The RPO rows follow the logged user's client groups and legs when he has any; a note's group
+// is its own assignment, else its payer's billing group.
+TEST_F(RelatoriosPerformanceTest, RpoClientesDoUsuario)
+{
+    runScript(S("insert into dbo.grupocliente (sigla, descricao) values ('GA1', 'GRUPO A'), ('GB2', 'GRUPO B') on conflict do nothing;"
+                "delete from dbo.grupocliente_nd; delete from dbo.grupocliente_cliente where codigo_cnpj_cpf = '11222333000181';"
+                "insert into dbo.grupocliente_cliente (sig_grupocliente, codigo_cnpj_cpf, usuario) values ('GA1', '11222333000181', 'X');"
+                "insert into dbo.grupocliente_nd values (1, 10, 'GB2');"));
+    const auto nds = [this] {
+        return valor(S("select coalesce(string_agg(\"ND\" || ':' || coalesce(\"Grupo Cliente\", '-'), ' ' order by \"ND\"), '') "
+                       "from dbo.rpo_clientes_usuario('01/03/2025', '31/03/2025', '', '', '11222333000181', '')"))
+            .toString();
+    };
+    EXPECT_EQ(nds(), S("1:GA1 4:GA1 8:GA1 9:GA1 10:GB2")) << "the payer's notes not cancelled, ND 10 by its own group";
+    adminExecute(S("insert into dbo.grupocliente_usuario_rpo values (1, :u, 'GA1')"), {UsuarioLogadoCurto});
+    EXPECT_EQ(nds(), S("1:GA1 4:GA1 8:GA1 9:GA1"));
+    adminExecute(S("insert into dbo.usuario_rpo_trecho (cod_grupoempresa, usuario, trecho_origem, trecho_destino) "
+                   "select 1, :u, 'REC', 'GRU' where exists (select 1 from dbo.siglaaerea where sigla = 'REC') "
+                   "and exists (select 1 from dbo.siglaaerea where sigla = 'GRU')"),
+                 {UsuarioLogadoCurto});
+    EXPECT_EQ(nds(), S("4:GA1")) << "only ND 4 goes REC to GRU, the user's leg";
+    adminExecute(S("delete from dbo.grupocliente_usuario_rpo where usuario = :u"), {UsuarioLogadoCurto});
+    adminExecute(S("delete from dbo.usuario_rpo_trecho where usuario = :u"), {UsuarioLogadoCurto});
+    EXPECT_THROW(valor(S("select * from dbo.rpo_clientes_de(1, 'ADMIN', '2025-03-01', '2025-03-31', 'GA1', '', '', '')")),
+                 korv::db::DbError)
+        << "the inner function is the owner's";
 }
 
 // Tracking: the company is sent by its position in the list.

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -12,6 +13,9 @@
 #include "management/telas/URelEmissao_Alteracao.h"
 #include "management/telas/URelPerformance_Cliente_Sem_Vendedor.h"
 #include "management/telas/URelPerformance_VendedorXCliente_6meses.h"
+#include "management/telas/URelRPOClientes.h"
+#include "forms/UPesqSimples.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "platform/ui/UserActions.h"
 #include "tests/report/PdfTexto.h"
 #include "tests/web/ServicoWebTeste.h"
@@ -187,6 +191,43 @@ TEST_F(RelatoriosWebTest, ClientesSemVendedorNaPlanilha)
             EXPECT_EQ(planilha.celula(linha, 5).comoTexto(), S("123.45"));
         }
     EXPECT_TRUE(achou) << "the paying sender without a link";
+    tela->close();
+}
+
+// RPO per client to the sheet: the payer chosen in its lookup, the period typed, "Gerar em Excel"
+// (the user's right); the catalogued sheet lists the payer's notes under the heading, each with
+// its result.
+TEST_F(RelatoriosWebTest, RpoClientesComPagadorNaPlanilha)
+{
+    RegistraFormsPesquisa();
+    runScript(S("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, "
+                "  enabled_menu) values (1, 'ANA', 'OPERACIONAL', 'Relatório', 'RPO Clientes', 'Gera em Excel', 'S') "
+                "  on conflict (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) "
+                "  do update set enabled_menu = 'S';"
+                "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('74444444000100', 'PAGADOR RPO') on conflict do nothing;"
+                "delete from dbo.nota_despacho where numero_nd in (70040, 70041);"
+                "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+                "  rem_nome, dest_cod_cnpj_cpf, dest_nome, valor_tot_frete_nd, quant_tot_pesotaxado, data_emissao) values "
+                "  (1, 70040, 'SAO', 'L', 'F', '99999999000100', 'REM', '74444444000100', 'PAGADOR RPO', 250, 10, '2025-03-05'),"
+                "  (1, 70041, 'SAO', 'L', 'F', '74444444000100', 'PAGADOR RPO', '99999999000100', 'X', 99, 1, '2025-03-06');"));
+    auto* tela = new TFRelRPOClientes;
+    ASSERT_TRUE(tela->CBExcel->isEnabled());
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), S("74444444000100"));
+    user::click(tela->BitBtn1);
+    EXPECT_EQ(tela->EdtNomePagador->text(), S("PAGADOR RPO"));
+    user::typeText(tela->EdtInicio, S("01032025"));
+    user::typeText(tela->EdtFim, S("31032025"));
+    tela->CBExcel->setChecked(true);
+    user::click(tela->cmdOk);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(1, 0).texto, S("RPO PAGADOR RPO - Período de 01/03/2025 a 31/03/2025"));
+    EXPECT_EQ(planilha.celula(4, 1).comoTexto(), S("ND")) << "the template's titles";
+    QStringList nds;
+    for (int linha = 5; linha < planilha.linhas(); ++linha)
+        if (!planilha.celula(linha, 1).vazia())
+            nds << planilha.celula(linha, 1).comoTexto() + S(":") + planilha.celula(linha, 10).comoTexto();
+    EXPECT_EQ(nds, QStringList{S("70040:250")}) << "only the note the client pays (it sends 70041, paid by its recipient)";
     tela->close();
 }
 
