@@ -21,6 +21,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Field.h"
@@ -103,6 +104,7 @@ void TFCadArquivo::montaTela()
     PageControl->addTab(montaAbaCaixas(), QStringLiteral("Caixas"));
     PageControl->addTab(montaAbaSacos(), QStringLiteral("Sacos"));
     PageControl->addTab(montaAbaDocumentos(), QStringLiteral("Documentos"));
+    PageControl->addTab(montaAbaRearquivamento(), QStringLiteral("Rearquivamento"));
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
@@ -111,6 +113,34 @@ void TFCadArquivo::montaTela()
             CriaArquivoXMalote();
     });
     resize(900, 640);
+}
+
+TPainelArquivo* TFCadArquivo::montaAbaRearquivamento()
+{
+    TabRearquivamento = new TPainelArquivo;
+    TabRearquivamento->setObjectName(QStringLiteral("TabRearquivamento"));
+    auto* grade = new QGridLayout(TabRearquivamento);
+    EdtCaixaRearq = CriaEdit(TabRearquivamento, QStringLiteral("EdtCaixaRearq"));
+    EdtSacoRearq = CriaEdit(TabRearquivamento, QStringLiteral("EdtSacoRearq"));
+    for (QLineEdit* edit : {EdtCaixaRearq, EdtSacoRearq}) {
+        AceitaSoDigitos(edit);
+        edit->setMaximumWidth(90);
+    }
+    Importar2 = CriaBotao(TabRearquivamento, QStringLiteral("Importar2"), QStringLiteral("Importar"));
+    Importar3 = CriaBotao(TabRearquivamento, QStringLiteral("Importar3"), QStringLiteral("Importar"));
+    grade->addWidget(new QLabel(QStringLiteral("Arquivar em Lote"), TabRearquivamento), 0, 0);
+    grade->addWidget(Importar2, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Caixa"), TabRearquivamento), 1, 0);
+    grade->addWidget(EdtCaixaRearq, 1, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Saco"), TabRearquivamento), 2, 0);
+    grade->addWidget(EdtSacoRearq, 2, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Desarquivar em Lote"), TabRearquivamento), 3, 0);
+    grade->addWidget(Importar3, 3, 1);
+    grade->setColumnStretch(2, 1);
+    grade->setRowStretch(4, 1);
+    AoClicar(Importar2, this, [this] { Importar2Click(); });
+    AoClicar(Importar3, this, [this] { Importar3Click(); });
+    return TabRearquivamento;
 }
 
 void TFCadArquivo::CriaArquivoXMalote()
@@ -448,6 +478,7 @@ void TFCadArquivo::HabilitaCampos(bool habilitado)
     TFCadModel::HabilitaCampos(habilitado);
     GB_Pesquisa->setEnabled(true);
     TabDocumentos->setEnabled(true);
+    TabRearquivamento->setEnabled(true);
     AtualizaDocumentos();
 }
 
@@ -472,6 +503,7 @@ void TFCadArquivo::AtualizaAbas()
     PageControl->setTabVisible(PageControl->indexOf(TabCaixas), !algum || caixa);
     PageControl->setTabVisible(PageControl->indexOf(TabSacos), !algum || saco);
     PageControl->setTabVisible(PageControl->indexOf(TabDocumentos), !algum || documento);
+    PageControl->setTabVisible(PageControl->indexOf(TabRearquivamento), !algum);
     Edt_CaixaSaco->setText(CampoAtual(*Qry, QStringLiteral("COD_CAIXA")));
     Edt_DescricaoCaixa->setText(CampoAtual(*Qry, QStringLiteral("DESCRICAO")));
 }
@@ -480,6 +512,46 @@ void TFCadArquivo::LimpaPesquisa()
 {
     for (QLineEdit* edit : {Edt_Empresa, Edt_Documento, Edt_Caixa, Edt_Saco})
         edit->clear();
+}
+
+// ---- Re-archiving sheets ---------------------------------------------------------------------
+
+namespace {
+
+LayoutImportacao LayoutRearquivamento(QStringList colunas, const QString& procedimento)
+{
+    return {.nome = QStringLiteral("REARQUIVAMENTO"),
+            .tabelaReal = QStringLiteral("dbo.planilha_rearquivamento"),
+            .colunas = std::move(colunas),
+            .procedimento = procedimento};
+}
+
+}  // namespace
+
+void TFCadArquivo::Importar2Click()
+{
+    LayoutImportacao layout = LayoutRearquivamento(
+        {QStringLiteral("TIPO"), QStringLiteral("EMPRESA"), QStringLiteral("DOCUMENTO"), QStringLiteral("DATA"),
+         QStringLiteral("CRITICA"), QStringLiteral("CAIXA"), QStringLiteral("SACO")},
+        QStringLiteral("STORED_IMPORTA_REARQUIVA_DOCUMENTO"));
+    layout.argumentos = {EdtCaixaRearq->text().toInt(), EdtSacoRearq->text().toInt(), UsuarioLogadoCurto};
+    layout.podeImportar = [this] {
+        if (!EdtCaixaRearq->text().trimmed().isEmpty() && !EdtSacoRearq->text().trimmed().isEmpty())
+            return true;
+        MensagemSistema(this, QStringLiteral("Os campos de caxa e saco devem estar preenchidos!"), MB_ICONINFORMATION);
+        return false;
+    };
+    if (ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase, layout))
+        AbreDocumentosDoSaco();
+}
+
+void TFCadArquivo::Importar3Click()
+{
+    const LayoutImportacao layout = LayoutRearquivamento(
+        {QStringLiteral("TIPO"), QStringLiteral("EMPRESA"), QStringLiteral("DOCUMENTO")},
+        QStringLiteral("STORED_IMPORTA_DESARQUIVA_DOCUMENTO"));
+    if (ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase, layout))
+        AbreDocumentosDoSaco();
 }
 
 // ---- Bags --------------------------------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     void DBEdt_DocumentoExit();
     void EdtChaveAcessoExit();
     void Edt_Data_EntregaExit();
+    // The re-archiving sheets: "Arquivar em Lote" into the typed box and bag, "Desarquivar em Lote".
+    void Importar2Click();
+    void Importar3Click();
 
     QTabWidget* PageControl;
     QWidget* TabCaixas;
@@ -116,6 +119,12 @@ public:
     QLineEdit* EdtChaveAcesso;
     korv::db::Dataset* Qry_View_Arquivo_Documentos;
     korv::ui::DBGrid* DBGrid1;
+    // Re-archiving.
+    TPainelArquivo* TabRearquivamento;
+    QLineEdit* EdtCaixaRearq;
+    QLineEdit* EdtSacoRearq;
+    QPushButton* Importar2;
+    QPushButton* Importar3;
     // The pouch archiving, placed here the first time the documents tab is shown.
     QWidget* PnMalote;
     class TFCadArquivoXMalote* ArquivoXMalote = nullptr;
@@ -129,6 +138,7 @@ private:
     QWidget* montaAbaCaixas();
     QWidget* montaAbaSacos();
     TPainelArquivo* montaAbaDocumentos();
+    TPainelArquivo* montaAbaRearquivamento();
     TPainelArquivo* montaPesquisa(QWidget* pai);
     void montaCamposAWB(QWidget* pai, class QGridLayout* grade, int linha);
 

@@ -982,3 +982,106 @@ language sql stable as $$
       limit 1),
     'NÃO ENVIADO')::varchar(30)
 $$;
+
+-- The archive letter of a kind as a sheet names it: its caption ("ND", "AWB", "CTRC", "FATURA",
+-- "HOUSE") or the letter itself; null for anything else.
+create function dbo.arquivo_letra_tipo(tipo varchar)
+returns varchar(1)
+language sql immutable as $$
+  select case upper(btrim(coalesce(tipo, '')))
+           when 'ND' then 'N' when 'N' then 'N'
+           when 'AWB' then 'A' when 'A' then 'A'
+           when 'CTRC' then 'C' when 'C' then 'C'
+           when 'FATURA' then 'F' when 'F' then 'F'
+           when 'HOUSE' then 'H' when 'H' then 'H' end::varchar(1)
+$$;
+
+-- Moves the documents of the staged sheet (auxrearquivamento) into one box and bag, in one
+-- statement: each row gets its remark in CRITICA (not archived, already in that bag, repeated
+-- in the sheet, bag full, moved). The bag keeps its limit of 100 documents: rows are taken in
+-- sheet order until it is full. An AWB moves its operational copy (its fiscal copy when that is
+-- the only one); a document with a copy in the target bag already stays where it is. The user recorded is the session's. Answers the number of documents moved.
+create function dbo.stored_importa_rearquiva_documento(caixa integer, saco integer, usuario varchar)
+returns integer
+language plpgsql as $$
+declare
+  ocupados integer;
+  movidos integer;
+  quem varchar(10) := dbo.usuario_carimbo(usuario);
+begin
+  perform 1 from dbo.arquivo_sacos s
+   where s.cod_caixa = stored_importa_rearquiva_documento.caixa and s.cod_saco = stored_importa_rearquiva_documento.saco
+     for update;
+  if not found then
+    raise exception 'Saco % da Caixa % não cadastrado.', saco, caixa;
+  end if;
+  select count(*) into ocupados from dbo.arquivo_documentos d
+   where d.cod_caixa = stored_importa_rearquiva_documento.caixa and d.cod_saco = stored_importa_rearquiva_documento.saco;
+
+  with planilha as (
+    select a.ctid as linha, dbo.arquivo_letra_tipo(a.tipo) as letra, upper(btrim(a.empresa)) as empresa,
+           upper(btrim(a.documento)) as numero, row_number() over (order by a.ctid) as ordem
+      from auxrearquivamento a
+  ), achados as (
+    select p.*, d.cod_caixa, d.cod_saco, d.tp_malote_fiscal,
+           row_number() over (partition by p.letra, p.empresa, p.numero order by p.ordem) as vez
+      from planilha p
+      left join lateral (select d.cod_caixa, d.cod_saco, d.tp_malote_fiscal from dbo.arquivo_documentos d
+                          where d.tipo_docto = p.letra and d.emp_docto = p.empresa and d.num_docto = p.numero
+                          order by d.tp_malote_fiscal limit 1) d on true
+  ), classificados as (
+    select a.*, case when a.cod_caixa is null then 'Documento não arquivado.'
+                     when a.vez > 1 then 'Documento repetido na planilha.'
+                     when exists (select 1 from dbo.arquivo_documentos d
+                                   where d.cod_caixa = stored_importa_rearquiva_documento.caixa
+                                     and d.cod_saco = stored_importa_rearquiva_documento.saco
+                                     and d.tipo_docto = a.letra and d.emp_docto = a.empresa
+                                     and d.num_docto = a.numero) then 'Documento já está neste saco.'
+                end as recusa
+      from achados a
+  ), linhas as (
+    select c.*, c.recusa is null and ocupados + c.posicao <= 100 as move
+      from (select c.*, count(*) filter (where c.recusa is null) over (order by c.ordem) as posicao
+              from classificados c) c
+  ), movidos as (
+    update dbo.arquivo_documentos d
+       set cod_caixa = stored_importa_rearquiva_documento.caixa, cod_saco = stored_importa_rearquiva_documento.saco,
+           data_arquivo = localtimestamp(0), usuario_arquivo = quem
+      from linhas r
+     where r.move and d.cod_caixa = r.cod_caixa and d.cod_saco = r.cod_saco and d.tipo_docto = r.letra
+       and d.emp_docto = r.empresa and d.num_docto = r.numero and d.tp_malote_fiscal = r.tp_malote_fiscal
+    returning 1
+  ), criticas as (
+    update auxrearquivamento a
+       set critica = coalesce(r.recusa, case when r.move
+                                             then format('Documento rearquivado da caixa %s, saco %s.', r.cod_caixa, r.cod_saco)
+                                             else 'Quantidade Excedida. Máximo de 100 documentos por Saco.' end)
+      from linhas r
+     where a.ctid = r.linha
+    returning 1
+  )
+  select count(*) into movidos from movidos;
+  return movidos;
+end $$;
+
+-- Takes the documents of the staged sheet (auxrearquivamento) out of the archive, every copy of
+-- each; CRITICA says per row whether it was removed or not archived. Answers how many rows left.
+create function dbo.stored_importa_desarquiva_documento()
+returns integer
+language plpgsql as $$
+declare
+  removidos integer;
+begin
+  update auxrearquivamento a
+     set critica = case when exists (select 1 from dbo.arquivo_documentos d
+                                      where d.tipo_docto = dbo.arquivo_letra_tipo(a.tipo)
+                                        and d.emp_docto = upper(btrim(a.empresa))
+                                        and d.num_docto = upper(btrim(a.documento)))
+                        then 'Documento desarquivado.' else 'Documento não arquivado.' end;
+  delete from dbo.arquivo_documentos d
+   using auxrearquivamento a
+   where d.tipo_docto = dbo.arquivo_letra_tipo(a.tipo) and d.emp_docto = upper(btrim(a.empresa))
+     and d.num_docto = upper(btrim(a.documento));
+  get diagnostics removidos = row_count;
+  return removidos;
+end $$;
