@@ -519,6 +519,33 @@ QueryPtr TArquivoDocumentos::CarregaStored_Documentos(const QString& operacao, c
         ABRE_CONSULTA, false);
 }
 
+bool TArquivoDocumentos::GravaSaida(TSaidaDocumento& saida, const QString& responsavel, bool devolvido)
+{
+    const QString nome = responsavel.trimmed().toUpper();
+    if (nome.isEmpty()) {
+        Informa(S("Informe o responsável!"));
+        return false;
+    }
+    QDateTime agora = QDateTime::currentDateTime();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    TSaidaDocumento nova = saida;
+    if (!nova.dataSaida.isValid())
+        nova.dataSaida = agora;
+    if (!devolvido)
+        nova.dataEntrega = QDateTime();
+    else if (!nova.dataEntrega.isValid())
+        nova.dataEntrega = agora;
+    nova.responsavel = nome.left(10);
+    ExecutaSqlConexao(&m_conexao,
+                      QStringLiteral("select * from dbo.stored_iae_arquivo_documentos('A', :c, :s, :t, :e, :n, null, "
+                                     ":ds, :us, :de, null, null, null, null, null, null, null)"),
+                      {nova.caixa, nova.saco, nova.tipo, nova.empresa, nova.numero, nova.dataSaida, nova.responsavel,
+                       nova.dataEntrega.isValid() ? QVariant(nova.dataEntrega) : QVariant(QMetaType(QMetaType::QDateTime))},
+                      ABRE_CONSULTA, false);
+    saida = nova;
+    return true;
+}
+
 // ---- The search box ---------------------------------------------------------------------------
 
 TLocalizacaoDocumento TArquivoDocumentos::Localiza(const QString& legenda, const QString& empresa,

@@ -68,6 +68,19 @@ struct TLocalizacaoDocumento {
     std::optional<int> saco;
 };
 
+// An archived document's row as the check-out dialog reads and writes it: a document is lent
+// while it has a lending date and no return date, returned when it has both.
+struct TSaidaDocumento {
+    int caixa = 0;
+    int saco = 0;
+    QString tipo;
+    QString empresa;
+    QString numero;
+    QDateTime dataSaida;
+    QString responsavel;
+    QDateTime dataEntrega;
+};
+
 class TArquivoDocumentos {
 public:
     explicit TArquivoDocumentos(korv::db::Connection& conexao);
@@ -125,6 +138,11 @@ public:
     // the database reach the caller with nothing written.
     bool Grava(TDocumentoArquivo& doc, int caixa, int saco);
     void Exclui(const TDocumentoArquivo& doc, int caixa, int saco);
+
+    // Lends the document to `responsavel` (the return date cleared) or records its return (the
+    // return date set when empty); the first lending date is kept. False (with the message, the
+    // row untouched) without a responsible name. The row is updated in `saida`.
+    bool GravaSaida(TSaidaDocumento& saida, const QString& responsavel, bool devolvido);
 
     // The search box: seal, status and place of a document; the message when it is not archived.
     TLocalizacaoDocumento Localiza(const QString& legenda, const QString& empresa, const QString& numero);

@@ -1,5 +1,6 @@
 #include "archive/telas/UCadArquivo.h"
 #include "archive/telas/UCadArquivoXMalote.h"
+#include "archive/telas/USaidaDocumento.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -290,6 +291,7 @@ TPainelArquivo* TFCadArquivo::montaAbaDocumentos()
     Importar = CriaBotao(barra, QStringLiteral("Importar"), S("&Trânsito"));
     for (QPushButton* botao : {Incluir2, Excluir2, Gravar2, Cancelar2, Importar})
         barra->addWidget(botao);
+    AoClicar(Importar, this, [this] { ImportarClick(); });
     layout->addWidget(barra);
 
     auto* campos = new QWidget(TabDocumentos);
@@ -514,6 +516,35 @@ void TFCadArquivo::LimpaPesquisa()
         edit->clear();
 }
 
+// ---- Check-out ----------------------------------------------------------------------------------
+
+void TFCadArquivo::ImportarClick()
+{
+    korv::db::Dataset& lista = *Qry_View_Arquivo_Documentos;
+    if (!lista.isActive() || lista.isEmpty())
+        return;
+    const auto data = [&lista](const char* campo) {
+        const korv::db::Field& f = lista.fieldByName(QLatin1String(campo));
+        return f.isNull() ? QDateTime() : f.asDateTime();
+    };
+    const TSaidaDocumento saida{.caixa = lista.fieldByName(QStringLiteral("COD_CAIXA")).asInteger(),
+                                .saco = lista.fieldByName(QStringLiteral("COD_SACO")).asInteger(),
+                                .tipo = lista.fieldByName(QStringLiteral("TIPO_DOCTO")).asString(),
+                                .empresa = lista.fieldByName(QStringLiteral("EMP_DOCTO")).asString(),
+                                .numero = lista.fieldByName(QStringLiteral("NUM_DOCTO")).asString(),
+                                .dataSaida = data("DATA_SAIDA"),
+                                .responsavel = lista.fieldByName(QStringLiteral("USUARIO_SAIDA")).asString(),
+                                .dataEntrega = data("DATA_ENTREGA")};
+    const int linha = lista.recNo();
+    auto dialogo = TFSaidaDocumento::CriaSaidaDocumento(this, *this, saida);
+    dialogo->execModal();
+    if (!dialogo->Gravado())
+        return;
+    AbreDocumentosDoSaco();
+    if (linha > 0 && linha <= lista.recordCount())
+        lista.setRecNo(linha);
+}
+
 // ---- Re-archiving sheets ---------------------------------------------------------------------
 
 namespace {
@@ -601,7 +632,8 @@ void TFCadArquivo::AtualizaDocumentos()
                          !Qry_View_Arquivo_Documentos->isEmpty());
     Gravar2->setEnabled(m_incluindo);
     Cancelar2->setEnabled(m_incluindo);
-    Importar->setEnabled(false);
+    Importar->setEnabled(temSaco && !m_incluindo && Qry_View_Arquivo_Documentos->isActive() &&
+                         !Qry_View_Arquivo_Documentos->isEmpty());
     for (QWidget* campo : std::initializer_list<QWidget*>{GB_TipoDocto, DBEdt_Documento, DBCMbBoxAnexo, dbCkFiscal})
         campo->setEnabled(m_incluindo);
     const bool awb = m_incluindo && m_doc.tipo == QLatin1String("A");

@@ -65,6 +65,8 @@ public:
     void EdtChaveAcessoExit();
     void Edt_Data_EntregaExit();
     // The re-archiving sheets: "Arquivar em Lote" into the typed box and bag, "Desarquivar em Lote".
+    // "&Trânsito": lends out or takes back the document on which the list stands.
+    void ImportarClick();
     void Importar2Click();
     void Importar3Click();
 
