@@ -9,8 +9,27 @@
 #include "platform/db/Field.h"
 
 const TTipoDocumentoArquivo kTiposDocumentoArquivo[5] = {
-    {"ND", "N", 10}, {"AWB", "A", 15}, {"CTRC", "C", 11}, {"FATURA", "F", 18}, {"HOUSE", "H", 12},
+    {"ND", "N", 10, "ND"}, {"AWB", "A", 15, "AWB"}, {"CTRC", "C", 11, "CTR"}, {"FATURA", "F", 18, "FAT"},
+    {"HOUSE", "H", 12, "HOU"},
 };
+
+QString NomeImagemDocumento(const QString& letra, const QString& empresa, const QString& numero)
+{
+    const auto limpa = [](const QString& texto) {
+        QString limpo;
+        for (const QChar c : texto.trimmed())
+            if (c.isLetterOrNumber() || c == u'-' || c == u'_')
+                limpo += c;
+        return limpo;
+    };
+    const QString numeroLimpo = limpa(numero);
+    for (const TTipoDocumentoArquivo& tipo : kTiposDocumentoArquivo)
+        if (letra == QLatin1String(tipo.letra))
+            return numeroLimpo.isEmpty() ? QString()
+                                         : QStringLiteral("%1_%2_%3").arg(QLatin1String(tipo.prefixoImagem),
+                                                                          limpa(empresa), numeroLimpo);
+    return {};
+}
 
 namespace {
 

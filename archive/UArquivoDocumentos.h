@@ -24,12 +24,18 @@ struct TTipoDocumentoArquivo {
     const char* legenda;   // "ND", "AWB", ...
     const char* letra;     // TIPO_DOCTO
     int tipoLacre;         // @SEQ_TPDOCTO of the seal search
+    const char* prefixoImagem;  // the scanned image's name begins with it
 };
 extern const TTipoDocumentoArquivo kTiposDocumentoArquivo[5];
 // The letter of a caption ("ND" -> "N"); empty for an unknown one.
 QString LetraTipoDocumento(const QString& legenda);
 // The caption of a letter ("N" -> "ND"); the letter itself when it names no kind.
 QString LegendaTipoDocumento(const QString& letra);
+
+// The base name of a document's scanned image: prefix, company (the airline of an AWB) and
+// number, each trimmed and kept to letters, digits, "-" and "_" (a typed "\", "/" or "." never
+// reaches the file name). Empty when the kind is unknown or the number is left empty.
+QString NomeImagemDocumento(const QString& letra, const QString& empresa, const QString& numero);
 
 // The document being typed on the documents tab.
 struct TDocumentoArquivo {

@@ -1,5 +1,6 @@
 #include "archive/telas/UCadArquivo.h"
 #include "archive/telas/UCadArquivoXMalote.h"
+#include "archive/telas/UCadArqImg.h"
 #include "archive/telas/USaidaDocumento.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 
@@ -289,8 +291,10 @@ TPainelArquivo* TFCadArquivo::montaAbaDocumentos()
     Gravar2 = CriaBotao(barra, QStringLiteral("Gravar2"), QStringLiteral("&Gravar"));
     Cancelar2 = CriaBotao(barra, QStringLiteral("Cancelar2"), QStringLiteral("&Cancelar"));
     Importar = CriaBotao(barra, QStringLiteral("Importar"), S("&Trânsito"));
-    for (QPushButton* botao : {Incluir2, Excluir2, Gravar2, Cancelar2, Importar})
+    btnArqImg = CriaBotao(barra, QStringLiteral("btnArqImg"), QStringLiteral("&Imagem"));
+    for (QPushButton* botao : {Incluir2, Excluir2, Gravar2, Cancelar2, Importar, btnArqImg})
         barra->addWidget(botao);
+    AoClicar(btnArqImg, this, [this] { btnArqImgClick(); });
     AoClicar(Importar, this, [this] { ImportarClick(); });
     layout->addWidget(barra);
 
@@ -543,6 +547,34 @@ void TFCadArquivo::ImportarClick()
     AbreDocumentosDoSaco();
     if (linha > 0 && linha <= lista.recordCount())
         lista.setRecNo(linha);
+}
+
+// ---- Image ------------------------------------------------------------------------------------
+
+void TFCadArquivo::btnArqImgClick()
+{
+    const int indice = DBR_TipoDocto->checkedId();
+    if (indice < 0) {
+        MensagemSistema(this, QStringLiteral("Selecione o tipo de documento!"), MB_ICONINFORMATION);
+        return;
+    }
+    const QString nome = NomeImagemDocumento(QString::fromLatin1(kTiposDocumentoArquivo[indice].letra),
+                                             DBEdt_Empresa->text(), DBEdt_Documento->text());
+    if (nome.isEmpty()) {
+        MensagemSistema(this, S("É necessário informar o número do documento!"), MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        TFCadArqImg dialogo(this);
+        dialogo.DefineNome(nome);
+        dialogo.execModal();
+    } catch (const std::exception&) {
+        // Without the dialog, an image file already on disk is sent under its own name.
+        const QString arquivo = korv::ui::DialogHost::openFileName(
+            this, QStringLiteral("Imagem do documento"), {}, QStringLiteral("Arquivos de Imagem (*.jpg);;Arquivos de GIF (*.gif)"));
+        if (!arquivo.isEmpty())
+            EnviaImagemDocumento(this, arquivo);
+    }
 }
 
 // ---- Re-archiving sheets ---------------------------------------------------------------------

@@ -67,6 +67,8 @@ public:
     // The re-archiving sheets: "Arquivar em Lote" into the typed box and bag, "Desarquivar em Lote".
     // "&Trânsito": lends out or takes back the document on which the list stands.
     void ImportarClick();
+    // "&Imagem": scans the image of the document being typed and uploads it.
+    void btnArqImgClick();
     void Importar2Click();
     void Importar3Click();
 
@@ -98,6 +100,7 @@ public:
     QPushButton* Gravar2;
     QPushButton* Cancelar2;
     QPushButton* Importar;
+    QPushButton* btnArqImg;
     QGroupBox* GB_TipoDocto;
     QButtonGroup* DBR_TipoDocto;
     QLabel* Lbl_Empresa;
