@@ -76,3 +76,4 @@ create temp table pag_agregado_parcelas_a_pagar (id_pag_agregado_agendamento int
 -- The express AWB tariff's import sheet (dbo.stored_importa_tarawbexpressatam).
 create temp table auxtarawbexpressatam as select * from dbo.tarawbexpressa where false;
 create temp table auxrearquivamento as select * from dbo.planilha_rearquivamento where false;
+create temp table iso_caminhos (nivel integer, partes text[]);

@@ -1085,3 +1085,104 @@ begin
   get diagnostics removidos = row_count;
   return removidos;
 end $$;
+
+-- The registered tree of a quality-standard library ("ISO9000" or "ISO14000"): one row per folder
+-- or file, its path below the library's folder joined with "\" (level 2 = directly in it).
+create function dbo.lista_iso_nivel(iso_path varchar)
+returns table (nivel integer, lista text)
+language sql stable as $$
+  select 2, desc_nivel2::text from dbo.modulomenunivel2 where upper(desc_nivel1) = upper($1)
+  union all
+  select 3, concat_ws('\', desc_nivel2, desc_nivel3) from dbo.modulomenunivel3 where upper(desc_nivel1) = upper($1)
+  union all
+  select 4, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4) from dbo.modulomenunivel4
+   where upper(desc_nivel1) = upper($1)
+  union all
+  select 5, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) from dbo.modulomenunivel5
+   where upper(desc_nivel1) = upper($1)
+  union all
+  select 6, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5, desc_nivel6) from dbo.modulomenunivel6
+   where upper(desc_nivel1) = upper($1)
+  union all
+  select 7, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5, desc_nivel6, desc_nivel7)
+    from dbo.modulomenunivel7 where upper(desc_nivel1) = upper($1)
+$$;
+
+-- Brings the registered tree of a library in line with the paths found in its folder, in one
+-- transaction and one statement per level table (the registry's triggers then run once per
+-- statement, not once per path): registered paths no longer found are removed (compared without
+-- regard to case), the found ones recorded with their first six parts at level 1 + parts.
+-- Only "ISO9000" and "ISO14000" may be written, by a user who may open the library screen.
+-- Answers the number of paths removed.
+create function dbo.sincroniza_iso_nivel(iso_path varchar, caminhos text[])
+returns integer
+language plpgsql as $$
+declare
+  norma varchar(20) := upper(btrim(iso_path));
+  removidos integer := 0;
+  n integer;
+  nivel integer;
+  colunas text;
+begin
+  if norma is null or norma not in ('ISO9000', 'ISO14000') then
+    raise exception 'Biblioteca de normas desconhecida: %.', iso_path;
+  end if;
+  perform dbo.exige_menu('OPERACIONAL', 'SGI', 'Importar Documentos');
+  create temp table if not exists iso_caminhos (nivel integer, partes text[]) on commit drop;
+  truncate iso_caminhos;
+  insert into iso_caminhos
+  select distinct on (upper(array_to_string(p.partes, E'\x01')))
+         1 + cardinality(p.partes), p.partes
+    from (select (string_to_array(btrim(c, '\'), '\'))[1:6] as partes from unnest(caminhos) c
+           where btrim(coalesce(c, ''), '\') <> '') p;
+  for nivel in 2 .. 7 loop
+    select string_agg(format('desc_nivel%s', i), ', ' order by i) into colunas from generate_series(2, nivel) i;
+    execute format(
+      'delete from dbo.modulomenunivel%1$s t where upper(t.desc_nivel1) = $1 and not exists ('
+      ' select 1 from iso_caminhos c where c.nivel = %1$s and upper(array_to_string(c.partes, E''\x01'')) = '
+      ' upper(concat_ws(E''\x01'', %2$s)))', nivel, colunas) using norma;
+    get diagnostics n = row_count;
+    removidos := removidos + n;
+    execute format(
+      'insert into dbo.modulomenunivel%1$s (desc_nivel1, %2$s) select $1, %3$s from iso_caminhos c '
+      ' where c.nivel = %1$s on conflict do nothing', nivel, colunas,
+      (select string_agg(format('c.partes[%s]', i - 1), ', ' order by i) from generate_series(2, nivel) i))
+      using norma;
+  end loop;
+  return removidos;
+end $$;
+
+-- Records ("I") or removes ("E") one path of a library at its level (2 to 7), its parts from
+-- caminho2 on; the single-file send of the library screen.
+create function dbo.stored_iae_iso_nivel(tipo varchar, nivel integer, iso_path varchar, caminho2 varchar,
+                                         caminho3 varchar, caminho4 varchar, caminho5 varchar, caminho6 varchar,
+                                         caminho7 varchar)
+returns void
+language plpgsql as $$
+declare
+  norma varchar(20) := upper(btrim(iso_path));
+  partes text[] := (array[caminho2, caminho3, caminho4, caminho5, caminho6, caminho7])[1:nivel - 1];
+  colunas text;
+begin
+  if norma is null or norma not in ('ISO9000', 'ISO14000') then
+    raise exception 'Biblioteca de normas desconhecida: %.', iso_path;
+  end if;
+  if nivel is null or nivel not between 2 and 7 or array_position(partes, null) is not null
+     or array_position(partes, '') is not null then
+    raise exception 'Caminho inválido para o nível %.', nivel;
+  end if;
+  perform dbo.exige_menu('OPERACIONAL', 'SGI', 'Importar Documentos');
+  select string_agg(format('desc_nivel%s', i), ', ' order by i) into colunas from generate_series(2, nivel) i;
+  if upper(tipo) = 'I' then
+    execute format('insert into dbo.modulomenunivel%s (desc_nivel1, %s) select $1, %s on conflict do nothing',
+                   nivel, colunas,
+                   (select string_agg(format('$2[%s]', i - 1), ', ' order by i) from generate_series(2, nivel) i))
+      using norma, partes;
+  elsif upper(tipo) = 'E' then
+    execute format('delete from dbo.modulomenunivel%s t where upper(t.desc_nivel1) = $1 '
+                   'and upper(concat_ws(E''\x01'', %s)) = upper(array_to_string($2, E''\x01''))', nivel, colunas)
+      using norma, partes;
+  else
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+end $$;
