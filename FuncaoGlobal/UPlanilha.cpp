@@ -832,6 +832,8 @@ bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const Lay
         }
         return false;
     }
+    if (layout.podeImportar && !layout.podeImportar())
+        return false;
     if (layout.antesDoArquivo)
         layout.antesDoArquivo();
     const QString arquivo = korv::ui::DialogHost::openFileName(

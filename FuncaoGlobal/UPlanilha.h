@@ -49,6 +49,9 @@ struct LayoutImportacao {
     QString procedimento = {};
     // Run once the template was declined, before the file is asked (the reason of a logged import).
     std::function<void()> antesDoArquivo = {};
+    // Checked once the template was declined: false ends the import before the file is asked
+    // (the check says why).
+    std::function<bool()> podeImportar = {};
     // Whether the import first offers its template (a screen with a button of its own does not).
     bool ofereceModelo = true;
     QString cabecalho() const { return colunas.join(QString()); }

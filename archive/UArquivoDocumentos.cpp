@@ -9,8 +9,27 @@
 #include "platform/db/Field.h"
 
 const TTipoDocumentoArquivo kTiposDocumentoArquivo[5] = {
-    {"ND", "N", 10}, {"AWB", "A", 15}, {"CTRC", "C", 11}, {"FATURA", "F", 18}, {"HOUSE", "H", 12},
+    {"ND", "N", 10, "ND"}, {"AWB", "A", 15, "AWB"}, {"CTRC", "C", 11, "CTR"}, {"FATURA", "F", 18, "FAT"},
+    {"HOUSE", "H", 12, "HOU"},
 };
+
+QString NomeImagemDocumento(const QString& letra, const QString& empresa, const QString& numero)
+{
+    const auto limpa = [](const QString& texto) {
+        QString limpo;
+        for (const QChar c : texto.trimmed())
+            if (c.isLetterOrNumber() || c == u'-' || c == u'_')
+                limpo += c;
+        return limpo;
+    };
+    const QString numeroLimpo = limpa(numero);
+    for (const TTipoDocumentoArquivo& tipo : kTiposDocumentoArquivo)
+        if (letra == QLatin1String(tipo.letra))
+            return numeroLimpo.isEmpty() ? QString()
+                                         : QStringLiteral("%1_%2_%3").arg(QLatin1String(tipo.prefixoImagem),
+                                                                          limpa(empresa), numeroLimpo);
+    return {};
+}
 
 namespace {
 
@@ -517,6 +536,33 @@ QueryPtr TArquivoDocumentos::CarregaStored_Documentos(const QString& operacao, c
         {operacao, caixa, saco, doc.tipo, doc.empresa.left(3), doc.numero.left(20), doc.usuarioArquivo.left(10),
          doc.anexo, doc.viaFiscal},
         ABRE_CONSULTA, false);
+}
+
+bool TArquivoDocumentos::GravaSaida(TSaidaDocumento& saida, const QString& responsavel, bool devolvido)
+{
+    const QString nome = responsavel.trimmed().toUpper();
+    if (nome.isEmpty()) {
+        Informa(S("Informe o responsável!"));
+        return false;
+    }
+    QDateTime agora = QDateTime::currentDateTime();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    TSaidaDocumento nova = saida;
+    if (!nova.dataSaida.isValid())
+        nova.dataSaida = agora;
+    if (!devolvido)
+        nova.dataEntrega = QDateTime();
+    else if (!nova.dataEntrega.isValid())
+        nova.dataEntrega = agora;
+    nova.responsavel = nome.left(10);
+    ExecutaSqlConexao(&m_conexao,
+                      QStringLiteral("select * from dbo.stored_iae_arquivo_documentos('A', :c, :s, :t, :e, :n, null, "
+                                     ":ds, :us, :de, null, null, null, null, null, null, null)"),
+                      {nova.caixa, nova.saco, nova.tipo, nova.empresa, nova.numero, nova.dataSaida, nova.responsavel,
+                       nova.dataEntrega.isValid() ? QVariant(nova.dataEntrega) : QVariant(QMetaType(QMetaType::QDateTime))},
+                      ABRE_CONSULTA, false);
+    saida = nova;
+    return true;
 }
 
 // ---- The search box ---------------------------------------------------------------------------

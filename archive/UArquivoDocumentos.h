@@ -24,12 +24,18 @@ struct TTipoDocumentoArquivo {
     const char* legenda;   // "ND", "AWB", ...
     const char* letra;     // TIPO_DOCTO
     int tipoLacre;         // @SEQ_TPDOCTO of the seal search
+    const char* prefixoImagem;  // the scanned image's name begins with it
 };
 extern const TTipoDocumentoArquivo kTiposDocumentoArquivo[5];
 // The letter of a caption ("ND" -> "N"); empty for an unknown one.
 QString LetraTipoDocumento(const QString& legenda);
 // The caption of a letter ("N" -> "ND"); the letter itself when it names no kind.
 QString LegendaTipoDocumento(const QString& letra);
+
+// The base name of a document's scanned image: prefix, company (the airline of an AWB) and
+// number, each trimmed and kept to letters, digits, "-" and "_" (a typed "\", "/" or "." never
+// reaches the file name). Empty when the kind is unknown or the number is left empty.
+QString NomeImagemDocumento(const QString& letra, const QString& empresa, const QString& numero);
 
 // The document being typed on the documents tab.
 struct TDocumentoArquivo {
@@ -66,6 +72,19 @@ struct TLocalizacaoDocumento {
     QString status;
     std::optional<int> caixa;
     std::optional<int> saco;
+};
+
+// An archived document's row as the check-out dialog reads and writes it: a document is lent
+// while it has a lending date and no return date, returned when it has both.
+struct TSaidaDocumento {
+    int caixa = 0;
+    int saco = 0;
+    QString tipo;
+    QString empresa;
+    QString numero;
+    QDateTime dataSaida;
+    QString responsavel;
+    QDateTime dataEntrega;
 };
 
 class TArquivoDocumentos {
@@ -125,6 +144,11 @@ public:
     // the database reach the caller with nothing written.
     bool Grava(TDocumentoArquivo& doc, int caixa, int saco);
     void Exclui(const TDocumentoArquivo& doc, int caixa, int saco);
+
+    // Lends the document to `responsavel` (the return date cleared) or records its return (the
+    // return date set when empty); the first lending date is kept. False (with the message, the
+    // row untouched) without a responsible name. The row is updated in `saida`.
+    bool GravaSaida(TSaidaDocumento& saida, const QString& responsavel, bool devolvido);
 
     // The search box: seal, status and place of a document; the message when it is not archived.
     TLocalizacaoDocumento Localiza(const QString& legenda, const QString& empresa, const QString& numero);

@@ -92,3 +92,5 @@ create temp table planilha_fatura_linhas (ordem bigint, g integer, x integer, ve
 create temp table planilha_fatura_rodada (ordem bigint, g integer, x integer, achada boolean, recusa varchar,
                                           ja_na_fatura boolean, antes dbo.nota_despacho, depois dbo.nota_despacho,
                                           muda boolean, novo dbo.nota_despacho);
+create temp table auxrearquivamento as select * from dbo.planilha_rearquivamento where false;
+create temp table iso_caminhos (nivel integer, partes text[]);

@@ -1,5 +1,7 @@
 #include "archive/telas/UCadArquivo.h"
 #include "archive/telas/UCadArquivoXMalote.h"
+#include "archive/telas/UCadArqImg.h"
+#include "archive/telas/USaidaDocumento.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,10 +23,12 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 
@@ -103,6 +107,7 @@ void TFCadArquivo::montaTela()
     PageControl->addTab(montaAbaCaixas(), QStringLiteral("Caixas"));
     PageControl->addTab(montaAbaSacos(), QStringLiteral("Sacos"));
     PageControl->addTab(montaAbaDocumentos(), QStringLiteral("Documentos"));
+    PageControl->addTab(montaAbaRearquivamento(), QStringLiteral("Rearquivamento"));
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
@@ -111,6 +116,34 @@ void TFCadArquivo::montaTela()
             CriaArquivoXMalote();
     });
     resize(900, 640);
+}
+
+TPainelArquivo* TFCadArquivo::montaAbaRearquivamento()
+{
+    TabRearquivamento = new TPainelArquivo;
+    TabRearquivamento->setObjectName(QStringLiteral("TabRearquivamento"));
+    auto* grade = new QGridLayout(TabRearquivamento);
+    EdtCaixaRearq = CriaEdit(TabRearquivamento, QStringLiteral("EdtCaixaRearq"));
+    EdtSacoRearq = CriaEdit(TabRearquivamento, QStringLiteral("EdtSacoRearq"));
+    for (QLineEdit* edit : {EdtCaixaRearq, EdtSacoRearq}) {
+        AceitaSoDigitos(edit);
+        edit->setMaximumWidth(90);
+    }
+    Importar2 = CriaBotao(TabRearquivamento, QStringLiteral("Importar2"), QStringLiteral("Importar"));
+    Importar3 = CriaBotao(TabRearquivamento, QStringLiteral("Importar3"), QStringLiteral("Importar"));
+    grade->addWidget(new QLabel(QStringLiteral("Arquivar em Lote"), TabRearquivamento), 0, 0);
+    grade->addWidget(Importar2, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Caixa"), TabRearquivamento), 1, 0);
+    grade->addWidget(EdtCaixaRearq, 1, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Saco"), TabRearquivamento), 2, 0);
+    grade->addWidget(EdtSacoRearq, 2, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Desarquivar em Lote"), TabRearquivamento), 3, 0);
+    grade->addWidget(Importar3, 3, 1);
+    grade->setColumnStretch(2, 1);
+    grade->setRowStretch(4, 1);
+    AoClicar(Importar2, this, [this] { Importar2Click(); });
+    AoClicar(Importar3, this, [this] { Importar3Click(); });
+    return TabRearquivamento;
 }
 
 void TFCadArquivo::CriaArquivoXMalote()
@@ -258,8 +291,11 @@ TPainelArquivo* TFCadArquivo::montaAbaDocumentos()
     Gravar2 = CriaBotao(barra, QStringLiteral("Gravar2"), QStringLiteral("&Gravar"));
     Cancelar2 = CriaBotao(barra, QStringLiteral("Cancelar2"), QStringLiteral("&Cancelar"));
     Importar = CriaBotao(barra, QStringLiteral("Importar"), S("&Trânsito"));
-    for (QPushButton* botao : {Incluir2, Excluir2, Gravar2, Cancelar2, Importar})
+    btnArqImg = CriaBotao(barra, QStringLiteral("btnArqImg"), QStringLiteral("&Imagem"));
+    for (QPushButton* botao : {Incluir2, Excluir2, Gravar2, Cancelar2, Importar, btnArqImg})
         barra->addWidget(botao);
+    AoClicar(btnArqImg, this, [this] { btnArqImgClick(); });
+    AoClicar(Importar, this, [this] { ImportarClick(); });
     layout->addWidget(barra);
 
     auto* campos = new QWidget(TabDocumentos);
@@ -448,6 +484,7 @@ void TFCadArquivo::HabilitaCampos(bool habilitado)
     TFCadModel::HabilitaCampos(habilitado);
     GB_Pesquisa->setEnabled(true);
     TabDocumentos->setEnabled(true);
+    TabRearquivamento->setEnabled(true);
     AtualizaDocumentos();
 }
 
@@ -472,6 +509,7 @@ void TFCadArquivo::AtualizaAbas()
     PageControl->setTabVisible(PageControl->indexOf(TabCaixas), !algum || caixa);
     PageControl->setTabVisible(PageControl->indexOf(TabSacos), !algum || saco);
     PageControl->setTabVisible(PageControl->indexOf(TabDocumentos), !algum || documento);
+    PageControl->setTabVisible(PageControl->indexOf(TabRearquivamento), !algum);
     Edt_CaixaSaco->setText(CampoAtual(*Qry, QStringLiteral("COD_CAIXA")));
     Edt_DescricaoCaixa->setText(CampoAtual(*Qry, QStringLiteral("DESCRICAO")));
 }
@@ -480,6 +518,103 @@ void TFCadArquivo::LimpaPesquisa()
 {
     for (QLineEdit* edit : {Edt_Empresa, Edt_Documento, Edt_Caixa, Edt_Saco})
         edit->clear();
+}
+
+// ---- Check-out ----------------------------------------------------------------------------------
+
+void TFCadArquivo::ImportarClick()
+{
+    korv::db::Dataset& lista = *Qry_View_Arquivo_Documentos;
+    if (!lista.isActive() || lista.isEmpty())
+        return;
+    const auto data = [&lista](const char* campo) {
+        const korv::db::Field& f = lista.fieldByName(QLatin1String(campo));
+        return f.isNull() ? QDateTime() : f.asDateTime();
+    };
+    const TSaidaDocumento saida{.caixa = lista.fieldByName(QStringLiteral("COD_CAIXA")).asInteger(),
+                                .saco = lista.fieldByName(QStringLiteral("COD_SACO")).asInteger(),
+                                .tipo = lista.fieldByName(QStringLiteral("TIPO_DOCTO")).asString(),
+                                .empresa = lista.fieldByName(QStringLiteral("EMP_DOCTO")).asString(),
+                                .numero = lista.fieldByName(QStringLiteral("NUM_DOCTO")).asString(),
+                                .dataSaida = data("DATA_SAIDA"),
+                                .responsavel = lista.fieldByName(QStringLiteral("USUARIO_SAIDA")).asString(),
+                                .dataEntrega = data("DATA_ENTREGA")};
+    const int linha = lista.recNo();
+    auto dialogo = TFSaidaDocumento::CriaSaidaDocumento(this, *this, saida);
+    dialogo->execModal();
+    if (!dialogo->Gravado())
+        return;
+    AbreDocumentosDoSaco();
+    if (linha > 0 && linha <= lista.recordCount())
+        lista.setRecNo(linha);
+}
+
+// ---- Image ------------------------------------------------------------------------------------
+
+void TFCadArquivo::btnArqImgClick()
+{
+    const int indice = DBR_TipoDocto->checkedId();
+    if (indice < 0) {
+        MensagemSistema(this, QStringLiteral("Selecione o tipo de documento!"), MB_ICONINFORMATION);
+        return;
+    }
+    const QString nome = NomeImagemDocumento(QString::fromLatin1(kTiposDocumentoArquivo[indice].letra),
+                                             DBEdt_Empresa->text(), DBEdt_Documento->text());
+    if (nome.isEmpty()) {
+        MensagemSistema(this, S("É necessário informar o número do documento!"), MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        TFCadArqImg dialogo(this);
+        dialogo.DefineNome(nome);
+        dialogo.execModal();
+    } catch (const std::exception&) {
+        // Without the dialog, an image file already on disk is sent under its own name.
+        const QString arquivo = korv::ui::DialogHost::openFileName(
+            this, QStringLiteral("Imagem do documento"), {}, QStringLiteral("Arquivos de Imagem (*.jpg);;Arquivos de GIF (*.gif)"));
+        if (!arquivo.isEmpty())
+            EnviaImagemDocumento(this, arquivo);
+    }
+}
+
+// ---- Re-archiving sheets ---------------------------------------------------------------------
+
+namespace {
+
+LayoutImportacao LayoutRearquivamento(QStringList colunas, const QString& procedimento)
+{
+    return {.nome = QStringLiteral("REARQUIVAMENTO"),
+            .tabelaReal = QStringLiteral("dbo.planilha_rearquivamento"),
+            .colunas = std::move(colunas),
+            .procedimento = procedimento};
+}
+
+}  // namespace
+
+void TFCadArquivo::Importar2Click()
+{
+    LayoutImportacao layout = LayoutRearquivamento(
+        {QStringLiteral("TIPO"), QStringLiteral("EMPRESA"), QStringLiteral("DOCUMENTO"), QStringLiteral("DATA"),
+         QStringLiteral("CRITICA"), QStringLiteral("CAIXA"), QStringLiteral("SACO")},
+        QStringLiteral("STORED_IMPORTA_REARQUIVA_DOCUMENTO"));
+    layout.argumentos = {EdtCaixaRearq->text().toInt(), EdtSacoRearq->text().toInt(), UsuarioLogadoCurto};
+    layout.podeImportar = [this] {
+        if (!EdtCaixaRearq->text().trimmed().isEmpty() && !EdtSacoRearq->text().trimmed().isEmpty())
+            return true;
+        MensagemSistema(this, QStringLiteral("Os campos de caxa e saco devem estar preenchidos!"), MB_ICONINFORMATION);
+        return false;
+    };
+    if (ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase, layout))
+        AbreDocumentosDoSaco();
+}
+
+void TFCadArquivo::Importar3Click()
+{
+    const LayoutImportacao layout = LayoutRearquivamento(
+        {QStringLiteral("TIPO"), QStringLiteral("EMPRESA"), QStringLiteral("DOCUMENTO")},
+        QStringLiteral("STORED_IMPORTA_DESARQUIVA_DOCUMENTO"));
+    if (ImportaPlanilhaTela(this, *FDMDataBase->ADODatabase, layout))
+        AbreDocumentosDoSaco();
 }
 
 // ---- Bags --------------------------------------------------------------------------------------
@@ -529,7 +664,8 @@ void TFCadArquivo::AtualizaDocumentos()
                          !Qry_View_Arquivo_Documentos->isEmpty());
     Gravar2->setEnabled(m_incluindo);
     Cancelar2->setEnabled(m_incluindo);
-    Importar->setEnabled(false);
+    Importar->setEnabled(temSaco && !m_incluindo && Qry_View_Arquivo_Documentos->isActive() &&
+                         !Qry_View_Arquivo_Documentos->isEmpty());
     for (QWidget* campo : std::initializer_list<QWidget*>{GB_TipoDocto, DBEdt_Documento, DBCMbBoxAnexo, dbCkFiscal})
         campo->setEnabled(m_incluindo);
     const bool awb = m_incluindo && m_doc.tipo == QLatin1String("A");

@@ -64,6 +64,13 @@ public:
     void DBEdt_DocumentoExit();
     void EdtChaveAcessoExit();
     void Edt_Data_EntregaExit();
+    // The re-archiving sheets: "Arquivar em Lote" into the typed box and bag, "Desarquivar em Lote".
+    // "&Trânsito": lends out or takes back the document on which the list stands.
+    void ImportarClick();
+    // "&Imagem": scans the image of the document being typed and uploads it.
+    void btnArqImgClick();
+    void Importar2Click();
+    void Importar3Click();
 
     QTabWidget* PageControl;
     QWidget* TabCaixas;
@@ -93,6 +100,7 @@ public:
     QPushButton* Gravar2;
     QPushButton* Cancelar2;
     QPushButton* Importar;
+    QPushButton* btnArqImg;
     QGroupBox* GB_TipoDocto;
     QButtonGroup* DBR_TipoDocto;
     QLabel* Lbl_Empresa;
@@ -116,6 +124,12 @@ public:
     QLineEdit* EdtChaveAcesso;
     korv::db::Dataset* Qry_View_Arquivo_Documentos;
     korv::ui::DBGrid* DBGrid1;
+    // Re-archiving.
+    TPainelArquivo* TabRearquivamento;
+    QLineEdit* EdtCaixaRearq;
+    QLineEdit* EdtSacoRearq;
+    QPushButton* Importar2;
+    QPushButton* Importar3;
     // The pouch archiving, placed here the first time the documents tab is shown.
     QWidget* PnMalote;
     class TFCadArquivoXMalote* ArquivoXMalote = nullptr;
@@ -129,6 +143,7 @@ private:
     QWidget* montaAbaCaixas();
     QWidget* montaAbaSacos();
     TPainelArquivo* montaAbaDocumentos();
+    TPainelArquivo* montaAbaRearquivamento();
     TPainelArquivo* montaPesquisa(QWidget* pai);
     void montaCamposAWB(QWidget* pai, class QGridLayout* grade, int linha);
 

@@ -2,13 +2,15 @@
 // and 2,000,000 dispatch notes; 200,000 agents' pouches with 5,000,000 documents. Measures the
 // check of a typed note (leaving its number), its save with the delivery confirmation, the box
 // lookup; the protocol screen's list of a pouch of 500 documents, the receipt of all its
-// protocols, a received pouch of 100 notes archived into a bag, and 1,000 GED labels.
+// protocols, a received pouch of 100 notes archived into a bag, 1,000 GED labels, and a
+// re-archiving and an un-archiving sheet of 10,000 documents.
 // Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh, as its
 // administrator). On its first run it adds the notes, boxes, bags and documents and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <optional>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "archive/UArquivoDocumentos.h"
@@ -240,6 +242,35 @@ void BM_ArquivaMalote100(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArquivaMalote100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A re-archiving sheet of 10,000 archived notes spread over the million, into one bag of the
+// bench box (100 move, the others are told the bag is full), and the same sheet un-archived:
+// one call each, rolled back.
+void BM_PlanilhaRearquivamento10000(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    const bool desarquiva = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<korv::db::Transaction> transacao(std::in_place, c);
+        c.execute(QStringLiteral("create temp table if not exists auxrearquivamento on commit drop as "
+                                 "select * from dbo.planilha_rearquivamento where false"));
+        c.execute(QStringLiteral("insert into auxrearquivamento (tipo, empresa, documento) "
+                                 "select 'ND', '1', (%1 + i * 97)::text from generate_series(0, 9999) i")
+                      .arg(kPrimeiraNota));
+        state.ResumeTiming();
+        const int feitos =
+            c.queryValue(desarquiva ? QStringLiteral("select dbo.stored_importa_desarquiva_documento()")
+                                    : QStringLiteral("select dbo.stored_importa_rearquiva_documento(999999, 1, 'BENCH')"))
+                .toInt();
+        if (feitos != (desarquiva ? 10000 : 100))
+            state.SkipWithError("unexpected number of documents handled");
+        state.PauseTiming();
+        transacao.reset();  // rolled back
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlanilhaRearquivamento10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

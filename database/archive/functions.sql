@@ -982,3 +982,207 @@ language sql stable as $$
       limit 1),
     'NÃO ENVIADO')::varchar(30)
 $$;
+
+-- The archive letter of a kind as a sheet names it: its caption ("ND", "AWB", "CTRC", "FATURA",
+-- "HOUSE") or the letter itself; null for anything else.
+create function dbo.arquivo_letra_tipo(tipo varchar)
+returns varchar(1)
+language sql immutable as $$
+  select case upper(btrim(coalesce(tipo, '')))
+           when 'ND' then 'N' when 'N' then 'N'
+           when 'AWB' then 'A' when 'A' then 'A'
+           when 'CTRC' then 'C' when 'C' then 'C'
+           when 'FATURA' then 'F' when 'F' then 'F'
+           when 'HOUSE' then 'H' when 'H' then 'H' end::varchar(1)
+$$;
+
+-- Moves the documents of the staged sheet (auxrearquivamento) into one box and bag, in one
+-- statement: each row gets its remark in CRITICA (not archived, already in that bag, repeated
+-- in the sheet, bag full, moved). The bag keeps its limit of 100 documents: rows are taken in
+-- sheet order until it is full. An AWB moves its operational copy (its fiscal copy when that is
+-- the only one); a document with a copy in the target bag already stays where it is. The user recorded is the session's. Answers the number of documents moved.
+create function dbo.stored_importa_rearquiva_documento(caixa integer, saco integer, usuario varchar)
+returns integer
+language plpgsql as $$
+declare
+  ocupados integer;
+  movidos integer;
+  quem varchar(10) := dbo.usuario_carimbo(usuario);
+begin
+  perform 1 from dbo.arquivo_sacos s
+   where s.cod_caixa = stored_importa_rearquiva_documento.caixa and s.cod_saco = stored_importa_rearquiva_documento.saco
+     for update;
+  if not found then
+    raise exception 'Saco % da Caixa % não cadastrado.', saco, caixa;
+  end if;
+  select count(*) into ocupados from dbo.arquivo_documentos d
+   where d.cod_caixa = stored_importa_rearquiva_documento.caixa and d.cod_saco = stored_importa_rearquiva_documento.saco;
+
+  with planilha as (
+    select a.ctid as linha, dbo.arquivo_letra_tipo(a.tipo) as letra, upper(btrim(a.empresa)) as empresa,
+           upper(btrim(a.documento)) as numero, row_number() over (order by a.ctid) as ordem
+      from auxrearquivamento a
+  ), achados as (
+    select p.*, d.cod_caixa, d.cod_saco, d.tp_malote_fiscal,
+           row_number() over (partition by p.letra, p.empresa, p.numero order by p.ordem) as vez
+      from planilha p
+      left join lateral (select d.cod_caixa, d.cod_saco, d.tp_malote_fiscal from dbo.arquivo_documentos d
+                          where d.tipo_docto = p.letra and d.emp_docto = p.empresa and d.num_docto = p.numero
+                          order by d.tp_malote_fiscal limit 1) d on true
+  ), classificados as (
+    select a.*, case when a.cod_caixa is null then 'Documento não arquivado.'
+                     when a.vez > 1 then 'Documento repetido na planilha.'
+                     when exists (select 1 from dbo.arquivo_documentos d
+                                   where d.cod_caixa = stored_importa_rearquiva_documento.caixa
+                                     and d.cod_saco = stored_importa_rearquiva_documento.saco
+                                     and d.tipo_docto = a.letra and d.emp_docto = a.empresa
+                                     and d.num_docto = a.numero) then 'Documento já está neste saco.'
+                end as recusa
+      from achados a
+  ), linhas as (
+    select c.*, c.recusa is null and ocupados + c.posicao <= 100 as move
+      from (select c.*, count(*) filter (where c.recusa is null) over (order by c.ordem) as posicao
+              from classificados c) c
+  ), movidos as (
+    update dbo.arquivo_documentos d
+       set cod_caixa = stored_importa_rearquiva_documento.caixa, cod_saco = stored_importa_rearquiva_documento.saco,
+           data_arquivo = localtimestamp(0), usuario_arquivo = quem
+      from linhas r
+     where r.move and d.cod_caixa = r.cod_caixa and d.cod_saco = r.cod_saco and d.tipo_docto = r.letra
+       and d.emp_docto = r.empresa and d.num_docto = r.numero and d.tp_malote_fiscal = r.tp_malote_fiscal
+    returning 1
+  ), criticas as (
+    update auxrearquivamento a
+       set critica = coalesce(r.recusa, case when r.move
+                                             then format('Documento rearquivado da caixa %s, saco %s.', r.cod_caixa, r.cod_saco)
+                                             else 'Quantidade Excedida. Máximo de 100 documentos por Saco.' end)
+      from linhas r
+     where a.ctid = r.linha
+    returning 1
+  )
+  select count(*) into movidos from movidos;
+  return movidos;
+end $$;
+
+-- Takes the documents of the staged sheet (auxrearquivamento) out of the archive, every copy of
+-- each; CRITICA says per row whether it was removed or not archived. Answers how many rows left.
+create function dbo.stored_importa_desarquiva_documento()
+returns integer
+language plpgsql as $$
+declare
+  removidos integer;
+begin
+  update auxrearquivamento a
+     set critica = case when exists (select 1 from dbo.arquivo_documentos d
+                                      where d.tipo_docto = dbo.arquivo_letra_tipo(a.tipo)
+                                        and d.emp_docto = upper(btrim(a.empresa))
+                                        and d.num_docto = upper(btrim(a.documento)))
+                        then 'Documento desarquivado.' else 'Documento não arquivado.' end;
+  delete from dbo.arquivo_documentos d
+   using auxrearquivamento a
+   where d.tipo_docto = dbo.arquivo_letra_tipo(a.tipo) and d.emp_docto = upper(btrim(a.empresa))
+     and d.num_docto = upper(btrim(a.documento));
+  get diagnostics removidos = row_count;
+  return removidos;
+end $$;
+
+-- The registered tree of a quality-standard library ("ISO9000" or "ISO14000"): one row per folder
+-- or file, its path below the library's folder joined with "\" (level 2 = directly in it).
+create function dbo.lista_iso_nivel(iso_path varchar)
+returns table (nivel integer, lista text)
+language sql stable as $$
+  select 2, desc_nivel2::text from dbo.modulomenunivel2 where upper(desc_nivel1) = upper($1)
+  union all
+  select 3, concat_ws('\', desc_nivel2, desc_nivel3) from dbo.modulomenunivel3 where upper(desc_nivel1) = upper($1)
+  union all
+  select 4, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4) from dbo.modulomenunivel4
+   where upper(desc_nivel1) = upper($1)
+  union all
+  select 5, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) from dbo.modulomenunivel5
+   where upper(desc_nivel1) = upper($1)
+  union all
+  select 6, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5, desc_nivel6) from dbo.modulomenunivel6
+   where upper(desc_nivel1) = upper($1)
+  union all
+  select 7, concat_ws('\', desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5, desc_nivel6, desc_nivel7)
+    from dbo.modulomenunivel7 where upper(desc_nivel1) = upper($1)
+$$;
+
+-- Brings the registered tree of a library in line with the paths found in its folder, in one
+-- transaction and one statement per level table (the registry's triggers then run once per
+-- statement, not once per path): registered paths no longer found are removed (compared without
+-- regard to case), the found ones recorded with their first six parts at level 1 + parts.
+-- Only "ISO9000" and "ISO14000" may be written, by a user who may open the library screen.
+-- Answers the number of paths removed.
+create function dbo.sincroniza_iso_nivel(iso_path varchar, caminhos text[])
+returns integer
+language plpgsql as $$
+declare
+  norma varchar(20) := upper(btrim(iso_path));
+  removidos integer := 0;
+  n integer;
+  nivel integer;
+  colunas text;
+begin
+  if norma is null or norma not in ('ISO9000', 'ISO14000') then
+    raise exception 'Biblioteca de normas desconhecida: %.', iso_path;
+  end if;
+  perform dbo.exige_menu('OPERACIONAL', 'SGI', 'Importar Documentos');
+  create temp table if not exists iso_caminhos (nivel integer, partes text[]) on commit drop;
+  truncate iso_caminhos;
+  insert into iso_caminhos
+  select distinct on (upper(array_to_string(p.partes, E'\x01')))
+         1 + cardinality(p.partes), p.partes
+    from (select (string_to_array(btrim(c, '\'), '\'))[1:6] as partes from unnest(caminhos) c
+           where btrim(coalesce(c, ''), '\') <> '') p;
+  for nivel in 2 .. 7 loop
+    select string_agg(format('desc_nivel%s', i), ', ' order by i) into colunas from generate_series(2, nivel) i;
+    execute format(
+      'delete from dbo.modulomenunivel%1$s t where upper(t.desc_nivel1) = $1 and not exists ('
+      ' select 1 from iso_caminhos c where c.nivel = %1$s and upper(array_to_string(c.partes, E''\x01'')) = '
+      ' upper(concat_ws(E''\x01'', %2$s)))', nivel, colunas) using norma;
+    get diagnostics n = row_count;
+    removidos := removidos + n;
+    execute format(
+      'insert into dbo.modulomenunivel%1$s (desc_nivel1, %2$s) select $1, %3$s from iso_caminhos c '
+      ' where c.nivel = %1$s on conflict do nothing', nivel, colunas,
+      (select string_agg(format('c.partes[%s]', i - 1), ', ' order by i) from generate_series(2, nivel) i))
+      using norma;
+  end loop;
+  return removidos;
+end $$;
+
+-- Records ("I") or removes ("E") one path of a library at its level (2 to 7), its parts from
+-- caminho2 on; the single-file send of the library screen.
+create function dbo.stored_iae_iso_nivel(tipo varchar, nivel integer, iso_path varchar, caminho2 varchar,
+                                         caminho3 varchar, caminho4 varchar, caminho5 varchar, caminho6 varchar,
+                                         caminho7 varchar)
+returns void
+language plpgsql as $$
+declare
+  norma varchar(20) := upper(btrim(iso_path));
+  partes text[] := (array[caminho2, caminho3, caminho4, caminho5, caminho6, caminho7])[1:nivel - 1];
+  colunas text;
+begin
+  if norma is null or norma not in ('ISO9000', 'ISO14000') then
+    raise exception 'Biblioteca de normas desconhecida: %.', iso_path;
+  end if;
+  if nivel is null or nivel not between 2 and 7 or array_position(partes, null) is not null
+     or array_position(partes, '') is not null then
+    raise exception 'Caminho inválido para o nível %.', nivel;
+  end if;
+  perform dbo.exige_menu('OPERACIONAL', 'SGI', 'Importar Documentos');
+  select string_agg(format('desc_nivel%s', i), ', ' order by i) into colunas from generate_series(2, nivel) i;
+  if upper(tipo) = 'I' then
+    execute format('insert into dbo.modulomenunivel%s (desc_nivel1, %s) select $1, %s on conflict do nothing',
+                   nivel, colunas,
+                   (select string_agg(format('$2[%s]', i - 1), ', ' order by i) from generate_series(2, nivel) i))
+      using norma, partes;
+  elsif upper(tipo) = 'E' then
+    execute format('delete from dbo.modulomenunivel%s t where upper(t.desc_nivel1) = $1 '
+                   'and upper(concat_ws(E''\x01'', %s)) = upper(array_to_string($2, E''\x01''))', nivel, colunas)
+      using norma, partes;
+  else
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+end $$;

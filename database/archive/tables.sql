@@ -163,3 +163,16 @@ create table dbo.malote_pendencia_comissao (
 );
 create index malote_pendencia_comissao_item on dbo.malote_pendencia_comissao (sig_origem, sequencia, item);
 create index malote_agentes_item_documento on dbo.malote_agentes_item (sig_doc, numero_doc);
+
+-- The layout of the re-archiving and un-archiving sheets: the document as the archive names it
+-- (kind caption or letter, company or airline, number), then what the import answers per row
+-- (CRITICA) and the box and bag a sheet may carry. The imports stage into a session copy.
+create table dbo.planilha_rearquivamento (
+  tipo       varchar(255),
+  empresa    varchar(10),
+  documento  varchar(25),
+  data       varchar(12),
+  critica    varchar(255),
+  caixa      integer,
+  saco       integer
+);

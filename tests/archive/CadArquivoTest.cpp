@@ -68,7 +68,7 @@ TEST_F(CadArquivoTest, ClerkArchivesAnNdWithTheProposedDeliveryAndFindsIt)
     user::click(tela.Gravar2);
     EXPECT_TRUE(tela.DocumentoValidado());
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
-    EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos"}));
+    EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos", "Rearquivamento"}));
     EXPECT_EQ(tela.DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(tela.DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ND"));   // the kind in words
     EXPECT_EQ(tela.DBGrid1->model()->index(0, 6).data().toString(), QStringLiteral("NÃO"));  // M.Fiscal in words
@@ -104,7 +104,7 @@ TEST_F(CadArquivoTest, EleventhBagIsRefusedLeavingTheList)
     EXPECT_EQ(mensagens(), QStringList{S("Quantidade Excedida. Máximo de 10 sacos por Caixa.")});
     EXPECT_FALSE(tela.Sacos->EmEdicao());
     EXPECT_EQ(tela.Sacos->Grade->model()->rowCount(), 10);
-    EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos"}));
+    EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos", "Rearquivamento"}));
 }
 
 TEST_F(CadArquivoTest, BoxWithoutBagsLeavesTheDocumentsClosed)
@@ -140,7 +140,7 @@ TEST_F(CadArquivoTest, OnlyTheBagsTabWhileABagIsEdited)
     user::click(tela.Sacos->Alterar);
     EXPECT_EQ(abasVisiveis(tela), QStringList{"Sacos"});
     user::click(tela.Sacos->Cancelar);
-    EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos"}));
+    EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos", "Rearquivamento"}));
 }
 
 }  // namespace

@@ -61,6 +61,37 @@ create unique index modulomenunivel5_chave
   on dbo.modulomenunivel5 (upper(desc_nivel1), upper(desc_nivel2), upper(desc_nivel3), upper(desc_nivel4),
                            upper(desc_nivel5));
 
+-- Levels 6 and 7 hold only the deeper folders and files of the quality-standard libraries (the
+-- menu itself stops at level 5; no rights are kept for them).
+create table dbo.modulomenunivel6 (
+  desc_nivel1  varchar(20) not null,
+  desc_nivel2  varchar(255) not null,
+  desc_nivel3  varchar(255) not null,
+  desc_nivel4  varchar(255) not null,
+  desc_nivel5  varchar(255) not null,
+  desc_nivel6  varchar(255) not null,
+  iaec         char(1) not null default 'N' check (iaec in ('S', 'N')),
+  primary key (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5, desc_nivel6)
+);
+create unique index modulomenunivel6_chave
+  on dbo.modulomenunivel6 (upper(desc_nivel1), upper(desc_nivel2), upper(desc_nivel3), upper(desc_nivel4),
+                           upper(desc_nivel5), upper(desc_nivel6));
+
+create table dbo.modulomenunivel7 (
+  desc_nivel1  varchar(20) not null,
+  desc_nivel2  varchar(255) not null,
+  desc_nivel3  varchar(255) not null,
+  desc_nivel4  varchar(255) not null,
+  desc_nivel5  varchar(255) not null,
+  desc_nivel6  varchar(255) not null,
+  desc_nivel7  varchar(255) not null,
+  iaec         char(1) not null default 'N' check (iaec in ('S', 'N')),
+  primary key (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5, desc_nivel6, desc_nivel7)
+);
+create unique index modulomenunivel7_chave
+  on dbo.modulomenunivel7 (upper(desc_nivel1), upper(desc_nivel2), upper(desc_nivel3), upper(desc_nivel4),
+                           upper(desc_nivel5), upper(desc_nivel6), upper(desc_nivel7));
+
 -- Rights on the entries: one row per company group, user and entry; "S" granted, "N" refused.
 -- How a missing row reads depends on the level (see dbo.getacessonivelmenu and the main form).
 create table dbo.acessonivel1menu (
