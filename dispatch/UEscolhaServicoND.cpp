@@ -150,11 +150,12 @@ void aplicaPecas(TNotaDespacho& nota)
         if (linha && linha->texto(ColunaServico::ID_SERVICO) == TextoCampoND(nd, "EXT_ID_SERVICO"))
             exige = linha->marcado(ColunaServico::EXIGE_QT_PECAS);
         else
-            exige = nota.Conexao()
-                        .queryValue(QStringLiteral("select coalesce(exige_qt_pecas, false) from dbo.servico where "
-                                                   "id_servico = cast(:id as integer)"),
-                                    {valorND(nd, "EXT_ID_SERVICO")})
-                        .toBool();
+            exige = FatoLembradoND(nota, QStringLiteral("exige_qt_pecas|") + TextoCampoND(nd, "EXT_ID_SERVICO"), [&] {
+                        return nota.Conexao().queryValue(
+                            QStringLiteral("select coalesce(exige_qt_pecas, false) from dbo.servico where "
+                                           "id_servico = cast(:id as integer)"),
+                            {valorND(nd, "EXT_ID_SERVICO")});
+                    }).toBool();
     }
     if (!exige) {
         nd.fieldByName(QStringLiteral("QUANT_PECAS")).setAsInteger(0);
@@ -357,12 +358,7 @@ void AplicaEmergenciaColetaND(TNotaDespacho& nota)
     const ServicoOferecidoND* linha = nota.Contexto().ServicoEscolhido();
     if (!linha || CampoVazioND(nd, "COD_COLETA") || CampoVazioND(nd, "COD_GRUPOEMPRESA_COLETA"))
         return;
-    const QString emergencia =
-        nota.Conexao()
-            .queryValue(QStringLiteral("select emergencia from dbo.coleta where cod_grupoempresa = cast(:g as integer) "
-                                       "and numero_coleta = cast(:n as integer)"),
-                        {valorND(nd, "COD_GRUPOEMPRESA_COLETA"), valorND(nd, "COD_COLETA")})
-            .toString();
+    const QString emergencia = EmergenciaColetaND(nota).toString();
     if (emergencia != QLatin1String("S") && emergencia != QLatin1String("N"))
         return;
     const bool interior = TextoCampoND(nd, "REM_LOCALIZACAO") == QLatin1String("I") ||

@@ -283,10 +283,11 @@ void TNotaDespacho::AplicaPreEmissaoAutomaticaND()
         return;
     }
     const QString pagador = DadoPagadorND(m_contexto, nd, QStringLiteral("C"), true);
-    const bool recalcula =
-        m_conexao->queryValue(QStringLiteral("select recalc_nd_confrete from dbo.cliente where codigo_cnpj_cpf = :cnpj"),
-                              {pagador})
-            .toBool();
+    const bool recalcula = FatoLembradoND(*this, QStringLiteral("recalcula|") + pagador, [&] {
+                               return m_conexao->queryValue(
+                                   QStringLiteral("select recalc_nd_confrete from dbo.cliente where codigo_cnpj_cpf = :cnpj"),
+                                   {pagador});
+                           }).toBool();
     if (!PreEmissaoManual && recalcula && EmEdicao() && nd.fieldByName(QStringLiteral("EXT_COD_AWB")).isNull()) {
         if (!m_contexto.ModoCotacaoND)
             nd.fieldByName(QStringLiteral("PREEMISSAO")).setAsString(QStringLiteral("S"));

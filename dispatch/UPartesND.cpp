@@ -69,6 +69,19 @@ bool ndAberta(const TNotaDespacho& nota)
     return nota.Qry_NotaDespacho->isActive() && !nota.Qry_NotaDespacho->isEmpty();
 }
 
+// A client fact through the screen's shared reads when the note has them, else read now.
+template <typename T, typename Le>
+T fatoCliente(TNotaDespacho& nota, const QString& chave, Le le)
+{
+    return nota.Partes.Leituras ? nota.Partes.Leituras->lembra<T>(chave, le) : T(le());
+}
+
+bool naListaParte(TNotaDespacho& nota, const QString& lista, const QString& cnpj)
+{
+    return fatoCliente<bool>(nota, QStringLiteral("lista|%1|%2").arg(lista, cnpj.trimmed()),
+                             [&] { return ClienteNaListaND(nota.Conexao(), lista, cnpj); });
+}
+
 void anulaColunas(Dataset& nd, ParteND parte, std::initializer_list<const char*> ignorar = {})
 {
     for (const char* membro : kColunasEndereco) {
@@ -266,14 +279,13 @@ void saidasCidades(TNotaDespacho& nota)
 // Customer lists met by a sender or recipient with a tax id.
 void aplicaListasParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj)
 {
-    korv::db::Connection& conexao = nota.Conexao();
-    if (ClienteNaListaND(conexao, RaizesAvisoHouseCtrc, cnpj)) {
+    if (naListaParte(nota, RaizesAvisoHouseCtrc, cnpj)) {
         mensagemParte(nota, QStringLiteral("***ATENÇÃO***\rPara este cliente deve ser emitido o HOUSE ou o CTRC."),
                       MB_ICONINFORMATION);
     }
-    if (ClienteNaListaND(conexao, RaizesProtocoloAssinado, cnpj))
+    if (naListaParte(nota, RaizesProtocoloAssinado, cnpj))
         anotaProtocoloAssinado(*nota.Qry_NotaDespacho);
-    if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && ClienteNaListaND(conexao, RaizesTipoMaterial, cnpj) &&
+    if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && naListaParte(nota, RaizesTipoMaterial, cnpj) &&
         nota.Partes.Tela.ExibeTipoMaterialND)
         nota.Partes.Tela.ExibeTipoMaterialND();
 }
@@ -283,13 +295,15 @@ void trataPabParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj)
 {
     const bool remetente = parte == ParteND::Remetente;
     korv::db::Connection& conexao = nota.Conexao();
-    if (!ClientePabAtivo(conexao, cnpj)) {
+    if (!fatoCliente<bool>(nota, QStringLiteral("pab|") + cnpj, [&] { return ClientePabAtivo(conexao, cnpj); })) {
         EscolhePabParteND(nota, cnpj, remetente);
         return;
     }
-    const bool comBdu =
-        !conexao.queryValue(QStringLiteral("select 1 from dbo.cliente_pab where cod_cnpj_cpf = :cnpj limit 1"), {cnpj})
-             .isNull();
+    const bool comBdu = fatoCliente<bool>(nota, QStringLiteral("bdu|") + cnpj, [&] {
+        return !conexao
+                    .queryValue(QStringLiteral("select 1 from dbo.cliente_pab where cod_cnpj_cpf = :cnpj limit 1"), {cnpj})
+                    .isNull();
+    });
     if (comBdu) {
         EscolhePabParteND(nota, cnpj, remetente);
         return;
@@ -305,8 +319,35 @@ void exibeProjetoIdParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
 {
     if (cnpj.isEmpty() || cifFob(*nota.Qry_NotaDespacho) != letraParte(parte) || !nota.Partes.Tela.exibeProjetoId)
         return;
-    if (ClienteNaListaND(nota.Conexao(), RaizesProjetoId, cnpj))
+    if (naListaParte(nota, RaizesProjetoId, cnpj))
         nota.Partes.Tela.exibeProjetoId(TextoCampoND(*nota.Qry_NotaDespacho, "OBS_DESTINARIO"));
+}
+
+// The register's copy of the party's client, after the remittance context it is read in. A note
+// without an origin note reads the same copy for the same tax id and outpost: shared reads keep it.
+ClienteParteND clienteDaParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString tipoPessoa = parte == ParteND::Remetente ? QStringLiteral("R") : QStringLiteral("D");
+    const korv::db::Variant idPab = campoParte(nd, parte, "ID_PAB").value();
+    const auto le = [&] {
+        RegistraStatusCargaND(nota, tipoPessoa);
+        return consultaClienteParte(nota.Conexao(), cnpj, idPab);
+    };
+    if (!CampoVazioND(nd, "NUM_ND_ORIGEM"))
+        return le();
+    const QString chave = QStringLiteral("cliente|%1|%2|%3|%4")
+                              .arg(cnpj, tipoPessoa, TextoCampoND(nd, "STATUS_CARGA"),
+                                   idPab.isNull() ? QString() : QString::number(idPab.toInt()));
+    if (!nota.Partes.Leituras)
+        return le();
+    if (const ClienteParteND* lido = nota.Partes.Leituras->acha<ClienteParteND>(chave))
+        return *lido;
+    // A tax id not in the register is asked again: the clerk may register it meanwhile.
+    const ClienteParteND cliente = le();
+    if (cliente.cadastrado)
+        nota.Partes.Leituras->guarda(chave, cliente);
+    return cliente;
 }
 
 QString& cnpjMantido(EstadoPartesND& partes, ParteND parte)
@@ -330,9 +371,7 @@ bool consultaECopiaParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
     aplicaListasParte(nota, parte, cnpj);
     nota.Contexto().FobDirigidoND = QStringLiteral("N");
     trataPabParte(nota, parte, cnpj);
-    RegistraStatusCargaND(nota, remetente ? QStringLiteral("R") : QStringLiteral("D"));
-
-    const ClienteParteND cliente = consultaClienteParte(nota.Conexao(), cnpj, campoParte(nd, parte, "ID_PAB").value());
+    const ClienteParteND cliente = clienteDaParte(nota, parte, cnpj);
     if (!cliente.cadastrado) {
         if (!ValidaCNPJCPFColeta(cnpj)) {
             if (!remetente)
@@ -406,6 +445,23 @@ void avisoColetaEmergencialMesmoDestino(TNotaDespacho& nota)
 }
 
 }  // namespace
+
+QVariant FatoLembradoND(TNotaDespacho& nota, const QString& chave, const std::function<QVariant()>& le)
+{
+    return fatoCliente<QVariant>(nota, chave, le);
+}
+
+QVariant EmergenciaColetaND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QVariant grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value();
+    const QVariant numero = nd.fieldByName(QStringLiteral("COD_COLETA")).value();
+    return FatoLembradoND(nota, QStringLiteral("emergencia|%1|%2").arg(grupo.toString(), numero.toString()), [&] {
+        return nota.Conexao().queryValue(QStringLiteral("select emergencia from dbo.coleta where cod_grupoempresa = "
+                                                        "cast(:g as integer) and numero_coleta = cast(:n as integer)"),
+                                         {grupo, numero});
+    });
+}
 
 bool ClienteNaListaND(korv::db::Connection& conexao, const QString& lista, const QString& cnpj)
 {
@@ -487,8 +543,9 @@ void VerificaServicoClienteND(TNotaDespacho& nota)
     cnpj = cnpj.trimmed();
     if (cnpj.isEmpty())
         return;
-    const bool bloqueia =
-        nota.Conexao().queryValue(QStringLiteral("select dbo.isservico_cliente(:cnpj) as is_servico"), {cnpj}).toBool();
+    const bool bloqueia = fatoCliente<bool>(nota, QStringLiteral("servico|") + cnpj, [&] {
+        return nota.Conexao().queryValue(QStringLiteral("select dbo.isservico_cliente(:cnpj) as is_servico"), {cnpj}).toBool();
+    });
     if (nota.Partes.Tela.habilitaRedespacho)
         nota.Partes.Tela.habilitaRedespacho(!bloqueia);
 }

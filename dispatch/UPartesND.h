@@ -7,9 +7,13 @@
 // document alone, so a hidden ND (quotation, batch, simplified issue) gets the same rules; what
 // needs the user goes through the screen's hooks, which a hidden ND leaves empty.
 
+#include <QHash>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
+#include <any>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TNotaDespacho;
@@ -48,6 +52,43 @@ struct TelaPartesND {
     std::function<void()> habilitaColeta;
 };
 
+// The client facts the party exits read (customer lists, outposts, the register's copy of the
+// client), kept by a screen that fills many notes for the same parties in a row: each fact is read
+// once per screen and handed to every note the screen fills, instead of once per note and exit.
+class LeiturasPartesND {
+public:
+    template <typename T>
+    const T* acha(const QString& chave) const
+    {
+        const auto it = m_fatos.constFind(chave);
+        return it == m_fatos.constEnd() ? nullptr : std::any_cast<T>(&*it);
+    }
+    template <typename T>
+    void guarda(const QString& chave, const T& valor)
+    {
+        m_fatos.insert(chave, std::any(valor));
+    }
+    template <typename T, typename Le>
+    T lembra(const QString& chave, Le le)
+    {
+        if (const T* lido = acha<T>(chave))
+            return *lido;
+        const T valor = le();
+        guarda(chave, valor);
+        return valor;
+    }
+
+private:
+    QHash<QString, std::any> m_fatos;
+};
+
+// A fact about the note's clients or pick-up (key: what it is and of whom), through the note's
+// shared reads when it has them, else read now.
+QVariant FatoLembradoND(TNotaDespacho& nota, const QString& chave, const std::function<QVariant()>& le);
+
+// The urgency mark ("S"/"N") of the note's pick-up (COD_GRUPOEMPRESA_COLETA, COD_COLETA).
+QVariant EmergenciaColetaND(TNotaDespacho& nota);
+
 // What the ND keeps about its parties between exits.
 struct EstadoPartesND {
     // 0 normal; 1 while a saved ND is put into change; 2 while a pick-up's parties are copied in.
@@ -67,6 +108,8 @@ struct EstadoPartesND {
     QString LetraMarcaTarifa;
     bool PagadorComPab = true;
     TelaPartesND Tela;
+    // Shared by the screen that fills the note; null: every exit reads its facts afresh.
+    std::shared_ptr<LeiturasPartesND> Leituras;
 };
 
 // The customer lists kept in the database (dbo.cliente_lista_raiz).

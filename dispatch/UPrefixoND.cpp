@@ -59,14 +59,21 @@ bool EscolhePrefixoND(TNotaDespacho& nota)
         SemPrefixoNoCalculoND(nota.Contexto(), nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()))
         return true;
     QCoreApplication::processEvents();
-    Dataset prefixos(&nota.Conexao(), QStringLiteral("select cd_prefixo, id_prefixo from dbo.stored_define_prefixo(:id)"));
-    prefixos.setParamValues({nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()});
-    prefixos.open();
-    if (prefixos.isEmpty())
+    const QVariant servico = nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
+    const QStringList doServico = FatoLembradoND(nota, QStringLiteral("prefixos|") + servico.toString(), [&] {
+                                      Dataset prefixos(&nota.Conexao(), QStringLiteral("select cd_prefixo, id_prefixo from "
+                                                                                       "dbo.stored_define_prefixo(:id)"));
+                                      prefixos.setParamValues({servico});
+                                      prefixos.open();
+                                      QStringList linhas;
+                                      for (prefixos.first(); !prefixos.eof(); prefixos.next())
+                                          linhas << prefixos.field(0).asString().trimmed() + QStringLiteral(" - ") +
+                                                        prefixos.field(1).asString();
+                                      return QVariant(linhas);
+                                  }).toStringList();
+    if (doServico.isEmpty())
         return true;
-    QStringList entradas{QStringLiteral("Nenhum - 0")};
-    for (prefixos.first(); !prefixos.eof(); prefixos.next())
-        entradas << prefixos.field(0).asString().trimmed() + QStringLiteral(" - ") + prefixos.field(1).asString();
+    const QStringList entradas = QStringList{QStringLiteral("Nenhum - 0")} + doServico;
     const QString escolhida =
         nota.TelaPrefixo.escolhePrefixo ? nota.TelaPrefixo.escolhePrefixo(entradas) : entradas.front();
     return AplicaPrefixoND(nota, escolhida);

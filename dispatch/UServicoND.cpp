@@ -422,16 +422,12 @@ void aplicaChavesCobranca(ContextoFreteND& contexto, Dataset& nd, const ServicoO
     contexto.Travas.kmTravado = linha.marcado(Col::TX_KMRODADO);
 }
 
-void defineEmergenciaColeta(Connection& conexao, Dataset& nd)
+void defineEmergenciaColeta(TNotaDespacho& nota, Dataset& nd)
 {
     if (TextoCampoND(nd, "EMERGENCIA_CALC") == QLatin1String("S") || CampoVazioND(nd, "COD_COLETA") ||
         CampoVazioND(nd, "COD_GRUPOEMPRESA_COLETA"))
         return;
-    const Variant emergencia = conexao.queryValue(
-        QStringLiteral("select emergencia from dbo.coleta where numero_coleta = cast(:nr as integer) and "
-                       "cod_grupoempresa = cast(:gr as integer)"),
-        {nd.fieldByName(QStringLiteral("COD_COLETA")).value(),
-         nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value()});
+    const Variant emergencia = EmergenciaColetaND(nota);
     if (emergencia.toString() == QLatin1String("S"))
         defineTextoServico(nd, "EMERGENCIA_CALC", QStringLiteral("S"));
 }
@@ -454,9 +450,12 @@ void aplicaServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vector<q
     contexto.PermiteRedespachoSedexND = linha.marcado(Col::PERMITE_REDESPACHO_VIA_SEDEX);
     contexto.Travas.emergenciaTravada = linha.marcado(Col::DESATIVA_TX_EMERGENCIA);
     if (!contexto.Travas.emergenciaTravada)
-        defineEmergenciaColeta(nota.Conexao(), nd);
-    const Variant bloqueia = ValorDoCalculoND(contexto, nota.Conexao(), QLatin1String(kSqlBloqueioRedespacho),
-                                              perguntaBloqueio(pagadorServico(contexto, nd)).valores);
+        defineEmergenciaColeta(nota, nd);
+    const QVariantList pergunta = perguntaBloqueio(pagadorServico(contexto, nd)).valores;
+    const Variant bloqueia =
+        FatoLembradoND(nota, QStringLiteral("bloqueia_redespacho|") + pergunta.value(0).toString(), [&] {
+            return ValorDoCalculoND(contexto, nota.Conexao(), QLatin1String(kSqlBloqueioRedespacho), pergunta);
+        });
     contexto.Travas.redespachoTravado =
         contexto.Travas.redespachoTravado || (!korv::db::isNullValue(bloqueia) && bloqueia.toBool());
     AtualizaAbasTarifaND(contexto, nd);

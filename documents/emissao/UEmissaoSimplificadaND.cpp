@@ -1,6 +1,8 @@
 #include "documents/emissao/UEmissaoSimplificadaND.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+#include <utility>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -60,7 +62,7 @@ bool TrechoEmissaoND::definido() const
     return !vazio(siglaOrigem) && !vazio(siglaDestino) && !vazio(localizacaoOrigem) && !vazio(localizacaoDestino);
 }
 
-TEmissaoSimplificadaND::TEmissaoSimplificadaND(Connection* conexao, QObject* parent) : QObject(parent), m_conexao(conexao)
+TEmissaoSimplificadaND::TEmissaoSimplificadaND(Connection* conexao, QObject* parent) : QObject(parent), m_conexao(conexao), m_leiturasPartes(std::make_shared<LeiturasPartesND>())
 {
     LimpaDados();
 }
@@ -72,6 +74,7 @@ TNotaDespacho& TEmissaoSimplificadaND::ObtemFormTrecho()
     if (!FormTrecho) {
         FormTrecho = std::make_unique<TNotaDespacho>(m_conexao);
         IncluiND(*FormTrecho);
+        FormTrecho->Partes.Leituras = m_leiturasPartes;
         FormTrecho->ModoAutomatico = true;
         FormTrecho->Linhas.AbreJustificativaNF = [this] {
             if (abreJustificativaNF)
@@ -274,6 +277,7 @@ std::unique_ptr<TPedidoGeraND> TEmissaoSimplificadaND::preparaND(const DadosEmis
     UltimaMensagemSilenciada.clear();
     try {
         IncluiND(*pedido->nota);
+        pedido->nota->Partes.Leituras = m_leiturasPartes;
         preencheND(*pedido);
     } catch (const korv::db::Abort&) {
         // The refusal has told the clerk, or kept its text quiet in a run nobody watches (the
@@ -289,6 +293,19 @@ std::unique_ptr<TPedidoGeraND> TEmissaoSimplificadaND::preparaND(const DadosEmis
         return nullptr;
     return pedido;
 }
+
+namespace {
+
+// Runs a step of the hidden ND without the refresh of its places.
+template <typename Passo>
+void semLugares(TNotaDespacho& nota, Passo passo)
+{
+    auto lugares = std::exchange(nota.SaidasCidadesND, nullptr);
+    const auto repoe = qScopeGuard([&] { nota.SaidasCidadesND = std::move(lugares); });
+    passo();
+}
+
+}  // namespace
 
 void TEmissaoSimplificadaND::preencheND(TPedidoGeraND& pedido)
 {
@@ -311,7 +328,8 @@ void TEmissaoSimplificadaND::preencheND(TPedidoGeraND& pedido)
     defineCampo(nota, "EMBALAGEM", d.embalagem);
     defineCampo(nota, "OBSERVACAO", d.observacao);
     defineCampo(nota, "REM_COD_CNPJ_CPF", d.remetente.trimmed());
-    SaidaRemetenteND(nota);
+    // The places of the route are refreshed by the recipient's exit, with both parties in.
+    semLugares(nota, [&] { SaidaRemetenteND(nota); });
     defineCampo(nota, "DEST_COD_CNPJ_CPF", d.destinatario.trimmed());
     SaidaDestinatarioND(nota);
     if (d.pagador == QLatin1String("T")) {
@@ -320,8 +338,12 @@ void TEmissaoSimplificadaND::preencheND(TPedidoGeraND& pedido)
     }
     defineCampo(nota, "EXT_ID_SERVICO", pedido.idServico);
     nota.ModoAutomatico = false;
-    EscolheServicoND(nota, false);
-    const bool servicoAplicado = ConfirmaServicoND(nota);
+    // The service changes no place of the route the recipient's exit has just refreshed.
+    bool servicoAplicado = false;
+    semLugares(nota, [&] {
+        EscolheServicoND(nota, false);
+        servicoAplicado = ConfirmaServicoND(nota);
+    });
     nota.ModoAutomatico = true;
     if (!servicoAplicado)
         throw korv::db::Abort();

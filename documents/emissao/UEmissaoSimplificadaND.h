@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class LeiturasPartesND;
 class TNotaDespacho;
 
 namespace korv::db {
@@ -146,6 +147,8 @@ private:
     // The scratch ND that works out the route and carries the rows typed on the form (created on
     // first need, with the model).
     std::unique_ptr<TNotaDespacho> FormTrecho;
+    // The parties' client facts, read once for all the NDs this screen fills.
+    std::shared_ptr<LeiturasPartesND> m_leiturasPartes;
     std::deque<std::unique_ptr<TPedidoGeraND>> m_fila;
     bool m_preparando = false;
     bool m_agendada = false;  // a save is posted and has not run yet

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +57,18 @@ Qt::Alignment alinhamento(const QString& texto)
     if (t == QLatin1String("centro"))
         return Qt::AlignHCenter | Qt::AlignVCenter;
     return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// A field keeps to its column: the end of a text wider than the field is cut off, so that it
+// neither runs over the next column nor reaches the PDF's text.
+QString cortadoNaLargura(const QString& texto, const QFontMetricsF& metricas, double largura)
+{
+    if (metricas.horizontalAdvance(texto) <= largura)
+        return texto;
+    qsizetype cabem = texto.size();
+    while (cabem > 0 && metricas.horizontalAdvance(texto.left(cabem)) > largura)
+        --cabem;
+    return texto.left(cabem);
 }
 
 int indiceGrupo(const QList<Grupo>& grupos, const QString& nome)
@@ -580,7 +593,8 @@ void Relatorio::pintaPagina(QPainter& pintor, int pagina) const
                 pintor.setFont(fonte);
                 const QString texto =
                     e.tipo == Elemento::Tipo::Texto ? e.texto : TextoDoValor(e.expressao.avalia(contexto), e.formato);
-                pintor.drawText(area, int(e.alinhamento), texto);
+                pintor.drawText(area, int(e.alinhamento),
+                                cortadoNaLargura(texto, QFontMetricsF(fonte, pintor.device()), area.width()));
                 break;
             }
             case Elemento::Tipo::Linha:
