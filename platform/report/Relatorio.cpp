@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,18 +56,6 @@ Qt::Alignment alinhamento(const QString& texto)
     if (t == QLatin1String("centro"))
         return Qt::AlignHCenter | Qt::AlignVCenter;
     return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-// A field keeps to its column: the end of a text wider than the field is cut off, so that it
-// neither runs over the next column nor reaches the PDF's text.
-QString cortadoNaLargura(const QString& texto, const QFontMetricsF& metricas, double largura)
-{
-    if (metricas.horizontalAdvance(texto) <= largura)
-        return texto;
-    qsizetype cabem = texto.size();
-    while (cabem > 0 && metricas.horizontalAdvance(texto.left(cabem)) > largura)
-        --cabem;
-    return texto.left(cabem);
 }
 
 int indiceGrupo(const QList<Grupo>& grupos, const QString& nome)
@@ -593,8 +580,7 @@ void Relatorio::pintaPagina(QPainter& pintor, int pagina) const
                 pintor.setFont(fonte);
                 const QString texto =
                     e.tipo == Elemento::Tipo::Texto ? e.texto : TextoDoValor(e.expressao.avalia(contexto), e.formato);
-                pintor.drawText(area, int(e.alinhamento),
-                                cortadoNaLargura(texto, QFontMetricsF(fonte, pintor.device()), area.width()));
+                pintor.drawText(area, int(e.alinhamento), texto);
                 break;
             }
             case Elemento::Tipo::Linha:

@@ -134,28 +134,6 @@ TEST_F(RelatorioTest, PageBreaksRepeatThePageHeaderAndNumberThePages)
     EXPECT_TRUE(paginas[1].contains("Total DELTA: 140,00 em 70 NDs"));
 }
 
-TEST_F(RelatorioTest, ALongTextIsCutToItsFieldAndLeavesTheNextColumnAlone)
-{
-    Relatorio relatorio(korv::report::LeDefinicao(R"json({
-      "nome": "Colunas", "pagina": {"tamanho": "A4", "orientacao": "paisagem", "margens": [10, 10, 10, 10]},
-      "consulta": "select 'ACME COMPONENTES ELETRONICOS LTDA - FILIAL BELO HORIZONTE' as nome, 'CNF' as sigla",
-      "bandas": [{"tipo": "detalhe", "altura": 5, "elementos": [
-        {"tipo": "campo", "expressao": "{NOME}", "x": 0, "y": 0, "largura": 40, "altura": 5, "fonte": 8},
-        {"tipo": "campo", "expressao": "{SIGLA}", "x": 40, "y": 0, "largura": 10, "altura": 5, "fonte": 8},
-        {"tipo": "campo", "expressao": "{NOME}", "x": 50, "y": 0, "largura": 150, "altura": 5, "fonte": 8}]}]
-    })json"));
-    ASSERT_EQ(relatorio.prepara(main()), 1);
-    const QString pdf = m_pasta.filePath("colunas.pdf");
-    korv::report::GravaPdf(relatorio, pdf);
-    const QStringList linhas = reporttest::linhasDoPdf(pdf);
-    ASSERT_EQ(linhas.size(), 1) << linhas.join(QLatin1Char('|')).toStdString();
-    const QString completo = QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA - FILIAL BELO HORIZONTE");
-    const QString cortado = linhas.first().section(QStringLiteral(" CNF "), 0, 0);
-    EXPECT_TRUE(completo.startsWith(cortado) && cortado.size() >= 20 && cortado.size() < completo.size())
-        << linhas.first().toStdString();
-    EXPECT_TRUE(linhas.first().endsWith(QStringLiteral(" CNF ") + completo)) << "a wide field keeps the whole text";
-}
-
 TEST_F(RelatorioTest, PreviewAndPrinter)
 {
     runScript("insert into dbo.teste_embarque select 4, 'EPSILON', n, 3 from generate_series(1, 70) n;");
