@@ -31,13 +31,15 @@ Connection& conexaoBench()
     return c;
 }
 
-// The busiest generated client's root and the month of its newest note.
+// The busiest generated sender of the last two months and the month of its newest note.
 std::pair<QString, QDate> clienteDoMes(Connection& c)
 {
     static const std::pair<QString, QDate> escolhido = [&] {
         korv::db::Dataset linha(&c, QStringLiteral(
-            "select left(rem_cod_cnpj_cpf, 8) || '000100', max(data_emissao)::date from dbo.nota_despacho "
-            "where data_emissao >= (select max(data_emissao) from dbo.nota_despacho) - interval '60 days' "
+            "with ultimo as (select max(data_emissao) - interval '60 days' as desde from dbo.nota_despacho "
+            "                 where rem_cod_cnpj_cpf like '40%') "
+            "select rem_cod_cnpj_cpf, max(data_emissao)::date from dbo.nota_despacho, ultimo "
+            "where rem_cod_cnpj_cpf like '40%' and data_emissao >= ultimo.desde "
             "group by 1 order by count(*) desc limit 1"));
         linha.open();
         if (linha.eof())
@@ -98,8 +100,7 @@ BENCHMARK(BM_RelatorioOperacionalCliente)->Unit(benchmark::kMillisecond);
 void BM_VendedorXCliente6Meses(benchmark::State& state)
 {
     Connection& c = conexaoBench();
-    const QDate fimUltimo = c.queryValue(QStringLiteral("select max(data_emissao)::date from dbo.fatura")).toDate();
-    const QDate mes6(fimUltimo.year(), fimUltimo.month(), 1);
+    const QDate mes6 = clienteDoMes(c).second.addMonths(-1);
     double notas = 0, linhas = 0;
     MedeViagens(state, c, [&](benchmark::State&) {
         notas = c.queryValue(QStringLiteral("select dbo.stored_cria_tabela_vendedorxcliente_6meses(:s, :i, :f)"),

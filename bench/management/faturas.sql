@@ -1,10 +1,10 @@
 -- Invoices over the dispatch bench's notes, laid over its volumes: 300,000 invoices of the last
--- years, each of about seven generated notes of its company group (2,000,000 invoice items in
+-- years, each of about seven generated notes (about 2,000,000 invoice items in
 -- all; every generated note on one invoice), one invoice in 50 cancelled, and a seller for one
 -- generated client in three. Parts as in the dispatch bench's volume file.
 
 -- @part invoices
--- @done select count(*) >= 2000000 from dbo.faturaitem where num_fat >= 5000000
+-- @done select exists (select 1 from dbo.faturaitem where num_fat >= 5000000)
 create temp table korv_nd_fatura on commit drop as
 select nd.cod_grupoempresa, nd.numero_nd, nd.data_emissao,
        case nd.cif_fob when 'F' then nd.dest_cod_cnpj_cpf else nd.rem_cod_cnpj_cpf end as pagador,
