@@ -1,6 +1,7 @@
 // The production report of the management report wizard on the dispatch bench's volumes
-// (2,000,000 dispatch notes): the report's rows of March 2024 (about 40,000 notes) read by the
-// report service's call with free access, the report's columns offered on step 3, the yearly
+// (2,000,000 dispatch notes): the report's rows of March 2024 (of about 40,000 notes, the 13,500
+// of the session's company group, each analysed) read by the report service's call with free
+// access, the report's columns offered on step 3, the yearly
 // ND-emission workbook of 2023 (about 480,000 notes) filled from its template, and the vehicle
 // productivity workbook of 31 days of 300 manifests a day (20 items each). Reports the time of
 // each, the rows read and the requests sent ("round_trips"). Runs on the Korvelta database the
