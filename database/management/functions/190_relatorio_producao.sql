@@ -1,3 +1,34 @@
+-- The user and company group of a management report's web session, once the session is valid
+-- and the user holds the right "Análise de Resultado" > `direito`.
+create function dbo.sessao_relatorio_gerencial(session varchar, direito varchar, out quem varchar, out empresa integer)
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  select s.username, s.cod_grupoempresa into quem, empresa
+    from dbo.internet_session s where s.session_id = dbo.hash_sessao_web(session);
+  if quem is null then
+    raise exception 'Sessão inválida ou expirada.' using errcode = '42501';
+  end if;
+  if dbo.getacessonivelmenu(empresa, quem, 'Análise de Resultado', direito, '', '') <> 'S' then
+    raise exception 'Acesso Negado!' using errcode = '42501';
+  end if;
+end $$;
+
+-- Refuses a column list ("[name], [name]") naming anything but the result columns of `funcao`.
+create function dbo.exige_campos_relatorio(campos varchar, funcao regproc)
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  campo text;
+begin
+  foreach campo in array coalesce(regexp_split_to_array(nullif(btrim(coalesce(campos, '')), ''), '\s*,\s*'), '{}') loop
+    if not exists (select 1 from pg_catalog.pg_proc p
+                    cross join lateral unnest(p.proargnames, p.proargmodes) as a(nome, modo)
+                    where p.oid = funcao and a.modo = 't' and '[' || a.nome || ']' = campo) then
+      raise exception 'Campo não reconhecido no relatório: %', campo using errcode = '22023';
+    end if;
+  end loop;
+end $$;
+
 -- The production report (RP) of the management report wizard, run by the report service for a
 -- web session: one row per dispatch note of the session's company group issued in the period (cancelled notes left out) whose
 -- payer belongs to the chosen client group, filtered by origin and destination airport and by
@@ -20,23 +51,10 @@ declare
   grupo   varchar := nullif(btrim(coalesce(sigla_grupocliente, '')), '');
   inicio  timestamp;
   fim     timestamp;
-  campo   text;
   raiz    varchar := nullif(left(btrim(coalesce(terceiro, '')), 8), '');
 begin
-  select s.username, s.cod_grupoempresa into quem, empresa
-    from dbo.internet_session s where s.session_id = dbo.hash_sessao_web(session);
-  if quem is null then
-    raise exception 'Sessão inválida ou expirada.' using errcode = '42501';
-  end if;
-  if dbo.getacessonivelmenu(empresa, quem, 'Análise de Resultado', 'RP', '', '') <> 'S' then
-    raise exception 'Acesso Negado!' using errcode = '42501';
-  end if;
-  foreach campo in array coalesce(regexp_split_to_array(nullif(btrim(coalesce(campos, '')), ''), '\s*,\s*'), '{}') loop
-    if campo !~ '^\[(numero_nd|data_emissao|origem|destino|pagador|nome_pagador|peso_taxado|receita|custo_coleta|'
-                'custo_entrega|custo_awb|imposto_estrutura|resultado|perc_resultado|classe)\]$' then
-      raise exception 'Campo não reconhecido no relatório: %', campo using errcode = '22023';
-    end if;
-  end loop;
+  select a.quem, a.empresa into quem, empresa from dbo.sessao_relatorio_gerencial(session, 'RP') a;
+  perform dbo.exige_campos_relatorio(campos, 'dbo.stored_rel_producao'::regproc);
   select u.nivel_rp into nivel from dbo.usuario_relatorio_gerencial u
    where u.cod_grupoempresa = empresa and upper(u.usuario) = upper(quem);
   if coalesce(nivel, 0) <> 4 then
