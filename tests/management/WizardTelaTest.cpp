@@ -238,6 +238,53 @@ TEST_F(WizardTelaTest, RelatorioRecusaCampoGrupoAlheioESessaoInvalida)
     EXPECT_EQ(linhas, 0);
 }
 
+// Without cost tables a note's result is its revenue at 100 %: 9101 earns 100.25, 9102 50.
+TEST_F(WizardTelaTest, ProducaoAplicaOsFiltrosDeExtracaoEAsColunasDoNivel)
+{
+    runScript("delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_imposto_estrutura_vigencia;"
+              "delete from dbo.rp_usuario_extracao where usuario = 'ANA';");
+    const struct {
+        const char* filtros;  // rows of (prejuizo, % sign, % value, result sign, result value)
+        int notas;            // -1: refused
+    } casos[] = {
+        {"", 2},
+        {"('S', '', '', '', '')", 0},
+        {"('N', '', '', '>', '60')", 1},
+        {"('', '', '', '<=', '50,00')", 1},
+        {"('', '=', '100', '<', '60')", 1},
+        {"('', '<', '100', '', '')", 0},
+        {"('', '', '', '>', '100'), ('', '', '', '<', '60')", 2},
+        {"('', '', '', 'X', '1')", -1},
+        {"('', '', '', '>', '')", -1},
+        {"('', '', '', '>', '1;')", -1},
+    };
+    for (const auto& c : casos) {
+        runScript("delete from dbo.rp_usuario_extracao where usuario = 'ANA';");
+        if (*c.filtros)
+            runScript(QStringLiteral("insert into dbo.rp_usuario_extracao (cod_grupoempresa, usuario, prejuizo, "
+                                     "res_liq_awb2_porcent_sinal, res_liq_awb2_porcent_valor, res_liq_awb2_sinal, "
+                                     "res_liq_awb2_valor) select 1, 'ANA', v.* from (values %1) v")
+                          .arg(S(c.filtros))
+                          .toUtf8()
+                          .constData());
+        if (c.notas < 0) {
+            EXPECT_THROW(producao(S("[numero_nd]"), S("WZA")), std::exception) << c.filtros;
+            continue;
+        }
+        int n = 0;
+        for (QueryPtr q = producao(S("[numero_nd]"), S("WZA")); !q->eof(); q->next())
+            ++n;
+        EXPECT_EQ(n, c.notas) << c.filtros;
+    }
+    runScript("delete from dbo.rp_usuario_extracao where usuario = 'ANA';"
+              "update dbo.rp_colunas set enabled = 'N' where nivel = 1 and coluna = 'CUSTO';");
+    QueryPtr q = producao(S("[numero_nd]"), S("WZA"));
+    EXPECT_DOUBLE_EQ(q->fieldByName(S("receita")).asFloat(), 100.25);
+    EXPECT_TRUE(q->fieldByName(S("custo_coleta")).isNull()) << "costs are disabled for the user's commercial level";
+    EXPECT_FALSE(q->fieldByName(S("resultado")).isNull());
+    runScript("update dbo.rp_colunas set enabled = 'S' where nivel = 1 and coluna = 'CUSTO';");
+}
+
 // The worked examples of database/management/ANALISE.md.
 TEST_F(WizardTelaTest, AnaliseDeResultadoDosExemplos)
 {
