@@ -1,6 +1,7 @@
 // The management report wizard through its screen against the stand-in report service: the
 // production report chosen, every column marked, the payer picked in the client lookup, and the
-// zip's sheet against a direct sum over the dispatch notes; and the requests the report refuses.
+// zip's sheet against a direct sum over the dispatch notes; the operational RPO through the same
+// steps; and the requests the reports refuse.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
