@@ -1,6 +1,7 @@
 // The production report of the management report wizard on the dispatch bench's volumes
-// (2,000,000 dispatch notes): the report's rows of March 2024 (about 40,000 notes) read by the
-// report service's call with free access, the report's columns offered on step 3, the yearly
+// (2,000,000 dispatch notes): the report's rows of March 2024 (of about 40,000 notes, the 13,500
+// of the session's company group, each analysed) read by the report service's call with free
+// access, the operational RPO of the same month, the report's columns offered on step 3, the yearly
 // ND-emission workbook of 2023 (about 480,000 notes) filled from its template, and the vehicle
 // productivity workbook of 31 days of 300 manifests a day (20 items each). Reports the time of
 // each, the rows read and the requests sent ("round_trips"). Runs on the Korvelta database the
@@ -28,8 +29,9 @@ Connection& conexaoBench()
     Connection& c = ConexaoLogadaBench();
     static const bool pronta = [&] {
         SessaoWebBench(c, kSessao);
-        c.execute(QStringLiteral("insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) "
-                                 "values (1, 'ADMIN', 4) on conflict do nothing"));
+        c.execute(QStringLiteral("insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp, nivel_rpo) "
+                                 "select 1, 'ADMIN', 4, n.id_nivel from dbo.nivel_rpo n where n.acesso_livre "
+                                 "order by n.id_nivel limit 1 on conflict do nothing"));
         return true;
     }();
     (void)pronta;
@@ -54,6 +56,26 @@ void BM_RelatorioProducaoDoMes(benchmark::State& state)
     ConfereBench(state, linhas > 0, "the month gave no rows");
 }
 BENCHMARK(BM_RelatorioProducaoDoMes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The operational RPO of the same month, with the seeded free-access level (no group, no monitor).
+void BM_RelatorioRPODoMes(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    int linhas = 0;
+    MedeViagens(state, c, [&](benchmark::State&) {
+        korv::db::Dataset dados(&c, QStringLiteral("select * from dbo.stored_rel_rpo(:s, :c, '01/03/2024 00:00', "
+                                                   "'31/03/2024 23:59', 'TODAS', 'TODAS', '', '', '')"));
+        dados.setParamValues({kSessao, QStringLiteral("[numero_nd], [resultado]")});
+        dados.open();
+        linhas = 0;
+        for (; !dados.eof(); dados.next())
+            ++linhas;
+    });
+    state.counters["linhas"] = double(linhas);
+    ConfereBench(state, linhas > 0, "the month gave no rows");
+}
+BENCHMARK(BM_RelatorioRPODoMes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ColunasDoRelatorio(benchmark::State& state)
 {

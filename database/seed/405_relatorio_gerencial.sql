@@ -11,6 +11,26 @@ insert into dbo.cad_relatorio (rel_codigo, rel_desc, rel_tbltemp, rel_stored, re
 values (0, 'Cubo de NDs', '#TMP_CUBO', 'STORED_REL_SINTETICO_ND', 'ORDER BY 1', 'PlanGerencial.xlsx', 'A1', 'A3', null),
        (5, 'Relatório de Produção', null, 'dbo.stored_rel_producao', null, 'PlanGerencial.xlsx', 'A1', 'A3', 2501);
 
+-- The operational RPO report (code 2): the production report's filters, its client groups and the monitor.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values (2504, 'Relatório de RPO - Operacional', 'GERENCIAL', 'dbo.stored_rel_rpo',
+        'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@SIG_ORIGEM:varchar,'
+        '@SIG_DESTINO:varchar,@TERCEIRO:varchar,@SIGLA_GRUPOCLIENTE:varchar,@MONITOR:varchar',
+        'PlanGerencial.xlsx', 'A1', 'A3');
+insert into dbo.cad_relatorio (rel_codigo, rel_desc, rel_tbltemp, rel_stored, rel_order, rel_template, rel_cell_cb,
+                               rel_cell_cs, id_relatorio)
+values (2, 'Relatório de RPO - Operacional', null, 'dbo.stored_rel_rpo', null, 'PlanGerencial.xlsx', 'A1', 'A3', 2504);
+insert into dbo.cad_relcampos (rel_codigo, cam_nome, cam_alias, cam_listbox)
+values (2, 'edt_DataInicio', '@DT_INICIAL=', 0),
+       (2, 'edt_DataFinal', '@DT_FINAL=', 0),
+       (2, 'cbx_Origem', '@SIG_ORIGEM=', 0),
+       (2, 'cbx_Destino', '@SIG_DESTINO=', 0),
+       (2, 'edt_Remetente', 'NULL', 0),
+       (2, 'edt_Destinatario', 'NULL', 0),
+       (2, 'edt_Terceiro', '@TERCEIRO=', 0),
+       (2, 'ckPreemissao', 'NULL', 0),
+       (2, 'ckComplemento', 'NULL', 0);
+
 -- The B.I. cube: the report service's entry and the fields offered per data source (list 1 ND,
 -- 2 AWB, 3 agent, 4 billing, 7 manifest), by the cube's column and its label.
 insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
@@ -49,8 +69,10 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
 update dbo.acessonivel4menu set enabled_menu = 'S'
  where cod_grupoempresa = 1 and usuario = 'ADMIN' and desc_nivel1 = 'Análise de Resultado';
 -- The administrator reports on every client group (free access).
-insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp) values (1, 'ADMIN', 4)
-on conflict do nothing;
+update dbo.nivel_rpo set acesso_livre = true where ds_nivel = 'DIRETORIA';
+insert into dbo.usuario_relatorio_gerencial (cod_grupoempresa, usuario, nivel_rp, nivel_rpo)
+select 1, 'ADMIN', 4, n.id_nivel from dbo.nivel_rpo n where n.ds_nivel = 'DIRETORIA'
+on conflict (cod_grupoempresa, usuario) do update set nivel_rpo = excluded.nivel_rpo;
 
 -- The classes of a note's result in percent of its revenue.
 insert into dbo.classe_resultado (perc_minimo, classe) values

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -118,6 +119,7 @@ void TFWizard::montaTela()
         caixasRelatorio << caixa;
         AoClicar(caixa, this, [this, caixa] { escolheRelatorio(caixa); });
     }
+    cbx_RPO = caixasRelatorio.at(1);
     cbx_RP = caixasRelatorio.at(4);
     CbxRPOOpCo = caixasRelatorio.at(5);
     lr->addStretch();
@@ -256,6 +258,14 @@ void TFWizard::montaTela()
     CbGrupoCliente->setObjectName(QStringLiteral("CbGrupoCliente"));
     l4->addWidget(lblGrupoCliente, 7, 0);
     l4->addWidget(CbGrupoCliente, 7, 1, 1, 3);
+    CbGrupoClienteRPO = new QComboBox(passo4);
+    CbGrupoClienteRPO->setObjectName(QStringLiteral("CbGrupoClienteRPO"));
+    l4->addWidget(CbGrupoClienteRPO, 7, 1, 1, 3);
+    lblMonitor = new QLabel(QStringLiteral("Monitor"), passo4);
+    CBMonitorRPO = new QComboBox(passo4);
+    CBMonitorRPO->setObjectName(QStringLiteral("CBMonitorRPO"));
+    l4->addWidget(lblMonitor, 8, 2);
+    l4->addWidget(CBMonitorRPO, 8, 3);
     lblAguarde = new QLabel(QStringLiteral("Aguarde..."), passo4);
     lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
     lblAguarde->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -336,14 +346,50 @@ void TFWizard::FormCreate()
     edt_DataFinal->setDate(QDate::currentDate());
     CbxRPOOpCo->setVisible(VerificaAcessoMenu(QStringLiteral("Análise de Resultado"),
                                               QStringLiteral("Relatório de RPO - Operação e Comercial"), {}, {}));
-    QueryPtr grupos = ExecutaSql(QStringLiteral("select g.sigla || ' - ' || g.descricao from dbo.grupocliente_usuario_rp u "
-                                                "join dbo.grupocliente g on g.sigla = u.sigla_grupocliente "
-                                                "where u.cod_grupoempresa = :grupo and u.usuario = :usuario order by 1"),
-                                 {GrupoEmpresaLogado, UsuarioLogadoCurto});
-    if (!grupos->eof())
-        CbGrupoCliente->addItem(QString());
-    for (; !grupos->eof(); grupos->next())
-        CbGrupoCliente->addItem(grupos->field(0).asString());
+    const auto preenche = [](QComboBox* combo, QueryPtr linhas) {
+        if (!linhas->eof())
+            combo->addItem(QString());
+        for (; !linhas->eof(); linhas->next())
+            combo->addItem(linhas->field(0).asString());
+    };
+    for (const auto& [combo, tabela] : {std::pair{CbGrupoCliente, QStringLiteral("dbo.grupocliente_usuario_rp")},
+                                        std::pair{CbGrupoClienteRPO, QStringLiteral("dbo.grupocliente_usuario_rpo")}})
+        preenche(combo, ExecutaSql(QStringLiteral("select g.sigla || ' - ' || g.descricao from %1 u "
+                                                  "join dbo.grupocliente g on g.sigla = u.sigla_grupocliente "
+                                                  "where u.cod_grupoempresa = :grupo and u.usuario = :usuario order by 1")
+                                       .arg(tabela),
+                                   {GrupoEmpresaLogado, UsuarioLogadoCurto}));
+    // The monitors: users of the operations group whose password is not inactivated.
+    preenche(CBMonitorRPO, ExecutaSql(QStringLiteral("select usuario from dbo.modulousua where cod_grupoempresa = :grupo "
+                                                     "and idgrupo = 2 and not senha_inativa order by usuario"),
+                                      {GrupoEmpresaLogado}));
+}
+
+void TFWizard::mostraGrupoCliente()
+{
+    const bool producao = !m_modoBI && codigoEscolhido == WizardRelatorio::Producao;
+    const bool rpo = !m_modoBI && codigoEscolhido == WizardRelatorio::RPO;
+    lblGrupoCliente->setVisible(producao || rpo);
+    CbGrupoCliente->setVisible(producao);
+    CbGrupoClienteRPO->setVisible(rpo);
+    lblMonitor->setVisible(rpo);
+    CBMonitorRPO->setVisible(rpo);
+}
+
+bool TFWizard::dispensaGrupoCliente() const
+{
+    if (wizard.relatorio.codigo == WizardRelatorio::RPO)
+        return ExecutaSql(QStringLiteral("select coalesce(bool_or(n.acesso_livre), false) from dbo.usuario_relatorio_gerencial u "
+                                         "join dbo.nivel_rpo n on n.id_nivel = u.nivel_rpo "
+                                         "where u.cod_grupoempresa = :grupo and u.usuario = :usuario"),
+                          {GrupoEmpresaLogado, UsuarioLogadoCurto})
+            ->field(0)
+            .asBoolean();
+    return ExecutaSql(QStringLiteral("select coalesce(max(nivel_rp), 0) from dbo.usuario_relatorio_gerencial "
+                                     "where cod_grupoempresa = :grupo and usuario = :usuario"),
+                      {GrupoEmpresaLogado, UsuarioLogadoCurto})
+               ->field(0)
+               .asInteger() == 4;
 }
 
 void TFWizard::escolheRelatorio(QCheckBox* caixa)
@@ -424,8 +470,7 @@ void TFWizard::btn_Avancar2Click()
             return;
         }
         carregaCamposBI();
-        lblGrupoCliente->hide();
-        CbGrupoCliente->hide();
+        mostraGrupoCliente();
         PageControl1->setCurrentIndex(2);
         return;
     }
@@ -438,8 +483,12 @@ void TFWizard::btn_Avancar2Click()
         PageControl1->setCurrentIndex(4);
         return;
     }
-    if (codigoEscolhido == WizardRelatorio::Producao &&
-        !VerificaAcessoMenu(QStringLiteral("Análise de Resultado"), QStringLiteral("RP"), {}, {})) {
+    static const std::map<int, QString> direitos = {
+        {WizardRelatorio::Producao, QStringLiteral("RP")},
+        {WizardRelatorio::RPO, QStringLiteral("RPO")},
+        {WizardRelatorio::RPOOpCo, QStringLiteral("Relatório de RPO - Operação e Comercial")}};
+    if (const auto direito = direitos.find(codigoEscolhido);
+        direito != direitos.end() && !VerificaAcessoMenu(QStringLiteral("Análise de Resultado"), direito->second, {}, {})) {
         MensagemSistema(this, QStringLiteral("Acesso Negado!"));
         return;
     }
@@ -447,8 +496,7 @@ void TFWizard::btn_Avancar2Click()
         MensagemSistema(this, QStringLiteral("Este relatório não está disponível no catálogo."), MB_ICONINFORMATION);
         return;
     }
-    lblGrupoCliente->setVisible(codigoEscolhido == WizardRelatorio::Producao);
-    CbGrupoCliente->setVisible(codigoEscolhido == WizardRelatorio::Producao);
+    mostraGrupoCliente();
     CarregaCamposRelatorio();
     clbOutros1->show();
     painelBI->hide();
@@ -626,7 +674,8 @@ FiltrosWizard TFWizard::filtros() const
     f.terceiro = edt_Terceiro->text();
     f.preemissao = ckPreemissao->isChecked();
     f.complemento = ckComplemento->isChecked();
-    f.grupoCliente = CbGrupoCliente->currentText();
+    f.grupoCliente = (wizard.relatorio.codigo == WizardRelatorio::RPO ? CbGrupoClienteRPO : CbGrupoCliente)->currentText();
+    f.monitor = CBMonitorRPO->currentText();
     return f;
 }
 
@@ -642,14 +691,11 @@ void TFWizard::btn_Avancar4Click()
         pedeRelatorio(sessao, linhas);
         return;
     }
-    if (wizard.relatorio.codigo == WizardRelatorio::Producao && WizardRelatorio::siglaGrupo(f.grupoCliente).isEmpty()) {
-        QueryPtr nivel = ExecutaSql(QStringLiteral("select coalesce(max(nivel_rp), 0) from dbo.usuario_relatorio_gerencial "
-                                                   "where cod_grupoempresa = :grupo and usuario = :usuario"),
-                                    {GrupoEmpresaLogado, UsuarioLogadoCurto});
-        if (nivel->field(0).asInteger() != 4) {
-            MensagemSistema(this, QStringLiteral("Por favor informe o grupo cliente"));
-            return;
-        }
+    const bool pedeGrupo =
+        wizard.relatorio.codigo == WizardRelatorio::Producao || wizard.relatorio.codigo == WizardRelatorio::RPO;
+    if (pedeGrupo && WizardRelatorio::siglaGrupo(f.grupoCliente).isEmpty() && !dispensaGrupoCliente()) {
+        MensagemSistema(this, QStringLiteral("Por favor informe o grupo cliente"));
+        return;
     }
     const int rel = wizard.relatorio.codigo;
     const QString comando = wizard.montaComando(f, [rel](const QString& controle) {

@@ -76,6 +76,7 @@ public:
     std::map<int, QListWidget*> listasBI;  // by CAM_LISTBOX
     QWidget* painelBI;
     QList<QCheckBox*> caixasRelatorio;  // cbx_Anual, cbx_RPO, cbx_RPO_Resumo, cbx_Desconto, cbx_RP, CbxRPOOpCo
+    QCheckBox* cbx_RPO;
     QCheckBox* cbx_RP;
     QCheckBox* CbxRPOOpCo;
     QListWidget* clbOutros1;
@@ -96,6 +97,9 @@ public:
     QCheckBox* ckComplemento;
     QLabel* lblGrupoCliente;
     QComboBox* CbGrupoCliente;
+    QComboBox* CbGrupoClienteRPO;
+    QLabel* lblMonitor;
+    QComboBox* CBMonitorRPO;
     QLabel* lblAguarde;
     QTimer* TmBlinkLabel;
     QComboBox* cmbAno;
@@ -125,6 +129,9 @@ private:
     bool anosCarregados = false;
     bool m_modoBI = false;
     void carregaCamposBI();
+    void mostraGrupoCliente();
+    // Whether the chosen report may run without a client group (the user's level frees him).
+    bool dispensaGrupoCliente() const;
     // The request under the session while "Aguarde..." blinks; the zip that comes back is opened.
     void pedeRelatorio(const QString& sessao, const QStringList& linhas);
     std::optional<QStringList> linhasPlanilha;

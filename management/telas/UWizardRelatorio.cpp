@@ -155,6 +155,9 @@ QStringList WizardRelatorio::linhasPedido(const QString& comando, const FiltrosW
     QString completo = comando + QStringLiteral(" @CACHE = 0 @sessao = ") + sessao;
     if (relatorio.codigo == Producao)
         completo += QStringLiteral(" @job = 0 @prejuizo = 0 @SIGLA_GRUPOCLIENTE=") + siglaGrupo(filtros.grupoCliente);
+    else if (relatorio.codigo == RPO)
+        completo += QStringLiteral(" @SIGLA_GRUPOCLIENTE=") + siglaGrupo(filtros.grupoCliente) + QStringLiteral(" @MONITOR=") +
+                    filtros.monitor;
     QStringList linhas{QStringLiteral("session=") + sessao};
     QStringList comandoLinhas = MontaLinhasComando(DefineComando(completo));
     comandoLinhas.first() = QStringLiteral("idrelatorio=") + QString::number(relatorio.idRelatorio);

@@ -31,6 +31,7 @@ struct FiltrosWizard {
     bool preemissao = false;
     bool complemento = false;
     QString grupoCliente;  // the combo's text, "SIG - descrição"
+    QString monitor;       // the RPO's monitor user, empty for all
 };
 
 class WizardRelatorio {

@@ -99,6 +99,20 @@ TEST(WizardRelatorio, PedidoNomeiaORelatorioDoCatalogoSemComando)
         EXPECT_FALSE(linha.startsWith(S("cmd="))) << "no command text leaves the desktop";
 }
 
+TEST(WizardRelatorio, PedidoDoRPOLevaGrupoEMonitorSemOsDaProducao)
+{
+    WizardRelatorio w;
+    w.relatorio = {WizardRelatorio::RPO, S("dbo.stored_rel_rpo"), S("m.xlsx"), S("A1"), S("A3"), 2504};
+    FiltrosWizard f = filtros();
+    f.monitor = S("JOAO");
+    const QStringList linhas = w.linhasPedido(S("[numero_nd] | "), f, S("SESS"));
+    EXPECT_EQ(linhas.mid(0, 6), (QStringList{S("session=SESS"), S("idrelatorio=2504"), S("@campos=[numero_nd] "),
+                                              S("@CACHE = 0 "), S("@sessao = SESS "), S("@SIGLA_GRUPOCLIENTE=ABC ")}));
+    EXPECT_EQ(linhas.at(6), S("@MONITOR=JOAO"));
+    f.monitor.clear();
+    EXPECT_EQ(w.linhasPedido(S("[numero_nd] | "), f, S("SESS")).at(6), S("@MONITOR=")) << "every monitor";
+}
+
 TEST(WizardRelatorio, CuboDoBIComCamposEFiltrosDigitados)
 {
     const struct {

@@ -1,6 +1,7 @@
 // The management report wizard through its screen against the stand-in report service: the
 // production report chosen, every column marked, the payer picked in the client lookup, and the
-// zip's sheet against a direct sum over the dispatch notes; and the requests the report refuses.
+// zip's sheet against a direct sum over the dispatch notes; the operational RPO through the same
+// steps; and the requests the reports refuse.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -238,6 +239,53 @@ TEST_F(WizardTelaTest, RelatorioRecusaCampoGrupoAlheioESessaoInvalida)
     EXPECT_EQ(linhas, 0);
 }
 
+// Without cost tables a note's result is its revenue at 100 %: 9101 earns 100.25, 9102 50.
+TEST_F(WizardTelaTest, ProducaoAplicaOsFiltrosDeExtracaoEAsColunasDoNivel)
+{
+    runScript("delete from dbo.custo_coleta_entrega_vigencia; delete from dbo.custo_imposto_estrutura_vigencia;"
+              "delete from dbo.rp_usuario_extracao where usuario = 'ANA';");
+    const struct {
+        const char* filtros;  // rows of (prejuizo, % sign, % value, result sign, result value)
+        int notas;            // -1: refused
+    } casos[] = {
+        {"", 2},
+        {"('S', '', '', '', '')", 0},
+        {"('N', '', '', '>', '60')", 1},
+        {"('', '', '', '<=', '50,00')", 1},
+        {"('', '=', '100', '<', '60')", 1},
+        {"('', '<', '100', '', '')", 0},
+        {"('', '', '', '>', '100'), ('', '', '', '<', '60')", 2},
+        {"('', '', '', 'X', '1')", -1},
+        {"('', '', '', '>', '')", -1},
+        {"('', '', '', '>', '1;')", -1},
+    };
+    for (const auto& c : casos) {
+        runScript("delete from dbo.rp_usuario_extracao where usuario = 'ANA';");
+        if (*c.filtros)
+            runScript(QStringLiteral("insert into dbo.rp_usuario_extracao (cod_grupoempresa, usuario, prejuizo, "
+                                     "res_liq_awb2_porcent_sinal, res_liq_awb2_porcent_valor, res_liq_awb2_sinal, "
+                                     "res_liq_awb2_valor) select 1, 'ANA', v.* from (values %1) v")
+                          .arg(S(c.filtros))
+                          .toUtf8()
+                          .constData());
+        if (c.notas < 0) {
+            EXPECT_THROW(producao(S("[numero_nd]"), S("WZA")), std::exception) << c.filtros;
+            continue;
+        }
+        int n = 0;
+        for (QueryPtr q = producao(S("[numero_nd]"), S("WZA")); !q->eof(); q->next())
+            ++n;
+        EXPECT_EQ(n, c.notas) << c.filtros;
+    }
+    runScript("delete from dbo.rp_usuario_extracao where usuario = 'ANA';"
+              "update dbo.rp_colunas set enabled = 'N' where nivel = 1 and coluna = 'CUSTO';");
+    QueryPtr q = producao(S("[numero_nd]"), S("WZA"));
+    EXPECT_DOUBLE_EQ(q->fieldByName(S("receita")).asFloat(), 100.25);
+    EXPECT_TRUE(q->fieldByName(S("custo_coleta")).isNull()) << "costs are disabled for the user's commercial level";
+    EXPECT_FALSE(q->fieldByName(S("resultado")).isNull());
+    runScript("update dbo.rp_colunas set enabled = 'S' where nivel = 1 and coluna = 'CUSTO';");
+}
+
 // The worked examples of database/management/ANALISE.md.
 TEST_F(WizardTelaTest, AnaliseDeResultadoDosExemplos)
 {
@@ -297,6 +345,108 @@ TEST_F(WizardTelaTest, AcessoNegadoSemODireitoDoRP)
     EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
     tela->close();
     EXPECT_THROW(producao(S("[numero_nd]"), S("WZA")), std::exception) << "the report checks the right too";
+}
+
+// The operational RPO: the user's own client groups and the active monitors offered; a level
+// without free access must name a group, sees only his legs and the monitor's clients, and the
+// column groups his level disables come out empty.
+class RPOTelaTest : public WizardTelaTest {
+protected:
+    void SetUp() override
+    {
+        WizardTelaTest::SetUp();
+        runScript(
+            "insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, "
+            "enabled_menu) values (1, 'ANA', 'Análise de Resultado', 'RPO', '', '', 'S') on conflict do nothing;"
+            "update dbo.acessonivel4menu set enabled_menu = 'S' where usuario = 'ANA' and desc_nivel2 = 'RPO';"
+            "insert into dbo.nivel_rpo (ds_nivel, acesso_livre) values ('WZ RESTRITO', false), ('WZ LIVRE', true) "
+            "on conflict (ds_nivel) do nothing;"
+            "insert into dbo.rpo_colunas (nivel, coluna, enabled) select n.id_nivel, c.coluna, c.enabled "
+            "from dbo.nivel_rpo n cross join (values ('CLIENTE', 'S'), ('RECEITA', 'S'), ('CUSTO', 'N')) c(coluna, enabled) "
+            "where n.ds_nivel like 'WZ %' on conflict (nivel, coluna) do update set enabled = excluded.enabled;"
+            "update dbo.usuario_relatorio_gerencial set nivel_rpo = (select id_nivel from dbo.nivel_rpo "
+            "where ds_nivel = 'WZ RESTRITO') where usuario = 'ANA';"
+            "delete from dbo.grupocliente_usuario_rpo where usuario = 'ANA';"
+            "insert into dbo.grupocliente_usuario_rpo values (1, 'ANA', 'WZB');"
+            "delete from dbo.usuario_rpo_trecho where usuario = 'ANA';"
+            "insert into dbo.usuario_rpo_trecho (cod_grupoempresa, usuario, trecho_origem, trecho_destino) "
+            "values (1, 'ANA', 'GRU', 'REC');"
+            "insert into dbo.modulousua (cod_grupoempresa, usuario, idgrupo, senha_inativa) values "
+            "(1, 'WZMONI', 2, false), (1, 'WZINAT', 2, true), (1, 'WZFAT', 3, false) on conflict do nothing;"
+            "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('73333333000100', 'PAGADOR C') on conflict do nothing;"
+            "insert into dbo.grupocliente_cliente (sig_grupocliente, codigo_cnpj_cpf, usuario) values "
+            "('WZB', '73333333000100', 'T') on conflict do nothing;"
+            "delete from dbo.cliente_usuario_responsavel_monitoramento where usua_responsavel like 'WZ%';"
+            "insert into dbo.cliente_usuario_responsavel_monitoramento (codigo_cnpj_cpf, usua_responsavel) "
+            "values ('72222222000100', 'WZMONI');"
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, data_emissao, ter_cod_cnpj_cpf, "
+            "rem_siglaaerea, dest_siglaaerea, quant_tot_pesotaxado, valor_tot_frete_nd) values "
+            "(1, 9107, 'L', '2026-11-11 10:00', '73333333000100', 'GRU', 'REC', 2, 20),"
+            "(1, 9108, 'L', '2026-11-12 10:00', '72222222000100', 'GRU', 'POA', 2, 20);");
+    }
+    QueryPtr rpo(const QString& grupo, const QString& monitor)
+    {
+        return ExecutaSql(S("select * from dbo.stored_rel_rpo(:s, '[numero_nd]', '01/11/2026 00:00', '30/11/2026 23:59', "
+                            "'TODAS', 'TODAS', '', :g, :m)"),
+                          {sessao(), grupo, monitor});
+    }
+};
+
+TEST_F(RPOTelaTest, RPOPeloAssistenteAbreOZipDoGrupoDoMonitorENosTrechos)
+{
+    auto* tela = new TFWizard;
+    tela->show();
+    user::processEvents();
+    EXPECT_EQ(tela->CbGrupoClienteRPO->count(), 2) << "an empty item, then the user's RPO group";
+    EXPECT_EQ(tela->CbGrupoClienteRPO->itemText(1), S("WZB - GRUPO B"));
+    EXPECT_NE(tela->CBMonitorRPO->findText(S("WZMONI")), -1);
+    EXPECT_EQ(tela->CBMonitorRPO->findText(S("WZINAT")), -1) << "an inactivated password is no monitor";
+    EXPECT_EQ(tela->CBMonitorRPO->findText(S("WZFAT")), -1) << "only the operations group";
+    user::click(tela->btn_Avancar1);
+    user::click(tela->cbx_RPO);
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->PageControl1->currentIndex(), 2) << hook.messages().join('|').toStdString();
+    ASSERT_EQ(tela->clbOutros1->count(), 17) << "the function's declared columns";
+    for (const char* coluna : {"[numero_nd]", "[receita]", "[custo_coleta]"})
+        tela->clbOutros1->findItems(S(coluna), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    user::click(tela->btn_Avancar3);
+    EXPECT_TRUE(tela->CbGrupoClienteRPO->isVisible());
+    EXPECT_TRUE(tela->CBMonitorRPO->isVisible());
+    EXPECT_FALSE(tela->CbGrupoCliente->isVisible()) << "the production report's groups belong to it";
+    tela->edt_DataInicio->setDate(QDate(2026, 11, 1));
+    tela->edt_DataFinal->setDate(QDate(2026, 11, 30));
+    hook.answerMessageContaining(S("Por favor informe o grupo cliente"), QMessageBox::Ok);
+    user::click(tela->btn_Avancar4);
+    EXPECT_TRUE(abertos.isEmpty()) << "a level without free access names a group";
+    tela->CbGrupoClienteRPO->setCurrentIndex(1);
+    tela->CBMonitorRPO->setCurrentIndex(tela->CBMonitorRPO->findText(S("WZMONI")));
+    user::click(tela->btn_Avancar4);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("9105")) << "the monitor's client in the user's leg";
+    EXPECT_DOUBLE_EQ(planilha.celula(2, 1).comoTexto().toDouble(), 30);
+    EXPECT_TRUE(planilha.celula(2, 2).vazia()) << "costs are disabled for the level";
+    EXPECT_TRUE(planilha.celula(3, 0).vazia()) << "another leg, another monitor's client and the production group are out";
+    tela->close();
+}
+
+TEST_F(RPOTelaTest, RPORecusaGrupoAlheioELiberaONivelLivre)
+{
+    const auto conta = [](QueryPtr q) {
+        int n = 0;
+        for (; !q->eof(); q->next())
+            ++n;
+        return n;
+    };
+    EXPECT_THROW(rpo(S("WZA"), S("")), std::exception) << "a group given only for the production report";
+    EXPECT_THROW(rpo(S(""), S("")), std::exception) << "no free access, no group";
+    EXPECT_EQ(conta(rpo(S("WZB"), S(""))), 2) << "the group's notes in the user's leg";
+    runScript("update dbo.usuario_relatorio_gerencial set nivel_rpo = (select id_nivel from dbo.nivel_rpo "
+              "where ds_nivel = 'WZ LIVRE') where usuario = 'ANA'");
+    EXPECT_EQ(conta(rpo(S(""), S(""))), 5) << "free access: every group and leg";
+    EXPECT_EQ(conta(rpo(S(""), S("wzmoni"))), 2) << "the monitor's client, whatever the letter case";
+    runScript("update dbo.acessonivel4menu set enabled_menu = 'N' where usuario = 'ANA' and desc_nivel2 = 'RPO'");
+    EXPECT_THROW(rpo(S(""), S("")), std::exception) << "the report checks the right";
 }
 
 class EmissaoNDTest : public WizardTelaTest {
