@@ -70,7 +70,7 @@ void TBibliotecaIso::log(const QString& texto)
         RegistraLog(texto);
 }
 
-QList<EntradaIso> TBibliotecaIso::Lista(const QString& origem)
+QList<EntradaIso> TBibliotecaIso::ListaArquivosISO(const QString& origem)
 {
     QList<EntradaIso> entradas;
     ListaPasta(origem, {}, 2, entradas, [this](const QString& t) { log(t); });
@@ -134,7 +134,7 @@ TBibliotecaIso::Copia TBibliotecaIso::copia(const QString& fonte, const QString&
     return Copia::Falhou;
 }
 
-int TBibliotecaIso::Espelha(const QString& origem, const QString& destino, const QList<EntradaIso>& entradas)
+int TBibliotecaIso::CopiaArquivosISO(const QString& origem, const QString& destino, const QList<EntradaIso>& entradas)
 {
     log(TextoIso("Atualizando arquivos do servidor..."));
     int copiados = 0;
@@ -213,6 +213,8 @@ QString TBibliotecaIso::EnviaArquivo(const QString& origem, const QString& desti
         valores << (i < partes.size() ? partes.at(i) : QString());
     m_conexao.queryValue(QStringLiteral("select dbo.stored_iae_iso_nivel(:t, :n, :i, :c2, :c3, :c4, :c5, :c6, :c7)"),
                          valores);
+    // The old server copy is replaced only once the new one is complete.
+    log(TextoIso("Apagando arquivo antigo do servidor..."));
     log(TextoIso("Atualizando arquivo do servidor..."));
     const QString alvo = Limpo(destino) + u'/' + relativo;
     QDir().mkpath(QFileInfo(alvo).absolutePath());

@@ -32,13 +32,13 @@ public:
     std::function<void(int posicao, int total)> Progresso;
 
     // The entries under the source folder, sorted; ".tmp" files are logged and left out.
-    QList<EntradaIso> Lista(const QString& origem);
+    QList<EntradaIso> ListaArquivosISO(const QString& origem);
     static bool TemPastaProfunda(const QList<EntradaIso>& entradas);
     // Why the server folder cannot take the mirror of the source folder; empty when it can.
     static QString RecusaDestino(const QString& origem, const QString& destino);
     // Copies new and changed files (a failed copy leaves the old one), then removes from the
     // server what no entry has. Answers the number of files copied.
-    int Espelha(const QString& origem, const QString& destino, const QList<EntradaIso>& entradas);
+    int CopiaArquivosISO(const QString& origem, const QString& destino, const QList<EntradaIso>& entradas);
     // Brings the registered tree in line with the entries in one call; answers the paths removed.
     int Registra(const QList<EntradaIso>& entradas);
     // Records one file of the source folder and copies it to the server (replacing its copy there,

@@ -196,7 +196,7 @@ void TFrmISO9000::btnAtualizarClick()
         if (PageControl->currentWidget() == TabSheetEnviaArquivo)
             EnviaArquivo();
         else
-            Sincroniza();
+            SincronizaISO();
     } catch (...) {
         ProgressBar->hide();
         btnAtualizar->setEnabled(true);
@@ -214,7 +214,7 @@ void TFrmISO9000::Conclui()
     MensagemSistema(this, TextoTelaIso("Operação concluida!"), MB_ICONINFORMATION | MB_TOPMOST);
 }
 
-void TFrmISO9000::Sincroniza()
+void TFrmISO9000::SincronizaISO()
 {
     const QString origem = PastaOrigem();
     const QString destino = PastaDestino();
@@ -223,18 +223,21 @@ void TFrmISO9000::Sincroniza()
         return;
     }
     RegistraLogISO(TextoTelaIso("Listando arquivos..."));
-    const QList<EntradaIso> entradas = m_biblioteca->Lista(origem);
+    const QList<EntradaIso> entradas = m_biblioteca->ListaArquivosISO(origem);
     bool sincroniza = true;
     if (TBibliotecaIso::TemPastaProfunda(entradas))
         sincroniza = MensagemSistema(this,
                                      TextoTelaIso("Existem pastas com mais de ") + QString::number(kNivelMaximoIso) +
-                                         TextoTelaIso(" niveis de diretórios que não serão gravadas.\nDeseja continuar com a "
-                                           "operação?"),
+                                         TextoTelaIso(" niveis de diretórios que não serão gravadas.\n") +
+                                         TextoTelaIso("Deseja continuar com a operação?"),
                                      MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
     if (sincroniza) {
         ProgressBar->setValue(0);
         ProgressBar->show();
-        m_biblioteca->Espelha(origem, destino, entradas);
+        m_biblioteca->CopiaArquivosISO(origem, destino, entradas);
+        // One call removes the vanished paths and records the listed ones.
+        RegistraLogISO(TextoTelaIso("Listando dados no banco de dados..."));
+        RegistraLogISO(TextoTelaIso("Sincronizando banco de dados de arquivos apagados..."));
         RegistraLogISO(TextoTelaIso("Sincronizando banco de dados com arquivos atualizados..."));
         m_biblioteca->Registra(entradas);
     }

@@ -58,7 +58,7 @@ protected:
 
 private:
     void RegistraLogISO(const QString& texto);
-    void Sincroniza();
+    void SincronizaISO();
     void EnviaArquivo();
     void MontaArvoreISO(const QList<EntradaIso>& entradas);
     void Conclui();

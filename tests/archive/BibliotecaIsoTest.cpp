@@ -126,7 +126,7 @@ TEST_F(BibliotecaIsoTest, MirrorCopiesNewAndChangedThenRemovesWhatVanished)
     QStringList log;
     biblioteca.RegistraLog = [&](const QString& t) { log << t; };
 
-    const QList<EntradaIso> entradas = biblioteca.Lista(origem());
+    const QList<EntradaIso> entradas = biblioteca.ListaArquivosISO(origem());
     QStringList listados;
     for (const EntradaIso& e : entradas)
         listados << QString::number(e.nivel) + u',' + e.caminho;
@@ -134,10 +134,10 @@ TEST_F(BibliotecaIsoTest, MirrorCopiesNewAndChangedThenRemovesWhatVanished)
                                    "3,Manual\\Qualidade.doc");
     EXPECT_TRUE(log.contains(S("[2] rascunho.TmP ** Arquivo temporário! Ignorando arquivo... **")));
 
-    ASSERT_EQ(biblioteca.Espelha(origem(), destino(), entradas), 4);
+    ASSERT_EQ(biblioteca.CopiaArquivosISO(origem(), destino(), entradas), 4);
     // A second run copies nothing; then one file changes, one vanishes and the server holds
     // leftovers of its own, and the target of one copy cannot be replaced.
-    EXPECT_EQ(biblioteca.Espelha(origem(), destino(), entradas), 0);
+    EXPECT_EQ(biblioteca.CopiaArquivosISO(origem(), destino(), entradas), 0);
     escreve(origem(), "Manual/Qualidade.doc", "alterada");
     QFile::remove(origem() + "/Proc.pdf");
     escreve(destino(), "Antiga/Sub/Velho.doc", "velho");
@@ -146,8 +146,8 @@ TEST_F(BibliotecaIsoTest, MirrorCopiesNewAndChangedThenRemovesWhatVanished)
     escreve(origem(), "Falha/Bloqueado.doc", "mais novo");
     escreve(destino(), "Falha/Bloqueado.doc.korvcopia/no-caminho", "x");
     log.clear();
-    const QList<EntradaIso> segunda = biblioteca.Lista(origem());
-    EXPECT_EQ(biblioteca.Espelha(origem(), destino(), segunda), 1);
+    const QList<EntradaIso> segunda = biblioteca.ListaArquivosISO(origem());
+    EXPECT_EQ(biblioteca.CopiaArquivosISO(origem(), destino(), segunda), 1);
 
     EXPECT_EQ(conteudo(destino()).join(u'|'), "Falha|Falha/Bloqueado.doc|Manual|"
                                               "Manual/Igual.doc|Manual/Qualidade.doc|Vazia");
