@@ -2,6 +2,7 @@
 
 #include "archive/telas/UCadArquivo.h"
 #include "archive/telas/UDocEmprestado.h"
+#include "archive/telas/UISO9000.h"
 #include "archive/telas/UImpressaoEtiquetaGED.h"
 #include "archive/telas/UPesqSimplesArquivoCaixas.h"
 #include "archive/telas/URecebeProtocoloDistribuicaoInterna.h"
@@ -16,4 +17,5 @@ void RegistraFormsArquivo()
     korv::ui::FormRegistry::add<TfrmDocEmprestado>();
     korv::ui::FormRegistry::add<TFRecebeProtocoloDistribuicaoInterna>();
     korv::ui::FormRegistry::add<TFImpressaoEtiquetaGED>();
+    korv::ui::FormRegistry::add<TFrmISO9000>();
 }
