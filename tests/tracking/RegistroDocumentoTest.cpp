@@ -321,6 +321,22 @@ TEST_F(RegistroDocumentoTest, NotasFiscaisDaNotaDeOrigemDepoisDasProprias)
 
 // The payer's own code for the occurrence goes with the record: its only one, or the one picked
 // among several; none picked, or a payer without codes, keeps none.
+// The summary's invoice line reads the note's own invoice: the same number in another company
+// group is another invoice.
+TEST_F(RegistroDocumentoTest, ResumoLeAFaturaDoGrupoDaNota)
+{
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, data_emissao) values "
+              "(1, 77001, '11222333000181', '2026-03-06'), (2, 77001, '33444555000166', '2026-03-09');"
+              "update dbo.nota_despacho set ext_cod_fatura = 77001, cod_grupoempresa_fat = 1 "
+              " where cod_grupoempresa = 1 and numero_nd = 9811;");
+    const QString resumo =
+        texto(QStringLiteral("select resumo from dbo.ocorrencia_carrega_documento('E', 1, null, '9811')"));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("Fatura nº 77001 R 06/03/2026"))) << resumo.toStdString();
+    runScript("update dbo.nota_despacho set ext_cod_fatura = null, cod_grupoempresa_fat = null "
+              " where cod_grupoempresa = 1 and numero_nd = 9811;"
+              "delete from dbo.fatura where numero_fat = 77001;");
+}
+
 TEST_F(RegistroDocumentoTest, CodigoDoClienteDoPagador)
 {
     struct Caso {

@@ -76,6 +76,6 @@ begin
       left join dbo.awb a on com_awb and a.sig_transportadora = n.ext_sigtransportadora_awb and a.awb = n.ext_cod_awb
       left join lateral (select ag.sigla, ag.nome from dbo.agente ag
                           where com_age and ag.sigla = n.dest_siglaaerea order by ag.nome limit 1) g on true
-      left join dbo.fatura f on com_fat and f.cod_grupoempresa = n.cod_grupoempresa and f.numero_fat = n.ext_cod_fatura
+      left join dbo.fatura f on com_fat and f.cod_grupoempresa = coalesce(n.cod_grupoempresa_fat, n.cod_grupoempresa) and f.numero_fat = n.ext_cod_fatura
      order by n.data_emissao, n.numero_nd;
 end $$;

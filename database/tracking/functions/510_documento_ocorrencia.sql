@@ -78,7 +78,8 @@ begin
                                dbo.ocorrencia_formata_numero(nd.valor_tot_frete_nd));
     if nd.ext_cod_fatura is not null then
       select f.data_emissao, f.cod_cnpj_cpf into fatura from dbo.fatura f
-       where f.numero_fat = nd.ext_cod_fatura order by f.data_emissao desc limit 1;
+       where f.cod_grupoempresa = coalesce(nd.cod_grupoempresa_fat, nd.cod_grupoempresa)
+         and f.numero_fat = nd.ext_cod_fatura;
       if found then
         linhas := linhas || ('Fatura nº ' || nd.ext_cod_fatura
                              || case fatura.cod_cnpj_cpf when nd.rem_cod_cnpj_cpf then ' R ' when nd.dest_cod_cnpj_cpf then ' D ' else ' T ' end
