@@ -394,8 +394,7 @@ void BuscaListaEmail(const QString& chave, const QString& secao, bool comAlias, 
                                     "where vc.cod_cnpj_cpf = :cnpj"));
         query.setParamValues({secao});
     } else {
-        query.setSql(QStringLiteral("select emaillist, emailalias from dbo.configemail "
-                                    "where dsform = :frm and cdsessao = :ses and inativo = 0 order by id"));
+        query.setSql(QStringLiteral("select emaillist, emailalias from dbo.lista_email(:frm, :ses)"));
         query.setParamValues({chave, secao});
     }
     query.open();
@@ -413,10 +412,8 @@ QHash<QPair<QString, QString>, QString> BuscaListasEmail(korv::db::Connection& c
     QHash<QPair<QString, QString>, QString> listas;
     if (chaves.isEmpty() || secoes.isEmpty())
         return listas;
-    korv::db::Dataset query(&conexao, QStringLiteral("select distinct on (dsform, cdsessao) dsform, cdsessao, emaillist "
-                                                     "from dbo.configemail where dsform = any(cast(:frm as varchar[])) "
-                                                     "and cdsessao = any(cast(:ses as varchar[])) and inativo = 0 "
-                                                     "order by dsform, cdsessao, id"));
+    korv::db::Dataset query(&conexao, QStringLiteral("select f, s, l.emaillist from unnest(cast(:frm as varchar[])) f, "
+                                                     "unnest(cast(:ses as varchar[])) s, dbo.lista_email(f, s) l"));
     query.setParamValues({korv::db::textArray(chaves), korv::db::textArray(secoes)});
     query.open();
     for (; !query.eof(); query.next())

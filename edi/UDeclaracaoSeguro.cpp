@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <QRegularExpression>
 #include <libpq-fe.h>
@@ -30,13 +31,22 @@ QString moeda(const QString& valor)
     return mascara.Formata(valor);
 }
 
-// The whole file, replacing one of that name only once it is complete.
-void gravaArquivo(const QString& caminho, const QByteArray& conteudo)
+// A file that replaces one of its name only when commit() is reached: none is left half written.
+std::unique_ptr<QSaveFile> abreArquivo(const QString& caminho)
 {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+    auto arquivo = std::make_unique<QSaveFile>(caminho);
+    if (!arquivo->open(QIODevice::WriteOnly))
         throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
+            QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, arquivo->errorString()).toStdString());
+    return arquivo;
+}
+
+void confirmaArquivo(QSaveFile& arquivo)
+{
+    if (!arquivo.commit())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                     .arg(arquivo.fileName(), arquivo.errorString())
+                                     .toStdString());
 }
 
 QStringList separa(const QString& lista)
@@ -125,26 +135,31 @@ bool TDeclaracaoSeguro::Preparado() const
                QStringLiteral("select to_regclass('pg_temp.' || :t)"), {tabelaRodoviaria()}));
 }
 
-QByteArray TDeclaracaoSeguro::linhas(const QString& tabela, bool aereo, int& quantas)
+int TDeclaracaoSeguro::gravaLinhas(QSaveFile& arquivo, const QString& tabela, bool aereo)
 {
-    const auto r = m_conexao.run(QStringLiteral("select dbo.linha_declaracao_seguro(%1, ordem, numero_notafiscal, "
+    QByteArray linha;
+    auto grava = [&arquivo, &linha](const char* texto, int tamanho) {
+        // A row is the line and its newline; the line comes as it is when it is plain ASCII (the
+        // same bytes in Windows-1252) and holds no escape.
+        const int semQuebra = tamanho - 1;
+        if (std::all_of(texto, texto + semQuebra, [](char c) { return (unsigned char)c < 0x80 && c != '\\'; })) {
+            linha.resize(0);  // keeps the buffer for the next line
+            linha.append(texto, semQuebra);
+        } else {
+            linha = korv::office::ParaWindows1252(
+                QString::fromUtf8(korv::db::Connection::copyTextValue(texto, semQuebra)));
+        }
+        linha.append("\r\n", 2);
+        if (arquivo.write(linha) != linha.size())
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                         .arg(arquivo.fileName(), arquivo.errorString())
+                                         .toStdString());
+    };
+    return int(m_conexao.copyOut(QStringLiteral("copy (select dbo.linha_declaracao_seguro(%1, ordem, numero_notafiscal, "
                                                 "data_emissao, rem_estado, dest_estado, valor_notafiscal, ub) "
-                                                "from pg_temp.%2 order by ordem")
-                                     .arg(aereo ? QStringLiteral("true") : QStringLiteral("false"), tabela));
-    quantas = PQntuples(r.get());
-    QByteArray saida;
-    saida.reserve(qsizetype(quantas) * 71);
-    for (int i = 0; i < quantas; ++i) {
-        const char* linha = PQgetvalue(r.get(), i, 0);
-        const int tamanho = PQgetlength(r.get(), i, 0);
-        // The line's bytes as they come when they are ASCII (the same in Windows-1252).
-        if (std::all_of(linha, linha + tamanho, [](char c) { return (unsigned char)c < 0x80; }))
-            saida.append(linha, tamanho);
-        else
-            saida.append(korv::office::ParaWindows1252(QString::fromUtf8(linha, tamanho)));
-        saida.append("\r\n", 2);
-    }
-    return saida;
+                                                "from pg_temp.%2 order by ordem) to stdout")
+                                     .arg(aereo ? QStringLiteral("true") : QStringLiteral("false"), tabela),
+                                 grava));
 }
 
 TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& pasta, const QDateTime& agora)
@@ -170,8 +185,6 @@ TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& p
         return r;
     }
     status(QStringLiteral("Gerando Arquivos !!!"));
-    const QByteArray aereas = linhas(tabelaAerea(), true, r.linhasAereo);
-    const QByteArray rodoviarias = linhas(tabelaRodoviaria(), false, r.linhasRodoviario);
     const auto totais = m_conexao.run(
         QStringLiteral("select a.t::text, r.t::text, (a.t + r.t)::text, a.t + r.t > cast(cast(:limite as text) as numeric) "
                        "from (select coalesce(sum(valor_notafiscal), 0) t from pg_temp.%1) a, "
@@ -185,8 +198,13 @@ TResultadoSeguro TDeclaracaoSeguro::Gera(const QString& limite, const QString& p
     QDir().mkpath(pasta);
     r.arquivoAereo = QDir(pasta).filePath(kArquivoAereo);
     r.arquivoRodoviario = QDir(pasta).filePath(kArquivoRodoviario);
-    gravaArquivo(r.arquivoAereo, aereas);
-    gravaArquivo(r.arquivoRodoviario, rodoviarias);
+    // Both files are complete before either replaces the last ones.
+    const auto aereo = abreArquivo(r.arquivoAereo);
+    const auto rodoviario = abreArquivo(r.arquivoRodoviario);
+    r.linhasAereo = gravaLinhas(*aereo, tabelaAerea(), true);
+    r.linhasRodoviario = gravaLinhas(*rodoviario, tabelaRodoviaria(), false);
+    confirmaArquivo(*aereo);
+    confirmaArquivo(*rodoviario);
     status(QStringLiteral("Arquivo Texto Gerado com Sucesso !!!"));
     envia(r, agora, r);
     return r;

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 
+class QSaveFile;
+
 namespace korv::db {
 class Connection;
 }
@@ -50,8 +52,9 @@ public:
     QString tabelaRodoviaria() const;
 
 private:
-    // The file's bytes: the table's declaration lines (dbo.linha_declaracao_seguro), CR LF each.
-    QByteArray linhas(const QString& tabela, bool aereo, int& quantas);
+    // Writes the table's declaration lines (dbo.linha_declaracao_seguro) as they arrive, CR LF
+    // each, in Windows-1252; answers how many.
+    int gravaLinhas(QSaveFile& arquivo, const QString& tabela, bool aereo);
     void envia(const TResultadoSeguro& r, const QDateTime& agora, TResultadoSeguro& saida);
 
     korv::db::Connection& m_conexao;

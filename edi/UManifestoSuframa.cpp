@@ -17,6 +17,9 @@
 namespace {
 
 const QString kOwner = QStringLiteral("OWNER");
+// The recipient list of the confirmation mail (dbo.configemail).
+const QString kFormularioEmail = QStringLiteral("FTxtSuframa");
+const QString kSecaoEmail = QStringLiteral("ImprimirClick");
 
 QString sfCampo(pg_result* r, int linha, int coluna)
 {
@@ -251,15 +254,17 @@ TResultadoSuframa TManifestoSuframa::Envia(const TEnvioSuframa& envio, int grupo
     QStringList houses;
     for (const int h : envio.houses)
         houses << QString::number(h);
+    QString destinatarios;
     {
         korv::db::Transaction transacao(m_conexao);
-        // The numbers and the forwarder's group in one request.
+        // The numbers, the forwarder's group and the confirmation's recipients in one request.
         const auto numeros = m_conexao.run(
-            QStringLiteral("select r.manifesto, r.sequencia_lote, g.cgc, g.nome, g.insc_est, g.endereco, g.cep, g.sig_estado "
+            QStringLiteral("select r.manifesto, r.sequencia_lote, g.cgc, g.nome, g.insc_est, g.endereco, g.cep, g.sig_estado, "
+                           "(select l.emaillist from dbo.lista_email(:f, :e) l) "
                            "from dbo.registra_manifesto_suframa(:g, :s, cast(:h as integer[]), :d) r "
                            "left join dbo.view_relatorio_awb_grupoempresa g on g.codigo = :t"),
-            {envio.grupo, envio.serie, QStringLiteral("{") + houses.join(QLatin1Char(',')) + QLatin1Char('}'), agora.date(),
-             grupoTransportador});
+            {kFormularioEmail, kSecaoEmail, envio.grupo, envio.serie,
+             QStringLiteral("{") + houses.join(QLatin1Char(',')) + QLatin1Char('}'), agora.date(), grupoTransportador});
         const int manifesto = sfCampo(numeros.get(), 0, 0).toInt();
         const int lote = sfCampo(numeros.get(), 0, 1).toInt();
         TGrupoSuframa transportador;
@@ -295,20 +300,21 @@ TResultadoSuframa TManifestoSuframa::Envia(const TEnvioSuframa& envio, int grupo
                                              .toStdString());
             r.arquivos << arquivo->fileName();
         }
+        destinatarios = sfCampo(numeros.get(), 0, 8);
         transacao.commit();
         r.manifesto = manifesto;
         r.lote = lote;
     }
     rotulo(QStringLiteral("Enviando e-mail..."));
-    enviaEmail(envio, r.manifesto, agora, r);
+    enviaEmail(envio, r.manifesto, destinatarios, agora, r);
     if (m_tela.concluido)
         m_tela.concluido();
     mensagem(QStringLiteral("Processo concluído."), QStringLiteral("Korvelta"), MB_ICONINFORMATION);
     return r;
 }
 
-void TManifestoSuframa::enviaEmail(const TEnvioSuframa& envio, int manifesto, const QDateTime& agora,
-                                   TResultadoSuframa& r)
+void TManifestoSuframa::enviaEmail(const TEnvioSuframa& envio, int manifesto, const QString& destinatarios,
+                                   const QDateTime& agora, TResultadoSuframa& r)
 {
     QStringList corpo{QStringLiteral("CONFIRMAÇÃO DO ENVIO DO MANIFESTO AS ") +
                           agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
@@ -321,10 +327,8 @@ void TManifestoSuframa::enviaEmail(const TEnvioSuframa& envio, int manifesto, co
     corpo << QStringLiteral("Conhecimentos : ") + houses.join(QLatin1Char(',')) << QString()
           << QStringLiteral("Número do Manifesto : ") + QString::number(manifesto).rightJustified(8, QLatin1Char('0'));
     try {
-        QString lista;
-        BuscaListaEmail(QStringLiteral("FTxtSuframa"), QStringLiteral("ImprimirClick"), false, lista);
         QStringList para;
-        for (const QString& e : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        for (const QString& e : destinatarios.split(QLatin1Char(','), Qt::SkipEmptyParts))
             para << e.trimmed();
         if (para.isEmpty())
             throw std::runtime_error("sem destinatários");

@@ -87,7 +87,9 @@ private:
     void mensagem(const QString& texto, const QString& titulo, int icone);
     void rotulo(const QString& texto);
     QList<TNotaSuframa> notas(const TEnvioSuframa& envio);
-    void enviaEmail(const TEnvioSuframa& envio, int manifesto, const QDateTime& agora, TResultadoSuframa& r);
+    // Mails the manifest's number to `destinatarios` (a list separated by commas).
+    void enviaEmail(const TEnvioSuframa& envio, int manifesto, const QString& destinatarios, const QDateTime& agora,
+                    TResultadoSuframa& r);
 
     korv::db::Connection& m_conexao;
     TTelaSuframa m_tela;

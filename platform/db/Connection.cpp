@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include <libpq-fe.h>
@@ -269,7 +270,8 @@ void Connection::throwConnectionError(const QString& what)
 void Connection::check(const ResultPtr& result, const QByteArray& sql)
 {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN)
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN ||
+        status == PGRES_COPY_OUT)
         return;
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         throwConnectionError(QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : ""));
@@ -674,6 +676,56 @@ qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVaria
         }
     }
     return endCopy(conn, failed, sql);
+}
+
+qint64 Connection::copyOut(const QString& copyStatement, const std::function<void(const char*, int)>& row)
+{
+    const QByteArray sql = copyStatement.toUtf8();
+    PGconn* conn = freeHandle();
+    ++m_roundTrips;
+    check(ResultPtr(PQexec(conn, sql.constData()), PQclear), sql);
+    std::exception_ptr failure;
+    char* buffer = nullptr;
+    int length;
+    while ((length = PQgetCopyData(conn, &buffer, 0)) > 0) {
+        if (!failure) {
+            try {
+                row(buffer, length);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        PQfreemem(buffer);
+    }
+    ResultPtr result(PQgetResult(conn), PQclear);
+    while (PGresult* extra = PQgetResult(conn))
+        PQclear(extra);
+    check(result, sql);
+    if (failure)
+        std::rethrow_exception(failure);
+    return affectedRows(result.get());
+}
+
+QByteArray Connection::copyTextValue(const char* text, int length)
+{
+    QByteArray value;
+    value.reserve(length);
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != '\\' || i + 1 == length) {
+            value += text[i];
+            continue;
+        }
+        switch (const char c = text[++i]) {
+            case 'b': value += '\b'; break;
+            case 'f': value += '\f'; break;
+            case 'n': value += '\n'; break;
+            case 'r': value += '\r'; break;
+            case 't': value += '\t'; break;
+            case 'v': value += '\v'; break;
+            default: value += c; break;
+        }
+    }
+    return value;
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

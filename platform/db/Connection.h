@@ -127,6 +127,13 @@ public:
     QStringList copyInTextAmong(const QString& statements, const QList<QByteArray>& streams);
     // Appends a value to a COPY text line, escaped; a null text is a null value.
     static void appendCopyText(QByteArray& line, const QString& value);
+    // COPY ... TO STDOUT in text format: hands each row to `row` as it arrives, its bytes as the
+    // server sends them (values escaped, separated by tabs, ended by a newline); answers the row
+    // count. What `row` throws reaches the caller once the rest was read (and not handed): the
+    // session stays usable.
+    qint64 copyOut(const QString& copyStatement, const std::function<void(const char* row, int length)>& row);
+    // One value of a COPY text row as it stood before its escapes (the row's newline left off).
+    static QByteArray copyTextValue(const char* text, int length);
 
     // Low level, for Dataset and StoredProc: statements prepared once per session and text.
     const PreparedStatement& prepare(const QByteArray& sql);

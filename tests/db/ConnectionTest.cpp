@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/db/Connection.h"
 #include "tests/db/DbTestSupport.h"
@@ -158,6 +159,37 @@ TEST_F(ConnectionTest, CopiesAmongStatementsRunAsOneTransaction)
             .toString(),
         QStringLiteral("1,2"));
     EXPECT_FALSE(connection->inTransaction());
+}
+
+// Rows come one by one with their escapes, which copyTextValue undoes; a receiver that throws
+// stops nothing on the server's side: its error reaches the caller and the session goes on.
+TEST_F(ConnectionTest, CopyOutHandsEachRowAndARefusingReceiverLeavesTheSessionUsable)
+{
+    const QString texto = QStringLiteral("a\tb\\c\nd\re\bf\vg\fh ação");
+    connection->execute(QStringLiteral("create temp table saida as select i, :t::text || i as texto "
+                                       "from generate_series(1, 300) i"),
+                        {texto});
+    QList<QByteArray> linhas;
+    EXPECT_EQ(connection->copyOut(QStringLiteral("copy (select texto from saida order by i) to stdout"),
+                                  [&](const char* row, int length) { linhas << QByteArray(row, length); }),
+              300);
+    ASSERT_EQ(linhas.size(), 300);
+    EXPECT_TRUE(linhas[6].endsWith('\n'));
+    EXPECT_EQ(QString::fromUtf8(Connection::copyTextValue(linhas[6].constData(), int(linhas[6].size()) - 1)),
+              texto + QStringLiteral("7"));
+
+    int recebidas = 0;
+    EXPECT_THROW(connection->copyOut(QStringLiteral("copy saida to stdout"),
+                                     [&](const char*, int) {
+                                         if (++recebidas == 2)
+                                             throw std::runtime_error("disco cheio");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(recebidas, 2);
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from saida")).toInt(), 300);
+    EXPECT_THROW(connection->copyOut(QStringLiteral("copy (select 1 / 0) to stdout"), [](const char*, int) {}),
+                 DbError);
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select 2")).toInt(), 2);
 }
 
 // A COPY fed block by block from an event loop (a workbook import): a handler that runs a

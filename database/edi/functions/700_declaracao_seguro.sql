@@ -59,12 +59,6 @@ begin
     from declaradas d;
 end $$;
 
--- A text right-aligned in `largura` blanks, never cut.
-create function dbo.edi_texto_direita(valor text, largura integer) returns text
-language sql immutable as $$
-  select lpad(valor, greatest(largura, length(valor)))
-$$;
-
 -- The insurer's declaration line of one NF (69 characters): air "21" and "4001077", road "54" and
 -- "4001798"; "001"; the line number in four digits (whole past 9999); "UNICA"; the NF number
 -- trimmed, cut to 8 and right-aligned; origin state; "UB" on a chartered route, else the
@@ -81,6 +75,6 @@ language sql stable as $$
          || rpad(left(coalesce($5, ''), 2), 2)
          || case when $8 then 'UB' else rpad(left(coalesce($6, ''), 2), 2) end
          || 'ZZZ9999' || coalesce(to_char($4, 'DD/MM/YYYY'), rpad('', 10))
-         || dbo.edi_texto_direita(translate(to_char(coalesce($7, 0), 'FM999,999,999,999,999,990.00'), ',.', '.,'), 18)
+         || format('%18s', translate(to_char(coalesce($7, 0), 'FM999,999,999,999,999,990.00'), ',.', '.,'))
          || 'N'
 $$;

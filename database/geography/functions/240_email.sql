@@ -40,3 +40,15 @@ returns void
 language sql as $$
   insert into dbo.tblsmtpmail_anexo (id_mail, anexo, nome_arquivo) values ($1, $2, $3)
 $$;
+
+-- The recipient list of a screen's key and section: the first row in use of dbo.configemail (no
+-- row when none is in use). The program's lookups and statements that mail from the server
+-- read it here.
+create or replace function dbo.lista_email(formulario varchar, secao varchar)
+returns table (emaillist varchar, emailalias varchar)
+language sql stable as $$
+  select c.emaillist, c.emailalias from dbo.configemail c
+   where c.dsform = formulario and c.cdsessao = secao and c.inativo = 0
+   order by c.id
+   limit 1
+$$;
