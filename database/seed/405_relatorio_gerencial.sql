@@ -77,3 +77,26 @@ on conflict (cod_grupoempresa, usuario) do update set nivel_rpo = excluded.nivel
 -- The classes of a note's result in percent of its revenue.
 insert into dbo.classe_resultado (perc_minimo, classe) values
   (-1000000, 'PREJUÍZO'), (0, 'BAIXO'), (10, 'MÉDIO'), (25, 'BOM');
+
+-- The RPO summary per payer (code 3) and the operational and commercial RPO (code 6): the
+-- period, the airports and the payer; the client groups are the user's own.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values (2505, 'Relatório de RPO ( Resumo )', 'GERENCIAL', 'dbo.stored_rel_rpo_resumo',
+        'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@SIG_ORIGEM:varchar,'
+        '@SIG_DESTINO:varchar,@TERCEIRO:varchar',
+        'PlanGerencial.xlsx', 'A1', 'A3'),
+       (2507, 'Relatório de RPO - Operacional e Comercial', 'GERENCIAL', 'dbo.stored_rel_rpo_opco',
+        'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@SIG_ORIGEM:varchar,'
+        '@SIG_DESTINO:varchar,@TERCEIRO:varchar',
+        'PlanGerencial.xlsx', 'A1', 'A3');
+insert into dbo.cad_relatorio (rel_codigo, rel_desc, rel_tbltemp, rel_stored, rel_order, rel_template, rel_cell_cb,
+                               rel_cell_cs, id_relatorio)
+values (3, 'Relatório de RPO ( Resumo )', null, 'dbo.stored_rel_rpo_resumo', null, 'PlanGerencial.xlsx', 'A1', 'A3', 2505),
+       (6, 'Relatório de RPO - Operacional e Comercial', null, 'dbo.stored_rel_rpo_opco', null, 'PlanGerencial.xlsx',
+        'A1', 'A3', 2507);
+insert into dbo.cad_relcampos (rel_codigo, cam_nome, cam_alias, cam_listbox)
+select c.rel_codigo, f.cam_nome, f.cam_alias, 0
+  from (values (3), (6)) c(rel_codigo)
+ cross join (values ('edt_DataInicio', '@DT_INICIAL='), ('edt_DataFinal', '@DT_FINAL='), ('cbx_Origem', '@SIG_ORIGEM='),
+                    ('cbx_Destino', '@SIG_DESTINO='), ('edt_Remetente', 'NULL'), ('edt_Destinatario', 'NULL'),
+                    ('edt_Terceiro', '@TERCEIRO='), ('ckPreemissao', 'NULL'), ('ckComplemento', 'NULL')) f(cam_nome, cam_alias);

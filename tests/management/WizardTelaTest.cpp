@@ -449,6 +449,86 @@ TEST_F(RPOTelaTest, RPORecusaGrupoAlheioELiberaONivelLivre)
     EXPECT_THROW(rpo(S(""), S("")), std::exception) << "the report checks the right";
 }
 
+// The RPO summary and the operational and commercial RPO take no client group from the wizard:
+// a level without free access reports on the union of the user's own RPO groups and legs.
+TEST_F(RPOTelaTest, ResumoPeloAssistenteSomaPorPagadorOsGruposDoUsuario)
+{
+    auto* tela = new TFWizard;
+    tela->show();
+    user::processEvents();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->findChild<QCheckBox*>(S("cbx_RPO_Resumo")));
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->PageControl1->currentIndex(), 2) << hook.messages().join('|').toStdString();
+    ASSERT_EQ(tela->clbOutros1->count(), 11) << "the function's declared columns";
+    for (const char* coluna : {"[pagador]", "[qtde_nd]", "[receita]", "[resultado]"})
+        tela->clbOutros1->findItems(S(coluna), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    user::click(tela->btn_Avancar3);
+    EXPECT_FALSE(tela->CbGrupoClienteRPO->isVisible()) << "the summary names no group";
+    tela->edt_DataInicio->setDate(QDate(2026, 11, 1));
+    tela->edt_DataFinal->setDate(QDate(2026, 11, 30));
+    user::click(tela->btn_Avancar4);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    const auto direto = [this](const char* pagador) {
+        return main().queryValue(S("select sum(valor_tot_frete_nd)::float8 from dbo.nota_despacho where numero_nd between 9100 "
+                                   "and 9199 and cod_grupoempresa = 1 and status <> 'C' and ter_cod_cnpj_cpf = '%1' "
+                                   "and rem_siglaaerea = 'GRU' and dest_siglaaerea = 'REC' "
+                                   "and data_emissao >= '2026-11-01' and data_emissao < '2026-12-01'").arg(S(pagador)))
+            .toDouble();
+    };
+    EXPECT_EQ(planilha.celula(2, 0).comoTexto(), S("72222222000100"));
+    EXPECT_EQ(planilha.celula(2, 1).comoTexto(), S("1")) << "the other leg's note of the payer is out";
+    EXPECT_DOUBLE_EQ(planilha.celula(2, 2).comoTexto().toDouble(), direto("72222222000100"));
+    EXPECT_TRUE(planilha.celula(2, 3).vazia()) << "the result is not among the level's columns";
+    EXPECT_EQ(planilha.celula(3, 0).comoTexto(), S("73333333000100"));
+    EXPECT_DOUBLE_EQ(planilha.celula(3, 2).comoTexto().toDouble(), direto("73333333000100"));
+    EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "the production group's payer is not the user's";
+    tela->close();
+}
+
+TEST_F(RPOTelaTest, ResumoEOperacionalComercialRecusamEFiltram)
+{
+    runScript("insert into dbo.vendedor (nome) select 'WZ VENDEDOR' where not exists "
+              "(select 1 from dbo.vendedor where nome = 'WZ VENDEDOR');"
+              "insert into dbo.vendedor_cliente (cod_vendedor, cod_cnpj_cpf) select codigo, '72222222000100' "
+              "from dbo.vendedor where nome = 'WZ VENDEDOR' on conflict (cod_cnpj_cpf) do update set cod_vendedor = excluded.cod_vendedor;"
+              "insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, "
+              "enabled_menu) values (1, 'ANA', 'Análise de Resultado', 'Relatório de RPO - Operação e Comercial', '', '', 'N') "
+              "on conflict do nothing;"
+              "update dbo.acessonivel4menu set enabled_menu = 'N' where usuario = 'ANA' "
+              "and desc_nivel2 = 'Relatório de RPO - Operação e Comercial'");
+    const auto linhas = [this](const char* funcao, const char* campos) {
+        QStringList saida;
+        for (QueryPtr q = ExecutaSql(S("select * from dbo.%1(:s, :c, '01/11/2026 00:00', '30/11/2026 23:59', 'TODAS', 'TODAS', '')")
+                                         .arg(S(funcao)),
+                                     {sessao(), S(campos)});
+             !q->eof(); q->next())
+            saida << q->fieldByName(S(funcao) == S("stored_rel_rpo_resumo") ? S("pagador") : S("numero_nd")).asString();
+        return saida;
+    };
+    EXPECT_THROW(linhas("stored_rel_rpo_opco", "[numero_nd]"), std::exception) << "without the commercial right";
+    runScript("update dbo.acessonivel4menu set enabled_menu = 'S' where usuario = 'ANA' "
+              "and desc_nivel2 = 'Relatório de RPO - Operação e Comercial'");
+    EXPECT_EQ(linhas("stored_rel_rpo_opco", "[numero_nd], [nome_vendedor]"), (QStringList{S("9105"), S("9107")}));
+    const QString vendedor = ExecutaSql(S("select nome_vendedor from dbo.stored_rel_rpo_opco(:s, '', '01/11/2026 00:00', "
+                                          "'30/11/2026 23:59', 'TODAS', 'TODAS', '72222222') "),
+                                        {sessao()})
+                                 ->fieldByName(S("nome_vendedor"))
+                                 .asString();
+    EXPECT_EQ(vendedor, S("WZ VENDEDOR")) << "the payer's seller, the payer filtered by its tax-number root";
+    for (const char* funcao : {"stored_rel_rpo_resumo", "stored_rel_rpo_opco"})
+        EXPECT_THROW(linhas(funcao, "[numero_nd]; drop table dbo.cliente"), std::exception) << funcao;
+    runScript("update dbo.usuario_relatorio_gerencial set nivel_rpo = (select id_nivel from dbo.nivel_rpo "
+              "where ds_nivel = 'WZ LIVRE') where usuario = 'ANA'");
+    EXPECT_EQ(linhas("stored_rel_rpo_opco", ""), (QStringList{S("9101"), S("9105"), S("9107"), S("9108"), S("9102")}))
+        << "free access: every group and leg, by issue";
+    EXPECT_EQ(linhas("stored_rel_rpo_resumo", "").size(), 3) << "one row per payer";
+    runScript("update dbo.acessonivel4menu set enabled_menu = 'N' where usuario = 'ANA' and desc_nivel2 = 'RPO'");
+    for (const char* funcao : {"stored_rel_rpo_resumo", "stored_rel_rpo_opco"})
+        EXPECT_THROW(linhas(funcao, ""), std::exception) << funcao << " reads the RPO";
+}
+
 class EmissaoNDTest : public WizardTelaTest {
 protected:
     void SetUp() override
