@@ -1086,7 +1086,7 @@ struct ServidorWeb::Dados {
         for (; !linhas.eof(); linhas.next())
             texto << linhas.field(0).asString();
         conexao.execute(QStringLiteral("delete from tempdb.vendedorxcliente where id_sessao = :s"), {sessao});
-        conexao.execute(QStringLiteral("delete from tempdb.vendedorxcliente_notas where id_sessao = :s"), {sessao});
+        conexao.execute(QStringLiteral("delete from tempdb.vendedorxcliente_periodo where id_sessao = :s"), {sessao});
         resposta.set_content(ServidorWeb::PdfLinhas(texto).toStdString(), "application/pdf");
     }
 

@@ -101,11 +101,10 @@ void BM_VendedorXCliente6Meses(benchmark::State& state)
 {
     Connection& c = conexaoBench();
     const QDate mes6 = clienteDoMes(c).second.addMonths(-1);
-    double notas = 0, linhas = 0;
+    double linhas = 0;
     MedeViagens(state, c, [&](benchmark::State&) {
-        notas = c.queryValue(QStringLiteral("select dbo.stored_cria_tabela_vendedorxcliente_6meses(:s, :i, :f)"),
-                             {kSessao, mes6.addMonths(-5), mes6.addMonths(1).addDays(-1)})
-                    .toDouble();
+        c.queryValue(QStringLiteral("select dbo.stored_cria_tabela_vendedorxcliente_6meses(:s, :i, :f)"),
+                     {kSessao, mes6.addMonths(-5), mes6.addMonths(1).addDays(-1)});
         QVariantList datas{kSessao};
         for (int n = 5; n >= 0; --n)
             datas << QDateTime(mes6.addMonths(-n), QTime(0, 0)) << QDateTime(mes6.addMonths(1 - n).addDays(-1), QTime(23, 59, 59));
@@ -114,8 +113,7 @@ void BM_VendedorXCliente6Meses(benchmark::State& state)
                               datas)
                      .toDouble();
     });
-    ConfereBench(state, notas > 0, "no invoiced notes in the six months");
-    state.counters["notas_faturadas"] = notas;
+    ConfereBench(state, linhas > 0, "no seller x client rows in the six months");
     state.counters["linhas_vendedor_cliente"] = linhas;
 }
 BENCHMARK(BM_VendedorXCliente6Meses)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -109,7 +109,8 @@ TEST(MesesApuracao, SeisMesesAteOMesCorrente)
 }
 
 // The invoiced notes of the span per seller and client by month: a cancelled invoice out, each
-// item on its own group's invoice 7, every party for its own seller; the page of one seller.
+// item on its own group's invoice 7, every party for its own seller, a client that is sender and
+// third party of one note once; the page of one seller.
 TEST_F(RelatoriosWebTest, VendedorXClienteSeisMesesNaPagina)
 {
     runScript(S("delete from dbo.faturaitem where num_fat between 880700 and 880799;"
@@ -123,10 +124,10 @@ TEST_F(RelatoriosWebTest, VendedorXClienteSeisMesesNaPagina)
                 "insert into dbo.vendedor_cliente (cod_vendedor, cod_cnpj_cpf) values (971, '71111111000100'), "
                 "  (972, '72222222000100');"
                 "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
-                "  rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao) values "
-                "  (1, 70010, 'SAO', 'F', 'C', '71111111000100', '72222222000100', 100, '2025-01-05'),"
-                "  (1, 70011, 'SAO', 'F', 'C', '71111111000100', '99999999000100', 40, '2025-02-05'),"
-                "  (1, 70012, 'SAO', 'F', 'C', '71111111000100', '99999999000100', 1000, '2025-03-05');"
+                "  rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao) values "
+                "  (1, 70010, 'SAO', 'F', 'C', '71111111000100', '72222222000100', '71111111000100', 100, '2025-01-05'),"
+                "  (1, 70011, 'SAO', 'F', 'C', '71111111000100', '99999999000100', null, 40, '2025-02-05'),"
+                "  (1, 70012, 'SAO', 'F', 'C', '71111111000100', '99999999000100', null, 1000, '2025-03-05');"
                 "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, data_emissao, status_pcbi) values "
                 "  (1, 880701, '71111111000100', '2025-01-20', 'P'), (2, 880701, '71111111000100', '2025-03-20', 'P'),"
                 "  (1, 880702, '71111111000100', '2025-03-10', 'C');"

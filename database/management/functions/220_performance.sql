@@ -177,50 +177,29 @@ begin
 end;
 $$;
 
--- Six-month seller x client, first step: the invoiced notes of the span (invoices not cancelled
--- issued from the first day to the last, each item on its own invoice by number and company
--- group, its note, and the seller of each party when it has one), kept under the request's web
--- session, which must be the caller's. An invoice without items, or an item without its note,
--- still gives a row. Answers the rows kept.
+-- Six-month seller x client, first step: keeps the span of invoices asked for (from the first
+-- day to the last) under the request's web session, which must be the caller's, and removes the
+-- session's earlier report rows and any left for more than a day. Answers the rows kept (one).
 create function dbo.stored_cria_tabela_vendedorxcliente_6meses(sessao varchar, inicio date, fim date)
 returns integer
 language plpgsql volatile as $$
-declare
-  guardadas integer;
 begin
   if coalesce(sessao, '') = '' or not dbo.sessao_web_propria(sessao) then
     raise exception 'Sessão web de outro usuário.' using errcode = '42501';
   end if;
-  delete from tempdb.vendedorxcliente_notas v where v.id_sessao = sessao or v.dt_inclusao < localtimestamp - interval '1 day';
+  delete from tempdb.vendedorxcliente_periodo v where v.id_sessao = sessao or v.dt_inclusao < localtimestamp - interval '1 day';
   delete from tempdb.vendedorxcliente v where v.id_sessao = sessao or v.dt_inclusao < localtimestamp - interval '1 day';
-  insert into tempdb.vendedorxcliente_notas (id_sessao, cod_grupoempresa, numero_nd, data_emissao, rem_cod_cnpj_cpf, rem_vend,
-                                             dest_cod_cnpj_cpf, dest_vend, ter_cod_cnpj_cpf, ter_vend, valor_tot_nota_fiscal,
-                                             quant_tot_pesotaxado, quant_tot_volume, valor_tot_frete_nd, tarifa_valor,
-                                             advalorem_valor, taxas, cif_fob, numero_fat)
-  select sessao, nd.cod_grupoempresa, nd.numero_nd, f.data_emissao, nd.rem_cod_cnpj_cpf, vr.cod_vendedor,
-         nd.dest_cod_cnpj_cpf, vd.cod_vendedor, nd.ter_cod_cnpj_cpf, vt.cod_vendedor, nd.valor_tot_nota_fiscal,
-         nd.quant_tot_pesotaxado, nd.quant_tot_volume, nd.valor_tot_frete_nd, nd.tarifa_valor, nd.advalorem_valor,
-         coalesce(nd.coleta_valor, 0) + coalesce(nd.entrega_valor, 0) + coalesce(nd.despacho_valor, 0)
-           + coalesce(nd.redespacho_valor, 0) + coalesce(nd.emergencia_valor, 0) + coalesce(nd.suframa_valor, 0)
-           + coalesce(nd.outros_valor, 0) - coalesce(nd.desconto_valor, 0),
-         nd.cif_fob, f.numero_fat
-    from dbo.fatura f
-    left join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
-                              and coalesce(i.status, '') <> 'C'
-    left join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
-    left join dbo.vendedor_cliente vr on vr.cod_cnpj_cpf = nd.rem_cod_cnpj_cpf
-    left join dbo.vendedor_cliente vd on vd.cod_cnpj_cpf = nd.dest_cod_cnpj_cpf
-    left join dbo.vendedor_cliente vt on vt.cod_cnpj_cpf = nd.ter_cod_cnpj_cpf
-   where f.status_pcbi <> 'C' and f.data_emissao >= inicio and f.data_emissao < fim + 1;
-  get diagnostics guardadas = row_count;
-  return guardadas;
+  insert into tempdb.vendedorxcliente_periodo (id_sessao, inicio, fim) values (sessao, inicio, fim);
+  return 1;
 end;
 $$;
 
--- Six-month seller x client, second step: per seller and client (each party of a note counts for
--- its own seller, once per note and party), the freight invoiced in each of the six months given
--- by their first and last days, from the rows the first step kept under the session. Answers
--- the report rows kept.
+-- Six-month seller x client, second step: per seller and client, the freight of the notes
+-- invoiced in each of the six months given by their first and last days, within the span the
+-- first step kept under the session. Invoices not cancelled, each live item on its own invoice
+-- by number and company group; each party of a note with a seller counts for that seller once
+-- per note (a client that is two parties of one note counts once). One pass over the span's
+-- invoices. Answers the report rows kept.
 create function dbo.stored_cria_tab_rel_clientexvendedor_6meses(sessao varchar,
     mes1_i timestamp, mes1_f timestamp, mes2_i timestamp, mes2_f timestamp, mes3_i timestamp, mes3_f timestamp,
     mes4_i timestamp, mes4_f timestamp, mes5_i timestamp, mes5_f timestamp, mes6_i timestamp, mes6_f timestamp)
@@ -228,36 +207,50 @@ returns integer
 language plpgsql volatile as $$
 declare
   guardadas integer;
+  i1 timestamp := date_trunc('day', mes1_i);  f1 timestamp := date_trunc('day', mes1_f) + interval '1 day';
+  i2 timestamp := date_trunc('day', mes2_i);  f2 timestamp := date_trunc('day', mes2_f) + interval '1 day';
+  i3 timestamp := date_trunc('day', mes3_i);  f3 timestamp := date_trunc('day', mes3_f) + interval '1 day';
+  i4 timestamp := date_trunc('day', mes4_i);  f4 timestamp := date_trunc('day', mes4_f) + interval '1 day';
+  i5 timestamp := date_trunc('day', mes5_i);  f5 timestamp := date_trunc('day', mes5_f) + interval '1 day';
+  i6 timestamp := date_trunc('day', mes6_i);  f6 timestamp := date_trunc('day', mes6_f) + interval '1 day';
+  desde date;
+  ate date;
 begin
   if coalesce(sessao, '') = '' or not dbo.sessao_web_propria(sessao) then
     raise exception 'Sessão web de outro usuário.' using errcode = '42501';
   end if;
   delete from tempdb.vendedorxcliente v where v.id_sessao = sessao;
+  select p.inicio, p.fim into desde, ate from tempdb.vendedorxcliente_periodo p where p.id_sessao = sessao;
+  if not found then
+    return 0;
+  end if;
   insert into tempdb.vendedorxcliente (id_sessao, cod_vendedor, nome_vendedor, cod_cnpj_cpf, nome_cliente, frete_mes1,
                                        frete_mes2, frete_mes3, frete_mes4, frete_mes5, frete_mes6)
-  with partes as (
-    select distinct n.cod_grupoempresa, n.numero_nd, n.numero_fat, n.data_emissao, n.valor_tot_frete_nd, p.cnpj, p.vendedor
-      from tempdb.vendedorxcliente_notas n
-     cross join lateral (values (n.rem_cod_cnpj_cpf, n.rem_vend), (n.dest_cod_cnpj_cpf, n.dest_vend),
-                                (n.ter_cod_cnpj_cpf, n.ter_vend)) p (cnpj, vendedor)
-     where n.id_sessao = sessao and p.vendedor is not null),
-  dia as (select date_trunc('day', mes1_i) i1, date_trunc('day', mes1_f) + interval '1 day' f1,
-                 date_trunc('day', mes2_i) i2, date_trunc('day', mes2_f) + interval '1 day' f2,
-                 date_trunc('day', mes3_i) i3, date_trunc('day', mes3_f) + interval '1 day' f3,
-                 date_trunc('day', mes4_i) i4, date_trunc('day', mes4_f) + interval '1 day' f4,
-                 date_trunc('day', mes5_i) i5, date_trunc('day', mes5_f) + interval '1 day' f5,
-                 date_trunc('day', mes6_i) i6, date_trunc('day', mes6_f) + interval '1 day' f6)
-  select sessao, p.vendedor, v.nome, p.cnpj, c.nome,
-         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i1 and p.data_emissao < d.f1), 0),
-         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i2 and p.data_emissao < d.f2), 0),
-         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i3 and p.data_emissao < d.f3), 0),
-         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i4 and p.data_emissao < d.f4), 0),
-         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i5 and p.data_emissao < d.f5), 0),
-         coalesce(sum(p.valor_tot_frete_nd) filter (where p.data_emissao >= d.i6 and p.data_emissao < d.f6), 0)
-    from partes p cross join dia d
-    join dbo.vendedor v on v.codigo = p.vendedor
-    left join dbo.cliente c on c.codigo_cnpj_cpf = p.cnpj
-   group by p.vendedor, v.nome, p.cnpj, c.nome;
+  with somas as (
+    select vc.cod_vendedor, p.cnpj,
+           coalesce(sum(nd.valor_tot_frete_nd) filter (where f.data_emissao >= i1 and f.data_emissao < f1), 0) m1,
+           coalesce(sum(nd.valor_tot_frete_nd) filter (where f.data_emissao >= i2 and f.data_emissao < f2), 0) m2,
+           coalesce(sum(nd.valor_tot_frete_nd) filter (where f.data_emissao >= i3 and f.data_emissao < f3), 0) m3,
+           coalesce(sum(nd.valor_tot_frete_nd) filter (where f.data_emissao >= i4 and f.data_emissao < f4), 0) m4,
+           coalesce(sum(nd.valor_tot_frete_nd) filter (where f.data_emissao >= i5 and f.data_emissao < f5), 0) m5,
+           coalesce(sum(nd.valor_tot_frete_nd) filter (where f.data_emissao >= i6 and f.data_emissao < f6), 0) m6
+      from dbo.fatura f
+      join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
+                           and coalesce(i.status, '') <> 'C'
+      join dbo.nota_despacho nd on nd.cod_grupoempresa = i.cod_grupoempresa and nd.numero_nd = i.num_nd
+     cross join lateral (values (nd.rem_cod_cnpj_cpf),
+                                (case when nd.dest_cod_cnpj_cpf is distinct from nd.rem_cod_cnpj_cpf
+                                      then nd.dest_cod_cnpj_cpf end),
+                                (case when nd.ter_cod_cnpj_cpf is distinct from nd.rem_cod_cnpj_cpf
+                                       and nd.ter_cod_cnpj_cpf is distinct from nd.dest_cod_cnpj_cpf
+                                      then nd.ter_cod_cnpj_cpf end)) p (cnpj)
+      join dbo.vendedor_cliente vc on vc.cod_cnpj_cpf = p.cnpj and vc.cod_vendedor is not null
+     where f.status_pcbi <> 'C' and f.data_emissao >= desde and f.data_emissao < ate + 1
+     group by vc.cod_vendedor, p.cnpj)
+  select sessao, s.cod_vendedor, v.nome, s.cnpj, c.nome, s.m1, s.m2, s.m3, s.m4, s.m5, s.m6
+    from somas s
+    join dbo.vendedor v on v.codigo = s.cod_vendedor
+    left join dbo.cliente c on c.codigo_cnpj_cpf = s.cnpj;
   get diagnostics guardadas = row_count;
   return guardadas;
 end;

@@ -31,33 +31,15 @@ create table tempdb.selecao_alteracao_nd (
 create index selecao_alteracao_nd_inclusao on tempdb.selecao_alteracao_nd (dt_inclusao);
 
 -- The six-month seller x client report of a web request, kept under the request's web session
--- until the report service reads it: the invoiced notes of the span with each party's seller,
--- then the report rows per seller and client (rows left for more than a day are removed by the
--- next request).
-create table tempdb.vendedorxcliente_notas (
-  id_sessao          varchar(100) not null,
-  cod_grupoempresa   integer,
-  numero_nd          integer,
-  data_emissao       timestamp,
-  rem_cod_cnpj_cpf   varchar(14),
-  rem_vend           integer,
-  dest_cod_cnpj_cpf  varchar(14),
-  dest_vend          integer,
-  ter_cod_cnpj_cpf   varchar(14),
-  ter_vend           integer,
-  valor_tot_nota_fiscal numeric(19,4),
-  quant_tot_pesotaxado  numeric(19,4),
-  quant_tot_volume      integer,
-  valor_tot_frete_nd    numeric(19,4),
-  tarifa_valor          numeric(19,4),
-  advalorem_valor       numeric(19,4),
-  taxas                 numeric(19,4),
-  cif_fob               varchar(1),
-  numero_fat            integer,
+-- until the report service reads it: the span of invoices asked for, then the report rows per
+-- seller and client (rows left for more than a day are removed by the next request).
+create table tempdb.vendedorxcliente_periodo (
+  id_sessao          varchar(100) primary key,
+  inicio             date not null,
+  fim                date not null,
   dt_inclusao        timestamp not null default localtimestamp
 );
-create index vendedorxcliente_notas_sessao on tempdb.vendedorxcliente_notas (id_sessao);
-create index vendedorxcliente_notas_inclusao on tempdb.vendedorxcliente_notas (dt_inclusao);
+create index vendedorxcliente_periodo_inclusao on tempdb.vendedorxcliente_periodo (dt_inclusao);
 create table tempdb.vendedorxcliente (
   id_sessao      varchar(100) not null,
   cod_vendedor   integer not null,
