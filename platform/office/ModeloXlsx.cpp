@@ -31,6 +31,15 @@ bool valorNumerico(const QVariant& valor)
     }
 }
 
+// A text kept in the cell itself (an inline string), its blanks as they are.
+void escreveTextoEmLinha(pugi::xml_node c, const QString& texto)
+{
+    c.append_attribute("t") = "inlineStr";
+    pugi::xml_node t = c.append_child("is").append_child("t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text() = texto.toStdString().c_str();
+}
+
 bool valorData(const QVariant& valor)
 {
     const int tipo = valor.metaType().id();
@@ -151,10 +160,7 @@ void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const 
         c.append_attribute("t") = "s";
         c.append_child("v").text() = novaString(valor.toString());
     } else {
-        c.append_attribute("t") = "inlineStr";
-        pugi::xml_node t = c.append_child("is").append_child("t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text() = valor.toString().toStdString().c_str();
+        escreveTextoEmLinha(c, valor.toString());
     }
 }
 
@@ -167,9 +173,7 @@ void ModeloXlsx::escreveData(const QString& aba, int linha, int coluna, pugi::xm
     if (!m_partes.count(QStringLiteral("xl/styles.xml"))) {
         const QString texto = valor.metaType().id() == QMetaType::QDate ? valor.toDate().toString(formato)
                                                                         : valor.toDateTime().toString(formato);
-        c.append_attribute("t") = "inlineStr";
-        pugi::xml_node t = c.append_child("is").append_child("t");
-        t.text() = texto.toStdString().c_str();
+        escreveTextoEmLinha(c, texto);
         return;
     }
     c.append_child("v").text() = serialDaData(valor);
