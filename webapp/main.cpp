@@ -35,8 +35,9 @@ int main(int argc, char** argv)
         }
     }
     cfg.registro = [](const std::string& metodo, const std::string& caminho, const std::string&) {
-        // The address without its session: the log is no place for a live id.
-        static const QRegularExpression sessao(QStringLiteral("([?&]session=)[^&#]*"));
+        // The address without its session (some pages spell it SESSION): the log is no place for a live id.
+        static const QRegularExpression sessao(QStringLiteral("([?&]session=)[^&#]*"),
+                                               QRegularExpression::CaseInsensitiveOption);
         std::fprintf(stderr, "%s %s\n", metodo.c_str(),
                      qPrintable(QString::fromStdString(caminho).replace(sessao, QStringLiteral("\\1"))));
     };
