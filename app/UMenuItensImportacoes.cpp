@@ -92,9 +92,9 @@ std::string valorInteiro(std::string_view texto, std::string_view fiscal)
     return numero;
 }
 
-RegistroPreFatura leRegistro(std::string_view linha)
+RegistroPreFaturaEpson leRegistro(std::string_view linha)
 {
-    RegistroPreFatura r;
+    RegistroPreFaturaEpson r;
     const std::string_view numero = campoFixo(linha, 8, 7);
     r.fiscal = numero;
     if (!r.fiscal.empty())
@@ -154,10 +154,10 @@ QString TituloPreFaturaEpson(const QByteArray& conteudo)
     return tituloPreFatura(linhasDoArquivo(conteudo, 4));
 }
 
-PreFatura LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas)
+PreFaturaEpson LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas)
 {
     const std::vector<std::string_view> linhas = linhasDoArquivo(conteudo);
-    PreFatura preFatura;
+    PreFaturaEpson preFatura;
     preFatura.titulo = tituloPreFatura(linhas);
     preFatura.registros.reserve(linhas.size());
     for (std::size_t i = 4; i < linhas.size(); ++i) {
@@ -174,11 +174,11 @@ PreFatura LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLi
     return preFatura;
 }
 
-QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFatura>& registros)
+QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFaturaEpson>& registros)
 {
     QByteArray texto;
     texto.reserve(qsizetype(registros.size()) * 90);
-    for (const RegistroPreFatura& r : registros) {
+    for (const RegistroPreFaturaEpson& r : registros) {
         // The number's own characters cannot hold a tab or a line break; the NF's are replaced.
         for (const char c : r.fiscal)
             texto += (c == '\t' || c == '\n' || c == '\\') ? ' ' : c;
@@ -219,7 +219,7 @@ bool ImportaPreFaturaEpson(QWidget* dono)
         andamento = new TFVerAndamento(dono, TituloPreFaturaEpson(conteudo), false);
         andamento->setMaximum(qMax(int(conteudo.count('\n')) - 4, 0));
         // The lines are read and converted on the background worker; the window follows them.
-        PreFatura preFatura;
+        PreFaturaEpson preFatura;
         std::atomic_int lidas{0};
         korv::ui::runOnBackgroundWorker([&] { preFatura = LePreFaturaEpson(conteudo, &lidas); },
                                         [&] { andamento->setValue(lidas); });

@@ -25,16 +25,16 @@ private:
 
 // One record of the pre-invoice; amounts as decimal texts with a point ("1234.56"), whole
 // numbers as digits; empty when the field is blank. (Short texts: no allocation per field.)
-struct RegistroPreFatura {
+struct RegistroPreFaturaEpson {
     std::string fiscal;
     std::string valorNF, adValor, taxaEntrega, redespacho, outros, frete;
     std::string pesoTotal, volTotal;
     std::string totFrete;
 };
 
-struct PreFatura {
+struct PreFaturaEpson {
     QString titulo;  // the second line of the file
-    std::vector<RegistroPreFatura> registros;
+    std::vector<RegistroPreFaturaEpson> registros;
 };
 
 // The second line of the file (its title) once the header is checked; throws ErroPreFatura with
@@ -44,9 +44,9 @@ QString TituloPreFaturaEpson(const QByteArray& conteudo);
 // Throws ErroPreFatura with "Arquivo inválido!" for a wrong header, with the 7-digit message for
 // an invoice number of another length, and for an amount that is not a number. The lines read
 // so far are counted in `linhasLidas` when given (another thread may watch it).
-PreFatura LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas = nullptr);
+PreFaturaEpson LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas = nullptr);
 // The records as dbo.stored_iae_epson takes them: one line per record, fields separated by tabs.
-QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFatura>& registros);
+QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFaturaEpson>& registros);
 
 // The menu's pre-invoice import: asks for the file, reads it whole, then replaces the work table
 // in one call and opens the pre-invoice report. Answers whether the table was replaced.

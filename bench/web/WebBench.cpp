@@ -44,7 +44,7 @@ void BM_ImportaPreFatura(benchmark::State& state)
     const QByteArray conteudo = arquivoPreFatura();
     korv::db::Connection conexao;
     for (auto _ : state) {
-        const PreFatura preFatura = LePreFaturaEpson(conteudo);
+        const PreFaturaEpson preFatura = LePreFaturaEpson(conteudo);
         const int gravados =
             conexao
                 .queryValue(QStringLiteral("select dbo.stored_iae_epson(:registros)"),
