@@ -75,7 +75,9 @@ returns table (numero_nd bigint, data_emissao timestamp, origem varchar, destino
                nome_pagador varchar, peso_taxado numeric, receita numeric, custo_coleta numeric,
                custo_entrega numeric, custo_awb numeric, imposto_estrutura numeric, resultado numeric,
                perc_resultado numeric, classe varchar)
-language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+-- Each note is analysed by the same few subqueries: compiling them (jit) costs seconds, more than
+-- reading the month.
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp set jit = off as $$
 declare
   quem    varchar;
   empresa integer;

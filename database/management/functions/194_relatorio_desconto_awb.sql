@@ -21,7 +21,9 @@ returns table (awb varchar, cia varchar, data_awb timestamp, origem varchar, des
                peso_taxado numeric, frete_cheio numeric, perc_desconto numeric, frete_tarifa numeric,
                desconto_tarifa numeric, total_awb numeric, faturas varchar, valor_cobrado numeric,
                desconto_pendente_cia numeric, desconto_concedido_cia numeric, desconto_agente numeric)
-language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+-- Each waybill is priced and its items read by the same few subqueries: compiling them (jit)
+-- costs more than reading the month.
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp set jit = off as $$
 declare
   empresa integer;
   inicio  timestamp;
