@@ -530,8 +530,8 @@ TEST_F(RPOTelaTest, ResumoEOperacionalComercialRecusamEFiltram)
 }
 
 // The AWB discount report over the worked examples of database/management/ANALISE.md: the CAR
-// route GRU-REC of 2026 and five delivered waybills of March with their carrier-invoice items,
-// beside a cancelled one and one of company group 2.
+// route GRU-REC of 2026 and eight delivered waybills of March, four with their carrier-invoice
+// items, beside a cancelled one and one of company group 2.
 class DescontoAWBTest : public WizardTelaTest {
 protected:
     void SetUp() override
@@ -565,11 +565,15 @@ protected:
             "('WD000004', 'CAR', 'GRU', 'REC', '2026-03-02 10:00', 'G', null, 120, 607.35, 'E', 'S'),"
             "('WD000005', 'CAR', 'GRU', 'REC', '2026-03-31 23:59', 'G', null, 43, 316.60, 'E', 'N'),"
             "('WD000006', 'CAR', 'GRU', 'REC', '2026-03-03 10:00', 'G', null, 43, 260.90, 'C', 'S'),"
-            "('WD000007', 'CAR', 'GRU', 'REC', '2026-03-03 10:00', 'G', null, 43, 260.90, 'E', 'S');"
+            "('WD000007', 'CAR', 'GRU', 'REC', '2026-03-03 10:00', 'G', null, 43, 260.90, 'E', 'S'),"
+            "('WD000008', 'CAR', 'GRU', 'REC', '2026-03-04 10:00', 'X', null, 43, 218.21, 'E', 'S'),"
+            "('WD000009', 'CAR', 'GRU', 'POA', '2026-03-04 10:00', 'G', null, 43, 200, 'E', 'S'),"
+            "('WD000010', 'CAR', 'GRU', 'REC', '2026-03-04 10:00', 'E', '020', 43, 200, 'E', 'S');"
             "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) values "
             "('WD000001', 'CAR', 1, 9281), ('WD000002', 'CAR', 1, 9282), ('WD000003', 'CAR', 1, 9281), "
             "('WD000004', 'CAR', 1, 9282), ('WD000005', 'CAR', 1, 9281), ('WD000006', 'CAR', 1, 9281), "
-            "('WD000007', 'CAR', 2, 9283);"
+            "('WD000007', 'CAR', 2, 9283), ('WD000008', 'CAR', 1, 9281), ('WD000009', 'CAR', 1, 9281), "
+            "('WD000010', 'CAR', 1, 9281);"
             "insert into dbo.faturacia (sig_transportadora, fatura) values ('CAR', 'WDF1'), ('CAR', 'WDF2');"
             "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc, divergencia_a_maior, "
             "responsabilidade_divergencia) values "
@@ -597,7 +601,10 @@ TEST_F(DescontoAWBTest, ExemplosDoDescontoAWB)
         {"WD000002", 12, 10, 80, 0, 80, 0, 0, 0},
         {"WD000003", 129, 20, 103.20, 25.80, 129, 0, 25.80, 0},
         {"WD000004", 480, 5, 456, 24, 480, 0, 0, 24},
-        {"WD000005", nada, nada, nada, nada, nada, 0, 0, 0},
+        {"WD000008", nada, nada, nada, nada, nada, 0, 0, 0},  // express
+        {"WD000009", nada, nada, nada, nada, nada, 0, 0, 0},  // no route in force
+        {"WD000010", nada, nada, nada, nada, nada, 0, 0, 0},  // a specific code without a rate
+        {"WD000005", nada, nada, nada, nada, nada, 0, 0, 0},  // typed tariff
     };
     const auto valor = [&](QueryPtr& q, const char* coluna) {
         return q->fieldByName(S(coluna)).isNull() ? nada : q->fieldByName(S(coluna)).asFloat();
@@ -622,6 +629,13 @@ TEST_F(DescontoAWBTest, ExemplosDoDescontoAWB)
         doPagador << p->fieldByName(S("awb")).asString();
     EXPECT_EQ(doPagador, (QStringList{S("WD000002"), S("WD000004")})) << "a payer of the waybill's notes, by its root";
     EXPECT_TRUE(desconto(S(""), S("REC"))->eof()) << "the waybill's origin";
+    EXPECT_EQ(ExecutaSql(S("select count(*) from dbo.stored_rel_desconto_awb(:s, '', '01/03/2026 00:00', '31/03/2026 23:59', "
+                           "'TODAS', 'POA', '')"),
+                         {sessao()})
+                  ->field(0)
+                  .asInteger(),
+              1)
+        << "the waybill's destination";
     // The agent's discount was released as such: the carrier-invoice panel counts it alike.
     EXPECT_EQ(main().queryValue("select id_motivo from dbo.faturaciaitem where num_awb = 'WD000004'").toInt(), 15);
 }
@@ -654,7 +668,8 @@ TEST_F(DescontoAWBTest, DescontoPeloAssistenteAbreOZipComOsAWBsDoMes)
         awbs << planilha.celula(linha, 0).comoTexto();
         cobrado += planilha.celula(linha, 13).comoTexto().toDouble();
     }
-    EXPECT_EQ(awbs, (QStringList{S("WD000001"), S("WD000002"), S("WD000003"), S("WD000004"), S("WD000005")}))
+    EXPECT_EQ(awbs, (QStringList{S("WD000001"), S("WD000002"), S("WD000003"), S("WD000004"), S("WD000008"), S("WD000009"),
+                                 S("WD000010"), S("WD000005")}))
         << "23:59 of the last day is in";
     EXPECT_DOUBLE_EQ(cobrado, main().queryValue("select sum(valor)::float8 from dbo.faturaciaitem where fatura = 'WDF1'").toDouble());
     EXPECT_EQ(planilha.celula(4, 12).comoTexto(), S("WDF1"));
