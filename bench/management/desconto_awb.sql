@@ -1,11 +1,11 @@
 -- Waybills over the dispatch bench's notes, laid over its volumes: every three air notes of a
--- company group (in issue order) travel on one waybill of one of the five demo airlines (about
--- 500,000 waybills), priced by the route's general tariff (one in ten by the specific rate
--- TE010, one in twenty typed), each airline's routes of its waybills in two validities with
--- their discounts, and the airlines' monthly invoices charging nine waybills in ten: one item in
--- ten over-billed and still pending, one in thirty discounted on a later invoice, one in thirty
--- released as the agent's discount; and the freight payer of the notes of the first half of
--- 2024. Parts as in the dispatch bench's volume file.
+-- company group (in the order they were issued) travel on one waybill of one of the five demo
+-- airlines (about 500,000 waybills), priced by the route's general tariff (one in ten by the
+-- specific rate TE010, one in twenty typed), each airline's routes of its waybills in two
+-- validities with their discounts, and the airlines' monthly invoices charging nine waybills in
+-- ten: one item in ten over-billed and still pending, one in thirty discounted on a later invoice,
+-- one in thirty released as the agent's discount; and the freight payer of the notes of the first
+-- half of 2024. Parts as in the dispatch bench's volume file.
 
 -- @part waybills
 -- @done select count(*) >= 400000 from dbo.awb where awb like 'VB%'
