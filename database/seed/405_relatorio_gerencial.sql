@@ -100,3 +100,24 @@ select c.rel_codigo, f.cam_nome, f.cam_alias, 0
  cross join (values ('edt_DataInicio', '@DT_INICIAL='), ('edt_DataFinal', '@DT_FINAL='), ('cbx_Origem', '@SIG_ORIGEM='),
                     ('cbx_Destino', '@SIG_DESTINO='), ('edt_Remetente', 'NULL'), ('edt_Destinatario', 'NULL'),
                     ('edt_Terceiro', '@TERCEIRO='), ('ckPreemissao', 'NULL'), ('ckComplemento', 'NULL')) f(cam_nome, cam_alias);
+
+-- The AWB discount report (code 4): the waybills of the period by their airports and a payer of
+-- their notes, under a right of its own.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values (2506, 'Relatório de Desconto AWB', 'GERENCIAL', 'dbo.stored_rel_desconto_awb',
+        'session:varchar,@campos:varchar,@DT_INICIAL:varchar,@DT_FINAL:varchar,@SIG_ORIGEM:varchar,'
+        '@SIG_DESTINO:varchar,@TERCEIRO:varchar',
+        'PlanGerencial.xlsx', 'A1', 'A3');
+insert into dbo.cad_relatorio (rel_codigo, rel_desc, rel_tbltemp, rel_stored, rel_order, rel_template, rel_cell_cb,
+                               rel_cell_cs, id_relatorio)
+values (4, 'Relatório de Desconto AWB', null, 'dbo.stored_rel_desconto_awb', null, 'PlanGerencial.xlsx', 'A1', 'A3', 2506);
+insert into dbo.cad_relcampos (rel_codigo, cam_nome, cam_alias, cam_listbox)
+values (4, 'edt_DataInicio', '@DT_INICIAL=', 0), (4, 'edt_DataFinal', '@DT_FINAL=', 0),
+       (4, 'cbx_Origem', '@SIG_ORIGEM=', 0), (4, 'cbx_Destino', '@SIG_DESTINO=', 0),
+       (4, 'edt_Remetente', 'NULL', 0), (4, 'edt_Destinatario', 'NULL', 0), (4, 'edt_Terceiro', '@TERCEIRO=', 0),
+       (4, 'ckPreemissao', 'NULL', 0), (4, 'ckComplemento', 'NULL', 0);
+insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4)
+values ('Análise de Resultado', 'Relatório de Desconto AWB', '', '');
+update dbo.acessonivel4menu set enabled_menu = 'S'
+ where cod_grupoempresa = 1 and usuario = 'ADMIN' and desc_nivel1 = 'Análise de Resultado'
+   and desc_nivel2 = 'Relatório de Desconto AWB';

@@ -486,6 +486,7 @@ void TFWizard::btn_Avancar2Click()
     static const std::map<int, QString> direitos = {
         {WizardRelatorio::Producao, QStringLiteral("RP")},
         {WizardRelatorio::RPO, QStringLiteral("RPO")},
+        {WizardRelatorio::Desconto, QStringLiteral("Relatório de Desconto AWB")},
         {WizardRelatorio::RPOOpCo, QStringLiteral("Relatório de RPO - Operação e Comercial")}};
     if (const auto direito = direitos.find(codigoEscolhido);
         direito != direitos.end() && !VerificaAcessoMenu(QStringLiteral("Análise de Resultado"), direito->second, {}, {})) {

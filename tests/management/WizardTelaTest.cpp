@@ -1,7 +1,7 @@
 // The management report wizard through its screen against the stand-in report service: the
 // production report chosen, every column marked, the payer picked in the client lookup, and the
 // zip's sheet against a direct sum over the dispatch notes; the operational RPO through the same
-// steps; and the requests the reports refuse.
+// steps; the AWB discount report; and the requests the reports refuse.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -527,6 +527,173 @@ TEST_F(RPOTelaTest, ResumoEOperacionalComercialRecusamEFiltram)
     runScript("update dbo.acessonivel4menu set enabled_menu = 'N' where usuario = 'ANA' and desc_nivel2 = 'RPO'");
     for (const char* funcao : {"stored_rel_rpo_resumo", "stored_rel_rpo_opco"})
         EXPECT_THROW(linhas(funcao, ""), std::exception) << funcao << " reads the RPO";
+}
+
+// The AWB discount report over the worked examples of database/management/ANALISE.md: the CAR
+// route GRU-REC of 2026 and eight delivered waybills of March, four with their carrier-invoice
+// items, beside a cancelled one and one of company group 2.
+class DescontoAWBTest : public WizardTelaTest {
+protected:
+    void SetUp() override
+    {
+        WizardTelaTest::SetUp();
+        runScript(
+            "insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, "
+            "enabled_menu) values (1, 'ANA', 'Análise de Resultado', 'Relatório de Desconto AWB', '', '', 'S') "
+            "on conflict do nothing;"
+            "update dbo.acessonivel4menu set enabled_menu = 'S' where usuario = 'ANA' "
+            "and desc_nivel2 = 'Relatório de Desconto AWB';"
+            "delete from dbo.faturaciaitem where fatura like 'WDF%'; delete from dbo.faturacia where fatura like 'WDF%';"
+            "delete from dbo.awb_nds where sig_awb like 'WD%'; delete from dbo.awb where awb like 'WD%';"
+            "delete from dbo.nota_despacho where numero_nd between 9281 and 9283;"
+            "delete from dbo.tarawb where sig_transportadora = 'CAR' and sig_origem = 'GRU' and sig_destino = 'REC';"
+            "insert into dbo.tarawbdesconto (id_desconto, tx_desconto) values (9950, 20) on conflict do nothing;"
+            "insert into dbo.tarawb (sig_transportadora, sig_origem, sig_destino, vigencia, tx_minima, tx_ate25, tx_26a50, "
+            "tx_51a300, te010, te010_desc_id, desc_tarifa_esp, desc_transportadora, kg_limite_desc_normal, "
+            "desc_transportadora_2, kg_limite_desc_normal_2) values "
+            "('CAR', 'GRU', 'REC', date '2026-01-01', 80, 6, 5, 4, 3, 9950, 'S', 10, 100, 5, 0);"
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, data_emissao, ter_cod_cnpj_cpf, "
+            "rem_siglaaerea, dest_siglaaerea, quant_tot_pesotaxado, valor_tot_frete_nd) values "
+            "(1, 9281, 'L', '2026-03-01', '71111111000100', 'GRU', 'REC', 43, 300),"
+            "(1, 9282, 'L', '2026-03-01', '72222222000100', 'GRU', 'REC', 2, 50),"
+            "(2, 9283, 'L', '2026-03-01', '71111111000100', 'GRU', 'REC', 43, 300);"
+            "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, tipo_tarifa, "
+            "cod_tarifaespecifica, peso_taxado, total_awb, status, calc_tarifa) values "
+            "('WD000001', 'CAR', 'GRU', 'REC', '2026-03-01 10:00', 'G', null, 43, 260.90, 'E', 'S'),"
+            "('WD000002', 'CAR', 'GRU', 'REC', '2026-03-01 10:00', 'G', null, 2, 111.20, 'E', 'S'),"
+            "('WD000003', 'CAR', 'GRU', 'REC', '2026-03-02 10:00', 'E', '010', 43, 170.60, 'E', 'S'),"
+            "('WD000004', 'CAR', 'GRU', 'REC', '2026-03-02 10:00', 'G', null, 120, 607.35, 'E', 'S'),"
+            "('WD000005', 'CAR', 'GRU', 'REC', '2026-03-31 23:59', 'G', null, 43, 316.60, 'E', 'N'),"
+            "('WD000006', 'CAR', 'GRU', 'REC', '2026-03-03 10:00', 'G', null, 43, 260.90, 'C', 'S'),"
+            "('WD000007', 'CAR', 'GRU', 'REC', '2026-03-03 10:00', 'G', null, 43, 260.90, 'E', 'S'),"
+            "('WD000008', 'CAR', 'GRU', 'REC', '2026-03-04 10:00', 'X', null, 43, 218.21, 'E', 'S'),"
+            "('WD000009', 'CAR', 'GRU', 'POA', '2026-03-04 10:00', 'G', null, 43, 200, 'E', 'S'),"
+            "('WD000010', 'CAR', 'GRU', 'REC', '2026-03-04 10:00', 'E', '020', 43, 200, 'E', 'S');"
+            "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) values "
+            "('WD000001', 'CAR', 1, 9281), ('WD000002', 'CAR', 1, 9282), ('WD000003', 'CAR', 1, 9281), "
+            "('WD000004', 'CAR', 1, 9282), ('WD000005', 'CAR', 1, 9281), ('WD000006', 'CAR', 1, 9281), "
+            "('WD000007', 'CAR', 2, 9283), ('WD000008', 'CAR', 1, 9281), ('WD000009', 'CAR', 1, 9281), "
+            "('WD000010', 'CAR', 1, 9281);"
+            "insert into dbo.faturacia (sig_transportadora, fatura) values ('CAR', 'WDF1'), ('CAR', 'WDF2');"
+            "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc, divergencia_a_maior, "
+            "responsabilidade_divergencia) values "
+            "('CAR', 'WDF1', 'WD000001', 215, 193.50, 21.50, 'C'), ('CAR', 'WDF1', 'WD000002', 80, 80, 0, null),"
+            "('CAR', 'WDF1', 'WD000003', 129, 103.20, 25.80, 'C'), ('CAR', 'WDF1', 'WD000004', 480, 456, 24, 'A');"
+            "select dbo.stored_faturaciaitem_trata_divergencias('CAR', 'WDF1', 'WD000004', 'L', '', 'desconto do agente');"
+            "select dbo.stored_faturaciaitem_utiliza_credito_desconto('CAR', 'WDF1', 'WD000003', 'WDF2', null, 25.80);");
+    }
+    QueryPtr desconto(const QString& campos, const QString& origem = S("TODAS"), const QString& pagador = {})
+    {
+        return ExecutaSql(S("select * from dbo.stored_rel_desconto_awb(:s, :c, '01/03/2026 00:00', '31/03/2026 23:59', :o, "
+                            "'TODAS', :p)"),
+                          {sessao(), campos, origem, pagador});
+    }
+};
+
+TEST_F(DescontoAWBTest, ExemplosDoDescontoAWB)
+{
+    const double nada = -1;  // an empty column
+    const struct {
+        const char* awb;
+        double cheio, perc, tarifa, descontoTarifa, cobrado, pendente, concedido, agente;
+    } casos[] = {
+        {"WD000001", 215, 10, 193.50, 21.50, 215, 21.50, 0, 0},
+        {"WD000002", 12, 10, 80, 0, 80, 0, 0, 0},
+        {"WD000003", 129, 20, 103.20, 25.80, 129, 0, 25.80, 0},
+        {"WD000004", 480, 5, 456, 24, 480, 0, 0, 24},
+        {"WD000008", nada, nada, nada, nada, nada, 0, 0, 0},  // express
+        {"WD000009", nada, nada, nada, nada, nada, 0, 0, 0},  // no route in force
+        {"WD000010", nada, nada, nada, nada, nada, 0, 0, 0},  // a specific code without a rate
+        {"WD000005", nada, nada, nada, nada, nada, 0, 0, 0},  // typed tariff
+    };
+    const auto valor = [&](QueryPtr& q, const char* coluna) {
+        return q->fieldByName(S(coluna)).isNull() ? nada : q->fieldByName(S(coluna)).asFloat();
+    };
+    QueryPtr q = desconto(S("[awb], [desconto_tarifa]"));
+    for (const auto& c : casos) {
+        ASSERT_FALSE(q->eof()) << c.awb;
+        EXPECT_EQ(q->fieldByName(S("awb")).asString(), S(c.awb)) << "by date; the cancelled and group 2's waybills are out";
+        EXPECT_DOUBLE_EQ(valor(q, "frete_cheio"), c.cheio) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "perc_desconto"), c.perc) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "frete_tarifa"), c.tarifa) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "desconto_tarifa"), c.descontoTarifa) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "valor_cobrado"), c.cobrado) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "desconto_pendente_cia"), c.pendente) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "desconto_concedido_cia"), c.concedido) << c.awb;
+        EXPECT_DOUBLE_EQ(valor(q, "desconto_agente"), c.agente) << c.awb;
+        q->next();
+    }
+    EXPECT_TRUE(q->eof());
+    QStringList doPagador;
+    for (QueryPtr p = desconto(S(""), S("GRU"), S("72222222")); !p->eof(); p->next())
+        doPagador << p->fieldByName(S("awb")).asString();
+    EXPECT_EQ(doPagador, (QStringList{S("WD000002"), S("WD000004")})) << "a payer of the waybill's notes, by its root";
+    EXPECT_TRUE(desconto(S(""), S("REC"))->eof()) << "the waybill's origin";
+    EXPECT_EQ(ExecutaSql(S("select count(*) from dbo.stored_rel_desconto_awb(:s, '', '01/03/2026 00:00', '31/03/2026 23:59', "
+                           "'TODAS', 'POA', '')"),
+                         {sessao()})
+                  ->field(0)
+                  .asInteger(),
+              1)
+        << "the waybill's destination";
+    // The agent's discount was released as such: the carrier-invoice panel counts it alike.
+    EXPECT_EQ(main().queryValue("select id_motivo from dbo.faturaciaitem where num_awb = 'WD000004'").toInt(), 15);
+}
+
+TEST_F(DescontoAWBTest, DescontoPeloAssistenteAbreOZipComOsAWBsDoMes)
+{
+    auto* tela = new TFWizard;
+    tela->show();
+    user::processEvents();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->findChild<QCheckBox*>(S("cbx_Desconto")));
+    user::click(tela->btn_Avancar2);
+    ASSERT_EQ(tela->PageControl1->currentIndex(), 2) << hook.messages().join('|').toStdString();
+    ASSERT_EQ(tela->clbOutros1->count(), 17) << "the function's declared columns";
+    user::click(tela->ckMarcarTodas);
+    user::click(tela->btn_Avancar3);
+    EXPECT_FALSE(tela->CbGrupoCliente->isVisible());
+    EXPECT_FALSE(tela->CbGrupoClienteRPO->isVisible());
+    tela->edt_DataInicio->setDate(QDate(2026, 3, 1));
+    tela->edt_DataFinal->setDate(QDate(2026, 3, 31));
+    user::click(tela->btn_Avancar4);
+    ASSERT_EQ(abertos.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
+    EXPECT_EQ(planilha.celula(0, 0).texto, S("PERÍODO DE 01/03/2026 À 31/03/2026"));
+    EXPECT_EQ(planilha.celula(1, 0).comoTexto(), S("awb"));
+    EXPECT_EQ(planilha.celula(1, 13).comoTexto(), S("valor_cobrado"));
+    QStringList awbs;
+    double cobrado = 0;
+    for (int linha = 2; !planilha.celula(linha, 0).vazia(); ++linha) {
+        awbs << planilha.celula(linha, 0).comoTexto();
+        cobrado += planilha.celula(linha, 13).comoTexto().toDouble();
+    }
+    EXPECT_EQ(awbs, (QStringList{S("WD000001"), S("WD000002"), S("WD000003"), S("WD000004"), S("WD000008"), S("WD000009"),
+                                 S("WD000010"), S("WD000005")}))
+        << "23:59 of the last day is in";
+    EXPECT_DOUBLE_EQ(cobrado, main().queryValue("select sum(valor)::float8 from dbo.faturaciaitem where fatura = 'WDF1'").toDouble());
+    EXPECT_EQ(planilha.celula(4, 12).comoTexto(), S("WDF1"));
+    EXPECT_DOUBLE_EQ(planilha.celula(4, 15).comoTexto().toDouble(), 25.80) << "the discount the airline granted";
+    tela->close();
+}
+
+TEST_F(DescontoAWBTest, DescontoRecusaSemODireitoCampoForjadoESessaoInvalida)
+{
+    EXPECT_THROW(desconto(S("[awb]; drop table dbo.awb")), std::exception);
+    EXPECT_THROW(desconto(S("[senha]")), std::exception);
+    EXPECT_THROW(ExecutaSql(S("select * from dbo.stored_rel_desconto_awb('nada', '', '01/03/2026', '31/03/2026', '', '', '')")),
+                 std::exception);
+    runScript("update dbo.acessonivel4menu set enabled_menu = 'N' where usuario = 'ANA' "
+              "and desc_nivel2 = 'Relatório de Desconto AWB'");
+    EXPECT_THROW(desconto(S("[awb]")), std::exception) << "the report checks the right";
+    auto* tela = new TFWizard;
+    tela->show();
+    user::click(tela->btn_Avancar1);
+    user::click(tela->findChild<QCheckBox*>(S("cbx_Desconto")));
+    hook.answerMessageContaining(S("Acesso Negado!"), QMessageBox::Ok);
+    user::click(tela->btn_Avancar2);
+    EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
+    tela->close();
 }
 
 class EmissaoNDTest : public WizardTelaTest {

@@ -51,6 +51,78 @@ language sql immutable as $$
               else 0 end
 $$;
 
+-- The route row of an airline in force on a day: the newest validity not after it, not inactivated
+-- (no row: every field null).
+create function dbo.awb_rota_vigente(transp varchar, origem varchar, destino varchar, dia date)
+returns dbo.tarawb
+language sql stable as $$
+  select r.* from dbo.tarawb r
+   where r.sig_transportadora = $1 and r.sig_origem = $2 and r.sig_destino = $3
+     and r.vigencia <= $4 and not r.inativar
+   order by r.vigencia desc limit 1
+$$;
+
+-- The freight of a route's general ("G"), specific ("E") or spot ("S") tariff for a chargeable
+-- weight: the rate (per kilogram, or the fixed value of the band up to 25 kg), the discount in
+-- percent the route grants it, the freight before the discount and after it, and the minimum
+-- (discounted as the route says) when the discounted freight falls below it. A specific code
+-- missing or without a rate is refused (`recusa`) with the freight 0.
+create function dbo.awb_frete_tarifa(rota dbo.tarawb, tipo varchar, cod_tarifaespecifica varchar, peso numeric,
+                                     out codigo varchar, out taxa numeric, out fixo boolean, out desconto numeric,
+                                     out frete_cheio numeric, out frete numeric, out tx_minima boolean,
+                                     out recusa varchar)
+language plpgsql stable as $$
+declare
+  desconto_id integer;
+  aplica_desconto boolean;
+  minimo numeric;
+begin
+  desconto := 0;
+  fixo := false;
+  tx_minima := false;
+  frete := 0;
+  if tipo in ('E', 'S') then
+    codigo := nullif(btrim(cod_tarifaespecifica), '');
+    if codigo is null or codigo not in ('001', '010', '020', '030', '050', '055', '070', '071', '072', '080', '120',
+                                        '130', '140', '150', '160', '180', '190', '195', '200', '210', '220', '240') then
+      recusa := 'Informe a tarifa específica do AWB.';
+      return;
+    end if;
+    execute format('select ($1).te%1$s', codigo) into taxa using rota;
+    if codigo in ('071', '072') then
+      aplica_desconto := false;
+    else
+      execute format('select ($1).te%1$s_desc, ($1).te%1$s_desc_id', codigo) into aplica_desconto, desconto_id using rota;
+    end if;
+    if coalesce(taxa, 0) = 0 then
+      recusa := format('Tarifa específica %s não cadastrada para o trecho %s-%s.', codigo, rota.sig_origem, rota.sig_destino);
+      return;
+    end if;
+    if rota.desc_tarifa_esp = 'S' and aplica_desconto then
+      desconto := coalesce((select d.tx_desconto from dbo.tarawbdesconto d where d.id_desconto = desconto_id),
+                           dbo.awb_desconto_cia(rota, peso));
+    end if;
+  else
+    taxa := case when peso <= 25 then rota.tx_ate25 when peso <= 50 then rota.tx_26a50
+                 when peso <= 300 then rota.tx_51a300 when peso <= 500 then rota.tx_301a500
+                 when peso <= 1000 then rota.tx_501a1000 else rota.tx_acima_1000 end;
+    fixo := rota.vl_fixo and rota.valor_fixo_ate25 and peso <= 25;
+    desconto := dbo.awb_desconto_cia(rota, peso);
+  end if;
+  frete_cheio := round(case when fixo then taxa else peso * taxa end, 2);
+  frete := round(case when fixo then taxa else peso * taxa end * (100 - desconto) / 100, 2);
+  minimo := rota.tx_minima;
+  if rota.desc_tarifa_min = 'S' and rota.tx_min_desc then
+    minimo := round(minimo * (100 - coalesce((select d.tx_desconto from dbo.tarawbdesconto d
+                                               where d.id_desconto = rota.tx_min_desc_id),
+                                              dbo.awb_desconto_cia(rota, peso))) / 100, 2);
+  end if;
+  if frete < minimo then
+    frete := minimo;
+    tx_minima := true;
+  end if;
+end $$;
+
 -- The freight of a waybill. Inputs and answers are those of the waybill screen's calculation;
 -- money to cents (half up), weights to whole kilograms (half up, at least 1). With
 -- `calc_tarifa` "S" the tariff of the route in force on `vigencia` prices the freight (general
@@ -89,14 +161,11 @@ declare
   itens record;
   peso numeric;            -- chargeable weight
   cubado numeric;
-  taxa numeric;            -- rate per kilogram (or fixed value)
   desconto numeric := 0;   -- percent
   minimo numeric := 0;
   frete numeric := 0;
   fixo boolean := false;
-  codigo varchar(3);
-  desconto_id integer;
-  aplica_desconto boolean;
+  tarifa record;
   perigoso boolean;
   origem_fee numeric := 0;
   destino_fee numeric := 0;
@@ -133,10 +202,7 @@ begin
     peso_real := coalesce(peso_real, 0);
     cubado := coalesce(peso_taxado, 0);
   end if;
-  select * into rota from dbo.tarawb r
-   where r.sig_transportadora = transp and r.sig_origem = origem and r.sig_destino = destino
-     and r.vigencia <= dia and not r.inativar
-   order by r.vigencia desc limit 1;
+  rota := dbo.awb_rota_vigente(transp, origem, destino, dia);
   peso := greatest(1, round(greatest(peso_real, cubado, coalesce(rota.peso_minimo, 0))));
   peso_taxado := peso;
   vl_peso_taxado_transportadora := peso;
@@ -203,51 +269,20 @@ begin
         tarifa_zero := true;
         return;
       end if;
-      if tipo in ('E', 'S') then
-        codigo := nullif(btrim(cod_tarifaespecifica), '');
-        if codigo is null or codigo not in ('001', '010', '020', '030', '050', '055', '070', '071', '072', '080', '120',
-                                            '130', '140', '150', '160', '180', '190', '195', '200', '210', '220', '240') then
-          ret_msg := 'Informe a tarifa específica do AWB.';
-          calculo_awb := 0;
-          tarifa_zero := true;
-          return;
-        end if;
-        execute format('select ($1).te%1$s', codigo) into taxa using rota;
-        if codigo in ('071', '072') then
-          aplica_desconto := false;
-        else
-          execute format('select ($1).te%1$s_desc, ($1).te%1$s_desc_id', codigo) into aplica_desconto, desconto_id using rota;
-        end if;
-        if coalesce(taxa, 0) = 0 then
-          ret_msg := format('Tarifa específica %s não cadastrada para o trecho %s-%s.', codigo, origem, destino);
-          calculo_awb := 0;
-          tarifa_zero := true;
-          return;
-        end if;
-        if rota.desc_tarifa_esp = 'S' and aplica_desconto then
-          desconto := coalesce((select d.tx_desconto from dbo.tarawbdesconto d where d.id_desconto = desconto_id),
-                               dbo.awb_desconto_cia(rota, peso));
-        end if;
-        log := log || format(' TE%s %s', codigo, trim_scale(taxa));
-      else
-        taxa := case when peso <= 25 then rota.tx_ate25 when peso <= 50 then rota.tx_26a50
-                     when peso <= 300 then rota.tx_51a300 when peso <= 500 then rota.tx_301a500
-                     when peso <= 1000 then rota.tx_501a1000 else rota.tx_acima_1000 end;
-        fixo := rota.vl_fixo and rota.valor_fixo_ate25 and peso <= 25;
-        desconto := dbo.awb_desconto_cia(rota, peso);
-        log := log || format(' Faixa %s', trim_scale(taxa));
+      select * into tarifa from dbo.awb_frete_tarifa(rota, tipo, cod_tarifaespecifica, peso);
+      if tarifa.recusa is not null then
+        ret_msg := tarifa.recusa;
+        calculo_awb := 0;
+        tarifa_zero := true;
+        return;
       end if;
-      frete := round(case when fixo then taxa else peso * taxa end * (100 - desconto) / 100, 2);
-      minimo := rota.tx_minima;
-      if rota.desc_tarifa_min = 'S' and rota.tx_min_desc then
-        minimo := round(minimo * (100 - coalesce((select d.tx_desconto from dbo.tarawbdesconto d
-                                                   where d.id_desconto = rota.tx_min_desc_id),
-                                                  dbo.awb_desconto_cia(rota, peso))) / 100, 2);
-      end if;
-      if frete < minimo then
-        frete := minimo;
+      desconto := tarifa.desconto;
+      frete := tarifa.frete;
+      if tarifa.tx_minima then
         retorna_calc_txminima := 'S';
       end if;
+      log := log || case when tipo in ('E', 'S') then format(' TE%s %s', tarifa.codigo, trim_scale(tarifa.taxa))
+                         else format(' Faixa %s', trim_scale(tarifa.taxa)) end;
       tx_combustivel := round(peso * rota.taxa_combustivel, 2);
       origem_fee := rota.taxa_awb;
       if cia.vl_taxa_capatazia > 0 then

@@ -13,6 +13,15 @@ begin
   end if;
 end $$;
 
+-- The period of a management report typed "dd/mm/yyyy hh:mi": from the start of its first day to
+-- the end of its last (the times typed are not used).
+create function dbo.periodo_relatorio_gerencial(dt_inicial varchar, dt_final varchar, out inicio timestamp,
+                                                out fim timestamp)
+language sql stable as $$
+  select date_trunc('day', to_timestamp(btrim($1), 'DD/MM/YYYY HH24:MI')::timestamp),
+         date_trunc('day', to_timestamp(btrim($2), 'DD/MM/YYYY HH24:MI')::timestamp) + interval '1 day'
+$$;
+
 -- Refuses a column list ("[name], [name]") naming anything but the result columns of `funcao`.
 create function dbo.exige_campos_relatorio(campos varchar, funcao regproc)
 returns void
@@ -66,7 +75,9 @@ returns table (numero_nd bigint, data_emissao timestamp, origem varchar, destino
                nome_pagador varchar, peso_taxado numeric, receita numeric, custo_coleta numeric,
                custo_entrega numeric, custo_awb numeric, imposto_estrutura numeric, resultado numeric,
                perc_resultado numeric, classe varchar)
-language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+-- Each note is analysed by the same few subqueries: compiling them (jit) costs seconds, more than
+-- reading the month.
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp set jit = off as $$
 declare
   quem    varchar;
   empresa integer;
@@ -99,8 +110,7 @@ begin
           dbo.atende_extracao_rp(0, x.res_liq_awb2_sinal, x.res_liq_awb2_valor)
      from dbo.rp_usuario_extracao x where x.cod_grupoempresa = empresa and upper(x.usuario) = upper(quem);
   filtra := found;
-  inicio := date_trunc('day', to_timestamp(btrim(dt_inicial), 'DD/MM/YYYY HH24:MI')::timestamp);
-  fim := date_trunc('day', to_timestamp(btrim(dt_final), 'DD/MM/YYYY HH24:MI')::timestamp) + interval '1 day';
+  select p.inicio, p.fim into inicio, fim from dbo.periodo_relatorio_gerencial(dt_inicial, dt_final) p;
   return query
     select n.numero_nd::bigint, n.data_emissao::timestamp, n.rem_siglaaerea::varchar, n.dest_siglaaerea::varchar,
            case when 'CLIENTE' = any(ve) then n.ter_cod_cnpj_cpf::varchar end,

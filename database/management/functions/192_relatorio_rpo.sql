@@ -15,7 +15,9 @@ returns table (numero_nd bigint, data_emissao timestamp, awb varchar, cia_awb va
                nome_pagador varchar, origem varchar, destino varchar, peso_taxado numeric, receita numeric,
                custo_coleta numeric, custo_entrega numeric, custo_awb numeric, imposto_estrutura numeric,
                resultado numeric, perc_resultado numeric, classe varchar)
-language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+-- Each note is analysed by the same few subqueries: compiling them (jit) costs seconds, more than
+-- reading the month.
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp set jit = off as $$
 declare
   quem     varchar;
   empresa  integer;
@@ -50,8 +52,7 @@ begin
   -- The column groups the level shows; a user without a level sees none of them.
   select coalesce(array_agg(c.coluna), '{}') into ve
     from dbo.rpo_colunas c where c.nivel = meu_nivel and c.enabled = 'S';
-  inicio := date_trunc('day', to_timestamp(btrim(dt_inicial), 'DD/MM/YYYY HH24:MI')::timestamp);
-  fim := date_trunc('day', to_timestamp(btrim(dt_final), 'DD/MM/YYYY HH24:MI')::timestamp) + interval '1 day';
+  select p.inicio, p.fim into inicio, fim from dbo.periodo_relatorio_gerencial(dt_inicial, dt_final) p;
   return query
     select n.numero_nd::bigint, n.data_emissao::timestamp,
            case when 'AWB' = any(ve) then n.ext_cod_awb::varchar end,

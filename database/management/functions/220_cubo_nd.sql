@@ -49,8 +49,7 @@ begin
       raise exception 'Campo não reconhecido no cubo: %', campo using errcode = '22023';
     end if;
   end loop;
-  inicio := date_trunc('day', to_timestamp(btrim(dt_inicial), 'DD/MM/YYYY HH24:MI')::timestamp);
-  fim := date_trunc('day', to_timestamp(btrim(dt_final), 'DD/MM/YYYY HH24:MI')::timestamp) + interval '1 day';
+  select p.inicio, p.fim into inicio, fim from dbo.periodo_relatorio_gerencial(dt_inicial, dt_final) p;
   return query
     with tmp_cubo as (
       select n.*

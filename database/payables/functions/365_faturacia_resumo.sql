@@ -53,8 +53,7 @@ begin
               join dbo.faturaciaitem i on i.sig_transportadora = c.sig and i.fatura = c.fatura
               left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb
               cross join lateral (select dbo.tipo_historico_faturaciaitem(i, a.status) as tipo,
-                                         coalesce(i.valor_desconto_credito_fatura, i.valor_desconto_agente,
-                                                  i.divergencia_a_maior) as desconto) h
+                                         dbo.desconto_faturaciaitem(i) as desconto) h
              group by c.sig, c.fatura),
   pendencias as (select c.sig, c.fatura, count(*) as pendentes
                    from chaves c

@@ -43,6 +43,14 @@ language sql immutable as $$
     else 'AWB LIBERADO' end)::varchar
 $$;
 
+-- The discount an over-billed item brought: the amount used on a later invoice, else the agent's
+-- share, else the whole divergence.
+create function dbo.desconto_faturaciaitem(i dbo.faturaciaitem)
+returns numeric
+language sql immutable as $$
+  select coalesce(i.valor_desconto_credito_fatura, i.valor_desconto_agente, i.divergencia_a_maior)
+$$;
+
 -- "Controladoria": the invoices of an analysis status whose number holds the text given, with their
 -- document, CT-e and open operational pending counts (kept in dbo.faturacia_resumo). "Todos" is
 -- every status; no status at all (the panel's opening) the invoices still under analysis, that is
@@ -152,7 +160,7 @@ begin
   select p.inicio, p.termino into inicio, termino from dbo.periodo_painel_faturacia(periodo_ini, periodo_fim) p;
   return query
     select i.sig_transportadora, i.fatura, i.num_awb, coalesce(f.emissao_fat, f.dh_inclusao), i.valor, i.divergencia_a_maior,
-           i.divergencia_a_menor, coalesce(i.valor_desconto_credito_fatura, i.valor_desconto_agente, i.divergencia_a_maior),
+           i.divergencia_a_menor, dbo.desconto_faturaciaitem(i),
            dbo.tipo_historico_faturaciaitem(i, a.status)
       from dbo.faturacia f
       join dbo.faturaciaitem i on i.sig_transportadora = f.sig_transportadora and i.fatura = f.fatura
