@@ -171,7 +171,13 @@ void TNotaDespacho::abreDetalhes(const Variant& grupo, const Variant& numero, Da
         detalhe->setParamValues({grupo, numero});
         abertos.push_back(detalhe);
     }
-    // One request for all of them, opened in this order.
+    // A key with a null part matches no row: nothing is asked. Else one request for all of them,
+    // opened in this order.
+    if (korv::db::isNullValue(grupo) || korv::db::isNullValue(numero)) {
+        for (Dataset* dataset : abertos)
+            dataset->openEmpty();
+        return;
+    }
     Dataset::openTogether(abertos);
 }
 
