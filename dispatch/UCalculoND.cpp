@@ -422,11 +422,15 @@ void ExecutaCalculoND(TNotaDespacho& nota)
     ContextoFreteND& contexto = nota.Contexto();
     SilencioCalculo silencio(!calculoInterativo(nota));
     bool terminou = false;
-    contexto.ConsultasDoCalculoND.emplace();
+    // A driver that fills and prices the note in one go may hold the memory over the whole of it.
+    const bool memoriaPropria = !contexto.ConsultasDoCalculoND;
+    if (memoriaPropria)
+        contexto.ConsultasDoCalculoND.emplace();
     // However the run ends, Calcular is usable again and a run that did not finish leaves the
     // note not calculated (the values written so far stay, as after any stop).
     const auto fim = qScopeGuard([&] {
-        contexto.ConsultasDoCalculoND.reset();
+        if (memoriaPropria)
+            contexto.ConsultasDoCalculoND.reset();
         contexto.ServicosAntecipadosND.reset();
         contexto.ChaveServicosAntecipadosND.clear();
         contexto.CalculoEmAndamentoND = false;

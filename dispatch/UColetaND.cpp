@@ -422,8 +422,17 @@ bool TColetaND::AtualizaRealizacaoColeta(const QString& textoDigitado)
     const Dataset& nd = *m_nota.Qry_NotaDespacho;
     const QDateTime realizada = QDateTime::fromString(textoDigitado.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm"));
     QString recusa;
+    // A screen that issues many notes of one pick-up keeps the last time that passed: a time not
+    // before it and not after the clock passes as well (the pick-up's issue is before it, the
+    // present after it).
+    const QString chave =
+        QStringLiteral("realizacao|%1|%2").arg(texto(nd, "COD_GRUPOEMPRESA_COLETA"), texto(nd, "COD_COLETA"));
+    const std::shared_ptr<LeiturasPartesND>& leituras = m_nota.Partes.Leituras;
+    const QDateTime* aceita = leituras ? leituras->acha<QDateTime>(chave) : nullptr;
     if (!realizada.isValid()) {
         recusa = QStringLiteral("Por favor verifique as informações de Data/Hora de Realização da Coleta !");
+    } else if (aceita && *aceita <= realizada && realizada <= QDateTime::currentDateTime()) {
+        return true;
     } else {
         recusa = m_nota.Conexao()
                      .queryValue(QStringLiteral("select dbo.stored_atualiza_coleta_data_hora_realizada_ext(:g, :n, :dt, null)"),
@@ -432,8 +441,11 @@ bool TColetaND::AtualizaRealizacaoColeta(const QString& textoDigitado)
                      .toString()
                      .trimmed();
     }
-    if (recusa.isEmpty())
+    if (recusa.isEmpty()) {
+        if (leituras && realizada <= QDateTime::currentDateTime())
+            leituras->guarda(chave, realizada);
         return true;
+    }
     MensagemSistema(nullptr, recusa, MB_ICONERROR);
     m_nota.Gravacao.DataHoraRealizacaoColeta.clear();
     return false;

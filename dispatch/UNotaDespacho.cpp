@@ -161,13 +161,24 @@ bool TNotaDespacho::Aberta() const
     return Qry_NotaDespacho->isActive();
 }
 
-void TNotaDespacho::abreDetalhes(const Variant& grupo, const Variant& numero)
+void TNotaDespacho::abreDetalhes(const Variant& grupo, const Variant& numero, Dataset* cabecalho)
 {
+    std::vector<Dataset*> abertos;
+    if (cabecalho)
+        abertos.push_back(cabecalho);
     for (Dataset* detalhe : {Qry_Cubagem, Qry_NotaFiscal, Qry_Pedido, Qry_Pgtos, QryNotaDespachoVeiculoClassificacao}) {
         detalhe->close();
         detalhe->setParamValues({grupo, numero});
-        detalhe->open();
+        abertos.push_back(detalhe);
     }
+    // A key with a null part matches no row: nothing is asked. Else one request for all of them,
+    // opened in this order.
+    if (korv::db::isNullValue(grupo) || korv::db::isNullValue(numero)) {
+        for (Dataset* dataset : abertos)
+            dataset->openEmpty();
+        return;
+    }
+    Dataset::openTogether(abertos);
 }
 
 bool TNotaDespacho::CarregaND(const QString& grupo, const QString& numero)
@@ -253,8 +264,7 @@ void TNotaDespacho::NovaND()
 {
     FechaND();
     Qry_NotaDespacho->setParamValues({Variant(), Variant()});
-    Qry_NotaDespacho->open();
-    abreDetalhes(Variant(), Variant());
+    abreDetalhes(Variant(), Variant(), Qry_NotaDespacho);
     LiberaReservaCubagemND(*this);
     Linhas.UltimaDataNotaFiscal.clear();
     EsqueceParcelasTarifaND(m_contexto);

@@ -235,7 +235,9 @@ public:
 private:
     void preencheNovaND(korv::db::Dataset& nd);
     void herdaUltimaND(korv::db::Dataset& nd);
-    void abreDetalhes(const korv::db::Variant& grupo, const korv::db::Variant& numero);
+    // The detail rows of the note with that key, and the note's own row first when `cabecalho`.
+    void abreDetalhes(const korv::db::Variant& grupo, const korv::db::Variant& numero,
+                      korv::db::Dataset* cabecalho = nullptr);
 
     void campoAlterado(korv::db::Field* campo);
     void ligaRegrasCalculo();

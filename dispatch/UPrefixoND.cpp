@@ -79,6 +79,30 @@ bool EscolhePrefixoND(TNotaDespacho& nota)
     return AplicaPrefixoND(nota, escolhida);
 }
 
+namespace {
+
+// The possible duplicates of the note; a saved note being changed does not count itself.
+std::unique_ptr<Dataset> duplicadasND(korv::db::Connection& conexao, const QVariantList& valores,
+                                      bool inserindo, qint64 numero)
+{
+    std::unique_ptr<Dataset> duplicadas =
+        VerificaDuplicidadeND(conexao, valores[0].toString(), valores[1].toString(), valores[2].toString(),
+                              valores[3], valores[4].toDateTime());
+    if (!inserindo) {
+        duplicadas->setFilter(QStringLiteral("ND <> %1").arg(numero));
+        duplicadas->setFiltered(true);
+    }
+    return duplicadas;
+}
+
+QString mensagemDuplicidadeSilenciada(const QString& grupo, const QString& numero)
+{
+    return QStringLiteral("Por favor, verifique possível duplicidade de emissão [ND: ") + grupo +
+           QLatin1Char('-') + numero + QStringLiteral("]...");
+}
+
+}  // namespace
+
 void VerificaDuplicidadeServicoND(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
@@ -89,19 +113,25 @@ void VerificaDuplicidadeServicoND(TNotaDespacho& nota)
     const QVariantList valores = ValoresDuplicidadeServicoND(nota);
     if (SemDuplicidadeNoCalculoND(nota.Contexto(), valores))
         return;
-    const std::unique_ptr<Dataset> duplicadas =
-        VerificaDuplicidadeND(nota.Conexao(), valores[0].toString(), valores[1].toString(), valores[2].toString(),
-                              valores[3], valores[4].toDateTime());
-    if (!nota.Inserindo()) {
-        duplicadas->setFilter(QStringLiteral("ND <> %1").arg(InteiroCampoND(nd, "NUMERO_ND")));
-        duplicadas->setFiltered(true);
+    const bool inserindo = nota.Inserindo();
+    const qint64 numero = InteiroCampoND(nd, "NUMERO_ND");
+    const bool silenciada = ModoSilencioso || !nota.TelaPrefixo.listaDuplicidade;
+    if (silenciada && nota.TelaPrefixo.adiaDuplicidade) {
+        korv::db::Connection* conexao = &nota.Conexao();
+        nota.TelaPrefixo.adiaDuplicidade(
+            [=, grupo = TextoCampoND(nd, "COD_GRUPOEMPRESA"), texto = TextoCampoND(nd, "NUMERO_ND")] {
+                return duplicadasND(*conexao, valores, inserindo, numero)->isEmpty()
+                           ? QString()
+                           : mensagemDuplicidadeSilenciada(grupo, texto);
+            });
+        return;
     }
+    const std::unique_ptr<Dataset> duplicadas = duplicadasND(nota.Conexao(), valores, inserindo, numero);
     if (duplicadas->isEmpty())
         return;
-    if (ModoSilencioso || !nota.TelaPrefixo.listaDuplicidade) {
-        UltimaMensagemSilenciada = QStringLiteral("Por favor, verifique possível duplicidade de emissão [ND: ") +
-                                   TextoCampoND(nd, "COD_GRUPOEMPRESA") + QLatin1Char('-') +
-                                   TextoCampoND(nd, "NUMERO_ND") + QStringLiteral("]...");
+    if (silenciada) {
+        UltimaMensagemSilenciada = mensagemDuplicidadeSilenciada(TextoCampoND(nd, "COD_GRUPOEMPRESA"),
+                                                                 TextoCampoND(nd, "NUMERO_ND"));
         return;
     }
     nota.TelaPrefixo.listaDuplicidade(QStringLiteral("Por favor, verifique possível duplicidade de emissão..."),

@@ -23,6 +23,10 @@ struct TelaPrefixoND {
     std::function<QString(const QStringList& entradas)> escolhePrefixo;
     // The list of the possible duplicates (columns Grupo and ND) under the message.
     std::function<void(const QString& mensagem, korv::db::Dataset& duplicadas)> listaDuplicidade;
+    // A hidden note whose kept message matters only if a refusal follows may put the look-up of
+    // the duplicates off: the check hands over what answers the kept message (empty when there
+    // are no duplicates), for the note's driver to run should that refusal come.
+    std::function<void(std::function<QString()> mensagemDuplicidade)> adiaDuplicidade;
 };
 
 // The id of a prefix entry ("CODIGO - 12" gives 12): the number after the first hyphen, 0 when

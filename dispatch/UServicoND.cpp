@@ -253,13 +253,12 @@ QString pagadorServico(ContextoFreteND& contexto, const Dataset& nd)
 
 // The answer columns of dbo.stored_aplica_servico_nd grouped by look-up ("cidade__rem_siglaaerea"
 // is column rem_siglaaerea of look-up "cidade").
-QHash<QString, QVariantMap> respostasPorPergunta(const Dataset& resposta)
+QHash<QString, QVariantMap> respostasPorPergunta(const QVariantMap& resposta)
 {
     QHash<QString, QVariantMap> respostas;
-    for (int i = 0; i < resposta.fieldCount(); ++i) {
-        const QString nome = resposta.field(i).name().toLower();
-        const qsizetype corte = nome.indexOf(QStringLiteral("__"));
-        respostas[nome.left(corte)].insert(nome.mid(corte + 2), resposta.field(i).value());
+    for (auto it = resposta.cbegin(); it != resposta.cend(); ++it) {
+        const qsizetype corte = it.key().indexOf(QStringLiteral("__"));
+        respostas[it.key().left(corte)].insert(it.key().mid(corte + 2), it.value());
     }
     return respostas;
 }
@@ -311,10 +310,12 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
         argumentos << grupo.argumentos;
         valores += grupo.valores;
     }
-    Dataset resposta(&conexao, QStringLiteral("select * from dbo.stored_aplica_servico_nd(%1)").arg(argumentos.join(u", ")));
-    resposta.setParamValues(valores);
-    resposta.open();
-    const QHash<QString, QVariantMap> respostas = respostasPorPergunta(resposta);
+    // The same service applied again with the same question (a further pass of the run, or a
+    // driver that applies the service before pricing the note) takes the answer it had.
+    const QHash<QString, QVariantMap> respostas = respostasPorPergunta(LinhaNomeadaDoCalculoND(
+        contexto, conexao,
+        QStringLiteral("select * from dbo.stored_aplica_servico_nd(%1)").arg(argumentos.join(u", ")),
+        valores));
 
     LembraNoCalculoND(contexto, chamadaSql("stored_define_servico_cidade_siglaaerea", cidade), cidade.valores,
                       respostas.value(QStringLiteral("cidade")));

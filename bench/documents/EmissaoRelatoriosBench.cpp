@@ -8,7 +8,8 @@
 // Reports the time and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it adds the 2,000,000 notes of
-// volume_emissao.sql (beside this file) and keeps them.
+// volume_emissao.sql (beside this file) and keeps them; each run first deletes the notes earlier
+// runs saved that day for the bench's pick-up.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -224,6 +225,11 @@ int main(int argc, char** argv)
     try {
         Connection conexao;
         PreencheVolumes(conexao, QStringLiteral(":/bench/documents/volume_emissao.sql"));
+        // The notes earlier runs saved today for the bench's pick-up go: the duplicate-issue check
+        // reads the day's notes of the same parties, and every run would find more of them.
+        conexao.execute(QStringLiteral(
+            "delete from dbo.nota_despacho where cod_grupoempresa_coleta = 1 and cod_coleta = 9001 "
+            "and data_emissao >= current_date"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
         return 1;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QScopeGuard>
+#include <optional>
 #include <utility>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -275,13 +276,19 @@ std::unique_ptr<TPedidoGeraND> TEmissaoSimplificadaND::preparaND(const DadosEmis
     pedido->idServico = IdServicoEscolhido(dados.servico);
     pedido->nota = std::make_unique<TNotaDespacho>(m_conexao);
     UltimaMensagemSilenciada.clear();
+    m_duplicidadeAdiada = nullptr;
     try {
         IncluiND(*pedido->nota);
         pedido->nota->Partes.Leituras = m_leiturasPartes;
+        pedido->nota->TelaPrefixo.adiaDuplicidade = [this](std::function<QString()> mensagem) {
+            m_duplicidadeAdiada = std::move(mensagem);
+            m_silenciadaAoAdiar = UltimaMensagemSilenciada;
+        };
         preencheND(*pedido);
     } catch (const korv::db::Abort&) {
         // The refusal has told the clerk, or kept its text quiet in a run nobody watches (the
         // calculation of a hidden ND): the clerk reads it now. The hidden ND goes with the request.
+        mensagemDuplicidadeAdiada();
         if (!ModoSilencioso && !UltimaMensagemSilenciada.isEmpty())
             MensagemSistema(nullptr, UltimaMensagemSilenciada, MB_ICONINFORMATION);
         return nullptr;
@@ -294,6 +301,21 @@ std::unique_ptr<TPedidoGeraND> TEmissaoSimplificadaND::preparaND(const DadosEmis
     return pedido;
 }
 
+// The duplicates' message a check put off is the kept one when nothing was kept after it.
+void TEmissaoSimplificadaND::mensagemDuplicidadeAdiada()
+{
+    const auto mensagem = std::exchange(m_duplicidadeAdiada, nullptr);
+    if (!mensagem || UltimaMensagemSilenciada != m_silenciadaAoAdiar)
+        return;
+    try {
+        const QString texto = mensagem();
+        if (!texto.isEmpty())
+            UltimaMensagemSilenciada = texto;
+    } catch (const korv::db::DbError&) {
+        // The refusal's own message stands.
+    }
+}
+
 namespace {
 
 // Runs a step of the hidden ND without the refresh of its places.
@@ -301,6 +323,36 @@ template <typename Passo>
 void semLugares(TNotaDespacho& nota, Passo passo)
 {
     auto lugares = std::exchange(nota.SaidasCidadesND, nullptr);
+    const auto repoe = qScopeGuard([&] { nota.SaidasCidadesND = std::move(lugares); });
+    passo();
+}
+
+QVariantList valoresND(const Dataset& nd)
+{
+    QVariantList valores;
+    valores.reserve(nd.fieldCount());
+    for (int i = 0; i < nd.fieldCount(); ++i)
+        valores << nd.field(i).value();
+    return valores;
+}
+
+// Runs a step of the hidden ND that refreshes its places more than once: a refresh finding the
+// ND as the last one left it is not run again.
+template <typename Passo>
+void lugaresUmaVez(TNotaDespacho& nota, Passo passo)
+{
+    auto lugares = nota.SaidasCidadesND;
+    if (!lugares) {
+        passo();
+        return;
+    }
+    std::optional<QVariantList> deixados;
+    nota.SaidasCidadesND = [&lugares, &deixados](TNotaDespacho& n) {
+        if (deixados && *deixados == valoresND(*n.Qry_NotaDespacho))
+            return;
+        lugares(n);
+        deixados = valoresND(*n.Qry_NotaDespacho);
+    };
     const auto repoe = qScopeGuard([&] { nota.SaidasCidadesND = std::move(lugares); });
     passo();
 }
@@ -330,8 +382,14 @@ void TEmissaoSimplificadaND::preencheND(TPedidoGeraND& pedido)
     defineCampo(nota, "REM_COD_CNPJ_CPF", d.remetente.trimmed());
     // The places of the route are refreshed by the recipient's exit, with both parties in.
     semLugares(nota, [&] { SaidaRemetenteND(nota); });
+    // From the recipient's exit to the end of the calculation nothing is written: each look-up is
+    // asked once for all of them (the route's city codes and localities the exit's place refresh
+    // resolved included), and the service step's go in one request, as in the calculation.
+    ContextoFreteND& contexto = nota.Contexto();
+    contexto.ConsultasDoCalculoND.emplace();
+    const auto esquece = qScopeGuard([&] { contexto.ConsultasDoCalculoND.reset(); });
     defineCampo(nota, "DEST_COD_CNPJ_CPF", d.destinatario.trimmed());
-    SaidaDestinatarioND(nota);
+    lugaresUmaVez(nota, [&] { SaidaDestinatarioND(nota); });
     if (d.pagador == QLatin1String("T")) {
         defineCampo(nota, "TER_COD_CNPJ_CPF", d.terceiro.trimmed());
         SaidaTerceiroND(nota);

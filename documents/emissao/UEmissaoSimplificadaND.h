@@ -140,6 +140,7 @@ private:
     void agendaGravacao();
     void gravaProxima();
     void gravaND(TPedidoGeraND& pedido);
+    void mensagemDuplicidadeAdiada();
     void adicionaResultado(const QString& entrada);
     void atualizaProcessos(int passo);
 
@@ -149,6 +150,10 @@ private:
     std::unique_ptr<TNotaDespacho> FormTrecho;
     // The parties' client facts, read once for all the NDs this screen fills.
     std::shared_ptr<LeiturasPartesND> m_leiturasPartes;
+    // The duplicates' check the preparation put off (it only says a kept message) and the kept
+    // message when it did: asked only if the preparation stops.
+    std::function<QString()> m_duplicidadeAdiada;
+    QString m_silenciadaAoAdiar;
     std::deque<std::unique_ptr<TPedidoGeraND>> m_fila;
     bool m_preparando = false;
     bool m_agendada = false;  // a save is posted and has not run yet

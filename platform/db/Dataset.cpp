@@ -310,6 +310,21 @@ void Dataset::open()
     finishOpen(runCommand());
 }
 
+void Dataset::openEmpty()
+{
+    if (isActive())
+        return;
+    Connection& connection = requireConnection();
+    runHandler(beforeOpen, *this);
+    Command& command = d->command;
+    buildCommand(command);
+    if (command.inputs.empty() && d->marked.multipleStatements) {
+        finishOpen(runCommand());
+        return;
+    }
+    finishOpen(connection.prepare(command.sql, d->statementHint).description);
+}
+
 void Dataset::finishOpen(const ResultPtr& result)
 {
     afterExecute(result);

@@ -87,6 +87,10 @@ public:
     void prepare();
     bool isPrepared() const;
     void open();
+    // Opens without rows and without running the statement: its fields as the server describes
+    // it (prepared once per session, so no request once it was). For a question whose answer is
+    // known to be empty, such as the rows of a record that has no key yet.
+    void openEmpty();
     // As openTogether below, for datasets gathered at run time (several parts of a screen each
     // adding the lists it shows).
     static void openTogether(std::span<Dataset* const> datasets);

@@ -638,6 +638,36 @@ TEST_F(DatasetTest, DatasetsOpenedTogetherInOneRoundTrip)
     EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from contato")).toInt(), 3);
 }
 
+// A dataset opened empty has the fields an opening without rows gives, takes rows typed in, and
+// asks nothing once its statement is prepared.
+TEST_F(DatasetTest, OpenedEmptyWithoutAskingOnceItsStatementIsPrepared)
+{
+    Dataset lido(connection.get(), QStringLiteral("select * from cliente where cod = :cod"));
+    lido.setParamValues({-1});
+    lido.open();
+    ASSERT_TRUE(lido.isEmpty());
+    Dataset vazio(connection.get(), QStringLiteral("select * from cliente where cod = :cod"));
+    vazio.setParamValues({QVariant()});
+    const quint64 antes = connection->roundTrips();
+    vazio.openEmpty();
+    EXPECT_EQ(connection->roundTrips(), antes) << "the statement was prepared by the other dataset";
+    ASSERT_TRUE(vazio.isActive());
+    EXPECT_TRUE(vazio.isEmpty());
+    ASSERT_EQ(vazio.fieldCount(), lido.fieldCount());
+    for (int i = 0; i < lido.fieldCount(); ++i) {
+        EXPECT_EQ(vazio.field(i).name(), lido.field(i).name());
+        EXPECT_EQ(vazio.field(i).dataType(), lido.field(i).dataType()) << lido.field(i).name().toStdString();
+        EXPECT_EQ(vazio.field(i).size(), lido.field(i).size()) << lido.field(i).name().toStdString();
+    }
+    vazio.append();
+    vazio.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Nova"));
+    vazio.fieldByName(QStringLiteral("limite")).setAsCurrency(Currency(12));
+    vazio.post();
+    EXPECT_EQ(vazio.recordCount(), 1);
+    EXPECT_EQ(vazio.recordStatus(), RecordStatus::Inserted);
+    EXPECT_EQ(vazio.fieldByName(QStringLiteral("limite")).asCurrency(), Currency(12));
+}
+
 // Commands run together are one request and, outside a transaction, one transaction: a later
 // failure takes back what the earlier ones wrote; inside the caller's transaction they are part
 // of it.

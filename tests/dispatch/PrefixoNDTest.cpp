@@ -39,6 +39,25 @@ protected:
     Dataset& cab() { return *nd->Qry_NotaDespacho; }
     void define(const char* campo, const QVariant& valor) { cab().fieldByName(QLatin1String(campo)).setValue(valor); }
     QString campo(const char* nome) { return cab().fieldByName(QLatin1String(nome)).asString(); }
+    // The note takes the payer, sender, recipient, day and service of the first stored note that
+    // has both parties; the stored note's issue (invalid when there is none).
+    QDateTime comoNotaGuardada()
+    {
+        Dataset existente(
+            &main(),
+            QStringLiteral("select cif_fob, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, "
+                           "data_emissao, ext_id_servico from dbo.nota_despacho "
+                           "where rem_cod_cnpj_cpf is not null and dest_cod_cnpj_cpf is not null and "
+                           "coalesce(status, 'L') <> 'C' order by cod_grupoempresa, numero_nd limit 1"));
+        existente.open();
+        if (existente.isEmpty())
+            return {};
+        const char* campos[] = {"CIF_FOB",          "REM_COD_CNPJ_CPF", "DEST_COD_CNPJ_CPF",
+                                "TER_COD_CNPJ_CPF", "DATA_EMISSAO",     "EXT_ID_SERVICO"};
+        for (int i = 0; i < 6; ++i)
+            cab().fieldByName(QLatin1String(campos[i])).setValue(existente.field(i).value());
+        return existente.field(4).asDateTime();
+    }
     std::unique_ptr<TNotaDespacho> nd;
 };
 
@@ -153,16 +172,7 @@ TEST_F(PrefixoServicoNDTest, SemPrefixosNadaPerguntaESemNumeroParaAConfirmacao)
 TEST_F(PrefixoServicoNDTest, DuplicidadeListadaAoInserirEGuardadaEmModoSilencioso)
 {
     // A note like a stored one: same payer, sender, recipient, day and service.
-    Dataset existente(&main(), QStringLiteral("select cif_fob, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, "
-                                              "data_emissao, ext_id_servico from dbo.nota_despacho "
-                                              "where rem_cod_cnpj_cpf is not null and dest_cod_cnpj_cpf is not null and "
-                                              "coalesce(status, 'L') <> 'C' order by cod_grupoempresa, numero_nd limit 1"));
-    existente.open();
-    ASSERT_FALSE(existente.isEmpty());
-    const char* campos[] = {"CIF_FOB", "REM_COD_CNPJ_CPF", "DEST_COD_CNPJ_CPF", "TER_COD_CNPJ_CPF", "DATA_EMISSAO",
-                            "EXT_ID_SERVICO"};
-    for (int i = 0; i < 6; ++i)
-        cab().fieldByName(QLatin1String(campos[i])).setValue(existente.field(i).value());
+    ASSERT_TRUE(comoNotaGuardada().isValid());
     QString mensagem;
     int linhas = 0;
     nd->TelaPrefixo.listaDuplicidade = [](const QString& texto, Dataset& duplicadas) {
@@ -185,6 +195,40 @@ TEST_F(PrefixoServicoNDTest, DuplicidadeListadaAoInserirEGuardadaEmModoSilencios
     ModoSilencioso = false;
     EXPECT_TRUE(UltimaMensagemSilenciada.startsWith(QStringLiteral("Por favor, verifique possível duplicidade de emissão [ND: ")))
         << UltimaMensagemSilenciada.toStdString();
+}
+
+// A hidden note's driver that puts the look-up off gets what answers the kept message: the
+// message with the note's key while a duplicate stands, nothing once there is none.
+TEST_F(PrefixoServicoNDTest, DuplicidadeAdiadaResponderaAMensagemGuardada)
+{
+    const QDateTime emissao = comoNotaGuardada();
+    ASSERT_TRUE(emissao.isValid());
+    const QString chave = cab().fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString() +
+                          QLatin1Char('-') + cab().fieldByName(QStringLiteral("NUMERO_ND")).asString();
+    std::function<QString()> adiada;
+    nd->TelaPrefixo.adiaDuplicidade = [&](std::function<QString()> mensagem) {
+        adiada = std::move(mensagem);
+    };
+    const struct {
+        const char* caso;
+        int diasDepois;
+        QString mensagem;
+    } casos[] = {
+        {"same day", 0,
+         QStringLiteral("Por favor, verifique possível duplicidade de emissão [ND: %1]...").arg(chave)},
+        {"next day", 1, QString()}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        cab().fieldByName(QStringLiteral("DATA_EMISSAO")).setValue(emissao.addDays(caso.diasDepois));
+        UltimaMensagemSilenciada = QStringLiteral("anterior");
+        adiada = nullptr;
+        const quint64 antes = main().roundTrips();
+        VerificaDuplicidadeServicoND(*nd);
+        EXPECT_EQ(main().roundTrips(), antes) << "nothing asked at the check";
+        EXPECT_EQ(UltimaMensagemSilenciada, QStringLiteral("anterior"));
+        ASSERT_TRUE(adiada);
+        EXPECT_EQ(adiada(), caso.mensagem);
+    }
 }
 
 }  // namespace

@@ -13,26 +13,31 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "app/UMenuOperacional.h"
-#include "documents/emissao/UEmissaoSimplificadaND.h"
-#include "documents/telas/UCadNotaDespachoSimples.h"
+#include "dispatch/UCicloND.h"
+#include "dispatch/UColetaND.h"
+#include "dispatch/UEscolhaServicoND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "dispatch/UPartesND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
-#include "FuncaoGlobal/UAbreForm.h"
-#include "FuncaoGlobal/UIniFiles.h"
-#include <QFile>
-#include <QTemporaryDir>
+#include "documents/emissao/UEmissaoSimplificadaND.h"
+#include "documents/telas/UCadNotaDespachoSimples.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
+#include "forms/UPesqSimples.h"
+#include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
-#include "forms/UPesqSimples.h"
-#include "pickups/tela/URegistroFormsColeta.h"
 
 namespace {
 
@@ -227,6 +232,100 @@ TEST_F(EmissaoSimplificadaTest, TwoRecipientsOfOnePickUpSavedByQueuedSaves)
                       "where cod_grupoempresa = 1 and numero_coleta = :c"), {coleta}).toString(),
               S("Etrue"))
         << "the save records the pick-up's realisation";
+}
+
+// The steps of "Gerar" one by one on a note of its own, every place refresh run and nothing kept
+// between the steps or from one note to the next.
+std::unique_ptr<TNotaDespacho> precificaPassoAPasso(korv::db::Connection& conexao, const DadosEmissaoND& d,
+                                                    korv::db::Dataset& notas, korv::db::Dataset& cubagens)
+{
+    auto nota = std::make_unique<TNotaDespacho>(&conexao);
+    IncluiND(*nota);
+    nota->ModoAutomatico = true;
+    korv::db::Dataset& nd = *nota->Qry_NotaDespacho;
+    const auto campo = [&nd](const char* nome, const QVariant& valor) {
+        nd.fieldByName(QLatin1String(nome)).setValue(valor);
+    };
+    campo("NOTA_IMPRESSA", S("N"));
+    campo("PREEMISSAO", S("N"));
+    campo("COD_GRUPOEMPRESA_COLETA", d.grupoColeta.toInt());
+    campo("COD_COLETA", d.numeroColeta.toInt());
+    const QDateTime agora = QDateTime::currentDateTime();
+    EXPECT_TRUE(ColetaND(*nota).AtualizaRealizacaoColeta(agora.toString(S("dd/MM/yyyy hh:mm"))));
+    campo("DATA_EMISSAO", agora);
+    campo("CIF_FOB", d.pagador);
+    campo("CONTEUDO", d.conteudo);
+    campo("EMBALAGEM", d.embalagem);
+    campo("REM_COD_CNPJ_CPF", d.remetente);
+    SaidaRemetenteND(*nota);
+    campo("DEST_COD_CNPJ_CPF", d.destinatario);
+    SaidaDestinatarioND(*nota);
+    campo("EXT_ID_SERVICO", TEmissaoSimplificadaND::IdServicoEscolhido(d.servico));
+    nota->ModoAutomatico = false;
+    EscolheServicoND(*nota, false);
+    EXPECT_TRUE(ConfirmaServicoND(*nota));
+    nota->ModoAutomatico = true;
+    ColetaND(*nota).CopiaNFsND(notas);
+    if (!cubagens.isEmpty()) {
+        ColetaND(*nota).CopiaCubagemND(cubagens);
+    } else {
+        nd.fieldByName("QUANT_TOT_VOLUME").setAsInteger(d.volumes.toInt());
+        nd.fieldByName("QUANT_TOT_PESOREAL").setAsCurrency(*korv::db::Currency::fromText(d.kgReal));
+        nd.fieldByName("QUANT_TOT_PESOCUBADO").setAsCurrency(*korv::db::Currency::fromText(d.kgCubado));
+    }
+    nota->Calcular();
+    return nota;
+}
+
+// However "Gerar" saves its requests (the parties' facts and the pick-up's check kept for the
+// screen, each look-up asked once for the whole preparation, the places refreshed once), each ND
+// is priced as the same note filled step by step on its own: the second ND of the screen too.
+TEST_F(EmissaoSimplificadaTest, PricedAsTheSameNoteFilledStepByStep)
+{
+    const QStringList colunas{S("VALOR_TOT_FRETE_ND"), S("QUANT_TOT_PESOTAXADO"),
+                              S("QUANT_TOT_PESOREAL"), S("QUANT_TOT_PESOCUBADO"),
+                              S("QUANT_TOT_VOLUME"),   S("VALOR_TOT_NOTA_FISCAL"),
+                              S("TIPO_TABELA"),        S("SIG_GRUPOAEREA"),
+                              S("MOD_AEREA"),          S("SIG_GRUPOGENERALIDADE"),
+                              S("MOD_GENERALIDADE"),   S("REM_SIGLAAEREA"),
+                              S("DEST_SIGLAAEREA"),    S("REM_LOCALIZACAO"),
+                              S("DEST_LOCALIZACAO"),   S("REM_CIDADE"),
+                              S("DEST_CIDADE"),        S("EXT_ID_SERVICO"),
+                              S("EMERGENCIA_CALC"),    S("ENTREGA_CALC"),
+                              S("REDESPACHO_CALC"),    S("OBSERVACAO")};
+    const struct {
+        const char* nome;
+        const char* destinatario;
+        bool comCubagem;
+    } casos[] = {
+        {"summary figures", kAcmeBH, false}, {"a cubage row", kJoseRJ, true}, {"again", kAcmeBH, false}};
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        emissao->LimpaDados();
+        notaFiscal(++n);
+        if (caso.comCubagem)
+            cubagem();
+        const DadosEmissaoND d = dados(caso.destinatario);
+        const std::unique_ptr<TNotaDespacho> referencia =
+            precificaPassoAPasso(main(), d, emissao->NotasFiscais(), emissao->Cubagens());
+        ASSERT_TRUE(referencia->Calculada()) << hook.messages().join(S(" | ")).toStdString();
+        ASSERT_TRUE(emissao->Gera(d)) << hook.messages().join(S(" | ")).toStdString();
+        user::processEvents();
+        ASSERT_TRUE(emissao->Resultados().last().startsWith(S("OK - ")))
+            << emissao->Resultados().last().toStdString();
+        korv::db::Dataset salva(
+            &main(), S("select * from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"));
+        const QStringList chave = emissao->Resultados().last().mid(5).split(QLatin1Char('-'));
+        salva.setParamValues({chave[0].toInt(), chave[1].toInt()});
+        salva.open();
+        ASSERT_FALSE(salva.isEmpty());
+        for (const QString& coluna : colunas)
+            EXPECT_EQ(salva.fieldByName(coluna).asString().trimmed(),
+                      referencia->Qry_NotaDespacho->fieldByName(coluna).asString().trimmed())
+                << coluna.toStdString();
+        referencia->CancelaND();
+    }
 }
 
 TEST_F(EmissaoSimplificadaTest, StoppedPreparationQueuesNothing)

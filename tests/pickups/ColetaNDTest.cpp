@@ -7,6 +7,7 @@
 #include "dispatch/UCicloND.h"
 #include "dispatch/UColetaND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UPartesND.h"
 #include "platform/db/DbError.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -146,6 +147,41 @@ TEST_F(ColetaNDTest, RealizacaoConferidaNaHoraEGravadaPelaND)
     EXPECT_EQ(nd->Gravacao.DataHoraRealizacaoColeta, agora);
     // Checked, not written: the order is carried out only by the note's save.
     EXPECT_EQ(valor(QStringLiteral("select status from dbo.coleta where numero_coleta = 30")).toString(), QStringLiteral("L"));
+}
+
+// A screen issuing many notes of one pick-up keeps the last time that passed: a later time not
+// after the clock is not asked again; an earlier one, or one in the future, still is.
+TEST_F(ColetaNDTest, RealizacaoAceitaLembradaPelaTela)
+{
+    coleta(31, QStringLiteral("C"), 1);
+    IncluiND(*nd);
+    nd->Partes.Leituras = std::make_shared<LeiturasPartesND>();
+    cab().fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).setValue(1);
+    cab().fieldByName(QStringLiteral("COD_COLETA")).setValue(31);
+    TColetaND& link = ColetaND(*nd);
+    const QDateTime agora = QDateTime::currentDateTime().addSecs(-120);
+    const auto texto = [](const QDateTime& hora) {
+        return hora.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    };
+    ASSERT_TRUE(link.AtualizaRealizacaoColeta(texto(agora)));
+    const struct {
+        const char* caso;
+        QDateTime hora;
+        bool aceita;
+        bool perguntada;
+    } casos[] = {{"a minute later", agora.addSecs(60), true, false},
+                 {"before the pick-up's issue", agora.addDays(-2), false, true},
+                 {"in the future", agora.addDays(3), false, true},
+                 {"the same time again", agora, true, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        hook.clear();
+        hook.answerNextMessage(QMessageBox::Ok);
+        const quint64 antes = main().roundTrips();
+        EXPECT_EQ(link.AtualizaRealizacaoColeta(texto(caso.hora)), caso.aceita)
+            << hook.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(main().roundTrips() > antes, caso.perguntada);
+    }
 }
 
 TEST_F(ColetaNDTest, CotacaoDaColetaImportadaOuRecusada)
