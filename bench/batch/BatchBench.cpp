@@ -53,7 +53,7 @@ void BM_ListaDe15000NDs(benchmark::State& state)
     Dataset nds;
     nds.setConnection(&conexaoLote());
     nds.setSql(QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho where status <> 'C'"
-                              " order by data_emissao desc limit 15000"));
+                              " order by data_emissao desc nulls last limit 15000"));
     nds.open();
     QStringList lista;
     for (nds.first(); !nds.eof(); nds.next())
@@ -76,7 +76,7 @@ void BM_PeriodoDe15000NDs(benchmark::State& state)
     const QDate ate = conexaoLote().queryValue(QStringLiteral("select max(data_emissao)::date from dbo.nota_despacho")).toDate();
     const QDate de = conexaoLote()
                          .queryValue(QStringLiteral("select min(d)::date from (select data_emissao as d from dbo.nota_despacho"
-                                                    " order by data_emissao desc limit 15000) s"))
+                                                    " order by data_emissao desc nulls last limit 15000) s"))
                          .toDate();
     int linhas = 0;
     double viagens = 0;
@@ -96,7 +96,7 @@ QStringList ListaNDs(Connection& conexao, int quantas, const QString& condicao)
     Dataset nds;
     nds.setConnection(&conexao);
     nds.setSql(QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho where status <> 'C' and ") + condicao +
-               QStringLiteral(" order by data_emissao desc limit %1").arg(quantas));
+               QStringLiteral(" order by data_emissao desc nulls last limit %1").arg(quantas));
     nds.open();
     QStringList lista;
     for (nds.first(); !nds.eof(); nds.next())

@@ -81,16 +81,22 @@ void BM_PreFatura20000Documentos(benchmark::State& state)
     };
     g.abreResumo = [](const QString&) {};
     int incluidas = 0;
-    MedeViagens(state, conexao, [&](benchmark::State& s) {
+    double viagens = 0;
+    // The transaction that lets each run be taken back is the bench's, not the import's: its
+    // requests are left out of the time and of the count.
+    for (auto _ : state) {
+        state.PauseTiming();
         conexao.execute(QStringLiteral("begin"));
-        const ResultadoPreFatura r =
-            ImportaPreFaturaEDI(conexao, QStringLiteral("PREFAT"), 2, 990001, g, pasta().filePath(QStringLiteral("resumo.txt")));
-        s.PauseTiming();
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        ImportaPreFaturaEDI(conexao, QStringLiteral("PREFAT"), 2, 990001, g, pasta().filePath(QStringLiteral("resumo.txt")));
+        viagens = double(conexao.roundTrips() - antes);
+        state.PauseTiming();
         incluidas = conexao.queryValue(QStringLiteral("select count(*) from dbo.faturaitem where num_fat = 990001")).toInt();
         conexao.execute(QStringLiteral("rollback"));
-        s.ResumeTiming();
-        (void)r;
-    });
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
     ConfereBench(state, incluidas == kDocumentosPreFatura, qPrintable(QStringLiteral("not every ND was applied: ") + falha));
 }
 BENCHMARK(BM_PreFatura20000Documentos)->Unit(benchmark::kMillisecond)->Iterations(3);

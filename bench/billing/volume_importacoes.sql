@@ -2,19 +2,20 @@
 -- (numbers from 70,000,001), one NF each, issued over the last 300 days (about 100,000 in any 30),
 -- paid by the demo clients in turn; the first 20,000 are paid by the client with pre-invoices
 -- (33987654000100) and the next 5,000 by the freight-sheet client (11222333000181); one pending
--- invoice for each of the two. Parts as in the other volume files: "-- @part NAME", "-- @done QUERY".
+-- invoice for each of the two. Delivered notes carry their delivery date, two days after their
+-- issue. Parts as in the other volume files: "-- @part NAME", "-- @done QUERY".
 
 -- @part notes
 -- @done select count(*) >= 1000000 from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd between 70000001 and 71000000
 set local session_replication_role = replica;
 insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf,
   dest_cod_cnpj_cpf, valor_tot_frete_nd, tarifa_valor, coleta_valor, data_emissao, rem_siglaaerea, dest_siglaaerea,
-  tipo_tabela, rem_nome, dest_nome)
+  tipo_tabela, rem_nome, dest_nome, ext_data_entrega_realizada)
 select 2, 70000000 + i, 'BHZ', 'E', 'C',
        case when i <= 20000 then '33987654000100' when i <= 25000 then '11222333000181'
             else (array['11222333000181', '60123456000170', '33987654000100', '11222333000262'])[1 + i % 4] end,
        '60123456000170', 100 + i % 50, 100 + i % 50, 0, localtimestamp - make_interval(days => i % 300), 'GRU', 'CNF', 'A',
-       'REMETENTE BENCH', 'DESTINATARIO BENCH'
+       'REMETENTE BENCH', 'DESTINATARIO BENCH', least(localtimestamp, localtimestamp - make_interval(days => i % 300 - 2))
   from generate_series(1, 1000000) i
 on conflict do nothing;
 

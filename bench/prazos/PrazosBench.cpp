@@ -49,7 +49,7 @@ void BM_Recalcula1MilhaoDeNotas(benchmark::State& state)
         conexao.begin();
         PreparaTabelaRecalculoPrazo(conexao);
         conexao.execute(QStringLiteral("insert into auxplanprazo select cod_grupoempresa, numero_nd from "
-                                       "dbo.nota_despacho order by data_emissao desc limit 1000000"));
+                                       "dbo.nota_despacho order by data_emissao desc nulls last limit 1000000"));
         conexao.execute(QStringLiteral("analyze auxplanprazo"));
         state.ResumeTiming();
         gravadas = RecalculaPrazosEncenados(conexao);

@@ -122,9 +122,7 @@ create index nota_fiscal_fatura_fatura on dbo.nota_fiscal_fatura (cod_grupoempre
 comment on table dbo.fatura is 'Fatura';
 comment on table dbo.faturaitem is 'Item da Fatura';
 
--- The unbilled-ND listing reads the delivered notes of a period.
-create index nota_despacho_entregue_emissao on dbo.nota_despacho (data_emissao) where status = 'E';
-create index nota_despacho_entregue_rem on dbo.nota_despacho (rem_cod_cnpj_cpf, data_emissao) where status = 'E';
-create index nota_despacho_entregue_dest on dbo.nota_despacho (dest_cod_cnpj_cpf, data_emissao) where status = 'E';
-create index nota_despacho_entregue_ter on dbo.nota_despacho (ter_cod_cnpj_cpf, data_emissao) where status = 'E';
+-- The unbilled-ND listing reads the delivered notes of a period through nota_despacho_recentes
+-- (delivered notes are most of any period's, so an index of them alone saves no page; its
+-- client filter is on the payer, which no index of the parties' columns serves).
 create index faturaitem_nd on dbo.faturaitem (cod_grupoempresa, num_nd);

@@ -219,9 +219,11 @@ create table dbo.nota_despacho (
 -- skip the note's indexes (a million-note deadline recalculation 140 s -> 116 s; the table about
 -- a third larger).
 with (fillfactor = 80);
-create index nota_despacho_coleta on dbo.nota_despacho (cod_grupoempresa_coleta, cod_coleta);
+-- Each index of the notes is written again by every update of a column it holds (tying notes to
+-- an invoice writes all of them): none repeats another's leading columns, and notes without a
+-- pick-up stay out of its index. A sender's notes are found by nota_despacho_remetente_emissao.
+create index nota_despacho_coleta on dbo.nota_despacho (cod_grupoempresa_coleta, cod_coleta) where cod_coleta is not null;
 create index nota_despacho_ctrc on dbo.nota_despacho (ext_cod_ctrc) where ext_cod_ctrc is not null;
-create index nota_despacho_remetente on dbo.nota_despacho (rem_cod_cnpj_cpf);
 create index nota_despacho_destinatario on dbo.nota_despacho (dest_cod_cnpj_cpf);
 
 -- Columns the record procedure does not write: other documents and processes keep them.

@@ -19,4 +19,4 @@ insert into dbo.edi_parametro (chave, descricao) values
   ('OCOREN_RAIZ_DUPONT', 'OCOREN: raiz de CNPJ (8 dígitos) do cliente Dupont'),
   ('OCOREN_CNPJ_TOYOTA', 'OCOREN: CNPJ do cliente Toyota');
 
-create index if not exists nota_despacho_raiz_remetente on dbo.nota_despacho (left(rem_cod_cnpj_cpf, 8), cod_grupoempresa);
+-- A shipper's notes by its root: nota_despacho_raiz_rem_emissao.
