@@ -54,7 +54,8 @@ public:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsFatura();
-        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
                   "update dbo.grupoempresa set nr_fatura = 1; delete from dbo.fatura_historico; delete from dbo.faturaitem_historico;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "

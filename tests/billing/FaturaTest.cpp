@@ -28,7 +28,8 @@ public:
     {
         SessaoTest::SetUp();
         runScript("delete from dbo.faturaitem; delete from dbo.nota_fiscal_fatura; delete from dbo.fatura;"
-                  "delete from dbo.nota_despacho; delete from dbo.banco_remessa_numero; delete from dbo.cliente_usuario_acesso;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
+                  "delete from dbo.banco_remessa_numero; delete from dbo.cliente_usuario_acesso;"
                   "delete from dbo.desconto_automatico_cliente;"
                   "update dbo.cliente set exige_pre_fatura = false, prazo_fat = null;"
                   "update dbo.grupoempresa set nr_fatura = 1;");

@@ -138,7 +138,8 @@ protected:
         qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
         RegistraFormsPesquisa();
         RegistraFormsFatura();
-        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
                   "delete from dbo.prefatura_scopus;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, tarifa_valor, coleta_valor, data_emissao, "

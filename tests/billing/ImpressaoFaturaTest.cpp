@@ -23,7 +23,8 @@ public:
     {
         SessaoTest::SetUp();
         runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.nota_fiscal_fatura; delete from dbo.fatura;"
-                  "delete from dbo.nota_despacho; delete from dbo.banco_remessa_numero;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
+                  "delete from dbo.banco_remessa_numero;"
                   "update dbo.cliente set exige_pre_fatura = false, prazo_fat = null;"
                   "update dbo.grupoempresa set nr_fatura = 1;");
         runScript("delete from dbo.fatura_historico; delete from dbo.faturaitem_historico;");

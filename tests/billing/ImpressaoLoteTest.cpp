@@ -29,7 +29,9 @@ public:
     {
         SessaoTest::SetUp();
         runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.nota_fiscal_fatura; delete from dbo.fatura;"
-                  "delete from dbo.nota_despacho_notafiscal; delete from dbo.nota_despacho; delete from dbo.duplicidade_faturamento;"
+                  "delete from dbo.nota_despacho_notafiscal;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
+                  "delete from dbo.duplicidade_faturamento;"
                   "update dbo.cliente set exige_pre_fatura = false, prazo_fat = null;");
         QDir().mkpath(pasta.filePath(QStringLiteral("banco")));
         GravaIni(QStringLiteral("CAMINHOS"), QStringLiteral("BOLETO"), pasta.filePath(QStringLiteral("banco")));

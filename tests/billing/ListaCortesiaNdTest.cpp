@@ -29,7 +29,8 @@ protected:
         qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
         RegistraFormsPesquisa();
         RegistraFormsFatura();
-        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, cortesia, ext_cod_fatura) "
                   "select 1, n, 'SAO', case when n = 7003 then 'C' else 'E' end, 'C', '11222333000181', 100, "

@@ -37,7 +37,7 @@ protected:
         runScript(
             "delete from dbo.cea_rateio_centrocusto_fatura; delete from dbo.cea_centrocusto; delete from dbo.cliente_cc;"
             "delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho_notafiscal;"
-            "delete from dbo.nota_despacho;"
+            "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
             "insert into dbo.cea_centrocusto values (10), (20), (30), (99);"
             "insert into dbo.cliente_cc values ('11222333000181', 'SP1'), ('33987654000100', 'R');"
             "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "

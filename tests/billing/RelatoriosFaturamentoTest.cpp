@@ -31,7 +31,8 @@ public:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        runScript("delete from dbo.faturaitem; delete from dbo.nota_fiscal_fatura; delete from dbo.fatura; delete from dbo.nota_despacho;");
+        runScript("delete from dbo.faturaitem; delete from dbo.nota_fiscal_fatura; delete from dbo.fatura;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;");
     }
     void TearDown() override
     {

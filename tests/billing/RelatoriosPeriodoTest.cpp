@@ -32,7 +32,8 @@ public:
         SessaoTest::SetUp();
         runScript("delete from dbo.faturaitem; delete from dbo.nota_fiscal_fatura; delete from dbo.nota_fiscal where num_nf = 79050;"
                   "delete from dbo.fatura where not exists (select 1 from dbo.nota_fiscal n where n.num_fat = numero_fat "
-                  "and n.cod_grupoempresa_fat = cod_grupoempresa); delete from dbo.nota_despacho;");
+                  "and n.cod_grupoempresa_fat = cod_grupoempresa);"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;");
         hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), QDialog::Accepted);
     }
     // The ND and invoice numbers of 5 digits from 70000 the report printed, in its order.

@@ -21,7 +21,8 @@ public:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        runScript("delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+        runScript("delete from dbo.faturaitem; delete from dbo.fatura;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
                   "update dbo.grupoempresa set nr_fatura = 1;");
         for (const auto& [numero, remetente, valor, status] : std::initializer_list<std::tuple<int, const char*, const char*, const char*>>{
                  {1, "11222333000181", "100", "E"}, {2, "11222333000262", "50.25", "E"}, {3, "33987654000100", "70", "E"},

@@ -47,7 +47,7 @@ protected:
         RegistraFormsDespacho();
         runScript(QStringLiteral(
             "delete from dbo.edi_anfavea_historico; delete from dbo.faturaitem; delete from dbo.historico_carga;"
-            "delete from dbo.nota_despacho;"
+            "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
             "update dbo.edi_parametro set valor = 'KORVELTA CARGAS' where chave = 'EDI_RAZAO_SOCIAL';"
             "update dbo.edi_parametro set valor = '01234567000101' where chave = 'EDI_CNPJ';"
             "update dbo.edi_parametro set valor = 'KV1' where chave = 'ANFAVEA_CODIGO_TRANSPORTADORA';"

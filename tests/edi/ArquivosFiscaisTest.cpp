@@ -46,7 +46,7 @@ protected:
             "delete from dbo.arquivo_caixas where cod_caixa = 77;"
             "delete from dbo.faturaciaitem where sig_transportadora = 'CAN';"
             "delete from dbo.faturacia where sig_transportadora = 'CAN';"
-            "delete from dbo.awb_nds where sig_transportadora = 'CAN'; delete from dbo.awb where awb like '2222000_';"
+            "delete from dbo.awb_nds; delete from dbo.awb where awb like '2222000_';"
             "delete from dbo.faturaitem; delete from dbo.historico_carga; delete from dbo.nota_despacho;"
             "update dbo.transportadora set cnpj = '09876543000100' where sigla = 'CAN';"
             "insert into dbo.awb (awb, sig_transportadora, data_awb, tp_awb) values "

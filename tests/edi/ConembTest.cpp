@@ -42,7 +42,7 @@ public:
         const QDate hoje = QDate::currentDate();
         primeiro = QDate(hoje.year(), hoje.month(), 1);
         adminExecute(
-            S("delete from dbo.proceda_historico; delete from dbo.nota_despacho;"
+            S("delete from dbo.proceda_historico; delete from dbo.awb_nds; delete from dbo.nota_despacho;"
               "update dbo.edi_parametro set valor = 'KORVELTA CARGAS' where chave = 'EDI_RAZAO_SOCIAL';"
               "update dbo.edi_parametro set valor = '11222333000181' where chave = 'EDI_CNPJ';"));
         adminExecute(

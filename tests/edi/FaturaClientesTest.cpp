@@ -42,7 +42,7 @@ protected:
         runScript(QStringLiteral(
             "delete from dbo.edi_toyota_seq; delete from dbo.proceda_historico; delete from dbo.faturaitem;"
             "delete from dbo.nota_fiscal; delete from dbo.fatura; delete from dbo.historico_carga;"
-            "delete from dbo.nota_despacho; delete from dbo.arq_procomp;"
+            "delete from dbo.awb_nds; delete from dbo.nota_despacho; delete from dbo.arq_procomp;"
             "update dbo.edi_parametro set valor = '' where chave like 'PROCEDA_FAT_%';"
             "update dbo.edi_parametro set valor = 'KORVELTA' where chave = 'PROCEDA_FAT_NOME_CURTO';"
             "update dbo.edi_parametro set valor = 'KORVELTA CARGAS LTDA' where chave = 'PROCEDA_FAT_RAZAO_SOCIAL';"

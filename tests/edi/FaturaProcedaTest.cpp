@@ -47,7 +47,8 @@ protected:
         RegistraFormsEDI();
         runScript(S(
             "delete from dbo.oen_historico; delete from dbo.proceda_historico; delete from dbo.faturaitem;"
-            "delete from dbo.fatura; delete from dbo.historico_carga; delete from dbo.nota_despacho;"
+            "delete from dbo.fatura; delete from dbo.historico_carga;"
+            "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
             "update dbo.edi_parametro set valor = '' where chave like 'PROCEDA_FAT_%';"
             "update dbo.edi_parametro set valor = 'KORVELTA' where chave = 'PROCEDA_FAT_NOME_CURTO';"
             "update dbo.edi_parametro set valor = 'KORVELTA CARGAS LTDA' where chave = 'PROCEDA_FAT_RAZAO_SOCIAL';"

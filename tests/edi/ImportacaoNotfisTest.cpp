@@ -107,7 +107,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        runAsAdmin(S("delete from dbo.nota_despacho where rem_cod_cnpj_cpf like '6%'"));
+        runAsAdmin(S("delete from dbo.awb_nds i using dbo.nota_despacho n where n.cod_grupoempresa = i.cod_grupoempresa "
+                     "and n.numero_nd = i.numero_nd and n.rem_cod_cnpj_cpf like '6%';"
+                     "delete from dbo.nota_despacho where rem_cod_cnpj_cpf like '6%'"));
     }
 
     QString arquivo(const QStringList& linhas)

@@ -30,7 +30,7 @@ public:
         runScript(
             "delete from dbo.oen_config_cliente; delete from dbo.oen_config_campos; "
             "delete from dbo.oen_config_historico; delete from dbo.oen_config; delete from dbo.oen_seq;"
-            "delete from dbo.historico_carga; delete from dbo.nota_despacho;"
+            "delete from dbo.historico_carga; delete from dbo.awb_nds; delete from dbo.nota_despacho;"
             "insert into dbo.ocorrencia (cod_ocorrencia, descricao) values (901, 'ENTREGUE'), (902, 'EM ROTA'), "
             "  (903, 'DEVOLVIDO') on conflict do nothing;"
             "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, rem_nome, dest_nome, "

@@ -39,7 +39,8 @@ protected:
         // Notes of March 2025 (ND 11 on the next day's first second), the client 11222333000181,
         // its branch ...000262 and an unrelated party.
         runScript(S(
-            "delete from dbo.romaneioitem; delete from dbo.romaneio; delete from dbo.nota_despacho;"
+            "delete from dbo.romaneioitem; delete from dbo.romaneio;"
+            "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
             "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('11222333000181', 'CLIENTE MATRIZ'), "
             "  ('11222333000262', 'CLIENTE FILIAL') on conflict (codigo_cnpj_cpf) do update set nome = excluded.nome;"
             "insert into dbo.codocorrencia (codigo, texto) values ('Z1', 'AVARIA NA ENTREGA') on conflict (codigo) do nothing;"
@@ -264,7 +265,7 @@ TEST_F(RelatoriosPerformanceTest, VendedorXClientePorNdOuFatura)
 TEST_F(RelatoriosPerformanceTest, ClientesSemVendedorCincoSelecoes)
 {
     runScript(S(
-        "delete from dbo.nota_despacho;"
+        "delete from dbo.awb_nds; delete from dbo.nota_despacho;"
         "insert into dbo.vendedor (codigo, nome) values (901, 'VENDEDOR A');"
         "insert into dbo.cliente (codigo_cnpj_cpf, nome, cod_cidade, cep, datacad) values "
         "  ('81000000000101', 'ALFA', null, null, '2020-01-01'), ('82000000000102', 'BETA', null, null, '2020-01-01'),"

@@ -696,6 +696,29 @@ TEST_F(DescontoAWBTest, DescontoRecusaSemODireitoCampoForjadoESessaoInvalida)
     tela->close();
 }
 
+// A fresh install's waybills, of the demo's February notes: the report has their rows; the CAR
+// waybill from Campinas was charged without the route's discount, withdrawn, and the airline still
+// owes that discount; the small one was raised to the minimum and kept no discount.
+TEST_F(DescontoAWBTest, InstalacaoNovaListaOsAWBsDeDemonstracao)
+{
+    QStringList linhas;
+    for (QueryPtr q = ExecutaSql(
+             S("select concat_ws(' ', awb, cia, trim_scale(desconto_tarifa), coalesce(faturas, '-'), "
+               "trim_scale(desconto_pendente_cia)) from dbo.stored_rel_desconto_awb(:s, '', "
+               "'01/02/2026 00:00', '28/02/2026 23:59', 'TODAS', 'TODAS', '')"),
+             {sessao()});
+         !q->eof(); q->next())
+        linhas << q->field(0).asString();
+    EXPECT_EQ(linhas, (QStringList{S("57702610002 CAR 113.74 2026020042 113.74"),
+                                   S("95702610001 CAN 6.5 2026020017 0"), S("57702610003 CAR 0 - 0")}));
+    EXPECT_EQ(main()
+                  .queryValue("select trim_scale(divergencia_a_maior)::text from dbo.faturaciaitem "
+                              "where num_awb = '57702610002'")
+                  .toString(),
+              S("113.74"))
+        << "the invoice's over-billing is the discount the tariff gave";
+}
+
 class EmissaoNDTest : public WizardTelaTest {
 protected:
     void SetUp() override

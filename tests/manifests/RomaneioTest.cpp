@@ -22,6 +22,7 @@ public:
     {
         SessaoTest::SetUp();
         runScript("delete from dbo.romaneioitem; delete from dbo.romaneio; delete from dbo.romaneio_numero;"
+                  "update dbo.awb set cod_grp_emp_rol = null, numero_seq_rol = null, numero_item_rol = null;"
                   "delete from dbo.romaneio_erro_liquidacao; delete from tempdb.semaforo_romaneio;"
                   "delete from dbo.grupoempresa_rol; delete from dbo.cliente_recebedor; delete from dbo.coleta;"
                   "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, "

@@ -24,7 +24,8 @@ protected:
         GrupoEmpresaLogado = 1;
         UsuarioLogadoCurto = "OPERADOR";
         korv::report::DefineImpressoraArquivo(m_impresso);
-        runScript("delete from dbo.nota_despacho_notafiscal; delete from dbo.house_seq; delete from dbo.nota_despacho;");
+        runScript("delete from dbo.nota_despacho_notafiscal; delete from dbo.house_seq;"
+                  "delete from dbo.awb_nds; delete from dbo.nota_despacho;");
     }
     void TearDown() override
     {

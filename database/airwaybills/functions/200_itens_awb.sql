@@ -95,7 +95,14 @@ declare
   nota dbo.nota_despacho;
   chave text := format('%s-%s', cod_grupoempresa, numero_nd);
   outro record;
+  novo_item dbo.awb_nds;
 begin
+  -- The item's texts as its columns hold them: one longer than its column is refused whatever
+  -- the operation, not only when an insert writes it.
+  novo_item.imprimir_nota := coalesce(imprimir_nota, 'S');
+  novo_item.usua_autoriza_emi := usua_autoriza_emi;
+  novo_item.obs_autoriza_emi := obs_autoriza_emi;
+  novo_item.web := coalesce(web, 'N');
   reimprimir_nd := false;
   ret_somente_autorizado := false;
   retmsg := null;
@@ -153,8 +160,8 @@ begin
     insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd, imprimir_nota, usua_autoriza_emi,
                              dh_autoriza_emi, obs_autoriza_emi, web, usuario)
     values (waybill.awb, waybill.sig_transportadora, nota.cod_grupoempresa, nota.numero_nd,
-            coalesce(imprimir_nota, 'S'), usua_autoriza_emi, dh_autoriza_emi, obs_autoriza_emi, coalesce(web, 'N'),
-            left(dbo.getusuariosessao(), 10));
+            novo_item.imprimir_nota, novo_item.usua_autoriza_emi, dh_autoriza_emi, novo_item.obs_autoriza_emi,
+            novo_item.web, left(dbo.getusuariosessao(), 10));
     update dbo.nota_despacho n
        set ext_cod_awb = waybill.awb, ext_sigtransportadora_awb = waybill.sig_transportadora,
            status = 'A'

@@ -50,3 +50,35 @@ language sql stable as $$
            order by c.perc_minimo desc limit 1)::varchar
     from totais t
 $$;
+
+-- The dispatch notes of a company group issued from `inicio` up to `fim` (excluded), cancelled
+-- ones left out, each with its result analysis: the rows the management reports read, each adding
+-- its own rights, filters and columns. Filters: origin and destination airport ("TODAS" or empty
+-- for all), the payer's tax-number root (the first 8 characters of `terceiro`) and the payer's
+-- client group (null for any). A plain SQL function on purpose: the planner inlines it, and the
+-- analysis with it, into the report's query, so a report reads the notes in one scan.
+create function dbo.notas_analisadas_periodo(empresa integer, inicio timestamp, fim timestamp, sig_origem varchar,
+                                             sig_destino varchar, terceiro varchar, grupo varchar)
+returns table (numero_nd integer, data_emissao timestamp, origem varchar, destino varchar, pagador varchar,
+               nome_pagador varchar, awb varchar, cia_awb varchar, peso_taxado numeric, receita numeric,
+               custo_coleta numeric, custo_entrega numeric, custo_awb numeric, imposto_estrutura numeric,
+               resultado numeric, perc_resultado numeric, classe varchar)
+language sql stable as $$
+  select n.numero_nd, n.data_emissao, n.rem_siglaaerea, n.dest_siglaaerea, n.ter_cod_cnpj_cpf, n.ter_nome,
+         n.ext_cod_awb, n.ext_sigtransportadora_awb, coalesce(n.quant_tot_pesotaxado, 0),
+         coalesce(n.valor_tot_frete_nd, 0), r.custo_coleta, r.custo_entrega, r.custo_awb, r.imposto_estrutura,
+         r.resultado, r.perc_resultado, r.classe
+    from dbo.nota_despacho n
+   cross join lateral dbo.analise_resultado_nd(n.data_emissao, n.rem_siglaaerea, n.dest_siglaaerea,
+                                               coalesce(n.quant_tot_pesotaxado, 0), coalesce(n.valor_tot_frete_nd, 0),
+                                               n.ext_id_servico, n.ext_cod_awb, n.ext_sigtransportadora_awb) r
+   where n.cod_grupoempresa = $1
+     and n.data_emissao >= $2 and n.data_emissao < $3
+     and coalesce(n.status, '') <> 'C'
+     and (coalesce($4, '') in ('', 'TODAS') or n.rem_siglaaerea = $4)
+     and (coalesce($5, '') in ('', 'TODAS') or n.dest_siglaaerea = $5)
+     and (nullif(left(btrim(coalesce($6, '')), 8), '') is null
+          or n.ter_cod_cnpj_cpf like left(btrim($6), 8) || '%')
+     and ($7 is null or exists (select 1 from dbo.grupocliente_cliente m
+                                 where m.sig_grupocliente = $7 and m.codigo_cnpj_cpf = n.ter_cod_cnpj_cpf))
+$$;

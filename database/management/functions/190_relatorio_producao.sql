@@ -85,7 +85,6 @@ declare
   grupo   varchar := nullif(btrim(coalesce(sigla_grupocliente, '')), '');
   inicio  timestamp;
   fim     timestamp;
-  raiz    varchar := nullif(left(btrim(coalesce(terceiro, '')), 8), '');
   ve      text[];
   filtra  boolean;
 begin
@@ -112,11 +111,11 @@ begin
   filtra := found;
   select p.inicio, p.fim into inicio, fim from dbo.periodo_relatorio_gerencial(dt_inicial, dt_final) p;
   return query
-    select n.numero_nd::bigint, n.data_emissao::timestamp, n.rem_siglaaerea::varchar, n.dest_siglaaerea::varchar,
-           case when 'CLIENTE' = any(ve) then n.ter_cod_cnpj_cpf::varchar end,
-           case when 'CLIENTE' = any(ve) then n.ter_nome::varchar end,
-           coalesce(n.quant_tot_pesotaxado, 0)::numeric,
-           case when 'RECEITA' = any(ve) then coalesce(n.valor_tot_frete_nd, 0)::numeric end,
+    select r.numero_nd::bigint, r.data_emissao, r.origem, r.destino,
+           case when 'CLIENTE' = any(ve) then r.pagador end,
+           case when 'CLIENTE' = any(ve) then r.nome_pagador end,
+           r.peso_taxado,
+           case when 'RECEITA' = any(ve) then r.receita end,
            case when 'CUSTO' = any(ve) then r.custo_coleta end,
            case when 'CUSTO' = any(ve) then r.custo_entrega end,
            case when 'AWB' = any(ve) then r.custo_awb end,
@@ -124,25 +123,14 @@ begin
            case when 'RESULTADO' = any(ve) then r.resultado end,
            case when 'RESULTADO' = any(ve) then r.perc_resultado end,
            case when 'RESULTADO' = any(ve) then r.classe end
-      from dbo.nota_despacho n
-      cross join lateral dbo.analise_resultado_nd(n.data_emissao, n.rem_siglaaerea, n.dest_siglaaerea,
-                                                  coalesce(n.quant_tot_pesotaxado, 0), coalesce(n.valor_tot_frete_nd, 0),
-                                                  n.ext_id_servico, n.ext_cod_awb, n.ext_sigtransportadora_awb) r
-     where n.cod_grupoempresa = empresa
-       and n.data_emissao >= inicio and n.data_emissao < fim
-       and coalesce(n.status, '') <> 'C'
-       and (coalesce(sig_origem, '') in ('', 'TODAS') or n.rem_siglaaerea = sig_origem)
-       and (coalesce(sig_destino, '') in ('', 'TODAS') or n.dest_siglaaerea = sig_destino)
-       and (raiz is null or n.ter_cod_cnpj_cpf like raiz || '%')
-       and (grupo is null or exists (select 1 from dbo.grupocliente_cliente m
-                                      where m.sig_grupocliente = grupo and m.codigo_cnpj_cpf = n.ter_cod_cnpj_cpf))
-       and (not filtra or exists (
+      from dbo.notas_analisadas_periodo(empresa, inicio, fim, sig_origem, sig_destino, terceiro, grupo) r
+     where not filtra or exists (
              select 1 from dbo.rp_usuario_extracao x
               where x.cod_grupoempresa = empresa and upper(x.usuario) = upper(quem)
                 and (upper(btrim(coalesce(x.prejuizo, ''))) <> 'S' or r.resultado < 0)
                 and dbo.atende_extracao_rp(r.perc_resultado, x.res_liq_awb2_porcent_sinal, x.res_liq_awb2_porcent_valor)
-                and dbo.atende_extracao_rp(r.resultado, x.res_liq_awb2_sinal, x.res_liq_awb2_valor)))
-     order by n.data_emissao, n.numero_nd;
+                and dbo.atende_extracao_rp(r.resultado, x.res_liq_awb2_sinal, x.res_liq_awb2_valor))
+     order by r.data_emissao, r.numero_nd;
 end $$;
 
 -- The columns a management report offers, as its function declares them (in order).

@@ -1,6 +1,6 @@
 -- The operational RPO report of the management report wizard, run by the report service for a
 -- web session: one row per dispatch note of the session's company group issued in the period
--- (cancelled notes left out), with its result analysis (dbo.analise_resultado_nd), filtered by
+-- (cancelled notes left out), with its result analysis (dbo.notas_analisadas_periodo), filtered by
 -- origin and destination airport, the payer's tax-number root, the client group of the payer and
 -- the monitor (a user responsible for monitoring the payer). The user and company group come
 -- from the session: the user needs the right "Análise de Resultado" > "RPO". A user whose RPO
@@ -27,7 +27,6 @@ declare
   vigia    varchar := nullif(upper(btrim(coalesce(monitor, ''))), '');
   inicio   timestamp;
   fim      timestamp;
-  raiz     varchar := nullif(left(btrim(coalesce(terceiro, '')), 8), '');
   trechos  boolean;
   ve       text[];
 begin
@@ -54,15 +53,15 @@ begin
     from dbo.rpo_colunas c where c.nivel = meu_nivel and c.enabled = 'S';
   select p.inicio, p.fim into inicio, fim from dbo.periodo_relatorio_gerencial(dt_inicial, dt_final) p;
   return query
-    select n.numero_nd::bigint, n.data_emissao::timestamp,
-           case when 'AWB' = any(ve) then n.ext_cod_awb::varchar end,
-           case when 'AWB' = any(ve) then n.ext_sigtransportadora_awb::varchar end,
-           case when 'CLIENTE' = any(ve) then n.ter_cod_cnpj_cpf::varchar end,
-           case when 'CLIENTE' = any(ve) then n.ter_nome::varchar end,
-           case when 'TRECHO' = any(ve) then n.rem_siglaaerea::varchar end,
-           case when 'TRECHO' = any(ve) then n.dest_siglaaerea::varchar end,
-           case when 'RECEITA' = any(ve) then coalesce(n.quant_tot_pesotaxado, 0)::numeric end,
-           case when 'RECEITA' = any(ve) then coalesce(n.valor_tot_frete_nd, 0)::numeric end,
+    select r.numero_nd::bigint, r.data_emissao,
+           case when 'AWB' = any(ve) then r.awb end,
+           case when 'AWB' = any(ve) then r.cia_awb end,
+           case when 'CLIENTE' = any(ve) then r.pagador end,
+           case when 'CLIENTE' = any(ve) then r.nome_pagador end,
+           case when 'TRECHO' = any(ve) then r.origem end,
+           case when 'TRECHO' = any(ve) then r.destino end,
+           case when 'RECEITA' = any(ve) then r.peso_taxado end,
+           case when 'RECEITA' = any(ve) then r.receita end,
            case when 'CUSTO' = any(ve) then r.custo_coleta end,
            case when 'CUSTO' = any(ve) then r.custo_entrega end,
            case when 'CUSTO' = any(ve) then r.custo_awb end,
@@ -70,22 +69,11 @@ begin
            case when 'RESULTADO' = any(ve) then r.resultado end,
            case when 'RESULTADO' = any(ve) then r.perc_resultado end,
            case when 'RESULTADO' = any(ve) then r.classe end
-      from dbo.nota_despacho n
-      cross join lateral dbo.analise_resultado_nd(n.data_emissao, n.rem_siglaaerea, n.dest_siglaaerea,
-                                                  coalesce(n.quant_tot_pesotaxado, 0), coalesce(n.valor_tot_frete_nd, 0),
-                                                  n.ext_id_servico, n.ext_cod_awb, n.ext_sigtransportadora_awb) r
-     where n.cod_grupoempresa = empresa
-       and n.data_emissao >= inicio and n.data_emissao < fim
-       and coalesce(n.status, '') <> 'C'
-       and (coalesce(sig_origem, '') in ('', 'TODAS') or n.rem_siglaaerea = sig_origem)
-       and (coalesce(sig_destino, '') in ('', 'TODAS') or n.dest_siglaaerea = sig_destino)
-       and (raiz is null or n.ter_cod_cnpj_cpf like raiz || '%')
-       and (grupo is null or exists (select 1 from dbo.grupocliente_cliente m
-                                      where m.sig_grupocliente = grupo and m.codigo_cnpj_cpf = n.ter_cod_cnpj_cpf))
-       and (vigia is null or exists (select 1 from dbo.cliente_usuario_responsavel_monitoramento v
-                                      where v.codigo_cnpj_cpf = n.ter_cod_cnpj_cpf and upper(v.usua_responsavel) = vigia))
+      from dbo.notas_analisadas_periodo(empresa, inicio, fim, sig_origem, sig_destino, terceiro, grupo) r
+     where (vigia is null or exists (select 1 from dbo.cliente_usuario_responsavel_monitoramento v
+                                      where v.codigo_cnpj_cpf = r.pagador and upper(v.usua_responsavel) = vigia))
        and (not trechos or exists (select 1 from dbo.usuario_rpo_trecho t
                                     where t.cod_grupoempresa = empresa and upper(t.usuario) = upper(quem)
-                                      and t.trecho_origem = n.rem_siglaaerea and t.trecho_destino = n.dest_siglaaerea))
-     order by n.data_emissao, n.numero_nd;
+                                      and t.trecho_origem = r.origem and t.trecho_destino = r.destino))
+     order by r.data_emissao, r.numero_nd;
 end $$;
