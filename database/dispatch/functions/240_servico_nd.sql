@@ -318,7 +318,8 @@ begin
          coalesce(s.permite_redespacho_via_sedex, false), coalesce(s.desativa_tx_emergencia, false),
          coalesce(s.exige_km_rodado, false), coalesce(s.exige_qt_pecas, false),
          coalesce(s.exige_km_rodado_somente_interior, false), coalesce(s.tx_emergencia_somente_interior, false)
-    from dbo.servicos_do_cliente(cliente) s
+    from dbo.servicos_do_cliente(cliente) k
+    join dbo.servico s on s.id_servico = k.id_servico
    where not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
      and case local_o
            when 'C' then coalesce(s.loc_origem_capital, true)

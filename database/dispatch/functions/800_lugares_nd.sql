@@ -150,6 +150,24 @@ language sql immutable as $$
   select left(btrim(coalesce($1, '')), 8) in ('11222333')
 $$;
 
+-- dbo.getcidade for name `nome` and state `uf` as the last place refresh of the session
+-- (dbo.stored_lugares_nd) found it for end `lado` ("o" the origin, "d" the destination): the code
+-- it kept when it looked up that same name and state, else dbo.getcidade asked now. The offered
+-- services sent in the refresh's request take the ends' codes so, instead of looking them up again.
+create function dbo.getcidade_lembrada(lado varchar(1), nome varchar, uf varchar)
+returns integer
+language plpgsql stable as $$
+declare
+  lembrada text := current_setting('korv.lugares_cidade_' || lado, true);
+begin
+  if position(chr(31) in coalesce(lembrada, '')) > 0
+     and split_part(lembrada, chr(31), 1) = coalesce(nome, '') and split_part(lembrada, chr(31), 2) = coalesce(uf, '') then
+    return nullif(split_part(lembrada, chr(31), 3), '')::integer;
+  end if;
+  return dbo.getcidade(nome, uf);
+end;
+$$;
+
 -- The place refresh of a dispatch note in one call, for a note whose ends are the sender's and
 -- the recipient's own cities (no separate pick-up or delivery place): the sender-city exit, then
 -- the recipient-city exit, as the note runs them. One row per exit, in the order they run: "O"
@@ -172,7 +190,9 @@ $$;
 -- The locality of each end as the refresh leaves it (the origin's row, the last destination row;
 -- empty when the refresh gave none) stays in the session's settings korv.lugares_localizacao_o
 -- and korv.lugares_localizacao_d, for a statement sent in the same request as this call (the
--- run's offered services) to take.
+-- run's offered services) to take; so does the code dbo.getcidade gives for each end's name and
+-- state as typed, with that name and state (korv.lugares_cidade_o and _d, read by
+-- dbo.getcidade_lembrada).
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_lugares_nd(rem_cidade varchar, rem_estado varchar, dest_cidade varchar,
@@ -202,7 +222,8 @@ declare
   destino_redespacho_origem integer;
   -- The ends' localities left for the statement that follows (assignments: no statement of their own).
   lembrada text := set_config('korv.lugares_localizacao_o', '', false) ||
-                   set_config('korv.lugares_localizacao_d', '', false);
+                   set_config('korv.lugares_localizacao_d', '', false) ||
+                   set_config('korv.lugares_cidade_o', '', false) || set_config('korv.lugares_cidade_d', '', false);
   -- The answers of the city check and of the airports of an end, taken by assignment: a call in an
   -- expression starts no statement of its own.
   checada record;
@@ -213,6 +234,9 @@ begin
   cidade := origem;
   estado := stored_lugares_nd.rem_estado;
   cidade_destino := dbo.getcidade(destino, stored_lugares_nd.dest_estado);
+  lembrada := set_config('korv.lugares_cidade_d', concat_ws(chr(31), coalesce(destino, ''),
+                                                            coalesce(stored_lugares_nd.dest_estado, ''),
+                                                            coalesce(cidade_destino::text, '')), false);
   codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
   if coalesce(btrim(origem), '') = '' then
     origem := null;
@@ -223,6 +247,10 @@ begin
     retestado := checada.retestado;
     retcodigo := checada.retcodigo;
     retlocalizacao := checada.retlocalizacao;
+    -- The check looked the typed name up with dbo.getcidade: its code, none when it found none.
+    lembrada := set_config('korv.lugares_cidade_o', concat_ws(chr(31), origem,
+                                                              coalesce(stored_lugares_nd.rem_estado, ''),
+                                                              coalesce(retcodigo::text, '')), false);
     if retorna = 'NÃO' then
       rota_cidade_origem := null;
       rota_cidade_destino := destino;
