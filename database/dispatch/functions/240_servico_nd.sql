@@ -398,7 +398,17 @@ create type dbo.servico_aplicado_nd as (
   trav__bloqueia boolean,
   trav__convencional_s boolean,
   trav__convencional_n boolean,
-  trav__faturista boolean);
+  trav__faturista boolean,
+  cub__peso numeric(19,4),
+  cub__arred boolean,
+  cub__arredonda_volume boolean,
+  cub__padrao_cubagem varchar(3),
+  cub__decimais integer,
+  cub__fracao_kg numeric(19,4),
+  cub__cubagem_expressa boolean,
+  cub__peso_real_uf boolean,
+  cub__faixas_cubagem text,
+  cub__vigencia_tarifa date);
 
 -- STORED_APLICA_SERVICO_ND: the look-ups of applying service `id_servico` to a note during a
 -- calculation, in the order the note asks them, in one call, and the document weights the run
@@ -418,7 +428,9 @@ create type dbo.servico_aplicado_nd as (
 --     redispatch lock for the tariff kind (dbo.getbloqueiaredespacho), whether the service is
 --     conventional (dbo.servico_convencional_nd, on the locations the route look-up
 --     answered, for an emergency "S" and for "N": the service step decides it after this call)
---     and whether the user bills the payer (dbo.isfaturista).
+--     and whether the user bills the payer (dbo.isfaturista);
+--   cub_*: what the cubage step asks next (dbo.stored_consultas_cubagem_nd), for the airports and
+--     the destination's location the route look-up answered (none when `cub_tipo` is null).
 -- Each answer column is named after its look-up and the look-up's own column.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
@@ -446,7 +458,10 @@ create function dbo.stored_aplica_servico_nd(
     trav_cod_cnpj_cpf varchar(14) default null, trav_tipo_tabela varchar(1) default null,
     trav_emergencia_valor numeric default null, trav_id_servico integer default null,
     trav_fat_grupo integer default null, trav_fat_usuario varchar(10) default null,
-    trav_fat_cnpj varchar(14) default null)
+    trav_fat_cnpj varchar(14) default null,
+    cub_cnpj varchar(14) default null, cub_tipo varchar(1) default null, cub_grupo varchar(3) default null,
+    cub_modelo integer default null, cub_modelo_volume integer default null, cub_peso numeric default null,
+    cub_vigencia timestamp default null, cub_servico integer default null, cub_uf varchar(2) default null)
 returns dbo.servico_aplicado_nd
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
@@ -457,6 +472,7 @@ declare
   vigencia record;
   documentos record;
   convencional record;
+  cubagem record;
 begin
   -- The look-ups are called in expressions, which start no statement of their own.
   rota := dbo.stored_define_servico_cidade_siglaaerea(
@@ -509,6 +525,22 @@ begin
   r.trav__convencional_s := convencional.com_emergencia;
   r.trav__convencional_n := convencional.sem_emergencia;
   r.trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
+
+  if cub_tipo is not null then
+    cubagem := dbo.stored_consultas_cubagem_nd(cub_cnpj, cub_tipo, cub_grupo, cub_modelo, cub_modelo_volume, cub_peso,
+                                               rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
+                                               rota.dest_localizacao, cub_servico, cub_uf);
+    r.cub__peso := cubagem.peso;
+    r.cub__arred := cubagem.arred;
+    r.cub__arredonda_volume := cubagem.arredonda_volume;
+    r.cub__padrao_cubagem := cubagem.padrao_cubagem;
+    r.cub__decimais := cubagem.decimais;
+    r.cub__fracao_kg := cubagem.fracao_kg;
+    r.cub__cubagem_expressa := cubagem.cubagem_expressa;
+    r.cub__peso_real_uf := cubagem.peso_real_uf;
+    r.cub__faixas_cubagem := cubagem.faixas_cubagem;
+    r.cub__vigencia_tarifa := cubagem.vigencia_tarifa;
+  end if;
 
   if cons_nd is null then
     -- A note not stored yet has no imported weights: what dbo.stored_consiste_info answers for it,
