@@ -267,10 +267,9 @@ QHash<QString, QVariantMap> respostasPorPergunta(const Dataset& resposta)
 
 // Inside a calculation run the look-ups of the service step, from the route to the duplicate
 // check, and the document weights and the cubage step's question the run asks next are asked in
-// one request, and each step
-// finds its answer in the run's memory under its own question. A look-up that takes an earlier
-// one's answer is remembered under the question it will ask once that answer is in the ND:
-// should the ND differ by then, the step asks itself.
+// one request, and each step finds its answer in the run's memory under its own question. A
+// look-up that takes an earlier one's answer is remembered under the question it will ask once
+// that answer is in the ND: should the ND differ by then, the step asks itself.
 // Not when the waybill's freight agreement may replace the service, nor outside a run.
 void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
 {
