@@ -188,33 +188,42 @@ void AplicaCodigoCubagem(Connection& conexao, const Dataset& nd, Dataset& cubage
     }
 }
 
-RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+QString SqlConsultaCubagemND()
 {
-    Dataset consulta(&conexao,
-                     QStringLiteral("select * from dbo.stored_consultas_cubagem_nd(:cnpj, :tipo, :grupo, "
-                                    "cast(:modelo as integer), cast(:modelo_volume as integer), cast(:peso as numeric), "
-                                    ":origem, :destino, cast(:vigencia as timestamp), :localizacao, "
-                                    "cast(:servico as integer), :uf)"));
+    return QStringLiteral("select * from dbo.stored_consultas_cubagem_nd(:cnpj, :tipo, :grupo, "
+                          "cast(:modelo as integer), cast(:modelo_volume as integer), cast(:peso as numeric), "
+                          ":origem, :destino, cast(:vigencia as timestamp), :localizacao, "
+                          "cast(:servico as integer), :uf)");
+}
+
+QVariantList ValoresConsultaCubagemND(const ContextoFreteND& contexto, const Dataset& nd)
+{
     const Variant servico =
         CampoVazioND(nd, "EXT_ID_SERVICO") ? Variant() : nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
-    consulta.setParamValues({pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"),
-                             CampoGrupoTarifa(nd).trimmed(), modeloComoInteiro(CampoModeloTarifa(nd)),
-                             modeloComoInteiro(modeloDoTipo(nd)), nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).value(),
-                             TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
-                             nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(), TextoCampoND(nd, "DEST_LOCALIZACAO"),
-                             servico, TextoCampoND(nd, "DEST_ESTADO")});
-    consulta.open();
+    return {pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"),
+            CampoGrupoTarifa(nd).trimmed(), modeloComoInteiro(CampoModeloTarifa(nd)),
+            modeloComoInteiro(modeloDoTipo(nd)), nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).value(),
+            TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
+            nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(), TextoCampoND(nd, "DEST_LOCALIZACAO"),
+            servico, TextoCampoND(nd, "DEST_ESTADO")};
+}
+
+RespostasCubagemND ConsultaCubagemND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    // Inside a run usually answered already, by the service step's request.
+    const QVariantMap consulta =
+        LinhaNomeadaDoCalculoND(contexto, conexao, SqlConsultaCubagemND(), ValoresConsultaCubagemND(contexto, nd));
     RespostasCubagemND respostas;
-    respostas.pesoReal = consulta.fieldByName(QStringLiteral("peso")).value();
-    respostas.arredondaReal = consulta.fieldByName(QStringLiteral("arred")).asBoolean();
-    respostas.arredondaVolume = consulta.fieldByName(QStringLiteral("arredonda_volume")).asBoolean();
-    respostas.padraoCubagem = consulta.fieldByName(QStringLiteral("padrao_cubagem")).value();
-    respostas.decimais = int(InteiroCampoND(consulta, "decimais"));
-    respostas.servico.fracao = CampoVazioND(consulta, "fracao_kg") ? 0 : MoedaCampoND(consulta, "fracao_kg").raw();
-    respostas.servico.faixas = LeFaixasCubagemND(TextoCampoND(consulta, "faixas_cubagem"));
-    respostas.cubagemExpressa = consulta.fieldByName(QStringLiteral("cubagem_expressa")).asBoolean();
-    respostas.pesoRealUF = consulta.fieldByName(QStringLiteral("peso_real_uf")).asBoolean();
-    respostas.vigenciaTarifa = consulta.fieldByName(QStringLiteral("vigencia_tarifa")).value();
+    respostas.pesoReal = consulta.value(QStringLiteral("peso"));
+    respostas.arredondaReal = LigadoRespostaND(consulta, "arred");
+    respostas.arredondaVolume = LigadoRespostaND(consulta, "arredonda_volume");
+    respostas.padraoCubagem = consulta.value(QStringLiteral("padrao_cubagem"));
+    respostas.decimais = int(InteiroRespostaND(consulta, "decimais"));
+    respostas.servico.fracao = VazioRespostaND(consulta, "fracao_kg") ? 0 : MoedaRespostaND(consulta, "fracao_kg").raw();
+    respostas.servico.faixas = LeFaixasCubagemND(TextoRespostaND(consulta, "faixas_cubagem"));
+    respostas.cubagemExpressa = LigadoRespostaND(consulta, "cubagem_expressa");
+    respostas.pesoRealUF = LigadoRespostaND(consulta, "peso_real_uf");
+    respostas.vigenciaTarifa = consulta.value(QStringLiteral("vigencia_tarifa"));
     return respostas;
 }
 

@@ -56,8 +56,21 @@ struct RespostasCubagemND {
     bool pesoRealUF = false;          // the tariff takes the real weight on the destination's state
     korv::db::Variant vigenciaTarifa;  // the validity the standard came from (null: none in force)
 };
-RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, korv::db::Connection& conexao,
+RespostasCubagemND ConsultaCubagemND(ContextoFreteND& contexto, korv::db::Connection& conexao,
                                      const korv::db::Dataset& nd);
+// That call as the note asks it: its statement and its values for the note as it stands, where the
+// tariff, the airports and the destination's location stand at the positions below.
+QString SqlConsultaCubagemND();
+QVariantList ValoresConsultaCubagemND(const ContextoFreteND& contexto, const korv::db::Dataset& nd);
+enum PosicaoConsultaCubagemND {
+    kCubagemTipo = 1,
+    kCubagemGrupo = 2,
+    kCubagemModelo = 3,
+    kCubagemModeloVolume = 4,
+    kCubagemOrigem = 6,
+    kCubagemDestino = 7,
+    kCubagemLocalizacao = 9,
+};
 // The validity in force of the note's tariff on its route on `data`, for the delivery's locality
 // `localizacao` (which counts on the fractional tariff only), as the run's cubage step found it:
 // null when the run has not searched it for those values, so that the asker searches it itself.

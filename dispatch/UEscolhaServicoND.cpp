@@ -87,13 +87,18 @@ constexpr int kCodigoCidadeOrigem = 12;
 constexpr int kCodigoCidadeDestino = 15;
 
 // The same question asked in the place refresh's request, before the refresh wrote the ends'
-// localities: it takes them from the session, where dbo.stored_lugares_nd left them.
+// localities: it takes them from the session, where dbo.stored_lugares_nd left them, and the
+// ends' city codes the refresh looked up for the same names (dbo.getcidade_lembrada).
 const QString& sqlServicosAntecipados()
 {
     static const QString sql = QString::fromLatin1(kSqlServicosOferecidos)
                                    .replace(QStringLiteral(":loc_o, :loc_d"),
                                             QStringLiteral("current_setting('korv.lugares_localizacao_o', true), "
-                                                           "current_setting('korv.lugares_localizacao_d', true)"));
+                                                           "current_setting('korv.lugares_localizacao_d', true)"))
+                                   .replace(QStringLiteral("dbo.getcidade(:rem_cid"),
+                                            QStringLiteral("dbo.getcidade_lembrada('o', :rem_cid"))
+                                   .replace(QStringLiteral("dbo.getcidade(:dest_cid"),
+                                            QStringLiteral("dbo.getcidade_lembrada('d', :dest_cid"));
     return sql;
 }
 

@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UCubagemND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -264,10 +265,10 @@ QHash<QString, QVariantMap> respostasPorPergunta(const QVariantMap& resposta)
 }
 
 // Inside a calculation run the look-ups of the service step, from the route to the duplicate
-// check, and the document weights the run asks next are asked in one request, and each step
-// finds its answer in the run's memory under its own question. A look-up that takes an earlier
-// one's answer is remembered under the question it will ask once that answer is in the ND:
-// should the ND differ by then, the step asks itself.
+// check, and the document weights and the cubage step's question the run asks next are asked in
+// one request, and each step finds its answer in the run's memory under its own question. A
+// look-up that takes an earlier one's answer is remembered under the question it will ask once
+// that answer is in the ND: should the ND differ by then, the step asks itself.
 // Not when the waybill's freight agreement may replace the service, nor outside a run.
 void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
 {
@@ -301,9 +302,26 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
         QStringLiteral(":trav_cpf, :trav_tipo, cast(:trav_emerg_valor as numeric), cast(:trav_servico as integer), "
                        "cast(:trav_fat_grupo as integer), :trav_fat_usuario, :trav_fat_cnpj"),
         QVariantList{bloqueios.at(0), bloqueios.at(1), bloqueios.at(4), bloqueios.at(5)} + bloqueios.mid(8)};
+    // The cubage step's question once the note has the service's tariff; the call takes the
+    // airports and the destination's location from its route look-up.
+    QVariantList cubagemPrevista = ValoresConsultaCubagemND(contexto, nd);
+    cubagemPrevista[kCubagemTipo] = tarifa.letra;
+    cubagemPrevista[kCubagemGrupo] = tarifa.grupo.trimmed();
+    cubagemPrevista[kCubagemModelo] = tarifa.modelo;
+    cubagemPrevista[kCubagemModeloVolume] = tarifa.modelo;
+    QVariantList valoresCubagem = cubagemPrevista;
+    for (const int posicao : {kCubagemLocalizacao, kCubagemDestino, kCubagemOrigem})
+        valoresCubagem.removeAt(posicao);
+    const PerguntaServicoND cubagem{
+        QStringLiteral(":cub_cnpj, :cub_tipo, :cub_grupo, cast(:cub_modelo as integer), "
+                       "cast(:cub_modelo_volume as integer), cast(:cub_peso as numeric), "
+                       "cast(:cub_vigencia as timestamp), cast(:cub_servico as integer), :cub_uf"),
+        valoresCubagem};
 
-    const QList<PerguntaServicoND> grupos{cidade, generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
-                                          bloqueio, prefixo, duplicidade, documentos, travas};
+    const QList<PerguntaServicoND> grupos{
+        cidade,     generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
+        bloqueio,   prefixo,      duplicidade,
+        documentos, travas,       cubagem};
     QStringList argumentos;
     QVariantList valores;
     for (const PerguntaServicoND& grupo : grupos) {
@@ -335,6 +353,10 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
                       respostas[QStringLiteral("dup")].value(QStringLiteral("existe")));
     LembraNoCalculoND(contexto, SqlConsisteInfoND(), documentos.valores, respostas.value(QStringLiteral("cons")));
     const QVariantMap& rota = respostas[QStringLiteral("cidade")];
+    cubagemPrevista[kCubagemOrigem] = TextoRespostaND(rota, "rem_siglaaerea");
+    cubagemPrevista[kCubagemDestino] = TextoRespostaND(rota, "dest_siglaaerea");
+    cubagemPrevista[kCubagemLocalizacao] = TextoRespostaND(rota, "dest_localizacao");
+    LembraNoCalculoND(contexto, SqlConsultaCubagemND(), cubagemPrevista, respostas.value(QStringLiteral("cub")));
     const QVariantMap& travado = respostas[QStringLiteral("trav")];
     for (const bool emergencia : {true, false}) {
         const PerguntaBloqueiosND pergunta = PerguntaBloqueiosServicoND(

@@ -315,7 +315,7 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 7u);
+    EXPECT_LE(segunda, 6u);
 }
 
 // The service's locks (the payer's redispatch lock, whether the service is conventional, which

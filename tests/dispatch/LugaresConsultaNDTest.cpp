@@ -3,6 +3,7 @@
 // and redispatch it resolves, which the later steps take instead of asking again while the note
 // names those cities.
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "dispatch/UGeneralidadeND.h"
 #include "dispatch/ULugaresND.h"
@@ -204,6 +205,19 @@ TEST_F(LugaresConsultaNDTest, RespostasDaAtualizacaoNoCalculoSaoAsDoBanco)
             codigos << doBanco("select dbo.getcidade(:c, :u)", {cidade, uf});
             if (!cidade.isEmpty())
                 EXPECT_EQ(inteiro(CodigoCidadeLembradoND(contexto, cidade, uf)), inteiro(codigos.back())) << campoCidade;
+        }
+        // What the session keeps for the offered services sent with the refresh: each end's code
+        // for its own name, and for another name what dbo.getcidade gives.
+        for (const auto& [lado, campoCidade, campoUF, outraCidade, outraUF] :
+             {std::tuple{"o", "REM_CIDADE", "REM_ESTADO", "DEST_CIDADE", "DEST_ESTADO"},
+              {"d", "DEST_CIDADE", "DEST_ESTADO", "REM_CIDADE", "REM_ESTADO"}}) {
+            const bool origem = QLatin1String(lado) == QLatin1String("o");
+            EXPECT_EQ(inteiro(doBanco("select dbo.getcidade_lembrada(:l, :c, :u)", {lado, texto(campoCidade), texto(campoUF)})),
+                      inteiro(codigos.at(origem ? 0 : 1)))
+                << lado;
+            EXPECT_EQ(inteiro(doBanco("select dbo.getcidade_lembrada(:l, :c, :u)", {lado, texto(outraCidade), texto(outraUF)})),
+                      inteiro(codigos.at(origem ? 1 : 0)))
+                << lado;
         }
         if (!korv::db::isNullValue(codigos.at(0)) && !korv::db::isNullValue(codigos.at(1))) {
             const RotaLembradaND rota{codigos.at(0), codigos.at(1), QLatin1String(caso.pagador)};

@@ -5,6 +5,7 @@
 // database/dispatch/PRICING.md ("Service options").
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "FuncaoGlobal/UMensagem.h"
@@ -20,6 +21,7 @@ namespace {
 
 using korv::db::Currency;
 using korv::db::Dataset;
+using korv::db::Variant;
 using Col = ServicoOferecidoND::Coluna;
 
 const char* const kPagador = "11222333000181";
@@ -241,12 +243,28 @@ TEST_F(ServicoOpcoesNDTest, EachEndIsPlacedByLegThenCityThenStateThenRulesThenCi
         for (const char* campo : {"REM_SIGLAAEREA", "DEST_SIGLAAEREA", "REM_LOCALIZACAO", "DEST_LOCALIZACAO"})
             define(campo, QVariant());
         define("KMRODADO_VALOR", 0);
+        // As in a run, where the service step's request also answers the cubage step's question.
+        ContextoFreteND& contexto = nd->Contexto();
+        contexto.ConsultasDoCalculoND.emplace();
         aplica(id);
         EXPECT_EQ(texto("REM_SIGLAAEREA"), QLatin1String(caso.remSigla));
         EXPECT_EQ(texto("DEST_SIGLAAEREA"), QLatin1String(caso.destSigla));
         EXPECT_EQ(texto("DEST_LOCALIZACAO"), QLatin1String(caso.destLocal));
         EXPECT_EQ(texto("REDESPACHO_CALC"), QLatin1String(caso.redespacho));
         EXPECT_EQ(cab().fieldByName(QStringLiteral("KMRODADO_VALOR")).asCurrency(), kg(caso.km));
+        // That answer is the one the cubage call gives for the note as the service left it.
+        const QVariantList pergunta = ValoresConsultaCubagemND(contexto, cab());
+        const std::optional<Variant> lembrada = LembradoNoCalculoND(contexto, SqlConsultaCubagemND(), pergunta);
+        contexto.ConsultasDoCalculoND.reset();
+        ASSERT_TRUE(lembrada) << "the cubage step would ask again";
+        Dataset propria(&main(), SqlConsultaCubagemND());
+        propria.setParamValues(pergunta);
+        propria.open();
+        const QVariantMap resposta = lembrada->toMap();
+        for (int i = 0; i < propria.fieldCount(); ++i)
+            EXPECT_EQ(korv::db::valueToString(resposta.value(propria.field(i).name().toLower())),
+                      propria.field(i).asString())
+                << propria.field(i).name().toStdString();
     }
 }
 

@@ -266,6 +266,14 @@ language sql stable as $$
    order by c.sig_veiculo_classificacao
 $$;
 
+-- A service offered by dbo.stored_fk_servico.
+create type dbo.servico_oferecido_nd as (servico text, tp_servico varchar(5), id_servico integer, tp_tarifa varchar(3),
+               sig_grupocliente varchar(3), mod_tarifa integer, tx_emergencia boolean, recalc_nd_confrete boolean,
+               tx_entrega boolean, tx_embalagem boolean, tx_outros boolean, tx_kmrodado boolean,
+               permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
+               exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
+               tx_emergencia_somente_interior boolean);
+
 -- STORED_FK_SERVICO: the services offered for a shipment, one row per service: the text shown
 -- ("description - id"), the service type (the offer's filter), the service id and the columns of
 -- the offered-service row. Offered are the active, shown services of the payer `cnpj` that have a
@@ -290,12 +298,7 @@ create function dbo.stored_fk_servico(
     tp_status_carga varchar(1) default null, cid_loc_col integer default null, cid_loc_ent integer default null,
     vl_declarado numeric(19,4) default null, peso_real numeric(19,4) default null,
     cod_grupoempresa_nd integer default null, numero_nd integer default null)
-returns table (servico text, tp_servico varchar(5), id_servico integer, tp_tarifa varchar(3),
-               sig_grupocliente varchar(3), mod_tarifa integer, tx_emergencia boolean, recalc_nd_confrete boolean,
-               tx_entrega boolean, tx_embalagem boolean, tx_outros boolean, tx_kmrodado boolean,
-               permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
-               exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
-               tx_emergencia_somente_interior boolean)
+returns setof dbo.servico_oferecido_nd
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -318,7 +321,8 @@ begin
          coalesce(s.permite_redespacho_via_sedex, false), coalesce(s.desativa_tx_emergencia, false),
          coalesce(s.exige_km_rodado, false), coalesce(s.exige_qt_pecas, false),
          coalesce(s.exige_km_rodado_somente_interior, false), coalesce(s.tx_emergencia_somente_interior, false)
-    from dbo.servicos_do_cliente(cliente) s
+    from dbo.servicos_do_cliente(cliente) k
+    join dbo.servico s on s.id_servico = k.id_servico
    where not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
      and case local_o
            when 'C' then coalesce(s.loc_origem_capital, true)
@@ -358,6 +362,54 @@ language sql stable as $$
                         order by g.vigencia desc limit 1) i on true
 $$;
 
+-- The answer of dbo.stored_aplica_servico_nd, one column per look-up answer.
+create type dbo.servico_aplicado_nd as (
+  cidade__rem_siglaaerea varchar(3),
+  cidade__rem_localizacao varchar(1),
+  cidade__dest_siglaaerea varchar(3),
+  cidade__dest_localizacao varchar(1),
+  cidade__redespacho_calc varchar(1),
+  cidade__kmrodado_valor numeric(19,4),
+  gen__ret_sig_generalidade varchar(3),
+  gen__ret_mod_generalidade integer,
+  gen__tipo_tarifa_generalidade varchar(1),
+  vig__existe boolean,
+  vig__passagem_aerea boolean,
+  vig__emergencia numeric(10,4),
+  vig__emergencia_fer numeric(10,4),
+  vig__exige_generalidade boolean,
+  vig__exige_tarifa boolean,
+  bloq__bloqueia_redespacho boolean,
+  pref__existe boolean,
+  dup__existe boolean,
+  cons__ret_msg text,
+  cons__tp_aplicar_kg_edi boolean,
+  cons__vl_kg_real_edi numeric(19,4),
+  cons__vl_kg_cubado_edi numeric(19,4),
+  cons__vl_frete_edi numeric(19,4),
+  cons__tp_aplicar_kg_nfe boolean,
+  cons__vl_kg_real_nfe numeric(19,4),
+  cons__vl_kg_cubado_nfe numeric(19,4),
+  cons__vl_frete_nfe numeric(19,4),
+  cons__tp_aplicar_kg_class boolean,
+  cons__vl_kg_real_class numeric(19,4),
+  cons__vl_kg_cubado_class numeric(19,4),
+  cons__vl_fator_cub_class numeric(19,4),
+  trav__bloqueia boolean,
+  trav__convencional_s boolean,
+  trav__convencional_n boolean,
+  trav__faturista boolean,
+  cub__peso numeric(19,4),
+  cub__arred boolean,
+  cub__arredonda_volume boolean,
+  cub__padrao_cubagem varchar(3),
+  cub__decimais integer,
+  cub__fracao_kg numeric(19,4),
+  cub__cubagem_expressa boolean,
+  cub__peso_real_uf boolean,
+  cub__faixas_cubagem text,
+  cub__vigencia_tarifa date);
+
 -- STORED_APLICA_SERVICO_ND: the look-ups of applying service `id_servico` to a note during a
 -- calculation, in the order the note asks them, in one call, and the document weights the run
 -- asks right after. Each group of arguments is what the
@@ -376,7 +428,9 @@ $$;
 --     redispatch lock for the tariff kind (dbo.getbloqueiaredespacho), whether the service is
 --     conventional (dbo.servico_convencional_nd, on the locations the route look-up
 --     answered, for an emergency "S" and for "N": the service step decides it after this call)
---     and whether the user bills the payer (dbo.isfaturista).
+--     and whether the user bills the payer (dbo.isfaturista);
+--   cub_*: what the cubage step asks next (dbo.stored_consultas_cubagem_nd), for the airports and
+--     the destination's location the route look-up answered (none when `cub_tipo` is null).
 -- Each answer column is named after its look-up and the look-up's own column.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
@@ -401,35 +455,24 @@ create function dbo.stored_aplica_servico_nd(
     dup_pagador_cnpj varchar(14), dup_rem_cnpj varchar(14), dup_dest_cnpj varchar(14), dup_id_servico integer,
     dup_dt_emissao timestamp,
     cons_grp integer, cons_nd integer,
-    out cidade__rem_siglaaerea varchar(3), out cidade__rem_localizacao varchar(1),
-    out cidade__dest_siglaaerea varchar(3), out cidade__dest_localizacao varchar(1),
-    out cidade__redespacho_calc varchar(1), out cidade__kmrodado_valor numeric(19,4),
-    out gen__ret_sig_generalidade varchar(3), out gen__ret_mod_generalidade integer,
-    out gen__tipo_tarifa_generalidade varchar(1),
-    out vig__existe boolean, out vig__passagem_aerea boolean, out vig__emergencia numeric(10,4),
-    out vig__emergencia_fer numeric(10,4), out vig__exige_generalidade boolean, out vig__exige_tarifa boolean,
-    out bloq__bloqueia_redespacho boolean,
-    out pref__existe boolean,
-    out dup__existe boolean,
-    out cons__ret_msg text, out cons__tp_aplicar_kg_edi boolean, out cons__vl_kg_real_edi numeric(19,4),
-    out cons__vl_kg_cubado_edi numeric(19,4), out cons__vl_frete_edi numeric(19,4), out cons__tp_aplicar_kg_nfe boolean,
-    out cons__vl_kg_real_nfe numeric(19,4), out cons__vl_kg_cubado_nfe numeric(19,4), out cons__vl_frete_nfe numeric(19,4),
-    out cons__tp_aplicar_kg_class boolean, out cons__vl_kg_real_class numeric(19,4),
-    out cons__vl_kg_cubado_class numeric(19,4), out cons__vl_fator_cub_class numeric(19,4),
-    out trav__bloqueia boolean, out trav__convencional_s boolean, out trav__convencional_n boolean,
-    out trav__faturista boolean,
     trav_cod_cnpj_cpf varchar(14) default null, trav_tipo_tabela varchar(1) default null,
     trav_emergencia_valor numeric default null, trav_id_servico integer default null,
     trav_fat_grupo integer default null, trav_fat_usuario varchar(10) default null,
-    trav_fat_cnpj varchar(14) default null)
+    trav_fat_cnpj varchar(14) default null,
+    cub_cnpj varchar(14) default null, cub_tipo varchar(1) default null, cub_grupo varchar(3) default null,
+    cub_modelo integer default null, cub_modelo_volume integer default null, cub_peso numeric default null,
+    cub_vigencia timestamp default null, cub_servico integer default null, cub_uf varchar(2) default null)
+returns dbo.servico_aplicado_nd
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
+  r dbo.servico_aplicado_nd;
   rota record;
   conjunto record;
   vigencia record;
   documentos record;
   convencional record;
+  cubagem record;
 begin
   -- The look-ups are called in expressions, which start no statement of their own.
   rota := dbo.stored_define_servico_cidade_siglaaerea(
@@ -438,71 +481,90 @@ begin
            cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
            cidade_num_nd_origem, cidade_cod_cidade_origem, cidade_cod_cidade_destino, cidade_localizacao_origem,
            cidade_localizacao_destino, cidade_redespacho_rota);
-  cidade__rem_siglaaerea := rota.rem_siglaaerea;
-  cidade__rem_localizacao := rota.rem_localizacao;
-  cidade__dest_siglaaerea := rota.dest_siglaaerea;
-  cidade__dest_localizacao := rota.dest_localizacao;
-  cidade__redespacho_calc := rota.redespacho_calc;
-  cidade__kmrodado_valor := rota.kmrodado_valor;
+  r.cidade__rem_siglaaerea := rota.rem_siglaaerea;
+  r.cidade__rem_localizacao := rota.rem_localizacao;
+  r.cidade__dest_siglaaerea := rota.dest_siglaaerea;
+  r.cidade__dest_localizacao := rota.dest_localizacao;
+  r.cidade__redespacho_calc := rota.redespacho_calc;
+  r.cidade__kmrodado_valor := rota.kmrodado_valor;
 
   conjunto := dbo.stored_pesquisa_tarifa_generalidade(
            gen_cod_cnpj_cpf, gen_tipo_tarifa, gen_sig_tarifa, gen_mod_tarifa, gen_cod_cidade_origem,
            gen_cod_cidade_destino, gen_via, gen_ret_sig_generalidade, gen_ret_mod_generalidade, gen_id_servico,
            gen_reservado, gen_fob_dirigido, gen_num_grupo_origem, gen_num_nd_origem, gen_status_carga,
            gen_localizacao_origem, gen_localizacao_destino, gen_redespacho_rota);
-  gen__ret_sig_generalidade := conjunto.ret_sig_generalidade;
-  gen__ret_mod_generalidade := conjunto.ret_mod_generalidade;
-  gen__tipo_tarifa_generalidade := conjunto.tipo_tarifa_generalidade;
+  r.gen__ret_sig_generalidade := conjunto.ret_sig_generalidade;
+  r.gen__ret_mod_generalidade := conjunto.ret_mod_generalidade;
+  r.gen__tipo_tarifa_generalidade := conjunto.tipo_tarifa_generalidade;
 
   if conjunto.ret_sig_generalidade is not null and conjunto.ret_mod_generalidade is not null then
     select * into vigencia
       from dbo.vigencia_generalidade_nd(conjunto.ret_sig_generalidade, conjunto.ret_mod_generalidade, vig_emissao,
                                         vig_cod_grupoempresa, vig_tp_tarifa, vig_sig_tarifa, vig_mod_tarifa);
-    vig__existe := vigencia.existe;
-    vig__passagem_aerea := vigencia.passagem_aerea;
-    vig__emergencia := vigencia.emergencia;
-    vig__emergencia_fer := vigencia.emergencia_fer;
-    vig__exige_generalidade := vigencia.exige_generalidade;
-    vig__exige_tarifa := vigencia.exige_tarifa;
+    r.vig__existe := vigencia.existe;
+    r.vig__passagem_aerea := vigencia.passagem_aerea;
+    r.vig__emergencia := vigencia.emergencia;
+    r.vig__emergencia_fer := vigencia.emergencia_fer;
+    r.vig__exige_generalidade := vigencia.exige_generalidade;
+    r.vig__exige_tarifa := vigencia.exige_tarifa;
   end if;
 
-  select c.bloqueia_redespacho into bloq__bloqueia_redespacho
+  select c.bloqueia_redespacho into r.bloq__bloqueia_redespacho
     from dbo.cliente c where c.codigo_cnpj_cpf = bloq_cod_cnpj_cpf;
-  pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
-  dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
-                                                                          dup_id_servico, dup_dt_emissao));
+  r.pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
+  r.dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj,
+                                                                            dup_dest_cnpj, dup_id_servico,
+                                                                            dup_dt_emissao));
 
   -- The payer's lock was read just above when it is the same payer.
-  trav__bloqueia := case when btrim(trav_cod_cnpj_cpf) = bloq_cod_cnpj_cpf then coalesce(bloq__bloqueia_redespacho, false)
-                         else dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela) end;
+  r.trav__bloqueia := case when btrim(trav_cod_cnpj_cpf) = bloq_cod_cnpj_cpf
+                           then coalesce(r.bloq__bloqueia_redespacho, false)
+                           else dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela) end;
   convencional := dbo.servico_convencional_nd(trav_tipo_tabela, trav_emergencia_valor, trav_id_servico,
                                               rota.rem_localizacao, rota.dest_localizacao);
-  trav__convencional_s := convencional.com_emergencia;
-  trav__convencional_n := convencional.sem_emergencia;
-  trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
+  r.trav__convencional_s := convencional.com_emergencia;
+  r.trav__convencional_n := convencional.sem_emergencia;
+  r.trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
+
+  if cub_tipo is not null then
+    cubagem := dbo.stored_consultas_cubagem_nd(cub_cnpj, cub_tipo, cub_grupo, cub_modelo, cub_modelo_volume, cub_peso,
+                                               rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
+                                               rota.dest_localizacao, cub_servico, cub_uf);
+    r.cub__peso := cubagem.peso;
+    r.cub__arred := cubagem.arred;
+    r.cub__arredonda_volume := cubagem.arredonda_volume;
+    r.cub__padrao_cubagem := cubagem.padrao_cubagem;
+    r.cub__decimais := cubagem.decimais;
+    r.cub__fracao_kg := cubagem.fracao_kg;
+    r.cub__cubagem_expressa := cubagem.cubagem_expressa;
+    r.cub__peso_real_uf := cubagem.peso_real_uf;
+    r.cub__faixas_cubagem := cubagem.faixas_cubagem;
+    r.cub__vigencia_tarifa := cubagem.vigencia_tarifa;
+  end if;
 
   if cons_nd is null then
     -- A note not stored yet has no imported weights: what dbo.stored_consiste_info answers for it,
     -- without running its statement, the largest of the calculation.
-    cons__tp_aplicar_kg_edi := false;
-    cons__vl_kg_cubado_edi := 0;
-    cons__tp_aplicar_kg_nfe := false;
-    cons__tp_aplicar_kg_class := false;
-    return;
+    r.cons__tp_aplicar_kg_edi := false;
+    r.cons__vl_kg_cubado_edi := 0;
+    r.cons__tp_aplicar_kg_nfe := false;
+    r.cons__tp_aplicar_kg_class := false;
+    return r;
   end if;
   select * into documentos from dbo.stored_consiste_info(cons_grp, cons_nd);
-  cons__ret_msg := documentos.ret_msg;
-  cons__tp_aplicar_kg_edi := documentos.tp_aplicar_kg_edi;
-  cons__vl_kg_real_edi := documentos.vl_kg_real_edi;
-  cons__vl_kg_cubado_edi := documentos.vl_kg_cubado_edi;
-  cons__vl_frete_edi := documentos.vl_frete_edi;
-  cons__tp_aplicar_kg_nfe := documentos.tp_aplicar_kg_nfe;
-  cons__vl_kg_real_nfe := documentos.vl_kg_real_nfe;
-  cons__vl_kg_cubado_nfe := documentos.vl_kg_cubado_nfe;
-  cons__vl_frete_nfe := documentos.vl_frete_nfe;
-  cons__tp_aplicar_kg_class := documentos.tp_aplicar_kg_class;
-  cons__vl_kg_real_class := documentos.vl_kg_real_class;
-  cons__vl_kg_cubado_class := documentos.vl_kg_cubado_class;
-  cons__vl_fator_cub_class := documentos.vl_fator_cub_class;
+  r.cons__ret_msg := documentos.ret_msg;
+  r.cons__tp_aplicar_kg_edi := documentos.tp_aplicar_kg_edi;
+  r.cons__vl_kg_real_edi := documentos.vl_kg_real_edi;
+  r.cons__vl_kg_cubado_edi := documentos.vl_kg_cubado_edi;
+  r.cons__vl_frete_edi := documentos.vl_frete_edi;
+  r.cons__tp_aplicar_kg_nfe := documentos.tp_aplicar_kg_nfe;
+  r.cons__vl_kg_real_nfe := documentos.vl_kg_real_nfe;
+  r.cons__vl_kg_cubado_nfe := documentos.vl_kg_cubado_nfe;
+  r.cons__vl_frete_nfe := documentos.vl_frete_nfe;
+  r.cons__tp_aplicar_kg_class := documentos.tp_aplicar_kg_class;
+  r.cons__vl_kg_real_class := documentos.vl_kg_real_class;
+  r.cons__vl_kg_cubado_class := documentos.vl_kg_cubado_class;
+  r.cons__vl_fator_cub_class := documentos.vl_fator_cub_class;
+  return r;
 end;
 $$;

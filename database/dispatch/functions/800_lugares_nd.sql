@@ -150,6 +150,32 @@ language sql immutable as $$
   select left(btrim(coalesce($1, '')), 8) in ('11222333')
 $$;
 
+-- dbo.getcidade for name `nome` and state `uf` as the last place refresh of the session
+-- (dbo.stored_lugares_nd) found it for end `lado` ("o" the origin, "d" the destination): the code
+-- it kept when it looked up that same name and state, else dbo.getcidade asked now. The offered
+-- services sent in the refresh's request take the ends' codes so, instead of looking them up again.
+create function dbo.getcidade_lembrada(lado varchar(1), nome varchar, uf varchar)
+returns integer
+language plpgsql stable as $$
+declare
+  lembrada text := current_setting('korv.lugares_cidade_' || lado, true);
+begin
+  if position(chr(31) in coalesce(lembrada, '')) > 0
+     and split_part(lembrada, chr(31), 1) = coalesce(nome, '') and split_part(lembrada, chr(31), 2) = coalesce(uf, '') then
+    return nullif(split_part(lembrada, chr(31), 3), '')::integer;
+  end if;
+  return dbo.getcidade(nome, uf);
+end;
+$$;
+
+-- A row of dbo.stored_lugares_nd: one exit of the place refresh.
+create type dbo.lugar_nd as (lado varchar(1), cidade varchar, estado varchar, retorna varchar(3), retdescricao varchar(50),
+               retestado varchar(2), retcodigo integer, retlocalizacao varchar(1), rota_cidade_origem varchar,
+               rota_cidade_destino varchar, redespacho varchar(1), localizacao varchar(1),
+               sigla_cidade_origem varchar, sigla_cidade_destino varchar, sigaerea varchar(3),
+               sigaereaaux varchar(3), raiz_suframa boolean, cod_cidade integer, cod_cidade_nome integer,
+               rota_cod_origem integer, rota_cod_destino integer);
+
 -- The place refresh of a dispatch note in one call, for a note whose ends are the sender's and
 -- the recipient's own cities (no separate pick-up or delivery place): the sender-city exit, then
 -- the recipient-city exit, as the note runs them. One row per exit, in the order they run: "O"
@@ -172,22 +198,20 @@ $$;
 -- The locality of each end as the refresh leaves it (the origin's row, the last destination row;
 -- empty when the refresh gave none) stays in the session's settings korv.lugares_localizacao_o
 -- and korv.lugares_localizacao_d, for a statement sent in the same request as this call (the
--- run's offered services) to take.
+-- run's offered services) to take; so does the code dbo.getcidade gives for each end's name and
+-- state as typed, with that name and state (korv.lugares_cidade_o and _d, read by
+-- dbo.getcidade_lembrada).
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_lugares_nd(rem_cidade varchar, rem_estado varchar, dest_cidade varchar,
                                       dest_estado varchar, cod_cidade_coleta integer, cod_cidade_entrega integer,
                                       cod_cnpj_cpf varchar(14), cnpj_suframa varchar(14),
                                       status_carga varchar(1), grp_orig integer, nd_orig integer)
-returns table (lado varchar(1), cidade varchar, estado varchar, retorna varchar(3), retdescricao varchar(50),
-               retestado varchar(2), retcodigo integer, retlocalizacao varchar(1), rota_cidade_origem varchar,
-               rota_cidade_destino varchar, redespacho varchar(1), localizacao varchar(1),
-               sigla_cidade_origem varchar, sigla_cidade_destino varchar, sigaerea varchar(3),
-               sigaereaaux varchar(3), raiz_suframa boolean, cod_cidade integer, cod_cidade_nome integer,
-               rota_cod_origem integer, rota_cod_destino integer)
+returns setof dbo.lugar_nd
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
+  r dbo.lugar_nd;
   cnpj varchar(14) := stored_lugares_nd.cod_cnpj_cpf;
   origem varchar := stored_lugares_nd.rem_cidade;
   destino varchar := stored_lugares_nd.dest_cidade;
@@ -202,128 +226,136 @@ declare
   destino_redespacho_origem integer;
   -- The ends' localities left for the statement that follows (assignments: no statement of their own).
   lembrada text := set_config('korv.lugares_localizacao_o', '', false) ||
-                   set_config('korv.lugares_localizacao_d', '', false);
+                   set_config('korv.lugares_localizacao_d', '', false) ||
+                   set_config('korv.lugares_cidade_o', '', false) || set_config('korv.lugares_cidade_d', '', false);
   -- The answers of the city check and of the airports of an end, taken by assignment: a call in an
   -- expression starts no statement of its own.
   checada record;
   aeroportos record;
 begin
   -- The sender-city exit.
-  lado := 'O';
-  cidade := origem;
-  estado := stored_lugares_nd.rem_estado;
+  r.lado := 'O';
+  r.cidade := origem;
+  r.estado := stored_lugares_nd.rem_estado;
   cidade_destino := dbo.getcidade(destino, stored_lugares_nd.dest_estado);
+  lembrada := set_config('korv.lugares_cidade_d', concat_ws(chr(31), coalesce(destino, ''),
+                                                            coalesce(stored_lugares_nd.dest_estado, ''),
+                                                            coalesce(cidade_destino::text, '')), false);
   codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
   if coalesce(btrim(origem), '') = '' then
     origem := null;
   else
     checada := dbo.stored_fk_cidade('IA', btrim(origem), btrim(stored_lugares_nd.rem_estado), 0, cnpj);
-    retorna := checada.retorna;
-    retdescricao := checada.retdescricao;
-    retestado := checada.retestado;
-    retcodigo := checada.retcodigo;
-    retlocalizacao := checada.retlocalizacao;
-    if retorna = 'NÃO' then
-      rota_cidade_origem := null;
-      rota_cidade_destino := destino;
-      cod_cidade := null;
-      return next;
+    r.retorna := checada.retorna;
+    r.retdescricao := checada.retdescricao;
+    r.retestado := checada.retestado;
+    r.retcodigo := checada.retcodigo;
+    r.retlocalizacao := checada.retlocalizacao;
+    -- The check looked the typed name up with dbo.getcidade: its code, none when it found none.
+    lembrada := set_config('korv.lugares_cidade_o', concat_ws(chr(31), origem,
+                                                              coalesce(stored_lugares_nd.rem_estado, ''),
+                                                              coalesce(r.retcodigo::text, '')), false);
+    if r.retorna = 'NÃO' then
+      r.rota_cidade_origem := null;
+      r.rota_cidade_destino := destino;
+      r.cod_cidade := null;
+      return next r;
       return;
     end if;
-    origem := retdescricao;
+    origem := r.retdescricao;
   end if;
   -- The registered name as it was typed is the city the check found.
-  cidade_origem := case when retorna = 'SIM' and retdescricao = btrim(cidade) then retcodigo
+  cidade_origem := case when r.retorna = 'SIM' and r.retdescricao = btrim(r.cidade) then r.retcodigo
                         else dbo.getcidade(origem, stored_lugares_nd.rem_estado) end;
   codigo_origem := coalesce(stored_lugares_nd.cod_cidade_coleta, cidade_origem);
-  if retorna is not null then
-    redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
-                                          stored_lugares_nd.grp_orig, stored_lugares_nd.nd_orig);
-    redespacho_origem := redespacho;
+  if r.retorna is not null then
+    r.redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
+                                            stored_lugares_nd.grp_orig, stored_lugares_nd.nd_orig);
+    redespacho_origem := r.redespacho;
     destino_redespacho_origem := codigo_destino;
   end if;
-  rota_cidade_origem := origem;
-  rota_cidade_destino := destino;
-  sigla_cidade_origem := origem;
-  sigla_cidade_destino := destino;
+  r.rota_cidade_origem := origem;
+  r.rota_cidade_destino := destino;
+  r.sigla_cidade_origem := origem;
+  r.sigla_cidade_destino := destino;
   aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false);
-  sigaerea := aeroportos.sigaerea;
-  sigaereaaux := aeroportos.sigaereaaux;
+  r.sigaerea := aeroportos.sigaerea;
+  r.sigaereaaux := aeroportos.sigaereaaux;
   -- The city check answered the client's rule or the city's own locality for the city it found.
-  localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null,
-                                               case when retorna = 'SIM' and retcodigo = codigo_origem
-                                                    then retlocalizacao end);
-  lembrada := set_config('korv.lugares_localizacao_o', coalesce(localizacao, ''), false);
-  select c.codigo into cod_cidade
+  r.localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null,
+                                                 case when r.retorna = 'SIM' and r.retcodigo = codigo_origem
+                                                      then r.retlocalizacao end);
+  lembrada := set_config('korv.lugares_localizacao_o', coalesce(r.localizacao, ''), false);
+  select c.codigo into r.cod_cidade
     from dbo.cidade c
    where c.descricao = origem and c.sig_estado = stored_lugares_nd.rem_estado
    order by c.codigo
    limit 1;
-  cod_cidade_nome := cidade_origem;
-  rota_cod_origem := codigo_origem;
-  rota_cod_destino := codigo_destino;
-  return next;
+  r.cod_cidade_nome := cidade_origem;
+  r.rota_cod_origem := codigo_origem;
+  r.rota_cod_destino := codigo_destino;
+  return next r;
 
   -- The recipient-city exit, again for a city it emptied.
   loop
-    lado := 'D';
-    cidade := destino;
-    estado := stored_lugares_nd.dest_estado;
+    r.lado := 'D';
+    r.cidade := destino;
+    r.estado := stored_lugares_nd.dest_estado;
     cidade_digitada := cidade_destino;
-    retorna := null;
-    retdescricao := null;
-    retestado := null;
-    retcodigo := null;
-    retlocalizacao := null;
-    redespacho := null;
-    raiz_suframa := null;
-    if coalesce(btrim(cidade), '') = '' then
+    r.retorna := null;
+    r.retdescricao := null;
+    r.retestado := null;
+    r.retcodigo := null;
+    r.retlocalizacao := null;
+    r.redespacho := null;
+    r.raiz_suframa := null;
+    if coalesce(btrim(r.cidade), '') = '' then
       destino := null;
       cidade_destino := null;
     else
       -- The typed name's code is known already (cidade_digitada): the check goes by it.
       checada := dbo.stored_fk_cidade('C', null, null, cidade_digitada, cnpj);
-      retorna := checada.retorna;
-      retdescricao := checada.retdescricao;
-      retestado := checada.retestado;
-      retcodigo := checada.retcodigo;
-      retlocalizacao := checada.retlocalizacao;
-      destino := case when retorna = 'NÃO' then null else retdescricao end;
-      cidade_destino := case when retorna = 'SIM' and retdescricao = btrim(cidade) then cidade_digitada
+      r.retorna := checada.retorna;
+      r.retdescricao := checada.retdescricao;
+      r.retestado := checada.retestado;
+      r.retcodigo := checada.retcodigo;
+      r.retlocalizacao := checada.retlocalizacao;
+      destino := case when r.retorna = 'NÃO' then null else r.retdescricao end;
+      cidade_destino := case when r.retorna = 'SIM' and r.retdescricao = btrim(r.cidade) then cidade_digitada
                              else dbo.getcidade(destino, stored_lugares_nd.dest_estado) end;
     end if;
     codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
-    if retorna is not null then
+    if r.retorna is not null then
       -- The same route as the origin's exit asked has the same answer.
-      redespacho := case when destino_redespacho_origem is not distinct from codigo_destino
-                              and redespacho_origem is not null
-                         then redespacho_origem
-                         else dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem,
-                                                      stored_lugares_nd.status_carga, stored_lugares_nd.grp_orig,
-                                                      stored_lugares_nd.nd_orig) end;
-      raiz_suframa := dbo.raiz_suframa_por_estado(stored_lugares_nd.cnpj_suframa);
+      r.redespacho := case when destino_redespacho_origem is not distinct from codigo_destino
+                                and redespacho_origem is not null
+                           then redespacho_origem
+                           else dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem,
+                                                        stored_lugares_nd.status_carga, stored_lugares_nd.grp_orig,
+                                                        stored_lugares_nd.nd_orig) end;
+      r.raiz_suframa := dbo.raiz_suframa_por_estado(stored_lugares_nd.cnpj_suframa);
     end if;
-    rota_cidade_origem := origem;
-    rota_cidade_destino := destino;
-    sigla_cidade_origem := origem;
-    sigla_cidade_destino := cidade;
+    r.rota_cidade_origem := origem;
+    r.rota_cidade_destino := destino;
+    r.sigla_cidade_origem := origem;
+    r.sigla_cidade_destino := r.cidade;
     aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true);
-    sigaerea := aeroportos.sigaerea;
-    sigaereaaux := aeroportos.sigaereaaux;
-    localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null,
-                                                 case when retorna = 'SIM' and retcodigo = codigo_destino
-                                                      then retlocalizacao end);
-    lembrada := set_config('korv.lugares_localizacao_d', coalesce(localizacao, ''), false);
-    select c.codigo into cod_cidade
+    r.sigaerea := aeroportos.sigaerea;
+    r.sigaereaaux := aeroportos.sigaereaaux;
+    r.localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null,
+                                                   case when r.retorna = 'SIM' and r.retcodigo = codigo_destino
+                                                        then r.retlocalizacao end);
+    lembrada := set_config('korv.lugares_localizacao_d', coalesce(r.localizacao, ''), false);
+    select c.codigo into r.cod_cidade
       from dbo.cidade c
      where c.descricao = destino and c.sig_estado = stored_lugares_nd.dest_estado
      order by c.codigo
      limit 1;
-    cod_cidade_nome := cidade_destino;
-    rota_cod_origem := codigo_origem;
-    rota_cod_destino := codigo_destino;
-    return next;
-    exit when destino is not null or coalesce(btrim(cidade), '') = '';
+    r.cod_cidade_nome := cidade_destino;
+    r.rota_cod_origem := codigo_origem;
+    r.rota_cod_destino := codigo_destino;
+    return next r;
+    exit when destino is not null or coalesce(btrim(r.cidade), '') = '';
   end loop;
 end;
 $$;

@@ -78,7 +78,8 @@ begin
         n.ext_id_servico,
         pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ext_id_servico, n.data_emissao,
         0, null,
-        pagador, tipo, coalesce(n.emergencia_valor, 0), n.ext_id_servico, 0, '', pagador);
+        pagador, tipo, coalesce(n.emergencia_valor, 0), n.ext_id_servico, 0, '', pagador,
+        pagador, tipo, sig, modelo, modelo, n.quant_tot_pesoreal, n.data_emissao, n.ext_id_servico, n.dest_estado);
       feitos := feitos + 1;
     exception when others then null;
     end;

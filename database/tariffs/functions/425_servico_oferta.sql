@@ -45,14 +45,15 @@ language sql stable as $$
                         and (f.id_cidade_destino is null or f.id_cidade_destino = $6))
 $$;
 
--- The services of client `cnpj` as offered: its own and those of the clients that lend it theirs
--- (dbo.servico_cnpj).
+-- The services of client `cnpj` as offered, by id: its own and those of the clients that lend it
+-- theirs (dbo.servico_cnpj). Only the key: a caller's statement that took the service's whole row
+-- (58 columns) through both branches of the union spent most of its start building them.
 create function dbo.servicos_do_cliente(cnpj varchar)
-returns setof dbo.servico
+returns table (id_servico integer)
 language sql stable as $$
-  select s.* from dbo.servico s where s.cd_cnpj_cpf = btrim($1)
+  select s.id_servico from dbo.servico s where s.cd_cnpj_cpf = btrim($1)
   union all
-  select s.* from dbo.servico_cnpj sc join dbo.servico s on s.cd_cnpj_cpf = sc.cd_cnpj_cpf_servico
+  select s.id_servico from dbo.servico_cnpj sc join dbo.servico s on s.cd_cnpj_cpf = sc.cd_cnpj_cpf_servico
    where sc.cd_cnpj_cpf = btrim($1)
 $$;
 
