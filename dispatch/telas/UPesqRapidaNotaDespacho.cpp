@@ -92,11 +92,13 @@ void TFPesqRapidaNotaDespacho::showEvent(QShowEvent* event)
     Edt_ND1->setText(LeIni(kSecaoPesquisaRapida, QStringLiteral("Edt_ND1")));
 }
 
-// Only digits, Backspace and Enter; nothing more once an edit holds 10 characters.
+// Only digits, Backspace and Enter; nothing more once an edit holds 10 characters. Escape is
+// no typing: it always reaches the dialog, which closes with nothing chosen (the dialog has no
+// close button of its own).
 void TFPesqRapidaNotaDespacho::previewKeyPress(QChar& key)
 {
     const auto* edit = qobject_cast<const QLineEdit*>(focusWidget());
-    if (edit != Edt_Grupo && edit != Edt_ND1)
+    if ((edit != Edt_Grupo && edit != Edt_ND1) || key == QChar(27))
         return;
     const bool controle = key == QChar(8) || key == QChar(13);
     if (edit->text().size() >= kDigitosPesquisaRapida || (!key.isDigit() && !controle) ||

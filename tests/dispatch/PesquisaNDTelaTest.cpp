@@ -125,6 +125,28 @@ TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
     EXPECT_EQ(hook.pendingAnswers(), 0);
 }
 
+// The dialog has no close button: Escape closes it with nothing chosen, from either edit, even
+// from a number full to its 10 digits, and never returns the remembered key it shows.
+TEST_F(PesquisaNDTelaTest, EscFechaSemEscolherNada)
+{
+    GravaIni(QStringLiteral("Pesquisa"), QStringLiteral("Edt_Grupo"), QStringLiteral("2"));
+    GravaIni(QStringLiteral("Pesquisa"), QStringLiteral("Edt_ND1"), QStringLiteral("1"));
+    for (const bool noNumero : {false, true}) {
+        TFPesqRapidaNotaDespacho pesquisa;
+        pesquisa.show();
+        QLineEdit* edit = noNumero ? pesquisa.Edt_ND1 : pesquisa.Edt_Grupo;
+        if (noNumero)
+            edit->setText(QStringLiteral("1234567890"));
+        edit->setFocus();
+        bool fechada = false;
+        QObject::connect(&pesquisa, &QDialog::finished, [&] { fechada = true; });
+        user::pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        EXPECT_TRUE(fechada && !pesquisa.isVisible()) << edit->objectName().toStdString();
+        EXPECT_EQ(pesquisa.result(), int(QDialog::Rejected));
+        EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty());
+    }
+}
+
 TEST_F(PesquisaNDTelaTest, GrupoComPrefixosOfereceASerieENaoAvisaNotaInexistente)
 {
     main().execute(QStringLiteral("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa) values (3, 'BHZ-EXPRESSO', 2)"));
