@@ -154,30 +154,52 @@ end;
 $$;
 
 -- A new or changed entry of the registry gives every user of every company group a refused
--- row for it (the users' screen then grants it); nobody gains a right by a new entry.
+-- row for it (and, for an entry of levels 3 and 4 marked IAEC "S", a refused row per button
+-- Incluir, Alterar and Excluir); the users' screen then grants them, and nobody gains a right by
+-- a new entry. Rows that exist keep their flag. One statement per rights table covers the
+-- entries the triggering statement wrote (its transition table `entradas`) for all users at
+-- once, so a registry statement of thousands of entries costs one pass whatever the number of
+-- users. The level of the table is the trigger's argument.
 create function dbo.trg_modulomenu_direitos()
 returns trigger
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  usuario record;
+  nivel integer := tg_argv[0]::integer;
+  colunas text;
+  valores text;
 begin
-  for usuario in select m.cod_grupoempresa, m.usuario from dbo.modulousua m loop
-    perform dbo.completadireitosusuario(usuario.cod_grupoempresa, usuario.usuario, 'N');
-  end loop;
+  select string_agg(format('desc_nivel%s', i), ', ' order by i),
+         string_agg(format('e.desc_nivel%s', i), ', ' order by i)
+    into colunas, valores
+    from generate_series(1, nivel) i;
+  execute format(
+    'insert into dbo.acessonivel%1$smenu (cod_grupoempresa, usuario, %2$s, enabled_menu) '
+    'select u.cod_grupoempresa, u.usuario, %3$s, ''N'' from entradas e cross join dbo.modulousua u '
+    'on conflict do nothing', nivel, colunas, valores);
+  if nivel in (3, 4) then
+    execute format(
+      'insert into dbo.acessonivel%1$sbtn (cod_grupoempresa, usuario, %2$s, desc_btn, enabled_btn) '
+      'select u.cod_grupoempresa, u.usuario, %3$s, b.desc_btn, ''N'' from entradas e '
+      'cross join dbo.modulousua u cross join (values (''Incluir''), (''Alterar''), (''Excluir'')) b (desc_btn) '
+      'where e.iaec = ''S'' on conflict do nothing', nivel, colunas, valores);
+  end if;
   return null;
 end;
 $$;
 
-create trigger modulomenunivel1_direitos after insert or update on dbo.modulomenunivel1
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel2_direitos after insert or update on dbo.modulomenunivel2
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel3_direitos after insert or update on dbo.modulomenunivel3
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel4_direitos after insert or update on dbo.modulomenunivel4
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel5_direitos after insert or update on dbo.modulomenunivel5
-  for each statement execute function dbo.trg_modulomenu_direitos();
+-- Levels 1 to 5 (the levels with rights tables), once for new entries and once for changed ones:
+-- a trigger with a transition table serves one event.
+do $$
+begin
+  for nivel in 1 .. 5 loop
+    execute format('create trigger modulomenunivel%1$s_direitos after insert on dbo.modulomenunivel%1$s '
+                   'referencing new table as entradas for each statement '
+                   'execute function dbo.trg_modulomenu_direitos(%1$s)', nivel);
+    execute format('create trigger modulomenunivel%1$s_direitos_alteracao after update on dbo.modulomenunivel%1$s '
+                   'referencing new table as entradas for each statement '
+                   'execute function dbo.trg_modulomenu_direitos(%1$s)', nivel);
+  end loop;
+end $$;
 
 -- Renaming an entry of the registry (its own text, or a text above it through this same
 -- cascade) renames the right rows that name it and the entries directly below it, whose own
