@@ -2,8 +2,8 @@
 // the whole tree brought in line with a folder listing (a rename removed and recorded, seven
 // parts at level 7, case ignored), and the library names and levels refused. The mirror of a
 // fixture folder to a server folder (new, changed, vanished, ".tmp" left out, a failed copy
-// keeping the old file), the server folders refused, one file sent, and the library screen, whose
-// timer ticking in the middle of a run starts no second one.
+// keeping the old file), the server folders refused, one file sent, and the library screen: its
+// timer ticking in the middle of a run starts no second one, each folder button fills its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -286,6 +287,34 @@ TEST_F(BibliotecaIsoTest, TimerTickDuringARunIsIgnored)
     EXPECT_TRUE(tela.btnAtualizar->isEnabled());
     EXPECT_EQ(conteudo(destino()).join(u'|'), "Manual|Manual/Procedimento.doc|Manual/Qualidade.doc|Proc.pdf");
     EXPECT_EQ(arvore(), "2,Manual|2,Proc.pdf|3,Manual\\Procedimento.doc|3,Manual\\Qualidade.doc");
+}
+
+// Each folder button chooses its own folder, titled after it; a cancelled choice keeps the text.
+TEST_F(BibliotecaIsoTest, EachFolderButtonFillsItsOwnFolder)
+{
+    auto& tela = abre<TFrmISO9000>("TFrmISO9000");
+    const struct {
+        QToolButton* botao;
+        QLineEdit* pasta;
+        QLineEdit* outra;
+        const char* titulo;
+    } casos[] = {
+        {tela.SpeedButton1, tela.edtCaminho, tela.edtDRIVE_ISO, "Diretório de Origem"},
+        {tela.SpeedButton4, tela.edtDRIVE_ISO, tela.edtCaminho, "Diretório de Destino"},
+    };
+    for (const auto& c : casos) {
+        const QString outra = c.outra->text();
+        hook.clear();
+        hook.answerNextFileName(destino());
+        user::click(c.botao);
+        EXPECT_EQ(c.pasta->text(), QDir::toNativeSeparators(destino())) << c.titulo;
+        EXPECT_EQ(c.outra->text(), outra) << c.titulo;
+        ASSERT_EQ(hook.shown().size(), 1u);
+        EXPECT_EQ(hook.shown().back().title, S(c.titulo));
+        hook.answerNextFileName(QString());
+        user::click(c.botao);
+        EXPECT_EQ(c.pasta->text(), QDir::toNativeSeparators(destino())) << c.titulo;
+    }
 }
 
 }  // namespace
