@@ -4,12 +4,12 @@
 // lookup; the protocol screen's list of a pouch of 500 documents, the receipt of all its
 // protocols, a received pouch of 100 notes archived into a bag, 1,000 GED labels, a
 // re-archiving and an un-archiving sheet of 10,000 documents, the quality-standard library of
-// 5,000 files in 500 folders synchronised (first and again after a few changes) with 300 users
-// whose rights the registry completes, and a page scanned to JPEG from the scanner library's test
-// device.
+// 5,000 files in 500 folders synchronised (first and again after a few changes) among 300 users,
+// and a page scanned to JPEG from the scanner library's test device.
 // Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh, as its
-// administrator). On its first run it adds the notes, boxes, bags, documents and users and keeps
-// them; the library's folders are generated in a temporary folder and removed at the end.
+// administrator). The first run of a benchmark adds the volumes it works among (notes; boxes,
+// bags and documents; pouches; users) and keeps them; the library's folders are generated in a
+// temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -54,9 +54,8 @@ Connection& conexaoBench()
     return conexao;
 }
 
-void preencheVolume(Connection& c)
+void preencheNotas(Connection& c)
 {
-    c.setStatementTimeout(0);
     if (c.queryValue(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd >= :n"), {kPrimeiraNota})
             .toLongLong() < kNotas) {
         std::fprintf(stderr, "bench_arquivo: adding %d dispatch notes (once)...\n", kNotas);
@@ -70,6 +69,10 @@ void preencheVolume(Connection& c)
                             .arg(kPrimeiraNota)
                             .arg(kNotas));
     }
+}
+
+void preencheArquivo(Connection& c)
+{
     if (c.queryValue(QStringLiteral("select count(*) from dbo.arquivo_caixas")).toLongLong() < kCaixas) {
         std::fprintf(stderr, "bench_arquivo: adding %d boxes with 1,000,000 documents (once)...\n", kCaixas);
         c.executeScript(QStringLiteral(
@@ -85,6 +88,18 @@ void preencheVolume(Connection& c)
                             .arg(kCaixas)
                             .arg(kPrimeiraNota));
     }
+    // The bench's own box and bags for the saves.
+    c.executeScript(QStringLiteral(
+        "delete from dbo.arquivo_documentos where cod_caixa = 999999;"
+        "delete from dbo.arquivo_sacos where cod_caixa = 999999;"
+        "delete from dbo.arquivo_confirmacao_entrega where usuario = 'BENCH';"
+        "insert into dbo.arquivo_caixas (cod_caixa, descricao, usuario) values (999999, 'BENCH', 'BENCH') "
+        "  on conflict do nothing;"
+        "insert into dbo.arquivo_sacos (cod_caixa, cod_saco) select 999999, s from generate_series(1, 10) s;"));
+}
+
+void preencheMalotes(Connection& c)
+{
     if (c.queryValue(QStringLiteral("select count(*) from dbo.malote_agentes where sig_origem = 'BNC'")).toLongLong() < kMalotes) {
         std::fprintf(stderr, "bench_arquivo: adding %d pouches with 5,000,000 documents (once)...\n", kMalotes);
         c.executeScript(QStringLiteral(
@@ -116,14 +131,24 @@ void preencheVolume(Connection& c)
         "n as (select seq_prot, row_number() over (order by seq_prot) - 1 as k from p) "
         "update dbo.malote_agentes_item i set seq_prot = n.seq_prot, status_malote_item = 'A' from n "
         " where i.sig_origem = 'BNC' and i.sequencia = 1 and (i.item - 1) / 100 = n.k;"));
-    // The bench's own box and bags for the saves.
-    c.executeScript(QStringLiteral(
-        "delete from dbo.arquivo_documentos where cod_caixa = 999999;"
-        "delete from dbo.arquivo_sacos where cod_caixa = 999999;"
-        "delete from dbo.arquivo_confirmacao_entrega where usuario = 'BENCH';"
-        "insert into dbo.arquivo_caixas (cod_caixa, descricao, usuario) values (999999, 'BENCH', 'BENCH') "
-        "  on conflict do nothing;"
-        "insert into dbo.arquivo_sacos (cod_caixa, cod_saco) select 999999, s from generate_series(1, 10) s;"));
+}
+
+// The volumes a benchmark works among, each added on the first run that needs it and kept.
+enum Volume { Notas = 1, Arquivo = 2, Malotes = 4 };
+
+Connection& volume(int partes)
+{
+    static int preparados = 0;
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    if ((partes & Notas) && !(preparados & Notas))
+        preencheNotas(c);
+    if ((partes & Arquivo) && !(preparados & Arquivo))
+        preencheArquivo(c);
+    if ((partes & Malotes) && !(preparados & Malotes))
+        preencheMalotes(c);
+    preparados |= partes;
+    return c;
 }
 
 // A note archived nowhere yet: numbers past the archived million.
@@ -134,7 +159,7 @@ int NotaLivre(int i)
 
 void BM_ValidaNota(benchmark::State& state)
 {
-    TArquivoDocumentos arquivo(conexaoBench());
+    TArquivoDocumentos arquivo(volume(Notas | Arquivo));
     int i = 0;
     for (auto _ : state) {
         TDocumentoArquivo doc;
@@ -148,7 +173,7 @@ BENCHMARK(BM_ValidaNota)->Unit(benchmark::kMillisecond);
 
 void BM_GravaNota(benchmark::State& state)
 {
-    Connection& c = conexaoBench();
+    Connection& c = volume(Notas | Arquivo);
     TArquivoDocumentos arquivo(c);
     int i = 0;
     for (auto _ : state) {
@@ -173,7 +198,7 @@ BENCHMARK(BM_GravaNota)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 void BM_PesquisaCaixa(benchmark::State& state)
 {
-    Connection& c = conexaoBench();
+    Connection& c = volume(Arquivo);
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(c.run(QStringLiteral("select * from dbo.view_arquivo_caixas "
@@ -187,7 +212,7 @@ BENCHMARK(BM_PesquisaCaixa)->Unit(benchmark::kMillisecond);
 // The protocol screen's list of the pouch of 500 documents: one call.
 void BM_ListaMalote500(benchmark::State& state)
 {
-    TMaloteProtocolo malote(conexaoBench());
+    TMaloteProtocolo malote(volume(Notas | Malotes));
     for (auto _ : state) {
         malote.Pesquisa(TipoPesquisaMalote::Malote, QStringLiteral("1"), QStringLiteral("BNC"));
         if (malote.Itens().recordCount() != 500)
@@ -200,7 +225,7 @@ BENCHMARK(BM_ListaMalote500)->Unit(benchmark::kMillisecond);
 // list read again.
 void BM_RecebeProtocolosDoMalote(benchmark::State& state)
 {
-    TMaloteProtocolo malote(conexaoBench());
+    TMaloteProtocolo malote(volume(Notas | Malotes));
     malote.Pesquisa(TipoPesquisaMalote::Malote, QStringLiteral("1"), QStringLiteral("BNC"));
     int i = 0;
     for (auto _ : state) {
@@ -216,8 +241,9 @@ void BM_EtiquetasGED1000(benchmark::State& state)
     QVector<TNotaEtiquetaGED> notas;
     for (int i = 0; i < 1000; ++i)
         notas.push_back({1, kPrimeiraNota + 5000 + i});
+    Connection& c = volume(Notas);
     for (auto _ : state) {
-        const QStringList linhas = LinhasEtiquetasGED(conexaoBench(), QStringLiteral("ZEBRA"), 0, notas);
+        const QStringList linhas = LinhasEtiquetasGED(c, QStringLiteral("ZEBRA"), 0, notas);
         if (linhas.size() != 1000)
             state.SkipWithError("not 1,000 labels");
     }
@@ -228,7 +254,7 @@ BENCHMARK(BM_EtiquetasGED1000)->Unit(benchmark::kMillisecond);
 // saved with its delivery confirmed, and its pouch item told where it went.
 void BM_ArquivaMalote100(benchmark::State& state)
 {
-    Connection& c = conexaoBench();
+    Connection& c = volume(Notas | Arquivo | Malotes);
     TArquivoDocumentos arquivo(c);
     TArquivoMalote malote(c, arquivo);
     int rodada = 0;
@@ -261,7 +287,7 @@ BENCHMARK(BM_ArquivaMalote100)->Unit(benchmark::kMillisecond)->Iterations(3);
 // one call each, rolled back.
 void BM_PlanilhaRearquivamento10000(benchmark::State& state)
 {
-    Connection& c = conexaoBench();
+    Connection& c = volume(Arquivo);
     const bool desarquiva = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -352,13 +378,10 @@ void esvaziaRegistroIso(Connection& c)
     QString sql;
     for (int n = 7; n >= 2; --n)
         sql += QStringLiteral("delete from dbo.modulomenunivel%1 where desc_nivel1 = 'ISO9000';").arg(n);
+    // Rights rows on the library that an earlier database definition gave.
     for (int n = 2; n <= 5; ++n)
         sql += QStringLiteral("delete from dbo.acessonivel%1menu where desc_nivel1 = 'ISO9000';").arg(n);
     c.executeScript(sql);
-    // A library registered for the first time meets rights tables without the dead rows of the
-    // previous round.
-    for (int n = 2; n <= 5; ++n)
-        c.execute(QStringLiteral("vacuum dbo.acessonivel%1menu").arg(n));
 }
 
 struct RodadaIso {
@@ -390,7 +413,7 @@ RodadaIso sincronizaBiblioteca(Connection& c, const BibliotecaBench& b)
 // ten files changed in the source folder.
 void BM_SincronizaBibliotecaIso(benchmark::State& state)
 {
-    Connection& c = conexaoBench();
+    Connection& c = volume(0);
     preencheUsuariosIso(c);
     BibliotecaBench& b = bibliotecaBench();
     const bool segunda = state.range(0) != 0;
@@ -474,7 +497,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ModoSilencioso = true;
-    preencheVolume(conexaoBench());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
