@@ -80,6 +80,7 @@ void TFPesqRapidaNotaDespacho::montaTela()
 
 void TFPesqRapidaNotaDespacho::showEvent(QShowEvent* event)
 {
+    m_fechando = false;
     korv::ui::DialogForm::showEvent(event);
     // Always at one place: centred over the screen that asks, else over the desktop.
     const QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
@@ -106,6 +107,15 @@ void TFPesqRapidaNotaDespacho::previewKeyPress(QChar& key)
         key = QChar();
 }
 
+// Closing hides the dialog and takes the focus from its edits: that is no leaving of them. A
+// cancel would otherwise check the group typed or search the number typed, and choose the note
+// it found.
+void TFPesqRapidaNotaDespacho::done(int resultado)
+{
+    m_fechando = true;
+    korv::ui::DialogForm::done(resultado);
+}
+
 void TFPesqRapidaNotaDespacho::Edt_GrupoChange()
 {
     const bool comGrupo = !Edt_Grupo->text().isEmpty();
@@ -115,7 +125,7 @@ void TFPesqRapidaNotaDespacho::Edt_GrupoChange()
 
 void TFPesqRapidaNotaDespacho::Edt_GrupoExit()
 {
-    if (Edt_Grupo->text().trimmed().isEmpty())
+    if (m_fechando || Edt_Grupo->text().trimmed().isEmpty())
         return;
     const QString existe = ConsultaValor(QStringLiteral("select retorna from dbo.stored_fk_grupoempresa(:codigo)"),
                                          {Edt_Grupo->text().trimmed().toInt()})
@@ -164,6 +174,8 @@ qint64 TFPesqRapidaNotaDespacho::numeroPesquisado(qint64 digitado) const
 
 void TFPesqRapidaNotaDespacho::Edt_ND1Exit()
 {
+    if (m_fechando)
+        return;
     Edt_ND1->setText(Edt_ND1->text().trimmed());
     if (Edt_ND1->text().isEmpty())
         return;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
@@ -126,24 +127,38 @@ TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
 }
 
 // The dialog has no close button: Escape closes it with nothing chosen, from either edit, even
-// from a number full to its 10 digits, and never returns the remembered key it shows.
+// from a number full to its 10 digits. Closing is no leaving of the edit: the group typed is not
+// checked, the number typed is not searched (a note it would find is not chosen either).
 TEST_F(PesquisaNDTelaTest, EscFechaSemEscolherNada)
 {
-    GravaIni(QStringLiteral("Pesquisa"), QStringLiteral("Edt_Grupo"), QStringLiteral("2"));
-    GravaIni(QStringLiteral("Pesquisa"), QStringLiteral("Edt_ND1"), QStringLiteral("1"));
-    for (const bool noNumero : {false, true}) {
-        TFPesqRapidaNotaDespacho pesquisa;
-        pesquisa.show();
-        QLineEdit* edit = noNumero ? pesquisa.Edt_ND1 : pesquisa.Edt_Grupo;
-        if (noNumero)
-            edit->setText(QStringLiteral("1234567890"));
+    const struct {
+        const char* grupo;
+        const char* numero;
+        bool noNumero;
+    } casos[] = {
+        {"999", "", false},       // a group that does not exist
+        {"2", "1", true},         // a note that exists
+        {"2", "1234567890", true},  // a note that does not, 10 digits
+    };
+    for (const auto& caso : casos) {
+        QPointer<TFPesqRapidaNotaDespacho> pesquisa = new TFPesqRapidaNotaDespacho;  // frees itself when closed
+        pesquisa->show();
+        pesquisa->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pesquisa));
+        pesquisa->Edt_Grupo->setText(QString::fromLatin1(caso.grupo));
+        pesquisa->Edt_ND1->setText(QString::fromLatin1(caso.numero));
+        QLineEdit* edit = caso.noNumero ? pesquisa->Edt_ND1 : pesquisa->Edt_Grupo;
         edit->setFocus();
-        bool fechada = false;
-        QObject::connect(&pesquisa, &QDialog::finished, [&] { fechada = true; });
+        hook.clear();
+        QList<int> resultados;
+        QObject::connect(pesquisa, &QDialog::finished, [&](int resultado) { resultados << resultado; });
         user::pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
-        EXPECT_TRUE(fechada && !pesquisa.isVisible()) << edit->objectName().toStdString();
-        EXPECT_EQ(pesquisa.result(), int(QDialog::Rejected));
-        EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty());
+        user::processEvents();
+        EXPECT_EQ(resultados, QList<int>{QDialog::Rejected}) << caso.numero;
+        EXPECT_TRUE(pesquisa.isNull()) << caso.numero;
+        EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty()) << caso.numero;
+        EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'|').toStdString();
+        delete pesquisa.data();
     }
 }
 
