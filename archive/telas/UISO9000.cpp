@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -122,7 +121,7 @@ TFrmISO9000::TFrmISO9000(QWidget* parent) : korv::ui::Form(parent, Qt::Window | 
 
     AoClicar(btnAtualizar, this, [this] { btnAtualizarClick(); });
     AoClicar(SpeedButton1, this, [this] { SpeedButton1Click(); });
-    AoClicar(SpeedButton4, this, [this] { SpeedButton1Click(); });
+    AoClicar(SpeedButton4, this, [this] { SpeedButton4Click(); });
     AoClicar(SpeedButton2, this, [this] { SpeedButton2Click(); });
     connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { ExecutaAcao(this, [this] { TreeViewDblClick(); }); });
     connect(PageControl, &QTabWidget::tabBarClicked, this, [this](int pagina) {
@@ -303,9 +302,20 @@ void TFrmISO9000::TreeViewDblClick()
 
 void TFrmISO9000::SpeedButton1Click()
 {
-    const QString pasta = QFileDialog::getExistingDirectory(this, TextoTelaIso("Diretório de Origem"), PastaOrigem());
+    EscolhePasta(edtCaminho, TextoTelaIso("Diretório de Origem"));
+}
+
+// The destination's own button chooses the destination folder (never the source).
+void TFrmISO9000::SpeedButton4Click()
+{
+    EscolhePasta(edtDRIVE_ISO, TextoTelaIso("Diretório de Destino"));
+}
+
+void TFrmISO9000::EscolhePasta(QLineEdit* edit, const QString& titulo)
+{
+    const QString pasta = korv::ui::DialogHost::existingFolder(this, titulo, QDir::cleanPath(edit->text().trimmed()));
     if (!pasta.isEmpty())
-        edtCaminho->setText(QDir::toNativeSeparators(pasta));
+        edit->setText(QDir::toNativeSeparators(pasta));
 }
 
 void TFrmISO9000::SpeedButton2Click()

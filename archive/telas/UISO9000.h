@@ -35,6 +35,7 @@ public:
     void TreeViewDblClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void SpeedButton4Click();
     bool EmExecucao() const { return m_emExecucao; }
 
     QLineEdit* edtCaminho;
@@ -62,6 +63,7 @@ private:
     void EnviaArquivo();
     void MontaArvoreISO(const QList<EntradaIso>& entradas);
     void Conclui();
+    void EscolhePasta(QLineEdit* edit, const QString& titulo);
     QString PastaOrigem() const;
     QString PastaDestino() const;
 

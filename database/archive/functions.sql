@@ -1137,10 +1137,13 @@ begin
            where btrim(coalesce(c, ''), '\') <> '') p;
   for nivel in 2 .. 7 loop
     select string_agg(format('desc_nivel%s', i), ', ' order by i) into colunas from generate_series(2, nivel) i;
+    -- The listed paths are hashed once (NOT IN over them), whatever the registry's statistics say:
+    -- right after a first registration they still count the library empty, and a nested loop
+    -- would compare every registered path with every listed one.
     execute format(
-      'delete from dbo.modulomenunivel%1$s t where upper(t.desc_nivel1) = $1 and not exists ('
-      ' select 1 from iso_caminhos c where c.nivel = %1$s and upper(array_to_string(c.partes, E''\x01'')) = '
-      ' upper(concat_ws(E''\x01'', %2$s)))', nivel, colunas) using norma;
+      'delete from dbo.modulomenunivel%1$s t where upper(t.desc_nivel1) = $1 and upper(concat_ws(E''\x01'', %2$s)) '
+      ' not in (select upper(array_to_string(c.partes, E''\x01'')) from iso_caminhos c where c.nivel = %1$s)',
+      nivel, colunas) using norma;
     get diagnostics n = row_count;
     removidos := removidos + n;
     execute format(

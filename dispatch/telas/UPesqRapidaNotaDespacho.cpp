@@ -80,6 +80,7 @@ void TFPesqRapidaNotaDespacho::montaTela()
 
 void TFPesqRapidaNotaDespacho::showEvent(QShowEvent* event)
 {
+    m_fechando = false;
     korv::ui::DialogForm::showEvent(event);
     // Always at one place: centred over the screen that asks, else over the desktop.
     const QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
@@ -92,16 +93,27 @@ void TFPesqRapidaNotaDespacho::showEvent(QShowEvent* event)
     Edt_ND1->setText(LeIni(kSecaoPesquisaRapida, QStringLiteral("Edt_ND1")));
 }
 
-// Only digits, Backspace and Enter; nothing more once an edit holds 10 characters.
+// Only digits, Backspace and Enter; nothing more once an edit holds 10 characters. Escape is
+// no typing: it always reaches the dialog, which closes with nothing chosen (the dialog has no
+// close button of its own).
 void TFPesqRapidaNotaDespacho::previewKeyPress(QChar& key)
 {
     const auto* edit = qobject_cast<const QLineEdit*>(focusWidget());
-    if (edit != Edt_Grupo && edit != Edt_ND1)
+    if ((edit != Edt_Grupo && edit != Edt_ND1) || key == QChar(27))
         return;
     const bool controle = key == QChar(8) || key == QChar(13);
     if (edit->text().size() >= kDigitosPesquisaRapida || (!key.isDigit() && !controle) ||
         (key.isDigit() && key.unicode() > '9'))
         key = QChar();
+}
+
+// Closing hides the dialog and takes the focus from its edits: that is no leaving of them. A
+// cancel would otherwise check the group typed or search the number typed, and choose the note
+// it found.
+void TFPesqRapidaNotaDespacho::done(int resultado)
+{
+    m_fechando = true;
+    korv::ui::DialogForm::done(resultado);
 }
 
 void TFPesqRapidaNotaDespacho::Edt_GrupoChange()
@@ -113,7 +125,7 @@ void TFPesqRapidaNotaDespacho::Edt_GrupoChange()
 
 void TFPesqRapidaNotaDespacho::Edt_GrupoExit()
 {
-    if (Edt_Grupo->text().trimmed().isEmpty())
+    if (m_fechando || Edt_Grupo->text().trimmed().isEmpty())
         return;
     const QString existe = ConsultaValor(QStringLiteral("select retorna from dbo.stored_fk_grupoempresa(:codigo)"),
                                          {Edt_Grupo->text().trimmed().toInt()})
@@ -162,6 +174,8 @@ qint64 TFPesqRapidaNotaDespacho::numeroPesquisado(qint64 digitado) const
 
 void TFPesqRapidaNotaDespacho::Edt_ND1Exit()
 {
+    if (m_fechando)
+        return;
     Edt_ND1->setText(Edt_ND1->text().trimmed());
     if (Edt_ND1->text().isEmpty())
         return;

@@ -31,11 +31,14 @@ public:
     void Edt_ND1Exit();
     void PesquisarClick();
 
+    void done(int resultado) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void previewKeyPress(QChar& key) override;
 
 private:
+    bool m_fechando = false;
     void montaTela();
     void carregaPrefixos();
     // The number searched: the typed one, or that number in the series of the selected prefix.

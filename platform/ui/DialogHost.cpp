@@ -269,6 +269,13 @@ QString DialogHost::openFileName(QWidget* parent, const QString& caption, const 
     return QFileDialog::getOpenFileName(ownerWindow(parent), caption, pastaDoDialogo(dir), filter);
 }
 
+QString DialogHost::existingFolder(QWidget* parent, const QString& caption, const QString& dir)
+{
+    if (s_hook)
+        return s_hook->answerFileName(caption, pastaDoDialogo(dir), {});
+    return QFileDialog::getExistingDirectory(ownerWindow(parent), caption, pastaDoDialogo(dir));
+}
+
 QStringList DialogHost::openFileNames(QWidget* parent, const QString& caption, const QString& dir,
                                       const QString& filter)
 {

@@ -110,6 +110,8 @@ public:
                                 const QString& filter = {});
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = {},
                                 const QString& filter = {});
+    // A folder; a hook answers it as a file name. Empty when cancelled.
+    static QString existingFolder(QWidget* parent, const QString& caption, const QString& dir = {});
     // Several files at once; a hook answers with one name per line. Empty when cancelled.
     static QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir = {},
                                      const QString& filter = {});

@@ -2,7 +2,8 @@
 // the whole tree brought in line with a folder listing (a rename removed and recorded, seven
 // parts at level 7, case ignored), and the library names and levels refused. The mirror of a
 // fixture folder to a server folder (new, changed, vanished, ".tmp" left out, a failed copy
-// keeping the old file), the server folders refused, one file sent, and the library screen.
+// keeping the old file), the server folders refused, one file sent, and the library screen: its
+// timer ticking in the middle of a run starts no second one, each folder button fills its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -253,6 +255,66 @@ TEST_F(BibliotecaIsoTest, ClerkSynchronisesTheLibrary)
     EXPECT_TRUE(mensagens().contains(S("Informe o arquivo a ser adicionado!")));
     QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(0).center());
     EXPECT_FALSE(tela.Timer1->isActive());
+}
+
+// The run lets events through to show its log and progress, so the timer can tick in the middle
+// of it: those ticks are ignored, and the log, the server and the registry are those of one run.
+TEST_F(BibliotecaIsoTest, TimerTickDuringARunIsIgnored)
+{
+    escreve(origem(), "Manual/Qualidade.doc", "q");
+    escreve(origem(), "Manual/Procedimento.doc", "p");
+    escreve(origem(), "Proc.pdf", "p");
+    auto& tela = abre<TFrmISO9000>("TFrmISO9000");
+    user::clearText(tela.edtCaminho);
+    user::typeText(tela.edtCaminho, origem());
+    user::typeText(tela.edtDRIVE_ISO, destino());
+    int ticksNaExecucao = 0;
+    QObject::connect(tela.Timer1, &QTimer::timeout, &tela, [&] {
+        if (tela.EmExecucao())
+            ++ticksNaExecucao;
+    });
+    tela.Timer1->start(0);  // a tick at every pass of the event loop
+    user::click(tela.btnAtualizar);
+    tela.Timer1->stop();
+
+    EXPECT_GT(ticksNaExecucao, 0);
+    EXPECT_EQ(mensagens().count(S("Operação concluida!")), 1) << mensagens().join(u'|').toStdString();
+    const QString log = tela.Memo1->toPlainText();
+    EXPECT_TRUE(log.startsWith(S("Listando arquivos...")));
+    EXPECT_EQ(log.count(S("Atualizando arquivos do servidor...")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(S("Operação concluida!")), 1);
+    EXPECT_FALSE(tela.EmExecucao());
+    EXPECT_TRUE(tela.btnAtualizar->isEnabled());
+    EXPECT_EQ(conteudo(destino()).join(u'|'), "Manual|Manual/Procedimento.doc|Manual/Qualidade.doc|Proc.pdf");
+    EXPECT_EQ(arvore(), "2,Manual|2,Proc.pdf|3,Manual\\Procedimento.doc|3,Manual\\Qualidade.doc");
+}
+
+// Each folder button chooses its own folder, titled after it; a cancelled choice keeps the text.
+TEST_F(BibliotecaIsoTest, EachFolderButtonFillsItsOwnFolder)
+{
+    auto& tela = abre<TFrmISO9000>("TFrmISO9000");
+    const struct {
+        QToolButton* botao;
+        QLineEdit* pasta;
+        QLineEdit* outra;
+        const char* titulo;
+    } casos[] = {
+        {tela.SpeedButton1, tela.edtCaminho, tela.edtDRIVE_ISO, "Diretório de Origem"},
+        {tela.SpeedButton4, tela.edtDRIVE_ISO, tela.edtCaminho, "Diretório de Destino"},
+    };
+    for (const auto& c : casos) {
+        const QString outra = c.outra->text();
+        hook.clear();
+        hook.answerNextFileName(destino());
+        user::click(c.botao);
+        EXPECT_EQ(c.pasta->text(), QDir::toNativeSeparators(destino())) << c.titulo;
+        EXPECT_EQ(c.outra->text(), outra) << c.titulo;
+        ASSERT_EQ(hook.shown().size(), 1u);
+        EXPECT_EQ(hook.shown().back().title, S(c.titulo));
+        hook.answerNextFileName(QString());
+        user::click(c.botao);
+        EXPECT_EQ(c.pasta->text(), QDir::toNativeSeparators(destino())) << c.titulo;
+    }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The archive screen as the archive clerk uses it: a box opened, a bag added, a dispatch note
 // typed and saved with the delivery the check proposed, then found by the search box; the bag
-// limit, a box without bags, a cancelled box lookup and the tabs shown while a bag is edited.
+// limit, a box without bags, a cancelled box lookup, the tabs shown while a bag is edited and the
+// quick note search left by Escape.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "archive/telas/UCadArquivo.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
@@ -141,6 +145,34 @@ TEST_F(CadArquivoTest, OnlyTheBagsTabWhileABagIsEdited)
     EXPECT_EQ(abasVisiveis(tela), QStringList{"Sacos"});
     user::click(tela.Sacos->Cancelar);
     EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos", "Rearquivamento"}));
+}
+
+// A note not registered opens the quick note search over the screen, showing the last key found
+// on the workstation; Escape leaves it with nothing chosen and the typed number in place.
+TEST_F(CadArquivoTest, QuickNoteSearchLeftByEscape)
+{
+    GravaIni("Pesquisa", "Edt_Grupo", "1");
+    GravaIni("Pesquisa", "Edt_ND1", "5001");
+    auto& tela = abreCaixa("1");
+    tela.PageControl->setCurrentWidget(tela.TabDocumentos);
+    user::click(tela.Incluir2);
+    bool fechada = false;
+    hook.answerDialog("TFPesqRapidaNotaDespacho", [&](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+        pesquisa.show();
+        EXPECT_EQ(pesquisa.Edt_ND1->text(), "5001");
+        pesquisa.Edt_Grupo->setFocus();
+        user::pressKey(pesquisa.Edt_Grupo, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        fechada = !pesquisa.isVisible();
+        return pesquisa.result();
+    });
+    user::typeText(tela.DBEdt_Empresa, "1");
+    user::typeText(tela.DBEdt_Documento, "9999");
+    EXPECT_TRUE(fechada);
+    EXPECT_EQ(mensagens(), QStringList{S("Número da Nota de Despacho não Cadastrado.")});
+    EXPECT_EQ(tela.DBEdt_Documento->text(), "9999");
+    EXPECT_TRUE(tela.Edt_Recebedor->text().isEmpty());
+    EXPECT_TRUE(RetornoPesquisa2.isEmpty());
 }
 
 }  // namespace

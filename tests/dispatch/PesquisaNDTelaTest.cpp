@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
@@ -123,6 +124,42 @@ TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
     pesquisa.Edt_GrupoExit();
     EXPECT_TRUE(pesquisa.Edt_Grupo->text().isEmpty());
     EXPECT_EQ(hook.pendingAnswers(), 0);
+}
+
+// The dialog has no close button: Escape closes it with nothing chosen, from either edit, even
+// from a number full to its 10 digits. Closing is no leaving of the edit: the group typed is not
+// checked, the number typed is not searched (a note it would find is not chosen either).
+TEST_F(PesquisaNDTelaTest, EscFechaSemEscolherNada)
+{
+    const struct {
+        const char* grupo;
+        const char* numero;
+        bool noNumero;
+    } casos[] = {
+        {"999", "", false},       // a group that does not exist
+        {"2", "1", true},         // a note that exists
+        {"2", "1234567890", true},  // a note that does not, 10 digits
+    };
+    for (const auto& caso : casos) {
+        QPointer<TFPesqRapidaNotaDespacho> pesquisa = new TFPesqRapidaNotaDespacho;  // frees itself when closed
+        pesquisa->show();
+        pesquisa->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pesquisa));
+        pesquisa->Edt_Grupo->setText(QString::fromLatin1(caso.grupo));
+        pesquisa->Edt_ND1->setText(QString::fromLatin1(caso.numero));
+        QLineEdit* edit = caso.noNumero ? pesquisa->Edt_ND1 : pesquisa->Edt_Grupo;
+        edit->setFocus();
+        hook.clear();
+        QList<int> resultados;
+        QObject::connect(pesquisa, &QDialog::finished, [&](int resultado) { resultados << resultado; });
+        user::pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        user::processEvents();
+        EXPECT_EQ(resultados, QList<int>{QDialog::Rejected}) << caso.numero;
+        EXPECT_TRUE(pesquisa.isNull()) << caso.numero;
+        EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty()) << caso.numero;
+        EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'|').toStdString();
+        delete pesquisa.data();
+    }
 }
 
 TEST_F(PesquisaNDTelaTest, GrupoComPrefixosOfereceASerieENaoAvisaNotaInexistente)

@@ -82,6 +82,30 @@ TEST_F(MenuDadosTest, ANewEntryGivesEveryUserARefusedRow)
 
 }
 
+// A tree kept in the registry under a first text that is no registered system (the documents of
+// a quality-standard library) is no menu: neither its entries nor a user's completion give rights
+// rows on it.
+TEST_F(MenuDadosTest, ATreeOutsideTheSystemsGivesNoRights)
+{
+    runScript(
+        "insert into dbo.modulomenunivel2 (desc_nivel1, desc_nivel2) values ('ISO9000', 'Manual');"
+        "insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) values "
+        " ('ISO9000', 'Manual', 'Qualidade.doc', 'S'), ('ISO9000', 'Manual', 'Registros', 'N');"
+        "insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec) values "
+        " ('ISO9000', 'Manual', 'Registros', 'R1.doc', 'S');"
+        "select dbo.completadireitosusuario(1, 'OPERADOR', 'N');");
+    for (const char* tabela :
+         {"acessonivel2menu", "acessonivel3menu", "acessonivel4menu", "acessonivel3btn", "acessonivel4btn"})
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from dbo.%1 where desc_nivel1 = 'ISO9000'")
+                            .arg(QLatin1String(tabela))),
+                  0)
+            << tabela;
+    runScript(
+        "delete from dbo.modulomenunivel4 where desc_nivel1 = 'ISO9000';"
+        "delete from dbo.modulomenunivel3 where desc_nivel1 = 'ISO9000';"
+        "delete from dbo.modulomenunivel2 where desc_nivel1 = 'ISO9000';");
+}
+
 TEST_F(MenuDadosTest, RenamingAnEntryCarriesItsRightsAndTheEntriesBelowIt)
 {
     runScript(

@@ -60,7 +60,17 @@ begin
 end;
 $$;
 
--- Gives one user of a company group a row for every registered entry that has none yet (and,
+-- Rights hang from the systems registered at level 1 (this program is "OPERACIONAL"): the main
+-- menu and the users' screen walk them from there. A tree kept in the registry under a first text
+-- that is no registered system (the documents of a quality-standard library) is no menu: nothing
+-- reads, shows or grants rights on it, so its entries get no rights rows.
+create function dbo.menu_com_direitos(desc_nivel1 varchar)
+returns boolean
+language sql stable as $$
+  select exists (select 1 from dbo.modulomenunivel1 s where upper(s.desc_nivel1) = upper($1))
+$$;
+
+-- Gives one user of a company group a row for every entry of a system's menu that has none yet (and,
 -- for the entries of levels 3 and 4 marked IAEC "S", a row per button Incluir, Alterar and
 -- Excluir), all with the flag given. Rows that exist keep their flag. Refused rows are given to
 -- anyone (a new entry or user needs them); granted ones only by a user who may change users.
@@ -86,7 +96,8 @@ begin
   insert into dbo.acessonivel2menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, enabled_menu)
   select g, u, m.desc_nivel1, m.desc_nivel2, e
     from dbo.modulomenunivel2 m
-   where not exists (select 1 from dbo.acessonivel2menu a
+   where dbo.menu_com_direitos(m.desc_nivel1)
+     and not exists (select 1 from dbo.acessonivel2menu a
                       where a.cod_grupoempresa = g and upper(a.usuario) = upper(u)
                         and upper(a.desc_nivel1) = upper(m.desc_nivel1)
                         and upper(a.desc_nivel2) = upper(m.desc_nivel2));
@@ -95,7 +106,8 @@ begin
                                     enabled_menu)
   select g, u, m.desc_nivel1, m.desc_nivel2, m.desc_nivel3, e
     from dbo.modulomenunivel3 m
-   where not exists (select 1 from dbo.acessonivel3menu a
+   where dbo.menu_com_direitos(m.desc_nivel1)
+     and not exists (select 1 from dbo.acessonivel3menu a
                       where a.cod_grupoempresa = g and upper(a.usuario) = upper(u)
                         and upper(a.desc_nivel1) = upper(m.desc_nivel1)
                         and upper(a.desc_nivel2) = upper(m.desc_nivel2)
@@ -105,7 +117,8 @@ begin
                                     desc_nivel4, enabled_menu)
   select g, u, m.desc_nivel1, m.desc_nivel2, m.desc_nivel3, m.desc_nivel4, e
     from dbo.modulomenunivel4 m
-   where not exists (select 1 from dbo.acessonivel4menu a
+   where dbo.menu_com_direitos(m.desc_nivel1)
+     and not exists (select 1 from dbo.acessonivel4menu a
                       where a.cod_grupoempresa = g and upper(a.usuario) = upper(u)
                         and upper(a.desc_nivel1) = upper(m.desc_nivel1)
                         and upper(a.desc_nivel2) = upper(m.desc_nivel2)
@@ -116,7 +129,8 @@ begin
                                     desc_nivel4, desc_nivel5, enabled_menu)
   select g, u, m.desc_nivel1, m.desc_nivel2, m.desc_nivel3, m.desc_nivel4, m.desc_nivel5, e
     from dbo.modulomenunivel5 m
-   where not exists (select 1 from dbo.acessonivel5menu a
+   where dbo.menu_com_direitos(m.desc_nivel1)
+     and not exists (select 1 from dbo.acessonivel5menu a
                       where a.cod_grupoempresa = g and upper(a.usuario) = upper(u)
                         and upper(a.desc_nivel1) = upper(m.desc_nivel1)
                         and upper(a.desc_nivel2) = upper(m.desc_nivel2)
@@ -129,7 +143,7 @@ begin
   select g, u, m.desc_nivel1, m.desc_nivel2, m.desc_nivel3, b.desc_btn, e
     from dbo.modulomenunivel3 m
    cross join (values ('Incluir'), ('Alterar'), ('Excluir')) b (desc_btn)
-   where m.iaec = 'S'
+   where m.iaec = 'S' and dbo.menu_com_direitos(m.desc_nivel1)
      and not exists (select 1 from dbo.acessonivel3btn a
                       where a.cod_grupoempresa = g and upper(a.usuario) = upper(u)
                         and upper(a.desc_nivel1) = upper(m.desc_nivel1)
@@ -142,7 +156,7 @@ begin
   select g, u, m.desc_nivel1, m.desc_nivel2, m.desc_nivel3, m.desc_nivel4, b.desc_btn, e
     from dbo.modulomenunivel4 m
    cross join (values ('Incluir'), ('Alterar'), ('Excluir')) b (desc_btn)
-   where m.iaec = 'S'
+   where m.iaec = 'S' and dbo.menu_com_direitos(m.desc_nivel1)
      and not exists (select 1 from dbo.acessonivel4btn a
                       where a.cod_grupoempresa = g and upper(a.usuario) = upper(u)
                         and upper(a.desc_nivel1) = upper(m.desc_nivel1)
@@ -153,31 +167,54 @@ begin
 end;
 $$;
 
--- A new or changed entry of the registry gives every user of every company group a refused
--- row for it (the users' screen then grants it); nobody gains a right by a new entry.
+-- A new or changed entry of a system's menu gives every user of every company group a refused
+-- row for it (and, for an entry of levels 3 and 4 marked IAEC "S", a refused row per button
+-- Incluir, Alterar and Excluir); the users' screen then grants them, and nobody gains a right by
+-- a new entry. Rows that exist keep their flag. One statement per rights table covers the
+-- entries the triggering statement wrote (its transition table `entradas`) for all users at
+-- once, so a registry statement of thousands of entries costs one pass whatever the number of
+-- users. The level of the table is the trigger's argument.
 create function dbo.trg_modulomenu_direitos()
 returns trigger
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  usuario record;
+  nivel integer := tg_argv[0]::integer;
+  colunas text;
+  valores text;
 begin
-  for usuario in select m.cod_grupoempresa, m.usuario from dbo.modulousua m loop
-    perform dbo.completadireitosusuario(usuario.cod_grupoempresa, usuario.usuario, 'N');
-  end loop;
+  select string_agg(format('desc_nivel%s', i), ', ' order by i),
+         string_agg(format('e.desc_nivel%s', i), ', ' order by i)
+    into colunas, valores
+    from generate_series(1, nivel) i;
+  execute format(
+    'insert into dbo.acessonivel%1$smenu (cod_grupoempresa, usuario, %2$s, enabled_menu) '
+    'select u.cod_grupoempresa, u.usuario, %3$s, ''N'' from entradas e cross join dbo.modulousua u '
+    'where dbo.menu_com_direitos(e.desc_nivel1) on conflict do nothing', nivel, colunas, valores);
+  if nivel in (3, 4) then
+    execute format(
+      'insert into dbo.acessonivel%1$sbtn (cod_grupoempresa, usuario, %2$s, desc_btn, enabled_btn) '
+      'select u.cod_grupoempresa, u.usuario, %3$s, b.desc_btn, ''N'' from entradas e '
+      'cross join dbo.modulousua u cross join (values (''Incluir''), (''Alterar''), (''Excluir'')) b (desc_btn) '
+      'where e.iaec = ''S'' and dbo.menu_com_direitos(e.desc_nivel1) on conflict do nothing', nivel, colunas,
+      valores);
+  end if;
   return null;
 end;
 $$;
 
-create trigger modulomenunivel1_direitos after insert or update on dbo.modulomenunivel1
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel2_direitos after insert or update on dbo.modulomenunivel2
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel3_direitos after insert or update on dbo.modulomenunivel3
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel4_direitos after insert or update on dbo.modulomenunivel4
-  for each statement execute function dbo.trg_modulomenu_direitos();
-create trigger modulomenunivel5_direitos after insert or update on dbo.modulomenunivel5
-  for each statement execute function dbo.trg_modulomenu_direitos();
+-- Levels 1 to 5 (the levels with rights tables), once for new entries and once for changed ones:
+-- a trigger with a transition table serves one event.
+do $$
+begin
+  for nivel in 1 .. 5 loop
+    execute format('create trigger modulomenunivel%1$s_direitos after insert on dbo.modulomenunivel%1$s '
+                   'referencing new table as entradas for each statement '
+                   'execute function dbo.trg_modulomenu_direitos(%1$s)', nivel);
+    execute format('create trigger modulomenunivel%1$s_direitos_alteracao after update on dbo.modulomenunivel%1$s '
+                   'referencing new table as entradas for each statement '
+                   'execute function dbo.trg_modulomenu_direitos(%1$s)', nivel);
+  end loop;
+end $$;
 
 -- Renaming an entry of the registry (its own text, or a text above it through this same
 -- cascade) renames the right rows that name it and the entries directly below it, whose own
