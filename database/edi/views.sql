@@ -119,3 +119,12 @@ create view dbo.rota_afretada_chave as
 select r.id, r.cd_estadoorigem as estado_origem, upper(btrim(r.ds_cidadeorigem)) as cidade_origem,
        r.cd_estadodestino as estado_destino, upper(btrim(r.ds_cidadedestino)) as cidade_destino
   from dbo.rota_afretada r;
+
+-- Who received a delivered dispatch note, as the occurrence files tell it: the identification and
+-- RG the delivery recorded on the note (its name is the note's ext_recebedor); a note delivered
+-- without either has no row.
+create view dbo.recebedor as
+select n.cod_grupoempresa, n.numero_nd, nullif(btrim(n.ext_identificacao), '')::varchar(30) as identificacao,
+       nullif(btrim(n.ext_rg), '')::varchar(15) as rg
+  from dbo.nota_despacho n
+ where nullif(btrim(n.ext_identificacao), '') is not null or nullif(btrim(n.ext_rg), '') is not null;

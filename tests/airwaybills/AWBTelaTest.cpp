@@ -531,6 +531,41 @@ TEST_F(AWBTelaTest, DataParaComissaoAplicada)
     EXPECT_TRUE(valor("select dt_para_comissao is null from dbo.awb where awb = '55500004'").toBool());
 }
 
+// The commission date of a waybill whose note was already paid to its agent stays as it was;
+// a commission entry not yet paid does not hold it.
+TEST_F(AWBTelaTest, DataParaComissaoPresaPelaComissaoPaga)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500006"));
+    runScript("delete from comissao_agentes.movimentocomissao where num_nd = 9001;"
+              "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) values "
+              "  ('55500006', 'CAR', 1, 9001);"
+              "insert into comissao_agentes.movimentocomissao (sig_agente, sequencia, cod_grupoempresa, num_nd, "
+              "  comissao_ref, status) values ('AGX', 1, 1, 9001, 'E', 'P');");
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    const auto data = [&] { return valor("select coalesce(dt_para_comissao::text, '') from dbo.awb where awb = '55500006'").toString(); };
+    const struct {
+        const char* status;
+        const char* digitado;
+        const char* gravado;
+        bool recusado;
+    } casos[] = {{"P", "01/03/2026", "2026-03-01 00:00:00", false},
+                 {"B", "02/03/2026", "2026-03-01 00:00:00", true},
+                 {"B", "", "2026-03-01 00:00:00", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.digitado);
+        const qsizetype antes = hook.messages().size();
+        runScript(QStringLiteral("update comissao_agentes.movimentocomissao set status = '%1' where num_nd = 9001;")
+                      .arg(QLatin1String(c.status)));
+        user::clearText(tela->edtDtParaComissao);
+        user::typeText(tela->edtDtParaComissao, QString::fromUtf8(c.digitado));
+        user::click(tela->Button3);
+        const QString novas = hook.messages().mid(antes).join(QLatin1Char('|'));
+        EXPECT_EQ(novas.contains(QStringLiteral("comissão de agentes deste AWB já foi paga")), c.recusado) << msgs();
+        EXPECT_EQ(data(), QString::fromUtf8(c.gravado));
+    }
+}
+
 // "Pedidos": orders added by group, prefix ("DTR" preset) and number, sorted by number; an
 // unknown group and the same order twice are refused; "Excluir" removes the row selected.
 TEST_F(AWBTelaTest, PedidosDoAWB)

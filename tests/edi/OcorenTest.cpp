@@ -208,6 +208,30 @@ TEST_F(OcorenTest, ArquivoScopus)
     EXPECT_EQ(arquivo(r.caminho).count("\r\n"), 4);
 }
 
+// The receiver's identification and RG taken when the delivery is recorded reach the Scopus
+// delivery text; the AWB's direct delivery, which takes neither, leaves its dashes.
+TEST_F(OcorenTest, ScopusComIdentidadeDaEntrega)
+{
+    const struct {
+        const char* identificacao;
+        const char* rg;
+        const char* texto;
+    } casos[] = {{"12345", "998877", "RECEBEDOR: ANA R.G.: 998877 345"}, {"-", "-", "RECEBEDOR: ANA R.G.: - 00-"}};
+    runScript("update dbo.romaneio set status = 'E' where numero_seq = 99001");  // the delivery's record is closed
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        main().run(QStringLiteral("select ret_msg from dbo.stored_atualiza_nota_despacho_data_entrega(1, 9901, "
+                                  "'2026-12-10 09:30', 'ANA', :i, :r, 'N', null, null, 'N', 'E')"),
+                   {QString::fromUtf8(c.identificacao), QString::fromUtf8(c.rg)});
+        const TResultadoScopus r = GeraOcorenScopus(main(), "60123456*******", "OPERADOR", "20261201 00:00:00",
+                                                    "20261231 23:59:59", m_pasta.path(), kAgora);
+        const QStringList linhas = arquivo(r.caminho).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_GE(linhas.size(), 4);
+        EXPECT_EQ(linhas.at(3), "342" + S("60123456000170") + "   00001001" + "01" + "101220260930" + "00" +
+                                    T(c.texto, 70) + T("", 6));
+    }
+}
+
 // The clerk on the screen: Toyota becomes Proceda; an ND list with Proceda, an empty shipper and a
 // reversed period are refused before anything runs; "Proceda" for the shipper writes its file and
 // gives the controls back.

@@ -24,7 +24,6 @@ QString S(const char* texto)
 const char* const kFixtura = R"sql(
 delete from dbo.historico_ocorrencia; delete from dbo.romaneio where tp_rol = 'O';
 delete from dbo.nota_despacho where numero_nd between 9911 and 9914;
-delete from dbo.recebedor where numero_nd between 9911 and 9914;
 delete from dbo.tblsmtpmail where subject = 'Arquivo de Ocorrência';
 delete from dbo.configemail where dsform = 'FTXTOEN' and cdsessao = 'OENDupont';
 insert into dbo.configemail (dsform, cdsessao, emaillist, emailalias, inativo) values
@@ -39,7 +38,7 @@ insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, data_emissao
   (2, 9911, 'E', '2026-12-01', '70123456000280', 'DUPONT RJ', 'CLIENTE B', '2026-12-12 14:05', 'RUI'),
   (1, 9912, 'E', '2026-12-01', '70123456000100', 'DUPONT SP', 'CLIENTE C', null, null),
   (1, 9913, 'E', '2026-12-01', '60123456000170', 'OUTRO', 'CLIENTE D', '2026-12-10 09:30', 'LIA');
-insert into dbo.recebedor (cod_grupoempresa, numero_nd, identificacao, rg) values (1, 9911, 'ANA', '12345678');
+update dbo.nota_despacho set ext_identificacao = 'ANA', ext_rg = '12345678' where cod_grupoempresa = 1 and numero_nd = 9911;
 insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal) values
   (1, 9911, 1, '2001'), (2, 9911, 1, '2002'), (1, 9912, 1, '2000'), (1, 9913, 1, '2003');
 insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, emissao) values

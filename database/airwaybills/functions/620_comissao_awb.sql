@@ -1,6 +1,7 @@
 -- The date from which a waybill counts for the agents' commission (null clears it), with who
 -- set it and when, from the session. Refusals come back in ret_msg and change nothing: a
--- waybill that does not exist or is cancelled, a user without the right to change waybills.
+-- waybill that does not exist or is cancelled, one holding a note whose agent commission was
+-- already paid, a user without the right to change waybills.
 create function dbo.stored_atualiza_awb_periodo_comissao(sig_transportadora varchar(3), awb varchar(20),
                                                          dt_para_comissao timestamp, out ret_msg varchar(255))
 language plpgsql as $$
@@ -10,14 +11,18 @@ declare
   situacao varchar(1);
 begin
   perform dbo.exige_direito('OPERACIONAL', 'Operação', 'Lançamento AWB', array['Alterar']);
-  -- PROVISIONAL: the agents' commission is not settled by this system yet, so a settled
-  -- commission cannot refuse the change; only the waybill's own status does.
   select a.status into situacao from dbo.awb a where a.sig_transportadora = transp and a.awb = numero for update;
   if not found then
     ret_msg := 'AWB não encontrado.';
     return;
   elsif situacao = 'C' then
     ret_msg := 'Impossível alterar a data para comissão. O AWB esta Cancelado.';
+    return;
+  elsif exists (select 1 from dbo.awb_nds i
+                  join comissao_agentes.movimentocomissao m
+                    on m.cod_grupoempresa = i.cod_grupoempresa and m.num_nd = i.numero_nd and m.status = 'B'
+                 where i.sig_transportadora = transp and i.sig_awb = numero) then
+    ret_msg := 'Impossível alterar a data para comissão. A comissão de agentes deste AWB já foi paga.';
     return;
   end if;
   update dbo.awb a

@@ -214,8 +214,8 @@ end $$;
 -- The OCOREN of a client's notes of a period in a customer model: "SIMPRESS" is the standard
 -- OCOREN of the client's shipments (dbo.ocoren_linhas), the run recorded; with the root active the
 -- notes of every client sharing the tax id's root are included.
--- PROVISIONAL: nothing in the register says what a "Messenger" operation changes in these lines;
--- it is accepted and changes nothing.
+-- The "Messenger" operation is accepted and changes nothing: the customer model defines no
+-- lines of its own for it, so its file is the standard one.
 create function dbo.stored_oen_job(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini date,
                                    dt_fim date, usuario varchar(10), ativar_radical boolean,
                                    dateformat varchar(6), modelo varchar(50), operacao_messenger boolean)

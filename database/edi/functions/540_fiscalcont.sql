@@ -110,8 +110,8 @@ begin
                                                               null, null) l;
 end $$;
 
--- PROVISIONAL: no register says which air waybills a dispatch letter ("Envio") holds; the
--- export by letter is refused with that reason until one exists.
+-- The export by dispatch letter ("Envio") is refused with its reason: the system keeps no register
+-- of the letters the waybills are sent in, so no letter names any waybill.
 create function dbo.stored_exporta_fiscalcont_awb_envio_new(importa varchar(1), dt_escrita varchar(6),
                                                             tp_arquivo varchar(1), filial varchar(2), envio integer)
 returns table (linha text)

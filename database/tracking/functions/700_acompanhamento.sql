@@ -19,7 +19,8 @@ language sql immutable as $$
     when cod in (4, 13) then 'ROL nº ' || coalesce(doc, '') || ' - Trânsito'
     when cod between 5 and 9 or cod in (15, 17, 18, 20, 33) or cod between 25 and 29 then '-'
     when cod = 11 then case when dbo.acompanhamento_numerico(doc) then 'nºDoc ' || doc else coalesce(doc, '') end
-    -- PROVISIONAL: a cancellation's own remark is not kept apart from the note yet; the event shows its document text.
+    -- The system keeps no register of cancellations with remarks of their own (a reversal keeps its
+    -- reason on the note), so a cancellation event shows its document text.
     when cod = 14 then coalesce(doc, '')
     when cod = 16 then case when btrim(coalesce(doc, '')) = '0' then '-' else coalesce(doc, '') end
     when cod in (19, 21) then 'AWB nº ' || coalesce(doc, '')

@@ -95,7 +95,8 @@ $$;
 --   conventional cargo without emergency; expressa "S": express cargo; prazo_acordado "S":
 --   conventional cargo with an agreed deadline. Express is the express tariff table; the agreed
 --   deadline the ND's ideal term.
--- PROVISIONAL: no ND records a staggered deadline, so `escalonada` "S" alone lists nothing.
+-- No dispatch note is marked as staggered cargo (only the routes' deadlines keep a staggered
+-- term), so `escalonada` "S" alone lists nothing.
 create function dbo.relatorio_pendencia_entrega(origem varchar, geral varchar, cnpj varchar, convencional varchar,
                                                 escalonada varchar, expressa varchar, prazo_acordado varchar,
                                                 exceto varchar)
