@@ -767,17 +767,53 @@ language sql stable as $$
     from dbo.lacre l where l.serie_lacre = upper(btrim(p_serie_lacre))
 $$;
 
+-- The dispatch notes the documents of a seal's pouches stand for: notes, road transport
+-- documents and invoices named by their company group's sigla and number, waybills by airline and
+-- number through the notes they carry. Papers of other kinds lead to no note.
+create function dbo.lacre_nds(p_id_lacre integer)
+returns table (cod_grupoempresa integer, numero_nd integer)
+language sql stable as $$
+  select d.cod_grupoempresa, d.numero_nd
+    from dbo.malote_agentes m
+    join dbo.malote_agentes_item i on i.sig_origem = m.sig_origem and i.sequencia = m.sequencia
+    join dbo.docto_diversos t on t.id_docto = i.seq_tpdocto and t.tipo_arquivo in ('N', 'C', 'F')
+    join dbo.grupoempresa g on g.sigla = i.sig_doc
+   cross join lateral dbo.arquivo_nds_do_documento(
+           t.tipo_arquivo, g.codigo,
+           case when i.numero_doc ~ '^[0-9]{1,9}$' then i.numero_doc::integer end) d
+   where m.id_lacre = p_id_lacre
+  union all
+  select w.cod_grupoempresa, w.numero_nd
+    from dbo.malote_agentes m
+    join dbo.malote_agentes_item i on i.sig_origem = m.sig_origem and i.sequencia = m.sequencia
+    join dbo.docto_diversos t on t.id_docto = i.seq_tpdocto and t.tipo_arquivo = 'A'
+    join dbo.awb_nds w on w.sig_transportadora = i.sig_doc and w.sig_awb = i.numero_doc
+   where m.id_lacre = p_id_lacre
+$$;
+
 -- Sets (or, with null, clears) the date from which the seal counts for the commission, stamped
--- with the session's user. The message tells why nothing changed.
+-- with the session's user. Refusals come back in ret_msg and change nothing: a seal that does not
+-- exist, one whose documents hold a note whose agent commission was already paid. The user needs
+-- the protocol screen, where the date is kept.
 create function dbo.stored_atualiza_lacre_periodo_comissao(p_id_lacre integer, p_dt_para_comissao date,
                                                            out ret_msg varchar)
 language plpgsql as $$
 begin
+  perform dbo.exige_menu('OPERACIONAL', 'Arquivo', 'Protocolo de Distribuição Interna');
+  perform 1 from dbo.lacre l where l.id_lacre = p_id_lacre for update;
+  if not found then
+    ret_msg := 'Lacre não localizado.';
+    return;
+  elsif (select dbo.comissao_agentes_paga(array_agg(n.cod_grupoempresa), array_agg(n.numero_nd))
+           from dbo.lacre_nds(p_id_lacre) n) then
+    ret_msg := 'Impossível alterar a data para comissão. A comissão de agentes deste lacre já foi paga.';
+    return;
+  end if;
   update dbo.lacre l
      set dt_para_comissao = p_dt_para_comissao, dt_para_comissao_acao = localtimestamp(0),
          usua_dt_para_comissao = dbo.usuario_carimbo(null)
    where l.id_lacre = p_id_lacre;
-  ret_msg := case when found then '' else 'Lacre não localizado.' end;
+  ret_msg := '';
 end $$;
 
 -- Holds a pouch document back from the commission, with the reason the clerk gave.

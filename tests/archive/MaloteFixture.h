@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         ArquivoTest::SetUp();
+        // The clerk reaches the protocol screen from the menu.
+        liberaItemMenu(S("Arquivo"), S("Protocolo de Distribuição Interna"));
         runScript(S(R"sql(
 delete from dbo.malote_agentes; delete from dbo.cliente_comprovantes; delete from dbo.awb_lacre;
 delete from dbo.lacre where serie_lacre in ('LT-50', 'NOVO-1');

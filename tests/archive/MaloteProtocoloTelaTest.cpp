@@ -283,6 +283,73 @@ TEST_F(MaloteProtocoloTelaTest, CommissionDateAndPendency)
               "3:23:1:SEM CANHOTO");
 }
 
+// Once the agents' commission of a note among the seal's documents was paid, its commission date
+// stays as it was, whether the note travels itself or within a waybill of the pouch; an entry not
+// yet paid, or a paid note of another seal, does not hold it. Without the screen's right nothing
+// changes either.
+TEST_F(MaloteProtocoloTelaTest, CommissionDateHeldByPaidCommission)
+{
+    runScript(S(R"sql(
+delete from comissao_agentes.movimentocomissao where cod_grupoempresa = 1 and num_nd in (5002, 5003);
+delete from dbo.awb_nds where sig_transportadora = 'CAN' and sig_awb = '12345678';
+insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) values ('12345678', 'CAN', 1, 5003);
+insert into dbo.docto_diversos (sigla_docto, desc_docto, retornavel, tipo_arquivo)
+select 'AWB', 'CONHECIMENTO AEREO', false, 'A' where not exists (select 1 from dbo.docto_diversos where sigla_docto = 'AWB');
+insert into comissao_agentes.movimentocomissao (sig_agente, sequencia, cod_grupoempresa, num_nd, comissao_ref, status)
+values ('AGS', 9101, 1, 5002, 'E', 'P'), ('AGS', 9102, 1, 5003, 'E', 'B');
+)sql"));
+    auto& tela = abreProtocolo();
+    pesquisa(tela, tela.rbLacre, "LT-50");
+    const auto data = [&] {
+        return valor("select coalesce(to_char(dt_para_comissao, 'DD/MM/YYYY'), '') from dbo.lacre where serie_lacre = 'LT-50'")
+            .toString();
+    };
+    const char* const paga = "Impossível alterar a data para comissão. A comissão de agentes deste lacre já foi paga.";
+    const struct {
+        const char* nome;
+        const char* estado;  // the commission and pouch before typing; empty: as they are
+        const char* digitado;
+        const char* gravado;
+        const char* mensagem;  // empty: none
+    } casos[] = {
+        {"pending entry, a paid note outside the seal", "", "15032026", "15/03/2026", ""},
+        {"paid entry", "update comissao_agentes.movimentocomissao set status = 'B' where num_nd = 5002;", "16032026",
+         "15/03/2026", paga},
+        {"paid entry, clearing", "", "", "15/03/2026", paga},
+        {"paid note inside a waybill of the pouch",
+         "update comissao_agentes.movimentocomissao set status = 'P' where num_nd = 5002;"
+         "insert into dbo.malote_agentes_item (sig_origem, sequencia, item, sig_doc, numero_doc, seq_tpdocto) "
+         "select 'AGS', 50, 5, 'CAN', '12345678', id_docto from dbo.docto_diversos where sigla_docto = 'AWB';",
+         "17032026", "15/03/2026", paga},
+    };
+    for (const auto& caso : casos) {
+        if (*caso.estado)
+            runScript(S(caso.estado));
+        hook.clear();
+        user::clearText(tela.edtDtComissao);
+        user::typeText(tela.edtDtComissao, caso.digitado);
+        user::click(tela.Button3);
+        EXPECT_EQ(mensagens(), *caso.mensagem ? QStringList{S(caso.mensagem)} : QStringList()) << caso.nome;
+        EXPECT_EQ(data(), caso.gravado) << caso.nome;
+    }
+
+    runScript(S("delete from dbo.malote_agentes_item where sequencia = 50 and item = 5;"
+                "delete from dbo.docto_diversos where sigla_docto = 'AWB' and tipo_arquivo = 'A';"));
+    const auto direito = [&](const char* habilitado) {
+        adminExecute(S("update dbo.acessonivel3menu set enabled_menu = :e where upper(usuario) = upper(:u) "
+                       "and desc_nivel2 = 'Arquivo' and desc_nivel3 = 'Protocolo de Distribuição Interna'"),
+                     {S(habilitado), UsuarioLogadoCurto});
+    };
+    direito("N");
+    hook.clear();
+    user::clearText(tela.edtDtComissao);
+    user::typeText(tela.edtDtComissao, "18032026");
+    user::click(tela.Button3);
+    direito("S");
+    EXPECT_EQ(mensagens(), QStringList{S("O usuário do banco de dados não tem permissão para esta operação.")});
+    EXPECT_EQ(data(), "15/03/2026") << "without the right";
+}
+
 TEST_F(MaloteProtocoloTelaTest, TheCritiqueSheetNeedsASealAndListsMissingAttachments)
 {
     auto& tela = abreProtocolo();

@@ -18,10 +18,9 @@ begin
   elsif situacao = 'C' then
     ret_msg := 'Impossível alterar a data para comissão. O AWB esta Cancelado.';
     return;
-  elsif exists (select 1 from dbo.awb_nds i
-                  join comissao_agentes.movimentocomissao m
-                    on m.cod_grupoempresa = i.cod_grupoempresa and m.num_nd = i.numero_nd and m.status = 'B'
-                 where i.sig_transportadora = transp and i.sig_awb = numero) then
+  elsif (select dbo.comissao_agentes_paga(array_agg(i.cod_grupoempresa), array_agg(i.numero_nd))
+           from dbo.awb_nds i
+          where i.sig_transportadora = transp and i.sig_awb = numero) then
     ret_msg := 'Impossível alterar a data para comissão. A comissão de agentes deste AWB já foi paga.';
     return;
   end if;

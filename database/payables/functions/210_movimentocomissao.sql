@@ -15,6 +15,17 @@ language sql stable as $$
                     limit 1), '')::varchar(500)
 $$;
 
+-- Whether the agents' commission of any of the dispatch notes given (parallel lists of company
+-- group and number) was already paid: an entry of theirs belongs to a payment ("B"). Documents
+-- that count for the commission (waybills, seals) are no longer changed for it once that happened.
+create function dbo.comissao_agentes_paga(grupos integer[], nds integer[])
+returns boolean
+language sql stable as $$
+  select exists (select 1 from unnest($1, $2) p (grupo, nd)
+                   join comissao_agentes.movimentocomissao m
+                     on m.cod_grupoempresa = p.grupo and m.num_nd = p.nd and m.status = 'B')
+$$;
+
 -- 'SIM' when the agent already has an entry for the ND and reference.
 create function comissao_agentes.stored_fk_movimentocomissao_pendente(sig_agente varchar(3), cod_grupoempresa integer,
                                                                       num_nd integer, comissao_ref varchar(1),
