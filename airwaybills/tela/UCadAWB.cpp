@@ -234,6 +234,7 @@ QWidget* TFCadAWB::montaAbaAWB()
     DBRadio_Tarifa = radio(painel, QStringLiteral("DBRadio_Tarifa"), QStringLiteral("Tarifa"),
                            {QStringLiteral("Geral"), QStringLiteral("Espec."), QStringLiteral("Expressa"), QStringLiteral("Spot")},
                            {QStringLiteral("G"), QStringLiteral("E"), QStringLiteral("X"), QStringLiteral("S")});
+    DBRadio_Tarifa->setColumns(2);
     DBRadio_FRAP = radio(painel, QStringLiteral("DBRadio_FRAP"), QStringLiteral("FRAP"),
                          {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Outros")},
                          {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("O")});

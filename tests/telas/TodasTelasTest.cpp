@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 
+#include "app/UMenuItens.h"
 #include "forms/UCadModel.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/telas/TelasFixture.h"
 
@@ -83,6 +86,49 @@ TEST_F(TodasTelasTamanhoTest, CadaTelaAbreInteiraDentroDaTelaDe1280x1024)
         tela.hide();
     });
     EXPECT_TRUE(foraDaTela.isEmpty()) << foraDaTela.join(QStringLiteral("\n")).toStdString();
+}
+
+// The least size of a screen with everything in its scrolled panels in view: each panel asks for
+// the least size of what it holds (the innermost first, so an outer panel counts an inner one
+// whole).
+QSize minimoSemRolagem(QWidget& tela)
+{
+    QList<QWidget*> paineis;
+    for (QWidget* filho : tela.findChildren<QWidget*>())
+        if (dynamic_cast<korv::ui::ScrollPanel*>(filho))
+            paineis.prepend(filho);
+    for (QWidget* painel : paineis) {
+        auto* rolagem = static_cast<korv::ui::ScrollPanel*>(painel);
+        if (QWidget* conteudo = rolagem->widget()) {
+            const int moldura = 2 * rolagem->frameWidth();
+            rolagem->setMinimumSize(conteudo->minimumSizeHint().expandedTo(conteudo->minimumSize()) +
+                                    QSize(moldura, moldura));
+        }
+    }
+    if (tela.layout())
+        tela.layout()->activate();
+    return tela.minimumSizeHint().expandedTo(tela.minimumSize());
+}
+
+class TelasDoMenuTamanhoTest : public telastest::AdminTest {};
+
+// Under the menu bar and the window's title a clerk's 1280x1024 display leaves 1280x1000 to a
+// screen: every screen of the menu fits there with nothing scrolled away.
+TEST_F(TelasDoMenuTamanhoTest, CadaTelaDoMenuCabeEm1280x1000SemRolar)
+{
+    const QSize limite(1280, 1000);
+    QSet<QString> classes;
+    for (const ItemMenu& item : ItensMenuPrincipal())
+        if (item.acao == Acao::AbreTela)
+            classes.insert(QString::fromLatin1(item.classe));
+    ASSERT_GT(classes.size(), 100);
+    QStringList grandes;
+    paraCadaTela([&](const QString& classe, QWidget& tela) {
+        const QSize minimo = minimoSemRolagem(tela);
+        if (classes.contains(classe) && (minimo.width() > limite.width() || minimo.height() > limite.height()))
+            grandes << QStringLiteral("%1 %2x%3").arg(classe).arg(minimo.width()).arg(minimo.height());
+    });
+    EXPECT_TRUE(grandes.isEmpty()) << grandes.join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace
