@@ -65,6 +65,19 @@ void fitInto(QWidget* window, const QRect& area)
     window->move(x, y);
 }
 
+void forgetLayoutSizes(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        control->updateGeometry();
+        if (QLayout* layout = control->layout())
+            layout->invalidate();
+    }
+    if (window->layout())
+        window->layout()->invalidate();
+}
+
 ScrollPanel::ScrollPanel(QWidget* parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);

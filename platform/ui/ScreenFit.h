@@ -16,6 +16,11 @@ void fitOnScreen(QWidget* window);
 // cannot shrink to it gets them scrolled.
 void fitInto(QWidget* window, const QRect& area);
 
+// Drops what every layout inside a window remembers of its controls' sizes, so that the sizes read
+// next are the controls' own. A control that changed while hidden (a button of a page behind
+// another tab given its picture) tells no layout above it.
+void forgetLayoutSizes(QWidget* window);
+
 // A scrolled panel that asks for the whole size of what it holds: the window opens as large as
 // its contents where the display allows, and scrolls where it does not.
 class ScrollPanel : public QScrollArea {

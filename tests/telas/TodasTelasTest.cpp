@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
+#include <QScrollBar>
 
 #include "app/UMenuItens.h"
 #include "forms/UCadModel.h"
@@ -113,22 +114,42 @@ QSize minimoSemRolagem(QWidget& tela)
 class TelasDoMenuTamanhoTest : public telastest::AdminTest {};
 
 // Under the menu bar and the window's title a clerk's 1280x1024 display leaves 1280x1000 to a
-// screen: every screen of the menu fits there with nothing scrolled away.
+// screen: every screen of the menu fits there with nothing scrolled away, both at its least size
+// and as it opens (sized by what it asks for, then fitted into that room).
 TEST_F(TelasDoMenuTamanhoTest, CadaTelaDoMenuCabeEm1280x1000SemRolar)
 {
-    const QSize limite(1280, 1000);
+    const QRect area(QPoint(0, 24), QSize(1280, 1000));
     QSet<QString> classes;
     for (const ItemMenu& item : ItensMenuPrincipal())
         if (item.acao == Acao::AbreTela)
             classes.insert(QString::fromLatin1(item.classe));
     ASSERT_GT(classes.size(), 100);
     QStringList grandes;
+    QStringList rolam;
     paraCadaTela([&](const QString& classe, QWidget& tela) {
+        if (!classes.contains(classe))
+            return;
+        tela.resize(tela.sizeHint().expandedTo(tela.minimumSize()).boundedTo(area.size()));
+        tela.move(area.topLeft());
+        korv::ui::fitInto(&tela, area);
+        tela.show();
+        QApplication::processEvents();
+        for (const QScrollArea* rolagem : tela.findChildren<QScrollArea*>())
+            if (dynamic_cast<const korv::ui::ScrollPanel*>(rolagem) && rolagem->isVisible() &&
+                (rolagem->horizontalScrollBar()->maximum() > 0 || rolagem->verticalScrollBar()->maximum() > 0))
+                rolam << QStringLiteral("%1 aberta em %2x%3 rola %4x%5")
+                             .arg(classe)
+                             .arg(tela.width())
+                             .arg(tela.height())
+                             .arg(rolagem->horizontalScrollBar()->maximum())
+                             .arg(rolagem->verticalScrollBar()->maximum());
+        tela.hide();
         const QSize minimo = minimoSemRolagem(tela);
-        if (classes.contains(classe) && (minimo.width() > limite.width() || minimo.height() > limite.height()))
+        if (minimo.width() > area.width() || minimo.height() > area.height())
             grandes << QStringLiteral("%1 %2x%3").arg(classe).arg(minimo.width()).arg(minimo.height());
     });
     EXPECT_TRUE(grandes.isEmpty()) << grandes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(rolam.isEmpty()) << rolam.join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace
