@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenFit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLayout>
@@ -92,6 +93,29 @@ QSize ScrollPanel::sizeHint() const
         return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
     return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+}
+
+bool ScrollPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        // After the contents' own layout has taken the request.
+        QMetaObject::invokeMethod(this, &ScrollPanel::growWindowToContents, Qt::QueuedConnection);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ScrollPanel::growWindowToContents()
+{
+    QWidget* janela = window();
+    if (!widget() || !janela->isVisible() || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+    const QSize missing = (least - viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing == QSize(0, 0))
+        return;
+    janela->resize(janela->size() + missing);
+    fitOnScreen(janela);
 }
 
 }  // namespace korv::ui

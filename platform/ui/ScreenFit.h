@@ -27,6 +27,15 @@ class ScrollPanel : public QScrollArea {
 public:
     explicit ScrollPanel(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+
+protected:
+    // Whenever the contents are laid out anew (a record shown fills pages and lists), the
+    // window's layout asks again, and a shown window that no longer holds them grows to, as far
+    // as its screen allows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void growWindowToContents();
 };
 
 }  // namespace korv::ui

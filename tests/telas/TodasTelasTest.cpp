@@ -11,8 +11,10 @@
 
 #include "app/UMenuItens.h"
 #include "forms/UCadModel.h"
+#include "parties/UCadCliente.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/FormRegistry.h"
+#include "tests/support/TamanhoTela.h"
 #include "tests/telas/TelasFixture.h"
 
 namespace {
@@ -89,26 +91,20 @@ TEST_F(TodasTelasTamanhoTest, CadaTelaAbreInteiraDentroDaTelaDe1280x1024)
     EXPECT_TRUE(foraDaTela.isEmpty()) << foraDaTela.join(QStringLiteral("\n")).toStdString();
 }
 
-// The least size of a screen with everything in its scrolled panels in view: each panel asks for
-// the least size of what it holds (the innermost first, so an outer panel counts an inner one
-// whole).
-QSize minimoSemRolagem(QWidget& tela)
+// The scrolled panels of a shown screen that scroll, each with the screen's size and how far.
+QStringList rolagens(const QString& classe, const QWidget& tela)
 {
-    QList<QWidget*> paineis;
-    for (QWidget* filho : tela.findChildren<QWidget*>())
-        if (dynamic_cast<korv::ui::ScrollPanel*>(filho))
-            paineis.prepend(filho);
-    for (QWidget* painel : paineis) {
-        auto* rolagem = static_cast<korv::ui::ScrollPanel*>(painel);
-        if (QWidget* conteudo = rolagem->widget()) {
-            const int moldura = 2 * rolagem->frameWidth();
-            rolagem->setMinimumSize(conteudo->minimumSizeHint().expandedTo(conteudo->minimumSize()) +
-                                    QSize(moldura, moldura));
-        }
-    }
-    if (tela.layout())
-        tela.layout()->activate();
-    return tela.minimumSizeHint().expandedTo(tela.minimumSize());
+    QStringList rolam;
+    for (const QScrollArea* rolagem : tela.findChildren<QScrollArea*>())
+        if (dynamic_cast<const korv::ui::ScrollPanel*>(rolagem) && rolagem->isVisible() &&
+            (rolagem->horizontalScrollBar()->maximum() > 0 || rolagem->verticalScrollBar()->maximum() > 0))
+            rolam << QStringLiteral("%1 aberta em %2x%3 rola %4x%5")
+                         .arg(classe)
+                         .arg(tela.width())
+                         .arg(tela.height())
+                         .arg(rolagem->horizontalScrollBar()->maximum())
+                         .arg(rolagem->verticalScrollBar()->maximum());
+    return rolam;
 }
 
 class TelasDoMenuTamanhoTest : public telastest::AdminTest {};
@@ -134,22 +130,35 @@ TEST_F(TelasDoMenuTamanhoTest, CadaTelaDoMenuCabeEm1280x1000SemRolar)
         korv::ui::fitInto(&tela, area);
         tela.show();
         QApplication::processEvents();
-        for (const QScrollArea* rolagem : tela.findChildren<QScrollArea*>())
-            if (dynamic_cast<const korv::ui::ScrollPanel*>(rolagem) && rolagem->isVisible() &&
-                (rolagem->horizontalScrollBar()->maximum() > 0 || rolagem->verticalScrollBar()->maximum() > 0))
-                rolam << QStringLiteral("%1 aberta em %2x%3 rola %4x%5")
-                             .arg(classe)
-                             .arg(tela.width())
-                             .arg(tela.height())
-                             .arg(rolagem->horizontalScrollBar()->maximum())
-                             .arg(rolagem->verticalScrollBar()->maximum());
+        rolam << rolagens(classe, tela);
         tela.hide();
-        const QSize minimo = minimoSemRolagem(tela);
+        const QSize minimo = korvtest::minimoSemRolagem(tela);
         if (minimo.width() > area.width() || minimo.height() > area.height())
             grandes << QStringLiteral("%1 %2x%3").arg(classe).arg(minimo.width()).arg(minimo.height());
     });
     EXPECT_TRUE(grandes.isEmpty()) << grandes.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(rolam.isEmpty()) << rolam.join(QStringLiteral("\n")).toStdString();
+}
+
+// A client shown fills pages, lists and its change stamps (a date and time widens its field): the
+// open screen grows to hold them where the display has room, and still nothing scrolls.
+TEST_F(TelasDoMenuTamanhoTest, ClienteMostradoContinuaSemRolar)
+{
+    QPointer<TFCadCliente> tela(qobject_cast<TFCadCliente*>(FormRegistry::create(QStringLiteral("TFCadCliente"))));
+    ASSERT_TRUE(tela);
+    tela->resize(tela->sizeHint().boundedTo(QSize(1280, 1000)));
+    tela->move(0, 24);
+    tela->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(rolagens(QStringLiteral("vazia"), *tela).isEmpty());
+    tela->CnpjCpfPesquisa = QStringLiteral("11222333000181");
+    tela->PesquisarClick();
+    QApplication::processEvents();
+    ASSERT_EQ(tela->Qry->fieldByName(QStringLiteral("CODIGO_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(rolagens(QStringLiteral("com o cliente"), *tela).isEmpty())
+        << rolagens(QStringLiteral("com o cliente"), *tela).join(QLatin1Char(' ')).toStdString();
+    EXPECT_LE(tela->frameGeometry().bottom(), 1023);
+    delete tela.data();
 }
 
 }  // namespace
