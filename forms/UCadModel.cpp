@@ -383,10 +383,11 @@ void TFCadModel::AjustaTamanho()
 {
     // Every tool-bar button stays reachable: the bar never folds buttons behind its extension
     // arrow, and the screen opens at least at the size its layout asks, read anew (the buttons
-    // took their pictures as the screen showed, those of the pages behind other tabs too).
+    // took their pictures as the screen showed, those of the pages behind other tabs too), as
+    // far as the display has room below and right of where it was placed.
     korv::ui::forgetLayoutSizes(this);
     ToolBar->setMinimumWidth(ToolBar->sizeHint().width());
-    resize(size().expandedTo(sizeHint()));
+    resize(size().expandedTo(sizeHint().boundedTo(korv::ui::roomFromCorner(this))));
 }
 
 void TFCadModel::closeEvent(QCloseEvent* event)

@@ -66,6 +66,17 @@ void fitInto(QWidget* window, const QRect& area)
     window->move(x, y);
 }
 
+QSize roomFromCorner(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window->size();
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize border = frame.size() - window->size();
+    return QSize(area.right() + 1 - frame.left(), area.bottom() + 1 - frame.top()) - border;
+}
+
 void forgetLayoutSizes(QWidget* window)
 {
     if (!window)
@@ -114,8 +125,7 @@ void ScrollPanel::growWindowToContents()
     const QSize missing = (least - viewport()->size()).expandedTo(QSize(0, 0));
     if (missing == QSize(0, 0))
         return;
-    janela->resize(janela->size() + missing);
-    fitOnScreen(janela);
+    janela->resize((janela->size() + missing).boundedTo(roomFromCorner(janela)).expandedTo(janela->size()));
 }
 
 }  // namespace korv::ui

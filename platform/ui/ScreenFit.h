@@ -16,6 +16,11 @@ void fitOnScreen(QWidget* window);
 // cannot shrink to it gets them scrolled.
 void fitInto(QWidget* window, const QRect& area);
 
+// The size a window may take where it stands: from its top-left corner to the far corner of its
+// screen's free area, less its frame. A window growing within it never covers what lies above
+// or left of it (the main menu).
+QSize roomFromCorner(const QWidget* window);
+
 // Drops what every layout inside a window remembers of its controls' sizes, so that the sizes read
 // next are the controls' own. A control that changed while hidden (a button of a page behind
 // another tab given its picture) tells no layout above it.

@@ -111,7 +111,8 @@ class TelasDoMenuTamanhoTest : public telastest::AdminTest {};
 
 // Under the menu bar and the window's title a clerk's 1280x1024 display leaves 1280x1000 to a
 // screen: every screen of the menu fits there with nothing scrolled away, both at its least size
-// and as it opens (sized by what it asks for, then fitted into that room).
+// and as it opens (sized by what it asks for, then fitted into that room, which it does not
+// outgrow as it shows).
 TEST_F(TelasDoMenuTamanhoTest, CadaTelaDoMenuCabeEm1280x1000SemRolar)
 {
     const QRect area(QPoint(0, 24), QSize(1280, 1000));
@@ -131,6 +132,8 @@ TEST_F(TelasDoMenuTamanhoTest, CadaTelaDoMenuCabeEm1280x1000SemRolar)
         tela.show();
         QApplication::processEvents();
         rolam << rolagens(classe, tela);
+        if (tela.isVisible() && (tela.width() > area.width() || tela.height() > area.height()))
+            grandes << QStringLiteral("%1 aberta em %2x%3").arg(classe).arg(tela.width()).arg(tela.height());
         tela.hide();
         const QSize minimo = korvtest::minimoSemRolagem(tela);
         if (minimo.width() > area.width() || minimo.height() > area.height())
