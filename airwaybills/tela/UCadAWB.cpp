@@ -234,7 +234,6 @@ QWidget* TFCadAWB::montaAbaAWB()
     DBRadio_Tarifa = radio(painel, QStringLiteral("DBRadio_Tarifa"), QStringLiteral("Tarifa"),
                            {QStringLiteral("Geral"), QStringLiteral("Espec."), QStringLiteral("Expressa"), QStringLiteral("Spot")},
                            {QStringLiteral("G"), QStringLiteral("E"), QStringLiteral("X"), QStringLiteral("S")});
-    DBRadio_Tarifa->setColumns(2);
     DBRadio_FRAP = radio(painel, QStringLiteral("DBRadio_FRAP"), QStringLiteral("FRAP"),
                          {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Outros")},
                          {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("O")});
@@ -251,6 +250,11 @@ QWidget* TFCadAWB::montaAbaAWB()
     cbx_RequisicaoAwb->setValues(QStringLiteral("A"), QStringLiteral("R"));
     DBRadio_AvisarEmbarque = radio(painel, QStringLiteral("DBRadio_AvisarEmbarque"), QStringLiteral("Tipo de Embarque"),
                                    {QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
+    // The choices side by side, a line each: the page fits under the main menu of a 1280x1024
+    // display.
+    for (DBRadioGroup* escolha : {DBRadio_Tarifa, DBRadio_FRAP, DBRadio_AvisarEmbarque, DbRadio_Emergencia,
+                                  rgCargaPrioritaria, DBRGr_Pessoa})
+        escolha->setColumns(4);
     DBCombo_Conteudo = new DBComboBox(painel);
     DBCombo_Conteudo->setObjectName(QStringLiteral("DBCombo_Conteudo"));
     DBCombo_Embalagem = new DBComboBox(painel);
