@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -372,15 +373,21 @@ void TFCadModel::showEvent(QShowEvent* event)
     if (!m_tamanhoAjustado) {
         m_tamanhoAjustado = true;
         AjustaTamanho();
+        // Once more when what the showing queued is done: the controls polished then (the lookup
+        // buttons with their pictures) ask for a little more room.
+        QTimer::singleShot(0, this, [this] { AjustaTamanho(); });
     }
 }
 
 void TFCadModel::AjustaTamanho()
 {
     // Every tool-bar button stays reachable: the bar never folds buttons behind its extension
-    // arrow, and the screen opens at least at the size its layout asks.
+    // arrow, and the screen opens at least at the size its layout asks, read anew (the buttons
+    // took their pictures as the screen showed, those of the pages behind other tabs too), as
+    // far as the display has room below and right of where it was placed.
+    korv::ui::forgetLayoutSizes(this);
     ToolBar->setMinimumWidth(ToolBar->sizeHint().width());
-    resize(size().expandedTo(sizeHint()));
+    resize(size().expandedTo(sizeHint().boundedTo(korv::ui::roomFromCorner(this))));
 }
 
 void TFCadModel::closeEvent(QCloseEvent* event)

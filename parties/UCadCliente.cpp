@@ -434,12 +434,17 @@ QWidget* TFCadCliente::montaGrupos(QWidget* pai)
                             .pesquisa = kPesquisaGrupo},
                            {.campo = QLatin1String(perc), .rotulo = "%", .tipo = TipoCampo::Numero, .largura = 8}};
     };
-    DeclaraCampos({par("SIG_GRUPOGENERALIDADE", "PERC_GENERALIDADE", "Generalidade", true),
-                   par("SIG_GRUPOAEREA", "PERC_AEREA", "Aérea", true),
-                   par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviária", true),
-                   par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionada", true),
-                   par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expressa", true),
-                   par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativa", false)},
+    // Two modes a line: the page keeps to the height of a 1280x1024 display.
+    const auto linha = [](LinhaCampos primeiro, const LinhaCampos& segundo) {
+        primeiro.insert(primeiro.end(), segundo.begin(), segundo.end());
+        return primeiro;
+    };
+    DeclaraCampos({linha(par("SIG_GRUPOGENERALIDADE", "PERC_GENERALIDADE", "Generalidade", true),
+                         par("SIG_GRUPOAEREA", "PERC_AEREA", "Aérea", true)),
+                   linha(par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviária", true),
+                         par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionada", true)),
+                   linha(par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expressa", true),
+                         par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativa", false))},
                   grupo);
     auto* dica = new QLabel(QStringLiteral("Grupo \"000\": desabilita a tabela de tarifa na emissão da ND."), grupo);
     dica->setObjectName(QStringLiteral("lblDicaGrupo"));
@@ -476,7 +481,8 @@ QWidget* TFCadCliente::montaAcordoCredito(QWidget* pai)
     DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "", .pronto = RG_AcordoComercial},
                     {.campo = "FOB_DIRIGIDO", .rotulo = "", .pronto = fob},
                     {.campo = "TARIFA_REMETENTE", .rotulo = "Utilizar Apenas Como Pagador o Remetente",
-                     .tipo = TipoCampo::Marca, .nome = "ckTarifaRemetente", .marcado = "S", .desmarcado = "N"}},
+                     .tipo = TipoCampo::Marca, .nome = "ckTarifaRemetente", .colunas = 2, .marcado = "S",
+                     .desmarcado = "N"}},
                    {{.campo = "SITUACAO_CREDITO", .rotulo = "", .pronto = RG_Credito},
                     {.campo = "DATA_CREDITO", .rotulo = "Data", .tipo = TipoCampo::Data, .nome = "DbEdt_DataCredito"},
                     {.campo = "AUTORIZADO_CREDITO", .rotulo = "Autorizado por", .nome = "DbEdt_AutorizadoCredito"},

@@ -47,20 +47,18 @@ TFaturamentoCliente::TFaturamentoCliente(TFCadCliente& tela, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("tsFaturamento"));
     auto* colunas = new QHBoxLayout(this);
+    // Two columns: three side by side would not fit a 1280-pixel display.
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(montaFlags());
     esquerda->addWidget(montaOutros());
     esquerda->addStretch(1);
-    auto* meio = new QVBoxLayout;
-    meio->addWidget(montaFaturamento());
-    meio->addWidget(montaConsistencias());
-    meio->addStretch(1);
     auto* direita = new QVBoxLayout;
+    direita->addWidget(montaFaturamento());
+    direita->addWidget(montaConsistencias());
     direita->addWidget(montaFaturistas());
     direita->addWidget(montaPagadores());
     direita->addWidget(montaBancos());
     colunas->addLayout(esquerda, 1);
-    colunas->addLayout(meio, 1);
     colunas->addLayout(direita, 1);
 }
 

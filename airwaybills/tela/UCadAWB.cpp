@@ -250,6 +250,11 @@ QWidget* TFCadAWB::montaAbaAWB()
     cbx_RequisicaoAwb->setValues(QStringLiteral("A"), QStringLiteral("R"));
     DBRadio_AvisarEmbarque = radio(painel, QStringLiteral("DBRadio_AvisarEmbarque"), QStringLiteral("Tipo de Embarque"),
                                    {QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
+    // The choices side by side, a line each: the page fits under the main menu of a 1280x1024
+    // display.
+    for (DBRadioGroup* escolha : {DBRadio_Tarifa, DBRadio_FRAP, DBRadio_AvisarEmbarque, DbRadio_Emergencia,
+                                  rgCargaPrioritaria, DBRGr_Pessoa})
+        escolha->setColumns(4);
     DBCombo_Conteudo = new DBComboBox(painel);
     DBCombo_Conteudo->setObjectName(QStringLiteral("DBCombo_Conteudo"));
     DBCombo_Embalagem = new DBComboBox(painel);

@@ -298,6 +298,10 @@ QWidget* TFCadColeta::montaLancamento()
     DbRGr_Emergencia->setItems({QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Ambos"), QStringLiteral("Não")},
                                {QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("N")});
     DbRGr_Emergencia->bind(DS_Coleta, QStringLiteral("EMERGENCIA"));
+    // Side by side the choices take one line each: the order's page fits the display's height.
+    DbRGr_Paga->setColumns(4);
+    DbRGr_Informacao->setColumns(2);
+    DbRGr_Emergencia->setColumns(4);
     grade->addWidget(DbRGr_Paga, linha, 0, 1, 2);
     grade->addWidget(DbRGr_Informacao, linha, 2, 1, 2);
     grade->addWidget(DbRGr_Emergencia, linha, 4, 1, 2);

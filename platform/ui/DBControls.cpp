@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Look.h"
@@ -209,10 +209,10 @@ void DBCheckBox::toggledByUser(bool on)
 // ---- DBRadioGroup -------------------------------------------------------------------------
 
 DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent)
-    : QGroupBox(title, parent), m_group(new QButtonGroup(this)), m_layout(new QVBoxLayout(this))
+    : QGroupBox(title, parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(6, 2, 6, 4);
-    m_layout->setSpacing(2);
+    m_layout->setVerticalSpacing(2);
     // A group bound to no data source is a screen's own choice: it keeps what the clerk clicks.
     m_link.showValue = [this](Field* f) {
         if (m_link.dataSource())
@@ -230,9 +230,26 @@ void DBRadioGroup::setItems(const QStringList& captions, const QStringList& valu
     for (int i = 0; i < captions.size(); ++i) {
         auto* radio = new QRadioButton(captions.at(i), this);
         m_group->addButton(radio, i);
-        m_layout->addWidget(radio);
     }
+    placeItems();
     m_link.refresh();
+}
+
+void DBRadioGroup::setColumns(int columns)
+{
+    m_columns = std::max(columns, 1);
+    placeItems();
+}
+
+void DBRadioGroup::placeItems()
+{
+    const QList<QAbstractButton*> radios = m_group->buttons();
+    for (QAbstractButton* radio : radios)
+        m_layout->removeWidget(radio);
+    for (QAbstractButton* radio : radios) {
+        const int index = m_group->id(radio);
+        m_layout->addWidget(radio, index / m_columns, index % m_columns);
+    }
 }
 
 int DBRadioGroup::itemIndex() const

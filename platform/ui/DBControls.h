@@ -18,7 +18,7 @@
 
 class QButtonGroup;
 class QRadioButton;
-class QVBoxLayout;
+class QGridLayout;
 
 namespace korv::ui {
 
@@ -122,6 +122,9 @@ class DBRadioGroup : public QGroupBox, public DataAware {
 public:
     explicit DBRadioGroup(const QString& title = {}, QWidget* parent = nullptr);
     void setItems(const QStringList& captions, const QStringList& values = {});
+    // Lays the items out in this many columns, filled row by row (one column unless set): a
+    // short list side by side takes the height of one line.
+    void setColumns(int columns);
     int itemIndex() const;
     QString value() const;
     QRadioButton* button(int index) const;
@@ -134,9 +137,11 @@ signals:
 private:
     void showField(korv::db::Field* field);
     void clickedByUser(int index);
+    void placeItems();
     QStringList m_values;
     QButtonGroup* m_group;
-    QVBoxLayout* m_layout;
+    QGridLayout* m_layout;
+    int m_columns = 1;
 };
 
 // Combo box storing its text: fixed items or the values of a column of another dataset.

@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenFit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLayout>
@@ -65,6 +66,30 @@ void fitInto(QWidget* window, const QRect& area)
     window->move(x, y);
 }
 
+QSize roomFromCorner(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window->size();
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize border = frame.size() - window->size();
+    return QSize(area.right() + 1 - frame.left(), area.bottom() + 1 - frame.top()) - border;
+}
+
+void forgetLayoutSizes(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        control->updateGeometry();
+        if (QLayout* layout = control->layout())
+            layout->invalidate();
+    }
+    if (window->layout())
+        window->layout()->invalidate();
+}
+
 ScrollPanel::ScrollPanel(QWidget* parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
@@ -79,6 +104,28 @@ QSize ScrollPanel::sizeHint() const
         return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
     return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+}
+
+bool ScrollPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        // After the contents' own layout has taken the request.
+        QMetaObject::invokeMethod(this, &ScrollPanel::growWindowToContents, Qt::QueuedConnection);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ScrollPanel::growWindowToContents()
+{
+    QWidget* janela = window();
+    if (!widget() || !janela->isVisible() || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+    const QSize missing = (least - viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing == QSize(0, 0))
+        return;
+    janela->resize((janela->size() + missing).boundedTo(roomFromCorner(janela)).expandedTo(janela->size()));
 }
 
 }  // namespace korv::ui

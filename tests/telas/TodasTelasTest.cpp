@@ -6,9 +6,15 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
+#include <QScrollBar>
 
+#include "app/UMenuItens.h"
 #include "forms/UCadModel.h"
+#include "parties/UCadCliente.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/FormRegistry.h"
+#include "tests/support/TamanhoTela.h"
 #include "tests/telas/TelasFixture.h"
 
 namespace {
@@ -83,6 +89,79 @@ TEST_F(TodasTelasTamanhoTest, CadaTelaAbreInteiraDentroDaTelaDe1280x1024)
         tela.hide();
     });
     EXPECT_TRUE(foraDaTela.isEmpty()) << foraDaTela.join(QStringLiteral("\n")).toStdString();
+}
+
+// The scrolled panels of a shown screen that scroll, each with the screen's size and how far.
+QStringList rolagens(const QString& classe, const QWidget& tela)
+{
+    QStringList rolam;
+    for (const QScrollArea* rolagem : tela.findChildren<QScrollArea*>())
+        if (dynamic_cast<const korv::ui::ScrollPanel*>(rolagem) && rolagem->isVisible() &&
+            (rolagem->horizontalScrollBar()->maximum() > 0 || rolagem->verticalScrollBar()->maximum() > 0))
+            rolam << QStringLiteral("%1 aberta em %2x%3 rola %4x%5")
+                         .arg(classe)
+                         .arg(tela.width())
+                         .arg(tela.height())
+                         .arg(rolagem->horizontalScrollBar()->maximum())
+                         .arg(rolagem->verticalScrollBar()->maximum());
+    return rolam;
+}
+
+class TelasDoMenuTamanhoTest : public telastest::AdminTest {};
+
+// Under the menu bar and the window's title a clerk's 1280x1024 display leaves 1280x1000 to a
+// screen: every screen of the menu fits there with nothing scrolled away, both at its least size
+// and as it opens (sized by what it asks for, then fitted into that room, which it does not
+// outgrow as it shows).
+TEST_F(TelasDoMenuTamanhoTest, CadaTelaDoMenuCabeEm1280x1000SemRolar)
+{
+    const QRect area(QPoint(0, 24), QSize(1280, 1000));
+    QSet<QString> classes;
+    for (const ItemMenu& item : ItensMenuPrincipal())
+        if (item.acao == Acao::AbreTela)
+            classes.insert(QString::fromLatin1(item.classe));
+    ASSERT_GT(classes.size(), 100);
+    QStringList grandes;
+    QStringList rolam;
+    paraCadaTela([&](const QString& classe, QWidget& tela) {
+        if (!classes.contains(classe))
+            return;
+        tela.resize(tela.sizeHint().expandedTo(tela.minimumSize()).boundedTo(area.size()));
+        tela.move(area.topLeft());
+        korv::ui::fitInto(&tela, area);
+        tela.show();
+        QApplication::processEvents();
+        rolam << rolagens(classe, tela);
+        if (tela.isVisible() && (tela.width() > area.width() || tela.height() > area.height()))
+            grandes << QStringLiteral("%1 aberta em %2x%3").arg(classe).arg(tela.width()).arg(tela.height());
+        tela.hide();
+        const QSize minimo = korvtest::minimoSemRolagem(tela);
+        if (minimo.width() > area.width() || minimo.height() > area.height())
+            grandes << QStringLiteral("%1 %2x%3").arg(classe).arg(minimo.width()).arg(minimo.height());
+    });
+    EXPECT_TRUE(grandes.isEmpty()) << grandes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(rolam.isEmpty()) << rolam.join(QStringLiteral("\n")).toStdString();
+}
+
+// A client shown fills pages, lists and its change stamps (a date and time widens its field): the
+// open screen grows to hold them where the display has room, and still nothing scrolls.
+TEST_F(TelasDoMenuTamanhoTest, ClienteMostradoContinuaSemRolar)
+{
+    QPointer<TFCadCliente> tela(qobject_cast<TFCadCliente*>(FormRegistry::create(QStringLiteral("TFCadCliente"))));
+    ASSERT_TRUE(tela);
+    tela->resize(tela->sizeHint().boundedTo(QSize(1280, 1000)));
+    tela->move(0, 24);
+    tela->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(rolagens(QStringLiteral("vazia"), *tela).isEmpty());
+    tela->CnpjCpfPesquisa = QStringLiteral("11222333000181");
+    tela->PesquisarClick();
+    QApplication::processEvents();
+    ASSERT_EQ(tela->Qry->fieldByName(QStringLiteral("CODIGO_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(rolagens(QStringLiteral("com o cliente"), *tela).isEmpty())
+        << rolagens(QStringLiteral("com o cliente"), *tela).join(QLatin1Char(' ')).toStdString();
+    EXPECT_LE(tela->frameGeometry().bottom(), 1023);
+    delete tela.data();
 }
 
 }  // namespace

@@ -344,6 +344,34 @@ TEST_F(DataControlsTest, ChoiceControlsStoreTheirValues)
     EXPECT_TRUE(listar.button(0)->isChecked());
 }
 
+// Items laid side by side, row by row, also when the screen gives the group new items later; a
+// click in the second line still stores its own value.
+TEST_F(DataControlsTest, RadioGroupInColumnsKeepsItsLayoutAndValues)
+{
+    DataSource source(nota.get());
+    source.setAutoEdit(true);
+    DBRadioGroup emColuna;
+    emColuna.setItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    DBRadioGroup pagador;
+    pagador.setColumns(2);
+    pagador.setItems({QStringLiteral("Remetente")});
+    pagador.setItems({QStringLiteral("Remetente"), QStringLiteral("Destinatário"), QStringLiteral("Terceiro"),
+                      QStringLiteral("Ambos")},
+                     {QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("T"), QStringLiteral("A")});
+    pagador.bind(&source, QStringLiteral("CIF_FOB"));
+    pagador.resize(pagador.sizeHint());
+    pagador.layout()->activate();
+
+    EXPECT_EQ(pagador.button(1)->y(), pagador.button(0)->y());
+    EXPECT_GT(pagador.button(1)->x(), pagador.button(0)->x());
+    EXPECT_EQ(pagador.button(2)->x(), pagador.button(0)->x());
+    EXPECT_GT(pagador.button(3)->y(), pagador.button(1)->y());
+    EXPECT_LT(pagador.minimumSizeHint().height(), emColuna.minimumSizeHint().height());
+    user::click(pagador.button(3));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("CIF_FOB")).asString(), QStringLiteral("A"));
+    nota->cancel();
+}
+
 TEST_F(DataControlsTest, GridShowsAndEditsRowsInPlace)
 {
     ScopedDialogHook hook;
