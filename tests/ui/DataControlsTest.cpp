@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QLayout>
 #include <QRadioButton>
 
 #include "platform/db/Connection.h"
