@@ -251,6 +251,11 @@ std::unique_ptr<Dataset> AntecipaServicosOferecidosND(TNotaDespacho& nota)
     if (!contexto.ConsultasDoCalculoND || contexto.ValorInformadoND || GrupoSemServicoND(nd) || !nota.EmEdicao() ||
         ColetaND(nota).CotacaoImportadaND != 0 || nota.Conexao().inTransaction())
         return nullptr;
+    // Without both airport codes the refresh is about to fill them in, and the question the
+    // service step then asks is no longer this one: its answer would be thrown away.
+    if (TextoCampoND(nd, "REM_SIGLAAEREA").trimmed().isEmpty() ||
+        TextoCampoND(nd, "DEST_SIGLAAEREA").trimmed().isEmpty())
+        return nullptr;
     const QString pagador = pagadorServicoND(nota);
     if (pagador.isEmpty())
         return nullptr;

@@ -32,7 +32,8 @@ EscolhaServicoND EscolheServicoND(TNotaDespacho& nota, bool mostra, const QStrin
 // The offered services of the note as it stands, not yet opened, for a run's place refresh to ask
 // in its own request, after dbo.stored_lugares_nd, whose ends' localities they take (null when the
 // run will not ask them: no payer, a value informed, a group without services, or the session in
-// a transaction).
+// a transaction; and when an end's airport code is still empty, as the refresh would change the
+// question).
 std::unique_ptr<korv::db::Dataset> AntecipaServicosOferecidosND(TNotaDespacho& nota);
 // Keeps those services, opened, for the run's service step, with the localities the refresh
 // answered: the step takes them when it asks the same question.

@@ -235,4 +235,39 @@ TEST_F(LugaresConsultaNDTest, RespostasDaAtualizacaoNoCalculoSaoAsDoBanco)
     }
 }
 
+// The offered services ride with the refresh only when the note already holds both ends' airport
+// codes: on a note whose codes the refresh is about to fill, the question would differ from the
+// one the service step asks, and its answer would be thrown away.
+TEST_F(LugaresConsultaNDTest, ServicosSoVaoComAAtualizacaoQuandoANotaTemOsAeroportos)
+{
+    ContextoFreteND& contexto = nd->Contexto();
+    const auto atualizaNoCalculo = [&] {
+        contexto.ConsultasDoCalculoND.emplace();
+        TNotaDespacho::RegrasSuspensas suspensas(*nd);
+        nd->SaidasCidadesND(*nd);
+    };
+    novaNota({"", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 0});
+    ASSERT_TRUE(texto("REM_SIGLAAEREA").isEmpty());
+    atualizaNoCalculo();
+    EXPECT_EQ(contexto.ServicosAntecipadosND, nullptr) << "asked with the airport codes still empty";
+    ASSERT_FALSE(texto("REM_SIGLAAEREA").isEmpty());
+    ASSERT_FALSE(texto("DEST_SIGLAAEREA").isEmpty());
+
+    // The next runs over the same note ask them with the refresh, still in one round trip once
+    // the pair's statement is prepared.
+    atualizaNoCalculo();
+    ASSERT_NE(contexto.ServicosAntecipadosND, nullptr);
+    const quint64 antes = main().roundTrips();
+    atualizaNoCalculo();
+    EXPECT_EQ(main().roundTrips() - antes, 1u);
+    ASSERT_NE(contexto.ServicosAntecipadosND, nullptr);
+    EXPECT_TRUE(contexto.ServicosAntecipadosND->isActive());
+
+    // One end without its code is enough to leave them out.
+    define("DEST_SIGLAAEREA", "");
+    atualizaNoCalculo();
+    EXPECT_EQ(contexto.ServicosAntecipadosND, nullptr);
+    contexto.ConsultasDoCalculoND.reset();
+}
+
 }  // namespace
