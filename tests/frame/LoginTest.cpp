@@ -541,7 +541,10 @@ TEST(Atualizador, RunsAsADetachedProgram)
     const QString marca = pasta.filePath("rodou");
     QFile script(programa);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marca).toUtf8());
+    // Written aside and renamed, so the mark never exists before it holds the count.
+    script.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                     .arg(marca)
+                     .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
