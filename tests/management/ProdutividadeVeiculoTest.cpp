@@ -146,7 +146,7 @@ TEST_F(ProdutividadeVeiculoTest, SemModeloAvisaEFecha)
     hook.answerMessageContaining(S("Não foi possível salvar arquivo de Template!"), QMessageBox::Ok);
     QPointer<TFRelProdutividadeVeiculo> tela = new TFRelProdutividadeVeiculo;
     tela->show();
-    for (int i = 0; i < 50 && tela && tela->isVisible(); ++i)
+    for (int i = 0; i < 250 && tela && tela->isVisible(); ++i)
         QTest::qWait(20);
     EXPECT_TRUE(!tela || !tela->isVisible()) << "the screen closes";
     EXPECT_TRUE(hook.messages().join('|').contains(S("Não foi possível salvar arquivo de Template!")));

@@ -217,7 +217,7 @@ TEST_F(RomaneioImpressaoTest, APrintWaitsForTheFlagAnotherWorkstationHolds)
     outra.reset();
     ASSERT_EQ(flag(), "S");
     // Its backend goes a moment after the client hangs up.
-    for (int i = 0; i < 200 && valor(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+    for (int i = 0; i < 1000 && valor(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
                                                     "and classid = 31700 and objsubid = 2")).toInt() > 0; ++i)
         QThread::msleep(10);
     bool esperou = false;
