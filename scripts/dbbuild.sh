@@ -49,7 +49,9 @@ trap 'rm -f "$master"' EXIT
 # What the statements print (the results of the seed's selects) goes to a log, not the terminal;
 # errors still reach it.
 log=${KORVELTA_DBBUILD_LOG:-${TMPDIR:-/tmp}/korvelta-dbbuild-$db.log}
-psql_admin -c "create database \"$db\" encoding 'UTF8' template template0"
+# The database collates by code point whatever the server's default locale: the notes' queries find
+# a CNPJ root as a range of the whole number (dbo.cnpj_da_raiz), which holds only in that order.
+psql_admin -c "create database \"$db\" encoding 'UTF8' locale 'C.UTF-8' template template0"
 if ! psql -X -q -d "$db" -1 -f "$master" >"$log"; then
   psql_admin -c "drop database \"$db\" with (force)" >/dev/null 2>&1 || true
   echo "dbbuild: the database build failed (file and line above; its output in $log)" >&2

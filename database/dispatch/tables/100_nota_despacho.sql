@@ -221,10 +221,13 @@ create table dbo.nota_despacho (
 with (fillfactor = 80);
 -- Each index of the notes is written again by every update of a column it holds (tying notes to
 -- an invoice writes all of them): none repeats another's leading columns, and notes without a
--- pick-up stay out of its index. A sender's notes are found by nota_despacho_remetente_emissao.
+-- pick-up or third party stay out of those indexes. A sender's notes are found by
+-- nota_despacho_remetente_emissao. The parties' indexes hold the whole CNPJ/CPF with the issue:
+-- they serve a number and, as a range, its root (dbo.cnpj_da_raiz), within a period or not.
 create index nota_despacho_coleta on dbo.nota_despacho (cod_grupoempresa_coleta, cod_coleta) where cod_coleta is not null;
 create index nota_despacho_ctrc on dbo.nota_despacho (ext_cod_ctrc) where ext_cod_ctrc is not null;
-create index nota_despacho_destinatario on dbo.nota_despacho (dest_cod_cnpj_cpf);
+create index nota_despacho_destinatario on dbo.nota_despacho (dest_cod_cnpj_cpf, data_emissao);
+create index nota_despacho_terceiro on dbo.nota_despacho (ter_cod_cnpj_cpf, data_emissao) where ter_cod_cnpj_cpf is not null;
 
 -- Columns the record procedure does not write: other documents and processes keep them.
 create table dbo.nota_despacho_coluna_externa (

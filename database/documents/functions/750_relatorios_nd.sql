@@ -40,11 +40,11 @@ begin
          end
      and (coalesce(grupo, 0) = 0 or n.cod_grupoempresa = grupo)
      and (orig_c is null or n.rem_cod_cnpj_cpf = orig_c
-          or (orig_todos = 'S' and left(n.rem_cod_cnpj_cpf, 8) = left(orig_c, 8)))
+          or (orig_todos = 'S' and dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, left(orig_c, 8))))
      and (coalesce(btrim(orig_sigla), '') = '' or n.rem_siglaaerea = upper(btrim(orig_sigla)))
      and (coalesce(btrim(cidade_orig), '') = '' or upper(n.rem_cidade) = upper(btrim(cidade_orig)))
      and (dest_c is null or n.dest_cod_cnpj_cpf = dest_c
-          or (dest_todos = 'S' and left(n.dest_cod_cnpj_cpf, 8) = left(dest_c, 8)))
+          or (dest_todos = 'S' and dbo.cnpj_da_raiz(n.dest_cod_cnpj_cpf, left(dest_c, 8))))
      and (coalesce(btrim(dest_sigla), '') = '' or n.dest_siglaaerea = upper(btrim(dest_sigla)))
      and (coalesce(btrim(cidade_dest), '') = '' or upper(n.dest_cidade) = upper(btrim(cidade_dest)))
      and case tipo_nd
@@ -101,8 +101,9 @@ begin
           or exists (select 1 from dbo.modulousua m where upper(m.usuario) = upper(n.operador) and m.idgrupo = id_setor))
      and (cliente is null
           or cliente in (n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf)
-          or (todos = 1 and left(cliente, 8) in (left(n.rem_cod_cnpj_cpf, 8), left(n.dest_cod_cnpj_cpf, 8),
-                                                 left(n.ter_cod_cnpj_cpf, 8))))
+          or (todos = 1 and (dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, left(cliente, 8))
+                             or dbo.cnpj_da_raiz(n.dest_cod_cnpj_cpf, left(cliente, 8))
+                             or dbo.cnpj_da_raiz(n.ter_cod_cnpj_cpf, left(cliente, 8)))))
      and (coalesce(btrim(tipo_tarifa), '') = '' or n.tipo_tabela = btrim(tipo_tarifa))
      and (coalesce(btrim(grupo_tarifa), '') = ''
           or upper(btrim(grupo_tarifa)) = case n.tipo_tabela when 'A' then n.sig_grupoaerea when 'R' then n.sig_gruporodoviario

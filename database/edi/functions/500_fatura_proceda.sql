@@ -268,7 +268,7 @@ language sql stable as $$
     union all
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
       from dbo.nota_despacho n
-     where $5 is null and coalesce($6, false) and left(n.rem_cod_cnpj_cpf, 8) = left(btrim($2), 8)
+     where $5 is null and coalesce($6, false) and dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, left(btrim($2), 8))
        and n.cod_grupoempresa = $1 and coalesce(n.status, '') <> 'C'
   ), eventos as (
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, '01'::varchar(2) as codigo,

@@ -39,13 +39,13 @@ language sql stable as $$
   ), escolhidas as (
     select n.cod_grupoempresa, n.numero_nd, 'REMETENTE'::varchar as selecao, 1 as passo
       from dbo.nota_despacho n, periodo p
-     where 'REMETENTE' = any($1) and n.rem_cod_cnpj_cpf between $6 and $6 || '999999'
-       and left(n.rem_cod_cnpj_cpf, 8) = $6 and n.data_emissao >= p.inicio and n.data_emissao < p.fim
+     where 'REMETENTE' = any($1) and dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, $6)
+       and n.data_emissao >= p.inicio and n.data_emissao < p.fim
     union all
     select n.cod_grupoempresa, n.numero_nd, 'DESTINATARIO', 2
       from dbo.nota_despacho n, periodo p
-     where 'DESTINATARIO' = any($1) and n.dest_cod_cnpj_cpf between $7 and $7 || '999999'
-       and left(n.dest_cod_cnpj_cpf, 8) = $7 and n.data_emissao >= p.inicio and n.data_emissao < p.fim
+     where 'DESTINATARIO' = any($1) and dbo.cnpj_da_raiz(n.dest_cod_cnpj_cpf, $7)
+       and n.data_emissao >= p.inicio and n.data_emissao < p.fim
     union all
     select p.cod_grupoempresa, p.numero_nd, 'PAGADOR', 3
       from dbo.notas_pagador_periodo($8, true, $4, $5) p
@@ -53,8 +53,7 @@ language sql stable as $$
     union all
     select n.cod_grupoempresa, n.numero_nd, 'AMBOS', 4
       from dbo.nota_despacho n, periodo p
-     where 'AMBOS' = any($1) and n.rem_cod_cnpj_cpf between $6 and $6 || '999999'
-       and left(n.rem_cod_cnpj_cpf, 8) = $6 and left(n.dest_cod_cnpj_cpf, 8) = $7
+     where 'AMBOS' = any($1) and dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, $6) and dbo.cnpj_da_raiz(n.dest_cod_cnpj_cpf, $7)
        and n.data_emissao >= p.inicio and n.data_emissao < p.fim
     union all
     select n.cod_grupoempresa, n.numero_nd, 'ND', 5

@@ -9,10 +9,12 @@ returns table (cnpj_cpf varchar(14), numero_nf varchar, serie_nf varchar, cod_oe
                data_oen date, hora_oen time, texto varchar, numero_seq integer, ext_data_entrega_realizada timestamp,
                ext_recebedor varchar, cod_grupoempresa integer, numero_nd integer)
 language sql stable as $$
+  with alvo as materialized (select left(coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_SCOPUS'), ''), 8) as raiz)
   select n.rem_cod_cnpj_cpf, nf.numero_notafiscal, nf.serie_nf, i.codigo_ocorr, c.dp_dhl,
          r.emissao::date, r.emissao::time, c.texto, r.numero_seq, n.ext_data_entrega_realizada, n.ext_recebedor,
          n.cod_grupoempresa, n.numero_nd
-    from dbo.romaneio r
+    from alvo
+    cross join dbo.romaneio r
     join dbo.romaneioitem i on i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq
     join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa_doc
                             and n.numero_nd = case when btrim(i.num_doc) ~ '^[0-9]{1,9}$' then btrim(i.num_doc)::integer end
@@ -21,8 +23,7 @@ language sql stable as $$
    where r.tp_rol = 'O' and i.tipo_doc = 'E'
      and r.emissao between to_timestamp($1, 'YYYYMMDD HH24:MI:SS')::timestamp
                        and to_timestamp($2, 'YYYYMMDD HH24:MI:SS')::timestamp
-     and left(n.rem_cod_cnpj_cpf, 8) = left(coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_SCOPUS'), ''), 8)
-     and coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_SCOPUS'), '') <> ''
+     and alvo.raiz <> '' and dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, alvo.raiz)
    order by r.emissao, r.numero_seq, nf.sequencia_notafiscal
 $$;
 
@@ -90,10 +91,12 @@ returns table (cod_grupoempresa integer, numero_nd integer, rem_nome varchar, de
                ext_data_entrega_realizada timestamp, identificacao varchar, rg varchar, numero_seq integer,
                texto varchar)
 language sql stable as $$
+  with alvo as materialized (select left(coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_DUPONT'), ''), 8) as raiz)
   select n.cod_grupoempresa, n.numero_nd, n.rem_nome, n.dest_nome, nf.numero_notafiscal, nf.serie_nf,
          i.codigo_ocorr, r.emissao, r.emissao, n.ext_data_entrega_realizada, n.ext_recebedor, rc.rg, r.numero_seq,
          c.texto
-    from dbo.romaneio r
+    from alvo
+    cross join dbo.romaneio r
     join dbo.romaneioitem i on i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq
     join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa_doc
                             and n.numero_nd = case when btrim(i.num_doc) ~ '^[0-9]{1,9}$' then btrim(i.num_doc)::integer end
@@ -104,7 +107,6 @@ language sql stable as $$
    where r.tp_rol = 'O' and i.tipo_doc = 'E'
      and r.emissao between to_timestamp($1, 'YYYYMMDD HH24:MI:SS')::timestamp
                        and to_timestamp($2, 'YYYYMMDD HH24:MI:SS')::timestamp
-     and left(n.rem_cod_cnpj_cpf, 8) = left(coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_DUPONT'), ''), 8)
-     and coalesce(dbo.edi_parametro_valor('OCOREN_RAIZ_DUPONT'), '') <> ''
+     and alvo.raiz <> '' and dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, alvo.raiz)
    order by nf.numero_notafiscal, r.emissao, r.numero_seq, nf.sequencia_notafiscal
 $$;

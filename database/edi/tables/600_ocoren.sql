@@ -6,4 +6,4 @@ insert into dbo.edi_parametro (chave, descricao) values
   ('OCOREN_RAIZ_DUPONT', 'OCOREN: raiz de CNPJ (8 dígitos) do cliente Dupont'),
   ('OCOREN_CNPJ_TOYOTA', 'OCOREN: CNPJ do cliente Toyota');
 
--- A shipper's notes by its root: nota_despacho_raiz_rem_emissao.
+-- A shipper's notes by its root: nota_despacho_remetente_emissao (dbo.cnpj_da_raiz).

@@ -38,11 +38,11 @@ language sql stable as $$
      and nd.data_emissao >= inicio and nd.data_emissao < fim + 1
      and coalesce(nd.status, '') <> 'C' and coalesce(nd.tipo_nd_ctrc, '') not in ('T', 'M')
      and (not emergencias or coalesce(nd.hotsituation_valor, 0) <> 0 or coalesce(nd.emergencia_valor, 0) <> 0)
-     and (   (case when todas_filiais then left(nd.rem_cod_cnpj_cpf, 8) = alvo.raiz else nd.rem_cod_cnpj_cpf = alvo.cnpj end
+     and (   (case when todas_filiais then dbo.cnpj_da_raiz(nd.rem_cod_cnpj_cpf, alvo.raiz) else nd.rem_cod_cnpj_cpf = alvo.cnpj end
               and (not somente_pagador or nd.cif_fob = 'C'))
-          or (case when todas_filiais then left(nd.dest_cod_cnpj_cpf, 8) = alvo.raiz else nd.dest_cod_cnpj_cpf = alvo.cnpj end
+          or (case when todas_filiais then dbo.cnpj_da_raiz(nd.dest_cod_cnpj_cpf, alvo.raiz) else nd.dest_cod_cnpj_cpf = alvo.cnpj end
               and (not somente_pagador or nd.cif_fob = 'F'))
-          or (case when todas_filiais then left(nd.ter_cod_cnpj_cpf, 8) = alvo.raiz else nd.ter_cod_cnpj_cpf = alvo.cnpj end
+          or (case when todas_filiais then dbo.cnpj_da_raiz(nd.ter_cod_cnpj_cpf, alvo.raiz) else nd.ter_cod_cnpj_cpf = alvo.cnpj end
               and (not somente_pagador or nd.cif_fob = 'T')))
    order by 4, nd.data_emissao, nd.cod_grupoempresa, nd.numero_nd
 $$;
@@ -65,7 +65,7 @@ language sql stable as $$
     from dbo.nota_despacho nd
    where nd.data_emissao >= inicio and nd.data_emissao < fim + 1
      and coalesce(nd.status, '') <> 'C' and coalesce(nd.tipo_nd_ctrc, '') not in ('T', 'M')
-     and (coalesce(btrim(cnpj), '') = '' or left(nd.rem_cod_cnpj_cpf, 8) = left(btrim(cnpj), 8))
+     and (coalesce(btrim(cnpj), '') = '' or dbo.cnpj_da_raiz(nd.rem_cod_cnpj_cpf, left(btrim(cnpj), 8)))
    order by 6, 7, nd.data_emissao, nd.cod_grupoempresa, nd.numero_nd
 $$;
 

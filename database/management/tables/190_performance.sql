@@ -1,9 +1,6 @@
 -- The performance reports look a client's notes up by the root of any of its three parties'
--- CNPJ/CPF within a period of issue (the period alone: nota_despacho_recentes).
-create index if not exists nota_despacho_raiz_destinatario on dbo.nota_despacho (left(dest_cod_cnpj_cpf, 8), data_emissao);
-create index if not exists nota_despacho_raiz_terceiro on dbo.nota_despacho (left(ter_cod_cnpj_cpf, 8), data_emissao)
-  where ter_cod_cnpj_cpf is not null;
-create index if not exists nota_despacho_raiz_rem_emissao on dbo.nota_despacho (left(rem_cod_cnpj_cpf, 8), data_emissao);
+-- CNPJ/CPF within a period of issue: the parties' indexes of the notes serve the root as a range
+-- (dbo.cnpj_da_raiz), the period alone nota_despacho_recentes.
 create index if not exists nota_despacho_alteracoes_data on dbo.nota_despacho_alteracoes (data_hora);
 
 -- The change selection of a web report request, kept under the request's web session until

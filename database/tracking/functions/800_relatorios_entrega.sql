@@ -14,14 +14,13 @@ language sql stable as $$
 $$;
 
 -- The NDs of a sender's company root (the first 8 characters of its tax id) issued within a
--- period of whole days. The range on the tax id lets the sender and issue index serve it.
+-- period of whole days, found through the sender and issue index.
 create function dbo.nds_raiz_remetente(raiz varchar, dt_inicio date, dt_fim date)
 returns setof dbo.nota_despacho
 language sql stable as $$
   select n.*
     from dbo.nota_despacho n
-   where n.rem_cod_cnpj_cpf >= left(btrim($1), 8) and n.rem_cod_cnpj_cpf < left(btrim($1), 8) || '~'
-     and left(n.rem_cod_cnpj_cpf, 8) = left(btrim($1), 8)
+   where dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, left(btrim($1), 8))
      and n.data_emissao >= $2 and n.data_emissao < $3 + 1
 $$;
 
@@ -113,7 +112,7 @@ language sql stable as $$
        and coalesce(n.preemissao, '') <> 'S'
        and (coalesce(btrim($1), '') = '' or n.rem_siglaaerea = upper(btrim($1)))
        and (coalesce(btrim($3), '') = ''
-            or (left(n.rem_cod_cnpj_cpf, 8) = left(btrim($3), 8)) = (coalesce($8, 'N') <> 'S'))
+            or dbo.cnpj_da_raiz(n.rem_cod_cnpj_cpf, left(btrim($3), 8)) = (coalesce($8, 'N') <> 'S'))
   )
   select p.cod_grupoempresa, p.numero_nd, p.data_emissao, p.rem_siglaaerea, p.rem_cod_cnpj_cpf, p.rem_nome,
          p.dest_siglaaerea, p.dest_nome, p.dest_cidade, p.quant_tot_volume, p.prazo_ideal,

@@ -28,7 +28,7 @@ language sql stable as $$
    where case when cardinality($1) > 0 then v.numero_fat = any($1)
               else ($2 is null or v.data_emissao between $2 and $3)
                    and (case when $6 then left(v.cod_cnpj_cpf, 8) = left($4, 8) else v.cod_cnpj_cpf = $4 end)
-                   and ($5 is null or (case when $6 then left(v.dest_cod_cnpj_cpf, 8) = left($5, 8)
+                   and ($5 is null or (case when $6 then dbo.cnpj_da_raiz(v.dest_cod_cnpj_cpf, left($5, 8))
                                             else v.dest_cod_cnpj_cpf = $5 end)) end
    order by v.numero_fat, v.cod_grupoempresa_fat, v.cod_grupoempresa, v.numero_nd
 $$;

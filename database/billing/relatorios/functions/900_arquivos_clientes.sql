@@ -79,7 +79,8 @@ language sql stable as $$
     from dbo.view_relatorio_cortesia_ingenico v
    where v.data_emissao >= inicio and v.data_emissao < fim + 1
      and length(btrim(raiz)) = 8
-     and (left(v.rem_cod_cnpj_cpf, 8) = raiz or left(v.dest_cod_cnpj_cpf, 8) = raiz or left(v.ter_cod_cnpj_cpf, 8) = raiz)
+     and (dbo.cnpj_da_raiz(v.rem_cod_cnpj_cpf, raiz) or dbo.cnpj_da_raiz(v.dest_cod_cnpj_cpf, raiz)
+          or dbo.cnpj_da_raiz(v.ter_cod_cnpj_cpf, raiz))
 $$;
 
 -- Bull: before its spreadsheet is asked, the range is checked: an invoice of the range of
