@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Look.h"
@@ -470,6 +471,21 @@ void DBDateEdit::showField(Field* f)
     const QSignalBlocker quiet(this);
     m_date = f && !f->isNull() ? f->asDate() : QDate();
     setText(formatDate(m_date));
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    // A full field would take no more characters: the typed one replaces the one at the cursor.
+    const QString typed = event->text();
+    const bool printable = typed.size() == 1 && typed.front().isPrint();
+    if (printable && !isReadOnly() && !hasSelectedText() && text().size() >= maxLength()) {
+        int position = cursorPosition();
+        if (position < text().size() && text().at(position) == QLatin1Char('/') && typed.front().isDigit())
+            ++position;
+        if (position < text().size())
+            setSelection(position, 1);
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 bool DBDateEdit::acceptTyped()

@@ -182,8 +182,10 @@ private:
 };
 
 // A date typed as clerks write it (d/m/yy, d/m/yyyy, dd/mm/yyyy or ddmmyyyy, over any
-// selection, pasted too) or picked from the calendar of its button; shown as dd/mm/yyyy. An empty
-// field is a null date; anything else is refused with a message when the field is left.
+// selection, pasted too) or picked from the calendar of its button; shown as dd/mm/yyyy. A full
+// date with no selection is typed over from the cursor, its slashes stepped over, as in a masked
+// edit. An empty field is a null date; anything else is refused with a message when the field is
+// left.
 class DBDateEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 public:
@@ -197,6 +199,9 @@ public:
 
 signals:
     void dateChanged(const QDate& date);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showField(korv::db::Field* field);

@@ -270,6 +270,28 @@ TEST_F(DataControlsTest, DateEditTakesTheTypedFormsOverASelectionAndRefusesTheRe
     user::typeText(&filtro, QString());
     EXPECT_EQ(filtro.date(), QDate(2027, 3, 15));
     EXPECT_EQ(filtro.text(), QStringLiteral("15/03/2027"));
+
+    // Clicked into, with nothing selected, the full date is typed over from the cursor.
+    const struct {
+        int cursor;
+        const char* digitado;
+        QDate data;
+    } sobrescritos[] = {
+        {0, "01022026", QDate(2026, 2, 1)},
+        {0, "31/12/2025", QDate(2025, 12, 31)},
+        {3, "10", QDate(2025, 10, 31)},
+        {6, "2024", QDate(2024, 10, 31)},
+    };
+    for (const auto& caso : sobrescritos) {
+        filtro.setFocus();
+        filtro.deselect();
+        filtro.setCursorPosition(caso.cursor);
+        for (const QChar c : QString::fromLatin1(caso.digitado))
+            user::pressKey(&filtro, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Slash, Qt::NoModifier,
+                           QString(c));
+        user::typeText(&filtro, QString());
+        EXPECT_EQ(filtro.date(), caso.data) << caso.digitado;
+    }
 }
 
 TEST_F(DataControlsTest, ADateAndTimeShowsAllItsDigitsInANarrowField)
