@@ -170,10 +170,11 @@ void aplicaPecas(TNotaDespacho& nota)
 
 }  // namespace
 
-bool GrupoSemServicoND(const Dataset& nd)
+bool GrupoSemServicoND(ContextoFreteND& contexto, const Dataset& nd)
 {
     bool ok = false;
-    const int grupo = LeIni(QStringLiteral("CALCULO"), QStringLiteral("GRUPO SEM SERVICO"), QStringLiteral("105"))
+    const int grupo = ConfiguracaoDoCalculoND(contexto, QStringLiteral("CALCULO"),
+                                              QStringLiteral("GRUPO SEM SERVICO"), QStringLiteral("105"))
                           .trimmed()
                           .toInt(&ok);
     return ok && InteiroCampoND(nd, "COD_GRUPOEMPRESA") == grupo;
@@ -184,7 +185,7 @@ EscolhaServicoND EscolheServicoND(TNotaDespacho& nota, bool mostra, const QStrin
     Dataset& nd = *nota.Qry_NotaDespacho;
     ContextoFreteND& contexto = nota.Contexto();
     // A note priced by the quotation imported for its pick-up takes no service.
-    if (GrupoSemServicoND(nd) || !nota.EmEdicao() || ColetaND(nota).CotacaoImportadaND != 0)
+    if (GrupoSemServicoND(contexto, nd) || !nota.EmEdicao() || ColetaND(nota).CotacaoImportadaND != 0)
         return EscolhaServicoND::NaoPerguntada;
     TNotaDespacho::RegrasSuspensas suspensas(nota);
 
@@ -248,8 +249,8 @@ std::unique_ptr<Dataset> AntecipaServicosOferecidosND(TNotaDespacho& nota)
     contexto.ChaveServicosAntecipadosND.clear();
     const Dataset& nd = *nota.Qry_NotaDespacho;
     // A failed question inside a transaction would end it before the run asks it for itself.
-    if (!contexto.ConsultasDoCalculoND || contexto.ValorInformadoND || GrupoSemServicoND(nd) || !nota.EmEdicao() ||
-        ColetaND(nota).CotacaoImportadaND != 0 || nota.Conexao().inTransaction())
+    if (!contexto.ConsultasDoCalculoND || contexto.ValorInformadoND || GrupoSemServicoND(contexto, nd) ||
+        !nota.EmEdicao() || ColetaND(nota).CotacaoImportadaND != 0 || nota.Conexao().inTransaction())
         return nullptr;
     // Without both airport codes the refresh is about to fill them in, and the question the
     // service step then asks is no longer this one: its answer would be thrown away.
@@ -419,8 +420,8 @@ void AplicaBloqueiosServicoND(TNotaDespacho& nota, bool travaRedespacho)
 
     const bool redespacho = !(travaRedespacho && !pagador.isEmpty() && bloqueia);
     const QString status = TextoCampoND(nd, "STATUS_CARGA");
-    const bool advalorem = status == QLatin1String("C") || status == QLatin1String("R") || GrupoSemServicoND(nd) ||
-                           GuardaFaturista(resposta.value(2));
+    const bool advalorem = status == QLatin1String("C") || status == QLatin1String("R") ||
+                           GrupoSemServicoND(nota.Contexto(), nd) || GuardaFaturista(resposta.value(2));
     bool km = !convencional;
     if (nota.EmEdicao()) {
         if (!convencional) {

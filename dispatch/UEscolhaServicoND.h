@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 
 class TNotaDespacho;
+struct ContextoFreteND;
 
 enum class EscolhaServicoND {
     NaoPerguntada,  // the note takes no service (its company group, not in edit)
@@ -21,8 +22,9 @@ enum class EscolhaServicoND {
     Cancelada,      // the dialog was closed without OK, or nobody could choose among several
 };
 
-// The company group whose notes take no service: setting [CALCULO] "GRUPO SEM SERVICO" (105).
-bool GrupoSemServicoND(const korv::db::Dataset& nd);
+// The company group whose notes take no service: setting [CALCULO] "GRUPO SEM SERVICO" (105),
+// read once per calculation run.
+bool GrupoSemServicoND(ContextoFreteND& contexto, const korv::db::Dataset& nd);
 
 // Asks the database for the services of the note and offers them. With `mostra` the choice is
 // made (dialog, or without one the preselected or only service) and applied; without it the

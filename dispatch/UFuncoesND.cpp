@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -130,6 +131,15 @@ QVariantMap LinhaNomeadaDoCalculoND(ContextoFreteND& contexto, Connection& conex
                return Variant(linha);
            })
         .toMap();
+}
+
+QString ConfiguracaoDoCalculoND(ContextoFreteND& contexto, const QString& secao, const QString& chave,
+                                const QString& padrao)
+{
+    // No statement starts with a bracket: the key meets no look-up's.
+    return lembradoNoCalculo(contexto, QLatin1Char('[') + secao + QLatin1Char(']') + chave, {padrao},
+                             [&] { return Variant(LeIni(secao, chave, padrao)); })
+        .toString();
 }
 
 void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores,

@@ -130,6 +130,10 @@ QVariantList LinhaDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& c
 // The same by column name (an empty map without a row).
 QVariantMap LinhaNomeadaDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& sql,
                                     const QVariantList& valores);
+// A workstation setting (LeIni) read once per calculation run: a run's later asks take its first
+// answer instead of looking at the settings file again; outside a run it is read every time.
+QString ConfiguracaoDoCalculoND(ContextoFreteND& contexto, const QString& secao, const QString& chave,
+                                const QString& padrao);
 // Puts the answer of a look-up into the run's memory, as if it had been asked: a request that
 // answers several look-ups at once hands each its answer. Nothing outside a run.
 void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores,

@@ -15,10 +15,9 @@ QStringView bareName(const QString& name)
     return view.startsWith(QChar('@')) ? view.mid(1) : view;
 }
 
-inline bool sameName(const QString& a, const QString& b)
+// Two names without their leading "@".
+inline bool sameBareName(QStringView bareA, QStringView bareB)
 {
-    const QStringView bareA = bareName(a);
-    const QStringView bareB = bareName(b);
     // Case folding keeps the length of each character.
     if (bareA.size() != bareB.size())
         return false;
@@ -38,14 +37,20 @@ inline bool sameName(const QString& a, const QString& b)
     return true;
 }
 
+inline bool sameName(const QString& a, const QString& b)
+{
+    return sameBareName(bareName(a), bareName(b));
+}
+
 }  // namespace
 
 Param* Params::findComparing(const QString& name)
 {
     const bool literal = isLiteral(name);
+    const QStringView asked = bareName(name);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         Param& p = m_items[i];
-        if (!sameName(p.name, name))
+        if (!sameBareName(bareName(p.name), asked))
             continue;
         if (literal)
             m_hits[hitSlot(name)] = {name.constData(), name.size(), p.name.constData(), int(i)};

@@ -262,12 +262,24 @@ QByteArray paramText(const Variant& value, FieldType type, int maxLength)
         case QMetaType::Double:
         case QMetaType::Float:
             return QByteArray::number(v.toDouble(), 'g', 17);
-        case QMetaType::QDate:
-            return v.toDate().toString(Qt::ISODate).toLatin1();
-        case QMetaType::QTime:
-            return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-        case QMetaType::QDateTime:
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        case QMetaType::QDate: {
+            const QDate date = v.toDate();
+            if (auto text = fixedDateTimeText(date, {}, "yyyy-MM-dd"))
+                return *std::move(text);
+            return date.toString(Qt::ISODate).toLatin1();
+        }
+        case QMetaType::QTime: {
+            const QTime time = v.toTime();
+            if (auto text = fixedDateTimeText({}, time, "HH:mm:ss.zzz"))
+                return *std::move(text);
+            return time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime moment = v.toDateTime();
+            if (auto text = fixedDateTimeText(moment.date(), moment.time(), "yyyy-MM-dd HH:mm:ss.zzz"))
+                return *std::move(text);
+            return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        }
         case QMetaType::QByteArray:
             return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
         case QMetaType::QString: {
@@ -328,6 +340,62 @@ void writeParamText(const Param& param, FieldType type, QByteArray& out)
         return;
     }
     out = paramText(param, type);
+}
+
+std::optional<QByteArray> fixedDateTimeText(QDate date, QTime time, std::string_view layout)
+{
+    const bool withDate = layout.find_first_of("yMd") != std::string_view::npos;
+    const bool withTime = layout.find_first_of("Hmsz") != std::string_view::npos;
+    int year = 0, month = 0, day = 0;
+    if (withDate) {
+        if (!date.isValid())
+            return std::nullopt;
+        date.getDate(&year, &month, &day);
+        if (year < 1 || year > 9999)
+            return std::nullopt;
+    }
+    if (withTime && !time.isValid())
+        return std::nullopt;
+    QByteArray text(qsizetype(layout.size()), Qt::Uninitialized);
+    for (std::size_t start = 0; start < layout.size();) {
+        const char letter = layout[start];
+        std::size_t end = start + 1;
+        while (end < layout.size() && layout[end] == letter)
+            ++end;
+        int number = -1;
+        switch (letter) {
+            case 'y':
+                number = year;
+                break;
+            case 'M':
+                number = month;
+                break;
+            case 'd':
+                number = day;
+                break;
+            case 'H':
+                number = time.hour();
+                break;
+            case 'm':
+                number = time.minute();
+                break;
+            case 's':
+                number = time.second();
+                break;
+            case 'z':
+                number = time.msec();
+                break;
+            default:
+                break;
+        }
+        for (std::size_t at = end; at > start; --at) {
+            text[qsizetype(at - 1)] = number < 0 ? letter : char('0' + number % 10);
+            if (number >= 0)
+                number /= 10;
+        }
+        start = end;
+    }
+    return text;
 }
 
 QString quoteIdentifier(const QString& name)

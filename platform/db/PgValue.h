@@ -3,8 +3,12 @@
 // Internal: PostgreSQL type codes, text-format values and `:name` markers.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTime>
+#include <optional>
+#include <string_view>
 
 #include "platform/db/Param.h"
 #include "platform/db/Value.h"
@@ -39,6 +43,13 @@ QByteArray paramText(const Param& param, FieldType type);
 // again and again sends its values from the same buffers).
 void writeParamText(const Param& param, FieldType type, QByteArray& out);
 QString quoteIdentifier(const QString& name);
+// A date and time in a fixed layout of ASCII digits: "yyyy" the year, "MM", "dd", "HH", "mm" and
+// "ss" two digits each, "zzz" the milliseconds, any other character as it stands; the
+// same text as QDateTime::toString gives for that layout, without reading the layout anew on
+// every call (every date bound and every date in a key of a calculation's memory is formatted).
+// Null for an invalid date or time the layout asks for, or a year outside 1..9999: Qt's own
+// formatting then stands.
+std::optional<QByteArray> fixedDateTimeText(QDate date, QTime time, std::string_view layout);
 
 // SQL with `:name` markers rewritten to `$1, $2 ...`, one per occurrence.
 struct MarkedSql {

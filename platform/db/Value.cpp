@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgValue.h"
 
 namespace korv::db {
 
@@ -32,6 +33,18 @@ qint64 withinRange(qint64 value, qint64 minimum, qint64 maximum, const Variant& 
     if (value < minimum || value > maximum)
         outOfRange(valueToString(original), minimum, maximum);
     return value;
+}
+
+constexpr const char* kDateLayout = "dd/MM/yyyy";
+
+// A date, a time or both as the program shows them; where the layout by hand cannot, `moment`'s
+// own formatting.
+template <class Moment>
+QString textInLayout(const Moment& moment, QDate date, QTime time, const char* layout)
+{
+    if (const auto text = pg::fixedDateTimeText(date, time, layout))
+        return QString::fromLatin1(*text);
+    return moment.toString(QString::fromLatin1(layout));
 }
 
 QString trimmedDecimals(QString text)
@@ -118,24 +131,31 @@ QString valueToString(const Variant& value)
         return {};
     switch (value.typeId()) {
         case QMetaType::QString:
-            return value.toString();
+            // The text itself, shared: a calculation's memory keys hold hundreds of these a run.
+            return *static_cast<const QString*>(value.constData());
         case QMetaType::Double:
         case QMetaType::Float:
             return QString::number(value.toDouble(), 'g', 15).replace(QChar('.'), QChar(','));
         case QMetaType::Bool:
             return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        case QMetaType::QTime:
-            return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::QDate: {
+            const QDate date = value.toDate();
+            return textInLayout(date, date, {}, kDateLayout);
+        }
+        case QMetaType::QTime: {
+            const QTime time = value.toTime();
+            return textInLayout(time, {}, time, "HH:mm:ss");
+        }
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
-            if (dt.time() == QTime(0, 0))
-                return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-            return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            const QDate date = dt.date();
+            const QTime time = dt.time();
+            if (time == QTime(0, 0))
+                return textInLayout(date, date, {}, kDateLayout);
+            return textInLayout(dt, date, time, "dd/MM/yyyy HH:mm:ss");
         }
         default:
-            if (value.canConvert<Currency>() && value.metaType() == QMetaType::fromType<Currency>())
+            if (value.metaType() == QMetaType::fromType<Currency>())
                 return trimmedDecimals(value.value<Currency>().toText(4).remove(QChar('.')));
             return value.toString();
     }

@@ -96,6 +96,40 @@ TEST(Values, ConversionsOfTheFieldAccessors)
     EXPECT_EQ(valueToString(QVariant()), QString());
 }
 
+// Dates and times go to the server and into texts digit by digit: each must read as Qt's own
+// formatting of the same layout, including the years Qt pads or writes its own way.
+TEST(Values, DatesAndTimesAsTextMatchQtFormatting)
+{
+    using namespace korv::db;
+    const QDateTime moments[] = {
+        {QDate(1, 1, 1), QTime(0, 0)},
+        {QDate(999, 12, 31), QTime(23, 59, 59, 999)},
+        {QDate(2026, 3, 2), QTime(10, 0)},
+        {QDate(2024, 2, 29), QTime(0, 0, 0, 1)},
+        {QDate(9999, 12, 31), QTime(23, 59, 59, 999)},
+        {QDate(10000, 1, 1), QTime(1, 2, 3, 4)},
+        {QDate(-44, 3, 15), QTime(12, 0)},
+    };
+    for (const QDateTime& moment : moments) {
+        const QDate date = moment.date();
+        const QTime time = moment.time();
+        const QString pgLayout = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+        EXPECT_EQ(pg::paramText(Variant(moment), FieldType::Unknown, 0),
+                  moment.toString(pgLayout).toLatin1());
+        EXPECT_EQ(pg::paramText(Variant(date), FieldType::Unknown, 0), date.toString(Qt::ISODate).toLatin1());
+        EXPECT_EQ(pg::paramText(Variant(time), FieldType::Unknown, 0),
+                  time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1());
+        const QString shown = time == QTime(0, 0) ? date.toString(QStringLiteral("dd/MM/yyyy"))
+                                                  : moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        EXPECT_EQ(valueToString(Variant(moment)), shown) << shown.toStdString();
+        EXPECT_EQ(valueToString(Variant(date)), date.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(valueToString(Variant(time)), time.toString(QStringLiteral("HH:mm:ss")));
+    }
+    EXPECT_EQ(pg::paramText(Variant(moments[0]), FieldType::Unknown, 0),
+              QByteArray("0001-01-01 00:00:00.000"));
+    EXPECT_EQ(valueToString(Variant(moments[1])), QStringLiteral("31/12/0999 23:59:59"));
+}
+
 TEST(Markers, RewrittenByOccurrenceOutsideLiteralsCommentsAndCasts)
 {
     struct Case {

@@ -12,8 +12,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UAquecimentoCalculoND.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UColetaND.h"
@@ -22,6 +22,7 @@
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPartesND.h"
 #include "dispatch/UProcedimentosCalculoND.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/UserActions.h"
@@ -414,6 +415,37 @@ TEST_F(CalculoNDTest, MemoriaDoCalculoSeparaCadaValor)
     contexto.ConsultasDoCalculoND.reset();
     LembraNoCalculoND(contexto, dobro, {QVariant::fromValue(moedaTexto("7.00"))}, QVariant::fromValue(moedaTexto("1.00")));
     EXPECT_EQ(korv::db::valueToCurrency(pergunta("7.00")), moedaTexto("14.00"));
+}
+
+// The company group whose notes take no service is the station's setting: a run reads it once
+// (a change reaches the next run), an ask outside a run reads it each time, and another setting
+// read in the same run keeps its own value.
+TEST_F(CalculoNDTest, GrupoSemServicoDaConfiguracaoLidoUmaVezPorPassada)
+{
+    TNotaDespacho nota(&main());
+    nota.NovaND();
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(7);
+    const QString secao = QStringLiteral("CALCULO");
+    const QString chave = QStringLiteral("GRUPO SEM SERVICO");
+    const auto restaura = qScopeGuard([&] { ApagaChaveIni(secao, chave); });
+    ContextoFreteND contexto;
+    GravaIni(secao, chave, QStringLiteral("7"));
+    EXPECT_TRUE(GrupoSemServicoND(contexto, nd));
+    GravaIni(secao, chave, QStringLiteral("8"));
+    EXPECT_FALSE(GrupoSemServicoND(contexto, nd));
+
+    contexto.ConsultasDoCalculoND.emplace();
+    GravaIni(secao, chave, QStringLiteral("7"));
+    EXPECT_TRUE(GrupoSemServicoND(contexto, nd));
+    GravaIni(secao, chave, QStringLiteral("8"));
+    EXPECT_TRUE(GrupoSemServicoND(contexto, nd));
+    EXPECT_EQ(ConfiguracaoDoCalculoND(contexto, secao, QStringLiteral("GRUPO COLETA IMPRODUTIVA"),
+                                      QStringLiteral("100")),
+              QStringLiteral("100"));
+
+    contexto.ConsultasDoCalculoND.reset();
+    EXPECT_FALSE(GrupoSemServicoND(contexto, nd));
 }
 
 // The tariff is priced once when its validity gives no discount on the total; a validity with
