@@ -114,7 +114,9 @@ $$;
 -- The weight band of a validity that prices `peso`: of the bands ordered by peso_de, then band
 -- number, the first whose peso_ate reaches the weight, else the last one (the weight is above
 -- every band); all fields null when the validity has no bands. For a road tariff priced by
--- vehicle class only the bands of `classe` count, otherwise every band.
+-- vehicle class only the bands of `classe` count, otherwise every band. The last band is read by
+-- a statement of its own, only when no band reaches the weight: a statement starts the probes of
+-- every branch it holds, whether it reads them or not.
 create function tarifario.faixa_do_peso(tipo varchar, vig tarifario.vigencia_tarifa, classe varchar, peso numeric)
 returns tarifario.faixa_tarifa
 language plpgsql stable as $$
@@ -124,76 +126,91 @@ declare
 begin
   case tarifario.prefixo_tarifa(tipo)
     when 'taraerea' then
-      select u.* into faixa from (
-        (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.taraereapeso p
-          where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-            and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-            and p.peso_ate >= kg
-          order by p.peso_de, p.sequencia limit 1)
-        union all
-        (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.taraereapeso p
-          where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-            and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-          order by p.peso_de desc, p.sequencia desc limit 1)
-        limit 1) u;
+      select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+        into faixa
+        from tarifario.taraereapeso p
+       where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+         and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+         and p.peso_ate >= kg
+       order by p.peso_de, p.sequencia limit 1;
+      if not found then
+        select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+          into faixa
+          from tarifario.taraereapeso p
+         where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+           and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+         order by p.peso_de desc, p.sequencia desc limit 1;
+      end if;
     when 'tarrod' then
       if classe is null then
-        select u.* into faixa from (
-          (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarrodpeso p
-            where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-              and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-              and p.peso_ate >= kg
-            order by p.peso_de, p.sequencia limit 1)
-          union all
-          (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarrodpeso p
-            where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-              and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-            order by p.peso_de desc, p.sequencia desc limit 1)
-          limit 1) u;
+        select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+          into faixa
+          from tarifario.tarrodpeso p
+         where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+           and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+           and p.peso_ate >= kg
+         order by p.peso_de, p.sequencia limit 1;
+        if not found then
+          select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+            into faixa
+            from tarifario.tarrodpeso p
+           where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+             and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+           order by p.peso_de desc, p.sequencia desc limit 1;
+        end if;
       else
-        select u.* into faixa from (
-          (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarrodpeso p
-            where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-              and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-              and p.sig_veiculo_classificacao = classe
-              and p.peso_ate >= kg
-            order by p.peso_de, p.sequencia limit 1)
-          union all
-          (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarrodpeso p
-            where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-              and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-              and p.sig_veiculo_classificacao = classe
-            order by p.peso_de desc, p.sequencia desc limit 1)
-          limit 1) u;
+        select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+          into faixa
+          from tarifario.tarrodpeso p
+         where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+           and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+           and p.sig_veiculo_classificacao = classe
+           and p.peso_ate >= kg
+         order by p.peso_de, p.sequencia limit 1;
+        if not found then
+          select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+            into faixa
+            from tarifario.tarrodpeso p
+           where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+             and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+             and p.sig_veiculo_classificacao = classe
+           order by p.peso_de desc, p.sequencia desc limit 1;
+        end if;
       end if;
     when 'tarexpressa' then
-      select u.* into faixa from (
-        (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarexpressapeso p
-          where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-            and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-            and p.peso_ate >= kg
-          order by p.peso_de, p.sequencia limit 1)
-        union all
-        (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarexpressapeso p
-          where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-            and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-          order by p.peso_de desc, p.sequencia desc limit 1)
-        limit 1) u;
+      select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+        into faixa
+        from tarifario.tarexpressapeso p
+       where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+         and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+         and p.peso_ate >= kg
+       order by p.peso_de, p.sequencia limit 1;
+      if not found then
+        select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+          into faixa
+          from tarifario.tarexpressapeso p
+         where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+           and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+         order by p.peso_de desc, p.sequencia desc limit 1;
+      end if;
     when 'tarcorreio' then
-      select u.* into faixa from (
-        (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarcorreiopeso p
-          where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-            and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-            and p.localizacao = vig.localizacao
-            and p.peso_ate >= kg
-          order by p.peso_de, p.sequencia limit 1)
-        union all
-        (select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima from tarifario.tarcorreiopeso p
-          where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
-            and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
-            and p.localizacao = vig.localizacao
-          order by p.peso_de desc, p.sequencia desc limit 1)
-        limit 1) u;
+      select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+        into faixa
+        from tarifario.tarcorreiopeso p
+       where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+         and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+         and p.localizacao = vig.localizacao
+         and p.peso_ate >= kg
+       order by p.peso_de, p.sequencia limit 1;
+      if not found then
+        select p.peso_de, p.peso_ate, p.valor, p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+          into faixa
+          from tarifario.tarcorreiopeso p
+         where p.sig_grupocliente = vig.sig_grupocliente and p.seq_modelo = vig.seq_modelo
+           and p.sig_origem = vig.sig_origem and p.sig_destino = vig.sig_destino and p.vigencia = vig.vigencia
+           and p.localizacao = vig.localizacao
+         order by p.peso_de desc, p.sequencia desc limit 1;
+      end if;
     else
       null;
   end case;
