@@ -308,12 +308,19 @@ declare
   peso numeric := coalesce(stored_fk_servico.peso_real, 0);
   unicos integer[];
 begin
-  select array_agg(distinct f.id_servico) into unicos
-    from dbo.servico_filtro_cnpj f
-    join dbo.servicos_do_cliente(cliente) s on s.id_servico = f.id_servico
-   where f.criterio_inverso = 'U'
-     and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, stored_fk_servico.cnpj_rem,
-                              stored_fk_servico.cnpj_dest);
+  -- The payer's services are joined only when some "U" row holds the pair: the join's probes are
+  -- started with its statement, and most pairs have no such row.
+  if exists (select 1 from dbo.servico_filtro_cnpj f
+              where f.criterio_inverso = 'U'
+                and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, stored_fk_servico.cnpj_rem,
+                                         stored_fk_servico.cnpj_dest)) then
+    select array_agg(distinct f.id_servico) into unicos
+      from dbo.servico_filtro_cnpj f
+      join dbo.servicos_do_cliente(cliente) s on s.id_servico = f.id_servico
+     where f.criterio_inverso = 'U'
+       and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, stored_fk_servico.cnpj_rem,
+                                stored_fk_servico.cnpj_dest);
+  end if;
   return query
   select s.ds_servico || ' - ' || s.id_servico, s.tp_servico, s.id_servico, s.tp_tarifa, s.sig_tarifa, s.mod_tarifa,
          coalesce(s.tx_emergencia, false), coalesce(s.recalc_nd_confrete, false), coalesce(s.tx_entrega, false),
