@@ -40,6 +40,11 @@ declare
   cnpj_pagador varchar(14) := btrim(pagador);
   resposta integer;
 begin
+  -- Most payers have no classification: the ordering's probe of the two clients is started only
+  -- for a payer that has one.
+  if not exists (select 1 from dbo.cliente_classificacao_cnpj p where p.cd_cnpj_cpf_pagador = cnpj_pagador) then
+    return null;
+  end if;
   select p.id_cliente_classificacao_cnpj into resposta
     from dbo.cliente_classificacao_cnpj p
    where p.cd_cnpj_cpf_pagador = cnpj_pagador
@@ -231,12 +236,15 @@ begin
     end if;
   end if;
 
-  if id_cliente_classificacao_cnpj is not null and exists (
-       select 1 from dbo.generalidade_cliente_classificacao c
-        where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
-          and c.id_cliente_classificacao_cnpj = stored_calcula_generalidade.id_cliente_classificacao_cnpj) then
-    t_coleta := t_coleta + tarifario.taxa_extra(t_coleta, g.taxa_col_extra, g.taxa_col_extra_fixo);
-    t_entrega := t_entrega + tarifario.taxa_extra(t_entrega, g.taxa_ent_extra, g.taxa_ent_extra_fixo);
+  -- Two conditions: a statement holding the classification's probe starts it even for a payer
+  -- without classification.
+  if id_cliente_classificacao_cnpj is not null then
+    if exists (select 1 from dbo.generalidade_cliente_classificacao c
+                where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
+                  and c.id_cliente_classificacao_cnpj = stored_calcula_generalidade.id_cliente_classificacao_cnpj) then
+      t_coleta := t_coleta + tarifario.taxa_extra(t_coleta, g.taxa_col_extra, g.taxa_col_extra_fixo);
+      t_entrega := t_entrega + tarifario.taxa_extra(t_entrega, g.taxa_ent_extra, g.taxa_ent_extra_fixo);
+    end if;
   end if;
 
   if coalesce(stored_calcula_generalidade.coleta_improdutiva, false) and cod_coleta is not null then
@@ -318,27 +326,30 @@ begin
                 and km > g.viagem_especial_limite then g.viagem_especial_1 end,
       g.viagem_especial, 0);
   end if;
-  for docto in
-    select distinct on (d.id_docto) d.id_docto, d.vl_taxa_extra, d.percentagem
-      from dbo.generalidade_docto_diversos d
-     where d.sig_grupocliente = grupo and d.seq_generalidade = seq and d.vigencia = g.vigencia
-       and d.id_docto = any (coalesce(id_doctos, '{}'::integer[]))
-       and peso between d.peso_ini and d.peso_fim
-     order by d.id_docto, d.peso_ini
-  loop
-    continue when exists (select 1 from dbo.generalidade_docto_diversos_cnpj x
-                           where x.sig_grupocliente = grupo and x.seq_generalidade = seq
-                             and x.vigencia = g.vigencia and x.id_docto = docto.id_docto
-                             and x.codigo_cnpj_cpf = pagador and not x.criterio_inverso);
-    continue when exists (select 1 from dbo.generalidade_docto_diversos_cnpj x
-                           where x.sig_grupocliente = grupo and x.seq_generalidade = seq
-                             and x.vigencia = g.vigencia and x.id_docto = docto.id_docto and x.criterio_inverso)
-              and not exists (select 1 from dbo.generalidade_docto_diversos_cnpj x
-                               where x.sig_grupocliente = grupo and x.seq_generalidade = seq
-                                 and x.vigencia = g.vigencia and x.id_docto = docto.id_docto
-                                 and x.criterio_inverso and x.codigo_cnpj_cpf = pagador);
-    valor := valor + case when docto.percentagem then vnf * docto.vl_taxa_extra / 100 else docto.vl_taxa_extra end;
-  end loop;
+  -- A note without document types or vehicle classes runs no statement for them.
+  if cardinality(id_doctos) > 0 then
+    for docto in
+      select distinct on (d.id_docto) d.id_docto, d.vl_taxa_extra, d.percentagem
+        from dbo.generalidade_docto_diversos d
+       where d.sig_grupocliente = grupo and d.seq_generalidade = seq and d.vigencia = g.vigencia
+         and d.id_docto = any (coalesce(id_doctos, '{}'::integer[]))
+         and peso between d.peso_ini and d.peso_fim
+       order by d.id_docto, d.peso_ini
+    loop
+      continue when exists (select 1 from dbo.generalidade_docto_diversos_cnpj x
+                             where x.sig_grupocliente = grupo and x.seq_generalidade = seq
+                               and x.vigencia = g.vigencia and x.id_docto = docto.id_docto
+                               and x.codigo_cnpj_cpf = pagador and not x.criterio_inverso);
+      continue when exists (select 1 from dbo.generalidade_docto_diversos_cnpj x
+                             where x.sig_grupocliente = grupo and x.seq_generalidade = seq
+                               and x.vigencia = g.vigencia and x.id_docto = docto.id_docto and x.criterio_inverso)
+                and not exists (select 1 from dbo.generalidade_docto_diversos_cnpj x
+                                 where x.sig_grupocliente = grupo and x.seq_generalidade = seq
+                                   and x.vigencia = g.vigencia and x.id_docto = docto.id_docto
+                                   and x.criterio_inverso and x.codigo_cnpj_cpf = pagador);
+      valor := valor + case when docto.percentagem then vnf * docto.vl_taxa_extra / 100 else docto.vl_taxa_extra end;
+    end loop;
+  end if;
   t_outros := round(valor, 2);
   t_valor_outros_tarifa := round(coalesce(g.outros_sobre_tarifa, 0) / 100, 4);
   if t_outros <> 0 or t_valor_outros_tarifa <> 0 then
@@ -362,34 +373,36 @@ begin
 
   -- Vehicle classes
   valor := 0;
-  for veiculo in
-    select upper(btrim(e.value ->> 'sig')) as sig, coalesce((e.value ->> 'qtde')::integer, 1) as qtde,
-           (e.value ->> 'nr_viagem')::integer as nr_viagem
-      from jsonb_array_elements(coalesce(veiculos, '[]'::jsonb)) e
-  loop
-    select c.vl_taxa_extra + km * coalesce(c.vl_kmrodado, 0) as taxa into linha
-      from dbo.generalidadeitem_veiculo_classificacao_carregamento c
-     where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
-       and c.sig_veiculo_classificacao = veiculo.sig
-       and veiculo.nr_viagem between c.nr_carregamento_ini and c.nr_carregamento_fim
-     order by c.nr_carregamento_ini limit 1;
-    if not found then
-      select case when k.vl_fixo = 'S' then k.vl_taxa_extra else k.vl_taxa_extra * km end as taxa into linha
-        from dbo.generalidadeitem_veiculo_classificacao_km k
-       where k.sig_grupocliente = grupo and k.seq_generalidade = seq and k.vigencia = g.vigencia
-         and k.sig_veiculo_classificacao = veiculo.sig and km between k.km_de and k.km_ate
-       order by k.km_de limit 1;
-    end if;
-    if not found then
+  if veiculos is not null and veiculos <> '[]'::jsonb then
+    for veiculo in
+      select upper(btrim(e.value ->> 'sig')) as sig, coalesce((e.value ->> 'qtde')::integer, 1) as qtde,
+             (e.value ->> 'nr_viagem')::integer as nr_viagem
+        from jsonb_array_elements(coalesce(veiculos, '[]'::jsonb)) e
+    loop
       select c.vl_taxa_extra + km * coalesce(c.vl_kmrodado, 0) as taxa into linha
-        from dbo.generalidadeitem_veiculo_classificacao c
+        from dbo.generalidadeitem_veiculo_classificacao_carregamento c
        where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
-         and c.sig_veiculo_classificacao = veiculo.sig and not c.tp_taxar_por_minuto;
-    end if;
-    if found then
-      valor := valor + coalesce(linha.taxa, 0) * veiculo.qtde;
-    end if;
-  end loop;
+         and c.sig_veiculo_classificacao = veiculo.sig
+         and veiculo.nr_viagem between c.nr_carregamento_ini and c.nr_carregamento_fim
+       order by c.nr_carregamento_ini limit 1;
+      if not found then
+        select case when k.vl_fixo = 'S' then k.vl_taxa_extra else k.vl_taxa_extra * km end as taxa into linha
+          from dbo.generalidadeitem_veiculo_classificacao_km k
+         where k.sig_grupocliente = grupo and k.seq_generalidade = seq and k.vigencia = g.vigencia
+           and k.sig_veiculo_classificacao = veiculo.sig and km between k.km_de and k.km_ate
+         order by k.km_de limit 1;
+      end if;
+      if not found then
+        select c.vl_taxa_extra + km * coalesce(c.vl_kmrodado, 0) as taxa into linha
+          from dbo.generalidadeitem_veiculo_classificacao c
+         where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
+           and c.sig_veiculo_classificacao = veiculo.sig and not c.tp_taxar_por_minuto;
+      end if;
+      if found then
+        valor := valor + coalesce(linha.taxa, 0) * veiculo.qtde;
+      end if;
+    end loop;
+  end if;
   tx_veiculoclassificacao := round(valor, 2);
 
   t_embalagem := round(coalesce(g.vl_embalagem, 0), 2);
