@@ -60,6 +60,10 @@ begin
 end;
 $$;
 
+-- The answer of dbo.regra_redespacho_nd (a named type: the row type of output parameters is
+-- built anew on every call).
+create type dbo.regra_redespacho as (redespacho varchar, regra varchar);
+
 -- Whether the route of a dispatch note gets redispatch ("S" or "N") for the paying client, and the
 -- rule that decided it (`regra`): never for a client that blocks redispatch; a return,
 -- redelivery or complement that names its origin ND follows that ND (redispatch when it charged
@@ -67,22 +71,24 @@ $$;
 -- then the destination city's own mark. "N" when the destination city is not known.
 create function dbo.regra_redespacho_nd(cod_cidade_destino integer, cod_cnpj_cpf varchar(14),
                                         cod_cidade_origem integer, status_carga varchar(1),
-                                        grp_orig integer, nd_orig integer,
-                                        out redespacho varchar(1), out regra varchar(80))
+                                        grp_orig integer, nd_orig integer)
+returns dbo.regra_redespacho
 language plpgsql stable as $$
 declare
+  redespacho varchar;
+  regra varchar;
   cliente varchar(14) := btrim(regra_redespacho_nd.cod_cnpj_cpf);
   redespacho_origem numeric(19,4);
 begin
   if regra_redespacho_nd.cod_cidade_destino is null then
     redespacho := 'N';
     regra := 'Cidade de destino não localizada';
-    return;
+    return (redespacho, regra)::dbo.regra_redespacho;
   end if;
   if exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = cliente and c.bloqueia_redespacho) then
     redespacho := 'N';
     regra := 'Cliente bloqueia redespacho';
-    return;
+    return (redespacho, regra)::dbo.regra_redespacho;
   end if;
   if upper(coalesce(regra_redespacho_nd.status_carga, 'N')) in ('D', 'R', 'C')
      and regra_redespacho_nd.grp_orig is not null and regra_redespacho_nd.nd_orig is not null then
@@ -92,7 +98,7 @@ begin
     if found then
       redespacho := case when redespacho_origem > 0 then 'S' else 'N' end;
       regra := format('ND de origem %s', dbo.chave_nd_texto(regra_redespacho_nd.grp_orig, regra_redespacho_nd.nd_orig));
-      return;
+      return (redespacho, regra)::dbo.regra_redespacho;
     end if;
   end if;
   select e.redespacho into redespacho
@@ -102,18 +108,19 @@ begin
      and e.cod_cidade_destino = regra_redespacho_nd.cod_cidade_destino;
   if redespacho is not null then
     regra := 'Exceção do cliente para a rota';
-    return;
+    return (redespacho, regra)::dbo.regra_redespacho;
   end if;
   select r.redespacho into redespacho
     from dbo.cidade_cliente_redespacho r
    where r.cod_cidade = regra_redespacho_nd.cod_cidade_destino and r.cod_cnpj_cpf = cliente;
   if redespacho is not null then
     regra := 'Regra do cliente para a cidade de destino';
-    return;
+    return (redespacho, regra)::dbo.regra_redespacho;
   end if;
   select c.redespacho into redespacho from dbo.cidade c where c.codigo = regra_redespacho_nd.cod_cidade_destino;
   redespacho := coalesce(redespacho, 'N');
   regra := 'Cidade de destino';
+  return (redespacho, regra)::dbo.regra_redespacho;
 end;
 $$;
 

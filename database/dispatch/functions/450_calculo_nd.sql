@@ -201,13 +201,14 @@ $$;
 -- Whether service `id_servico` is conventional on a note of kind `tipo_tabela`
 -- (dbo.convencional_servico), with and without an emergency asked: `com_emergencia` for the
 -- emergency flag on, `sem_emergencia` for it off (a typed emergency value counts as one in both).
--- The service's row is read once for the two answers. Planned once per session (plan_cache_mode),
--- as the other look-ups every Calcular makes.
+-- The service's row is read once for the two answers. Its callers plan it once per session
+-- (plan_cache_mode): the service step of every Calcular and dbo.getservicoverificaconvencionalext.
+create type dbo.servico_convencional as (com_emergencia boolean, sem_emergencia boolean);
+
 create function dbo.servico_convencional_nd(tipo_tabela varchar(1), emergencia_valor numeric, id_servico integer,
-                                            rem_localizacao varchar(1), dest_localizacao varchar(1),
-                                            out com_emergencia boolean, out sem_emergencia boolean)
-language plpgsql stable
-set plan_cache_mode = force_generic_plan as $$
+                                            rem_localizacao varchar(1), dest_localizacao varchar(1))
+returns dbo.servico_convencional
+language plpgsql stable as $$
 declare
   s record;
   achado boolean;
@@ -218,11 +219,11 @@ begin
     into s
     from dbo.servico v where v.id_servico = servico_convencional_nd.id_servico;
   achado := found;
-  com_emergencia := dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
-                                             tipo_tabela, true, rem_localizacao, dest_localizacao);
-  sem_emergencia := dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
-                                             tipo_tabela, coalesce(emergencia_valor, 0) > 0, rem_localizacao,
-                                             dest_localizacao);
+  return (dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
+                                   tipo_tabela, true, rem_localizacao, dest_localizacao),
+          dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
+                                   tipo_tabela, coalesce(emergencia_valor, 0) > 0, rem_localizacao,
+                                   dest_localizacao))::dbo.servico_convencional;
 end;
 $$;
 
@@ -232,7 +233,8 @@ create function dbo.getservicoverificaconvencionalext(tipo_tabela varchar(1), em
                                                       emergencia_valor numeric, id_servico integer,
                                                       rem_localizacao varchar(1), dest_localizacao varchar(1))
 returns boolean
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   respostas record := dbo.servico_convencional_nd(tipo_tabela, emergencia_valor, id_servico, rem_localizacao,
                                                   dest_localizacao);

@@ -70,6 +70,11 @@ begin
 end;
 $$;
 
+-- The answer of dbo.lugar_servico_nd for one end (a named type: the row type of output
+-- parameters is built anew on every call).
+create type dbo.lugar_servico as (sigla varchar, localizacao varchar, redespacho boolean, km_rodado numeric,
+                                  fonte varchar);
+
 -- How one end of a note's route is served for a service, first answer wins:
 --   1. the service's leg row for the two cities (its airport and location for this end, the
 --      leg's redispatch and km),
@@ -82,11 +87,15 @@ $$;
 -- ("T" leg, "C" city, "E" state, "R" rule, "D" the city's own airport, null nothing).
 -- `localizacao_cliente`, when given, is the payer's rule for this end, which the caller has already.
 create function dbo.lugar_servico_nd(id_servico integer, cod_cnpj_cpf varchar, cid_origem integer, cid_destino integer,
-                                     uf varchar, destino boolean, localizacao_cliente varchar(1) default null,
-                                     out sigla varchar(3), out localizacao varchar(1), out redespacho boolean,
-                                     out km_rodado numeric(19,4), out fonte varchar(1))
+                                     uf varchar, destino boolean, localizacao_cliente varchar(1) default null)
+returns dbo.lugar_servico
 language plpgsql stable as $$
 declare
+  sigla varchar;
+  localizacao varchar;
+  redespacho boolean;
+  km_rodado numeric;
+  fonte varchar;
   cidade integer := case when destino then cid_destino else cid_origem end;
   estado varchar(2) := nullif(upper(btrim(uf)), '');
 begin
@@ -133,6 +142,7 @@ begin
     localizacao := coalesce(localizacao_cliente,
                             dbo.stored_define_localizacao(cid_origem, cid_destino, cod_cnpj_cpf, destino, null));
   end if;
+  return (sigla, localizacao, redespacho, km_rodado, fonte)::dbo.lugar_servico;
 end;
 $$;
 
