@@ -69,7 +69,9 @@ begin
   end if;
 
   origem := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
-  destino := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino);
+  -- The leg row is the same for both ends: when the origin found none, the destination does not look.
+  destino := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino,
+                                  origem.fonte is distinct from 'T');
   rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
   dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
   -- An end nothing answered keeps its airport, located by the service's row for it if any.

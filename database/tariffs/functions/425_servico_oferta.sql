@@ -85,9 +85,11 @@ create type dbo.lugar_servico as (sigla varchar, localizacao varchar, redespacho
 -- The location of an airport chosen without leg or city row is the service's location for that
 -- airport (dbo.servico_localizacao), else the payer's rule. `fonte` says which row answered
 -- ("T" leg, "C" city, "E" state, "R" rule, "D" the city's own airport, null nothing).
--- `localizacao_cliente`, when given, is the payer's rule for this end, which the caller has already.
+-- `localizacao_cliente`, when given, is the payer's rule for this end, which the caller has already;
+-- `sem_trecho` true says the caller found no leg row for the two cities (the other end's answer).
 create function dbo.lugar_servico_nd(id_servico integer, cod_cnpj_cpf varchar, cid_origem integer, cid_destino integer,
-                                     uf varchar, destino boolean, localizacao_cliente varchar(1) default null)
+                                     uf varchar, destino boolean, localizacao_cliente varchar(1) default null,
+                                     sem_trecho boolean default false)
 returns dbo.lugar_servico
 language plpgsql stable as $$
 declare
@@ -99,7 +101,8 @@ declare
   cidade integer := case when destino then cid_destino else cid_origem end;
   estado varchar(2) := nullif(upper(btrim(uf)), '');
 begin
-  if id_servico is not null and cid_origem is not null and cid_destino is not null then
+  if id_servico is not null and cid_origem is not null and cid_destino is not null
+     and not coalesce(sem_trecho, false) then
     select case when destino then t.sig_siglaaerea_destino else t.sig_siglaaerea end,
            case when destino then t.localizacao_destino else t.localizacao end, t.redespacho, t.km_rodado, 'T'
       into sigla, localizacao, redespacho, km_rodado, fonte
