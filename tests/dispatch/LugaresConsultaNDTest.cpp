@@ -150,6 +150,48 @@ TEST_F(LugaresConsultaNDTest, OrigemQueNaoExisteParaNumaIdaAoBanco)
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Descrição da Cidade não Existe, com esse Estado.")});
 }
 
+// What a refresh leaves in the session for the offered services sent with it (the ends'
+// localities, and each end's name, state and code): its own answers, never an earlier refresh's,
+// whichever way it ends.
+TEST_F(LugaresConsultaNDTest, AtualizacaoDeixaNaSessaoSoOQueElaMesmaAchou)
+{
+    const qint64 campinas = codigoCidade("CAMPINAS", "SP");
+    const qint64 confins = codigoCidade("CONFINS", "MG");
+    const qint64 recife = codigoCidade("RECIFE", "PE");
+    struct Caso {
+        const char* nome;
+        const char* remCidade;
+        const char* destCidade;
+        const char* destUF;
+        QString lembrado;
+    };
+    const Caso casos[] = {
+        {"as duas pontas", "CAMPINAS", "CONFINS", "MG",
+         QStringLiteral("C/I/CAMPINAS|SP|%1/CONFINS|MG|%2").arg(campinas).arg(confins)},
+        {"origem que não existe", "VILA INVENTADA", "RECIFE", "PE",
+         QStringLiteral("//VILA INVENTADA|SP|/RECIFE|PE|%1").arg(recife)},
+        {"sem origem", "", "RECIFE", "PE", QStringLiteral("/C//RECIFE|PE|%1").arg(recife)},
+    };
+    const auto atualiza = [this](const char* rem, const char* dest, const char* uf) {
+        valor(QStringLiteral("select count(*) from dbo.stored_lugares_nd(:rem, 'SP', :dest, :uf, null, null, "
+                             ":pagador, :suframa, 'N', null, null)"),
+              {QString::fromUtf8(rem), QString::fromUtf8(dest), QString::fromUtf8(uf),
+               QString::fromLatin1(kClienteCampinas), QString::fromLatin1(kClienteCampinas)});
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        atualiza("CAMPINAS", "CONFINS", "MG");
+        atualiza(caso.remCidade, caso.destCidade, caso.destUF);
+        EXPECT_EQ(valor(QStringLiteral(
+                            "select concat_ws('/', current_setting('korv.lugares_localizacao_o', true), "
+                            "current_setting('korv.lugares_localizacao_d', true), "
+                            "replace(current_setting('korv.lugares_cidade_o', true), chr(31), '|'), "
+                            "replace(current_setting('korv.lugares_cidade_d', true), chr(31), '|'))"))
+                      .toString(),
+                  caso.lembrado);
+    }
+}
+
 TEST_F(LugaresConsultaNDTest, CodigosDaAtualizacaoValemSoParaACidadeQueANotaAindaNomeia)
 {
     const qint64 campinas = codigoCidade("CAMPINAS", "SP");

@@ -224,10 +224,9 @@ declare
   -- The origin exit's redispatch and the destination code it was asked for.
   redespacho_origem varchar(1);
   destino_redespacho_origem integer;
-  -- The ends' localities left for the statement that follows (assignments: no statement of their own).
-  lembrada text := set_config('korv.lugares_localizacao_o', '', false) ||
-                   set_config('korv.lugares_localizacao_d', '', false) ||
-                   set_config('korv.lugares_cidade_o', '', false) || set_config('korv.lugares_cidade_d', '', false);
+  -- The ends' localities and codes left for the statement that follows (assignments: no statement
+  -- of their own), each written once on every path.
+  lembrada text;
   -- The answers of the city check and of the airports of an end, taken by assignment: a call in an
   -- expression starts no statement of its own.
   checada record;
@@ -244,6 +243,7 @@ begin
   codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
   if coalesce(btrim(origem), '') = '' then
     origem := null;
+    lembrada := set_config('korv.lugares_cidade_o', '', false);
   else
     checada := dbo.stored_fk_cidade('IA', btrim(origem), btrim(stored_lugares_nd.rem_estado), 0, cnpj);
     r.retorna := checada.retorna;
@@ -259,6 +259,8 @@ begin
       r.rota_cidade_origem := null;
       r.rota_cidade_destino := destino;
       r.cod_cidade := null;
+      lembrada := set_config('korv.lugares_localizacao_o', '', false) ||
+                  set_config('korv.lugares_localizacao_d', '', false);
       return next r;
       return;
     end if;
