@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "platform/db/Filter.h"
 #include "platform/db/PgValue.h"
@@ -45,45 +46,104 @@ char16_t foldedNameChar(char16_t c)
     return QChar(c).toLower().unicode();
 }
 
+// A field's name in lower case, as asked names are compared with it; shared with the name when it
+// is so already (the server's own names mostly are).
+QString foldedFieldName(const QString& name)
+{
+    const char16_t* own = reinterpret_cast<const char16_t*>(name.constData());
+    qsizetype i = 0;
+    while (i < name.size() && foldedNameChar(own[i]) == own[i])
+        ++i;
+    if (i == name.size())
+        return name;
+    QString folded = name;
+    char16_t* text = reinterpret_cast<char16_t*>(folded.data());
+    for (; i < folded.size(); ++i)
+        text[i] = foldedNameChar(text[i]);
+    return folded;
+}
+
+// What a character of a field name adds to the name's hash: the same for any two characters that
+// compare equal (their lower-case forms do), and no letter tables for Latin-1 text, where a
+// character and its lower-case form differ in the bit 0x20 at most.
+inline char16_t hashedNameChar(char16_t c)
+{
+    if (c >= 0x100) {
+        c = QChar(c).toLower().unicode();
+        if (c >= 0x100)
+            return c;
+    }
+    return char16_t(c | 0x20);
+}
+
 template <class Text>
 std::size_t fieldNameHash(Text name)
 {
     std::size_t hash = 14695981039346656037ull;
-    for (const auto c : name) {
-        hash ^= foldedNameChar(QChar(c).unicode());
-        hash *= 1099511628211ull;
-    }
+    for (const auto c : name)
+        hash = (hash ^ hashedNameChar(QChar(c).unicode())) * 1099511628211ull;
     return hash;
 }
 
-template <class Text>
-bool sameFieldName(Text asked, const QString& name)
+// Eight characters of an asked name, as 16-bit lanes.
+inline __m128i nameLanes(const char* text)
 {
-    if (asked.size() != name.size())
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)), _mm_setzero_si128());
+}
+inline __m128i nameLanes(const char16_t* text)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+}
+
+// Whether the asked name equals a field's folded name, letter case aside. Eight ASCII characters
+// are folded and compared at a time; a piece with other characters is compared one by one.
+template <class Char>
+bool equalsFoldedName(const Char* asked, qsizetype size, const QString& folded)
+{
+    if (size != folded.size())
         return false;
-    const QChar* own = name.constData();
-    for (qsizetype i = 0; i < asked.size(); ++i) {
-        const char16_t a = QChar(asked[i]).unicode(), b = own[i].unicode();
-        if (a != b && foldedNameChar(a) != foldedNameChar(b))
+    const char16_t* own = reinterpret_cast<const char16_t*>(folded.constData());
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i lanes = nameLanes(asked + i);
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+        if (_mm_movemask_epi8(ascii) != 0xffff)
+            break;
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16('A' - 1)),
+                                            _mm_cmplt_epi16(lanes, _mm_set1_epi16('Z' + 1)));
+        const __m128i lower = _mm_or_si128(lanes, _mm_and_si128(upper, _mm_set1_epi16(0x20)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(lower, nameLanes(own + i))) != 0xffff)
             return false;
     }
+    for (; i < size; ++i)
+        if (foldedNameChar(char16_t(QChar(asked[i]).unicode())) != own[i])
+            return false;
     return true;
 }
 
-// The name table of `fields`: a field of the same name as an earlier one takes its place.
+inline bool equalsFoldedName(QLatin1String asked, const QString& folded)
+{
+    return equalsFoldedName(asked.data(), asked.size(), folded);
+}
+inline bool equalsFoldedName(QStringView asked, const QString& folded)
+{
+    return equalsFoldedName(reinterpret_cast<const char16_t*>(asked.data()), asked.size(), folded);
+}
+
+// The name table of `fields` (`folded` their names in lower case): a field of the same name as an
+// earlier one takes its place.
 template <class Fields>
-void indexFieldNames(std::vector<int>& table, const Fields& fields)
+void indexFieldNames(std::vector<int>& table, const Fields& fields, const std::vector<QString>& folded)
 {
     std::size_t size = 8;
-    while (size < fields.size() * 2)
+    while (size < folded.size() * 2)
         size *= 2;
     table.assign(size, -1);
     const std::size_t mask = size - 1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const QString& name = fields[i]->name();
-        for (std::size_t slot = fieldNameHash(QStringView(name)) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        for (std::size_t slot = fieldNameHash(QStringView(fields[i]->name())) & mask;; slot = (slot + 1) & mask) {
             int& entry = table[slot];
-            if (entry < 0 || sameFieldName(QStringView(name), fields[std::size_t(entry)]->name())) {
+            if (entry < 0 || folded[i] == folded[std::size_t(entry)]) {
                 entry = int(i);
                 break;
             }
@@ -110,6 +170,7 @@ struct Dataset::Impl {
     // allocates nor lower-cases the name it is given: a calculation asks thousands of names, most
     // of them of results it has just opened.
     std::vector<int> nameTable;
+    std::vector<QString> foldedNames;  // the fields' names in lower case, by field index
     // Before that, the field last found for a name's text at a given address: most names are
     // asked as literals, so the same address comes again. The address only points at a
     // candidate, which the name must match.
@@ -457,7 +518,10 @@ void Dataset::buildFields(const ResultPtr& result)
         field->setSource(PQftable(r, i), PQftablecol(r, i));
         d->fields.push_back(std::move(field));
     }
-    indexFieldNames(d->nameTable, d->fields);
+    d->foldedNames.clear();
+    for (const auto& field : d->fields)
+        d->foldedNames.push_back(foldedFieldName(field->name()));
+    indexFieldNames(d->nameTable, d->fields, d->foldedNames);
 }
 
 void Dataset::close()
@@ -525,7 +589,7 @@ Field* askedBefore(const Impl& d, Text name, bool latin)
     if (asked.index < 0 || asked.text != name.data() || asked.size != name.size() || asked.latin != latin)
         return nullptr;
     Field* field = d.fields[std::size_t(asked.index)].get();
-    return sameFieldName(name, field->name()) ? field : nullptr;
+    return equalsFoldedName(name, d.foldedNames[std::size_t(asked.index)]) ? field : nullptr;
 }
 
 template <class Impl, class Text>
@@ -540,8 +604,8 @@ Field* findByName(Impl& d, Text name, bool latin)
         const int index = d.nameTable[slot];
         if (index < 0)
             return nullptr;
-        Field* field = d.fields[std::size_t(index)].get();
-        if (sameFieldName(name, field->name())) {
+        if (equalsFoldedName(name, d.foldedNames[std::size_t(index)])) {
+            Field* field = d.fields[std::size_t(index)].get();
             d.askedNames[Impl::askedSlot(name.data(), name.size())] = {name.data(), name.size(), index, latin};
             return field;
         }

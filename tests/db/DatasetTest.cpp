@@ -85,6 +85,49 @@ TEST_F(DatasetTest, NamesAreFoundByTheirTextWhereverItLives)
     EXPECT_EQ(ds.findField(QStringLiteral("acao")), nullptr);
 }
 
+// Long names are compared eight characters at a time: a difference anywhere (first piece, last
+// piece, the tail) tells them apart, only letters fold (the signs one bit away from them do not),
+// and a piece holding letters beyond ASCII still folds them; the same asked as Latin-1 text and as
+// a QString.
+TEST_F(DatasetTest, LongNamesCompareWholeInEitherCase)
+{
+    Dataset ds(connection.get(), QStringLiteral("select 1 as codigo_do_remetente, 2 as \"campo@com[sinais`e{x\", "
+                                                "3 as \"situação_da_cobrança\""));
+    ds.open();
+    const struct {
+        const char* asked;  // Latin-1
+        int value;          // 0: not found
+    } cases[] = {
+        {"CODIGO_DO_REMETENTE", 1},
+        {"codigo_do_remetente", 1},
+        {"Codigo_Do_Remetente", 1},
+        {"CODIGO_DX_REMETENTE", 0},
+        {"CODIGO_DO_REMETENTF", 0},
+        {"CODIGO_DO_REMETENT", 0},
+        {"CODIGO_DO_REMETENTE_", 0},
+        {"CAMPO@COM[SINAIS`E{X", 2},
+        {"CAMPO`COM[SINAIS`E{X", 0},
+        {"CAMPO@COM{SINAIS`E{X", 0},
+        {"CAMPO@COM[SINAIS@E{X", 0},
+        {"CAMPO@COM[SINAIS`E[X", 0},
+        {"SITUA\xC7\xC3O_DA_COBRAN\xC7" "A", 3},
+        {"situa\xE7\xE3o_DA_COBRAN\xC7" "A", 3},
+        {"SITUACAO_DA_COBRANCA", 0},
+    };
+    for (const auto& c : cases) {
+        const QLatin1String latin(c.asked);
+        const QString text = QString::fromLatin1(c.asked);
+        for (const Field* found : {ds.findField(latin), ds.findField(text)}) {
+            if (c.value == 0) {
+                EXPECT_EQ(found, nullptr) << c.asked;
+            } else {
+                ASSERT_NE(found, nullptr) << c.asked;
+                EXPECT_EQ(found->asInteger(), c.value) << c.asked;
+            }
+        }
+    }
+}
+
 TEST_F(DatasetTest, ParametersAreBoundByPositionOfOccurrence)
 {
     Dataset ds(connection.get(),
