@@ -96,6 +96,33 @@ TEST(Values, ConversionsOfTheFieldAccessors)
     EXPECT_EQ(valueToString(QVariant()), QString());
 }
 
+// Money and integers as texts: money without thousands separators or the fraction's trailing
+// zeros, the sign kept on amounts under one unit; integers of either width in full.
+TEST(Values, MoneyAndIntegerTexts)
+{
+    using namespace korv::db;
+    const struct {
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {Variant::fromValue(money("0")), "0"},
+        {Variant::fromValue(money("1.000.000")), "1000000"},
+        {Variant::fromValue(money("1.234,5000")), "1234,5"},
+        {Variant::fromValue(money("10,0100")), "10,01"},
+        {Variant::fromValue(money("0,0001")), "0,0001"},
+        {Variant::fromValue(money("-0,0005")), "-0,0005"},
+        {Variant::fromValue(money("-12,34")), "-12,34"},
+        {Variant::fromValue(money("-1000")), "-1000"},
+        {Variant::fromValue(Currency::fromRaw(std::numeric_limits<std::int64_t>::min())), "-922337203685477,5808"},
+        {Variant(0), "0"},
+        {Variant(-2147483647 - 1), "-2147483648"},
+        {Variant(qlonglong(9007199254740993)), "9007199254740993"},
+        {Variant(qlonglong(-1)), "-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valueToString(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
 // Dates and times go to the server and into texts digit by digit: each must read as Qt's own
 // formatting of the same layout, including the years Qt pads or writes its own way.
 TEST(Values, DatesAndTimesAsTextMatchQtFormatting)
