@@ -7,6 +7,7 @@
 #include "platform/db/Caption.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Param.h"
 #include "platform/db/PgValue.h"
 #include "platform/db/Value.h"
 
@@ -297,6 +298,44 @@ TEST(Values, TextWithNulIsRefusedNotCut)
     const QString comNulo = QStringLiteral("abc") + QChar(0) + QStringLiteral("def");
     EXPECT_THROW(korv::db::pg::paramText(Variant(comNulo), FieldType::String, 0), DbError);
     EXPECT_EQ(korv::db::pg::paramText(Variant(QStringLiteral("abcdef")), FieldType::String, 4), QByteArray("abcd"));
+}
+
+// A text parameter is written into the call's buffer as UTF-8, cut to its declared length in
+// characters first (a NUL past the cut is not sent); one with a NUL is refused; a text for a
+// number goes through the conversion; a longer text written before leaves nothing behind.
+TEST(Values, TextParametersAsWrittenForTheCall)
+{
+    const QString comNulo = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const struct {
+        Variant value;
+        FieldType type;
+        int size;
+        QByteArray written;  // empty with refused
+        bool refused;
+    } cases[] = {
+        {Variant(QStringLiteral("abc")), FieldType::String, 0, "abc", false},
+        {Variant(QStringLiteral("abcdef")), FieldType::String, 4, "abcd", false},
+        {Variant(QStringLiteral("abc")), FieldType::Memo, 3, "abc", false},
+        {Variant(QStringLiteral("São Paulo")), FieldType::String, 0, "S\xc3\xa3o Paulo", false},
+        {Variant(QStringLiteral("Ação longa")), FieldType::String, 3, "A\xc3\xa7\xc3\xa3", false},
+        {Variant(QStringLiteral("")), FieldType::Unknown, 0, "", false},
+        {Variant(comNulo), FieldType::String, 0, {}, true},
+        {Variant(comNulo), FieldType::String, 2, "ab", false},
+        {Variant(QStringLiteral("12")), FieldType::Integer, 0, "12", false},
+    };
+    for (const auto& c : cases) {
+        korv::db::Param param;
+        param.name = QStringLiteral("@TEXTO");
+        param.value = c.value;
+        param.size = c.size;
+        QByteArray out("um texto anterior mais longo");
+        if (c.refused) {
+            EXPECT_THROW(korv::db::pg::writeParamText(param, c.type, out), DbError) << c.value.toString().toStdString();
+            continue;
+        }
+        korv::db::pg::writeParamText(param, c.type, out);
+        EXPECT_EQ(out, c.written) << c.value.toString().toStdString();
+    }
 }
 
 // Columns given no caption are shown by the words of their names; a caption the query gave
