@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <emmintrin.h>
+#include <unordered_map>
 
 #include "platform/db/Filter.h"
 #include "platform/db/PgValue.h"
@@ -130,10 +131,9 @@ inline bool equalsFoldedName(QStringView asked, const QString& folded)
     return equalsFoldedName(reinterpret_cast<const char16_t*>(asked.data()), asked.size(), folded);
 }
 
-// The name table of `fields` (`folded` their names in lower case): a field of the same name as an
-// earlier one takes its place.
-template <class Fields>
-void indexFieldNames(std::vector<int>& table, const Fields& fields, const std::vector<QString>& folded)
+// The name table of the fields `names` (`folded` the same in lower case): a field of the same name
+// as an earlier one takes its place.
+void indexFieldNames(std::vector<int>& table, const std::vector<QString>& names, const std::vector<QString>& folded)
 {
     std::size_t size = 8;
     while (size < folded.size() * 2)
@@ -141,7 +141,7 @@ void indexFieldNames(std::vector<int>& table, const Fields& fields, const std::v
     table.assign(size, -1);
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < folded.size(); ++i) {
-        for (std::size_t slot = fieldNameHash(QStringView(fields[i]->name())) & mask;; slot = (slot + 1) & mask) {
+        for (std::size_t slot = fieldNameHash(QStringView(names[i])) & mask;; slot = (slot + 1) & mask) {
             int& entry = table[slot];
             if (entry < 0 || folded[i] == folded[std::size_t(entry)]) {
                 entry = int(i);
@@ -149,6 +149,63 @@ void indexFieldNames(std::vector<int>& table, const Fields& fields, const std::v
             }
         }
     }
+}
+
+// The names of a result's columns as its fields use them, read once per statement and shared by
+// every dataset that opens it: a calculation opens some ten datasets a run on the same statements,
+// with hundreds of columns between them.
+struct ColumnNames {
+    std::vector<QByteArray> sent;  // as the server sends them
+    std::vector<QString> names;
+    std::vector<QString> folded;  // in lower case
+    std::vector<int> table;       // the names' table (see indexFieldNames)
+
+    bool describes(const PGresult* result) const
+    {
+        const int count = result ? PQnfields(result) : 0;
+        if (count != int(sent.size()))
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (std::strcmp(PQfname(result, i), sent[std::size_t(i)].constData()) != 0)
+                return false;
+        return true;
+    }
+};
+
+std::shared_ptr<const ColumnNames> readColumnNames(const PGresult* result)
+{
+    auto columns = std::make_shared<ColumnNames>();
+    const int count = result ? PQnfields(result) : 0;
+    for (int i = 0; i < count; ++i) {
+        columns->sent.emplace_back(PQfname(result, i));
+        columns->names.push_back(QString::fromUtf8(columns->sent.back()));
+        columns->folded.push_back(foldedFieldName(columns->names.back()));
+    }
+    indexFieldNames(columns->table, columns->names, columns->folded);
+    return columns;
+}
+
+// The column names of `result`: those of the last open when they are the same, else those last read
+// for the statement `statement` (the address identifies it only as a guess: the names are
+// compared), else read anew.
+std::shared_ptr<const ColumnNames> columnNamesOf(const PGresult* result, const void* statement,
+                                                 const std::shared_ptr<const ColumnNames>& last)
+{
+    if (last && last->describes(result))
+        return last;
+    thread_local std::unordered_map<const void*, std::shared_ptr<const ColumnNames>> byStatement;
+    if (statement) {
+        const auto known = byStatement.find(statement);
+        if (known != byStatement.end() && known->second->describes(result))
+            return known->second;
+    }
+    std::shared_ptr<const ColumnNames> columns = readColumnNames(result);
+    if (statement) {
+        if (byStatement.size() >= 512)
+            byStatement.clear();
+        byStatement[statement] = columns;
+    }
+    return columns;
 }
 
 }  // namespace
@@ -169,8 +226,7 @@ struct Dataset::Impl {
     // a power of two above twice the fields, hashed on the lower-case name. A lookup neither
     // allocates nor lower-cases the name it is given: a calculation asks thousands of names, most
     // of them of results it has just opened.
-    std::vector<int> nameTable;
-    std::vector<QString> foldedNames;  // the fields' names in lower case, by field index
+    std::shared_ptr<const ColumnNames> columns;  // the fields' names, by field index
     // Before that, the field last found for a name's text at a given address: most names are
     // asked as literals, so the same address comes again. The address only points at a
     // candidate, which the name must match.
@@ -499,9 +555,13 @@ void Dataset::buildFields(const ResultPtr& result)
     const int count = r ? PQnfields(r) : 0;
     std::vector<std::unique_ptr<Field>> previous = std::move(d->fields);
     d->fields.clear();
-    d->askedNames.fill({});
+    std::shared_ptr<const ColumnNames> columns = columnNamesOf(r, d->statementHint.statement, d->columns);
+    // The names asked before stand for the same columns in the same places.
+    if (columns != d->columns)
+        d->askedNames.fill({});
+    d->columns = std::move(columns);
     for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(PQfname(r, i));
+        const QString& name = d->columns->names[std::size_t(i)];
         const pg::ColumnType type = pg::columnType(PQftype(r, i), PQfmod(r, i));
         // A field of the same name and type is kept, with its handlers and display settings.
         auto same = std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
@@ -518,10 +578,6 @@ void Dataset::buildFields(const ResultPtr& result)
         field->setSource(PQftable(r, i), PQftablecol(r, i));
         d->fields.push_back(std::move(field));
     }
-    d->foldedNames.clear();
-    for (const auto& field : d->fields)
-        d->foldedNames.push_back(foldedFieldName(field->name()));
-    indexFieldNames(d->nameTable, d->fields, d->foldedNames);
 }
 
 void Dataset::close()
@@ -589,7 +645,7 @@ Field* askedBefore(const Impl& d, Text name, bool latin)
     if (asked.index < 0 || asked.text != name.data() || asked.size != name.size() || asked.latin != latin)
         return nullptr;
     Field* field = d.fields[std::size_t(asked.index)].get();
-    return equalsFoldedName(name, d.foldedNames[std::size_t(asked.index)]) ? field : nullptr;
+    return equalsFoldedName(name, d.columns->folded[std::size_t(asked.index)]) ? field : nullptr;
 }
 
 template <class Impl, class Text>
@@ -597,14 +653,15 @@ Field* findByName(Impl& d, Text name, bool latin)
 {
     if (Field* field = askedBefore(d, name, latin))
         return field;
-    if (d.nameTable.empty())
+    if (!d.columns)
         return nullptr;
-    const std::size_t mask = d.nameTable.size() - 1;
+    const std::vector<int>& table = d.columns->table;
+    const std::size_t mask = table.size() - 1;
     for (std::size_t slot = fieldNameHash(name) & mask;; slot = (slot + 1) & mask) {
-        const int index = d.nameTable[slot];
+        const int index = table[slot];
         if (index < 0)
             return nullptr;
-        if (equalsFoldedName(name, d.foldedNames[std::size_t(index)])) {
+        if (equalsFoldedName(name, d.columns->folded[std::size_t(index)])) {
             Field* field = d.fields[std::size_t(index)].get();
             d.askedNames[Impl::askedSlot(name.data(), name.size())] = {name.data(), name.size(), index, latin};
             return field;

@@ -85,6 +85,33 @@ TEST_F(DatasetTest, NamesAreFoundByTheirTextWhereverItLives)
     EXPECT_EQ(ds.findField(QStringLiteral("acao")), nullptr);
 }
 
+// Datasets opened on the same statement read their columns' names once between them: each finds
+// its fields (a repeated column as its last occurrence), and one opened on another statement with
+// as many columns finds that statement's.
+TEST_F(DatasetTest, DatasetsOnOneStatementFindTheirOwnFields)
+{
+    const QString sql = QStringLiteral("select 1 as um, 2 as \"Dois\", 3 as um");
+    Dataset first(connection.get(), sql);
+    Dataset second(connection.get(), sql);
+    first.open();
+    second.open();
+    for (Dataset* ds : {&first, &second}) {
+        EXPECT_EQ(ds->fieldNames(), QStringList({QStringLiteral("um"), QStringLiteral("Dois"), QStringLiteral("um")}));
+        EXPECT_EQ(ds->fieldByName(QLatin1String("UM")).asInteger(), 3);
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("dois")).asInteger(), 2);
+        EXPECT_EQ(&ds->fieldByName(QLatin1String("DOIS")).dataset(), ds);
+    }
+    second.close();
+    second.setSql(QStringLiteral("select 5 as tres, 6 as quatro, 7 as cinco"));
+    second.open();
+    EXPECT_EQ(second.fieldByName(QLatin1String("TRES")).asInteger(), 5);
+    EXPECT_EQ(second.findField(QLatin1String("UM")), nullptr);
+    first.close();
+    first.open();
+    EXPECT_EQ(first.fieldByName(QLatin1String("UM")).asInteger(), 3);
+    EXPECT_EQ(first.findField(QLatin1String("TRES")), nullptr);
+}
+
 // Long names are compared eight characters at a time: a difference anywhere (first piece, last
 // piece, the tail) tells them apart, only letters fold (the signs one bit away from them do not),
 // and a piece holding letters beyond ASCII still folds them; the same asked as Latin-1 text and as
