@@ -77,16 +77,7 @@ inline char16_t hashedNameChar(char16_t c)
     return char16_t(c | 0x20);
 }
 
-template <class Text>
-std::size_t fieldNameHash(Text name)
-{
-    std::size_t hash = 14695981039346656037ull;
-    for (const auto c : name)
-        hash = (hash ^ hashedNameChar(QChar(c).unicode())) * 1099511628211ull;
-    return hash;
-}
-
-// Eight characters of an asked name, as 16-bit lanes.
+// Eight characters of a name, as 16-bit lanes.
 inline __m128i nameLanes(const char* text)
 {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)), _mm_setzero_si128());
@@ -96,27 +87,97 @@ inline __m128i nameLanes(const char16_t* text)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
 }
 
+// The hashed characters (hashedNameChar) of eight characters of a name.
+template <class Char>
+__m128i hashedLanes(const Char* text)
+{
+    const __m128i lanes = nameLanes(text);
+    const __m128i latin = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xff00))), _mm_setzero_si128());
+    if (_mm_movemask_epi8(latin) == 0xffff)
+        return _mm_or_si128(lanes, _mm_set1_epi16(0x20));
+    alignas(16) char16_t hashed[8];
+    for (int i = 0; i < 8; ++i)
+        hashed[i] = hashedNameChar(char16_t(QChar(text[i]).unicode()));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(hashed));
+}
+
+inline std::size_t mixedHash(std::size_t hash, quint64 word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+// A name's hash, letter case aside: its length and its first and last eight characters (a shorter
+// name all of its characters), which tell a result's column names apart well enough for a table.
+template <class Char>
+std::size_t fieldNameHash(const Char* name, qsizetype size)
+{
+    std::size_t hash = 14695981039346656037ull ^ std::size_t(size);
+    if (size < 8) {
+        for (qsizetype i = 0; i < size; ++i)
+            hash = (hash ^ hashedNameChar(char16_t(QChar(name[i]).unicode()))) * 1099511628211ull;
+        return hash;
+    }
+    alignas(16) quint64 words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), hashedLanes(name));
+    _mm_store_si128(reinterpret_cast<__m128i*>(words + 2), hashedLanes(name + size - 8));
+    for (const quint64 word : words)
+        hash = mixedHash(hash, word);
+    return hash;
+}
+inline std::size_t fieldNameHash(QLatin1String name)
+{
+    return fieldNameHash(name.data(), name.size());
+}
+inline std::size_t fieldNameHash(QStringView name)
+{
+    return fieldNameHash(reinterpret_cast<const char16_t*>(name.data()), name.size());
+}
+
+// Whether eight ASCII characters of an asked name equal eight of a folded name, letter case aside:
+// 1 when they do, 0 when they do not, -1 when the asked ones are not all ASCII.
+template <class Char>
+int foldedLanesEqual(const Char* asked, const char16_t* folded)
+{
+    const __m128i lanes = nameLanes(asked);
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+    if (_mm_movemask_epi8(ascii) != 0xffff)
+        return -1;
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16('A' - 1)),
+                                        _mm_cmplt_epi16(lanes, _mm_set1_epi16('Z' + 1)));
+    const __m128i lower = _mm_or_si128(lanes, _mm_and_si128(upper, _mm_set1_epi16(0x20)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(lower, nameLanes(folded))) == 0xffff ? 1 : 0;
+}
+
 // Whether the asked name equals a field's folded name, letter case aside. Eight ASCII characters
-// are folded and compared at a time; a piece with other characters is compared one by one.
+// are folded and compared at a time (the last eight overlapping the ones before); characters
+// beyond ASCII are compared one by one.
 template <class Char>
 bool equalsFoldedName(const Char* asked, qsizetype size, const QString& folded)
 {
     if (size != folded.size())
         return false;
     const char16_t* own = reinterpret_cast<const char16_t*>(folded.constData());
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        const __m128i lanes = nameLanes(asked + i);
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
-        if (_mm_movemask_epi8(ascii) != 0xffff)
-            break;
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16('A' - 1)),
-                                            _mm_cmplt_epi16(lanes, _mm_set1_epi16('Z' + 1)));
-        const __m128i lower = _mm_or_si128(lanes, _mm_and_si128(upper, _mm_set1_epi16(0x20)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(lower, nameLanes(own + i))) != 0xffff)
-            return false;
+    if (size >= 8) {
+        qsizetype i = 0;
+        for (;; i += 8) {
+            const qsizetype at = std::min(i, size - 8);
+            const int equal = foldedLanesEqual(asked + at, own + at);
+            if (equal == 0)
+                return false;
+            if (equal < 0) {
+                i = at;
+                break;
+            }
+            if (at + 8 == size)
+                return true;
+        }
+        for (; i < size; ++i)
+            if (foldedNameChar(char16_t(QChar(asked[i]).unicode())) != own[i])
+                return false;
+        return true;
     }
-    for (; i < size; ++i)
+    for (qsizetype i = 0; i < size; ++i)
         if (foldedNameChar(char16_t(QChar(asked[i]).unicode())) != own[i])
             return false;
     return true;

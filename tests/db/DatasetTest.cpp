@@ -113,13 +113,14 @@ TEST_F(DatasetTest, DatasetsOnOneStatementFindTheirOwnFields)
 }
 
 // Long names are compared eight characters at a time: a difference anywhere (first piece, last
-// piece, the tail) tells them apart, only letters fold (the signs one bit away from them do not),
+// piece, the tail, the middle of two names alike at both ends) tells them apart, only letters fold (the signs one bit away from them do not),
 // and a piece holding letters beyond ASCII still folds them; the same asked as Latin-1 text and as
 // a QString.
 TEST_F(DatasetTest, LongNamesCompareWholeInEitherCase)
 {
     Dataset ds(connection.get(), QStringLiteral("select 1 as codigo_do_remetente, 2 as \"campo@com[sinais`e{x\", "
-                                                "3 as \"situação_da_cobrança\""));
+                                                "3 as \"situação_da_cobrança\", 4 as prefixo_a_meio_sufixo1, "
+                                                "5 as prefixo_b_meio_sufixo1"));
     ds.open();
     const struct {
         const char* asked;  // Latin-1
@@ -140,6 +141,9 @@ TEST_F(DatasetTest, LongNamesCompareWholeInEitherCase)
         {"SITUA\xC7\xC3O_DA_COBRAN\xC7" "A", 3},
         {"situa\xE7\xE3o_DA_COBRAN\xC7" "A", 3},
         {"SITUACAO_DA_COBRANCA", 0},
+        {"PREFIXO_A_MEIO_SUFIXO1", 4},
+        {"prefixo_b_meio_sufixo1", 5},
+        {"PREFIXO_C_MEIO_SUFIXO1", 0},
     };
     for (const auto& c : cases) {
         const QLatin1String latin(c.asked);
