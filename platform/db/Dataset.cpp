@@ -359,6 +359,7 @@ Params& Dataset::params()
         d->params.clear();
         d->marked = pg::rewrittenMarkers(m_sql);
         d->markedFor = m_sql;
+        d->params.reserve(int(d->marked.names.size()));
         for (const QString& name : d->marked.names)
             d->params.append(Param{name});
     }
