@@ -912,10 +912,10 @@ void Dataset::setCurrentValue(Field& field, const Variant& value)
     }
     if (field.isReadOnly())
         stateError(QStringLiteral("O campo '%1' não pode ser alterado").arg(field.name()));
-    const Variant converted = convertValue(value, field.dataType());
+    // Field::setValue has converted the value to the field's type already.
     if (field.onValidate)
-        field.onValidate(field, converted);
-    d->buffer[std::size_t(field.index())] = converted;
+        field.onValidate(field, value);
+    d->buffer[std::size_t(field.index())] = value;
     if (field.onChange)
         field.onChange(field);
     notifyData(&field);
