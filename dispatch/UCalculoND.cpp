@@ -409,7 +409,9 @@ QString ArgumentosConsisteInfoND()
 
 QString SqlConsisteInfoND()
 {
-    return QStringLiteral("select * from dbo.stored_consiste_info(%1)").arg(ArgumentosConsisteInfoND());
+    // Built once: the run asks it a few times, and the same text is the same statement.
+    static const QString sql = QStringLiteral("select * from dbo.stored_consiste_info(%1)").arg(ArgumentosConsisteInfoND());
+    return sql;
 }
 
 QVariantList ValoresConsisteInfoND(const Dataset& nd)

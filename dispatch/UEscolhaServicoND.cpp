@@ -393,10 +393,13 @@ PerguntaBloqueiosND PerguntaBloqueiosServicoND(TNotaDespacho& nota, const QStrin
     const QString pagador = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), true);
     const QString pagadorProprio = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false);
     const qint64 servico = InteiroCampoND(nd, "EXT_ID_SERVICO");
-    return {QStringLiteral("select dbo.getbloqueiaredespacho(:cpf, :tarifa) as bloqueia, "
-                           "dbo.getservicoverificaconvencionalext(:tipo, :emerg, cast(:emerg_valor as numeric), "
-                           "cast(:servico as integer), :rem_loc, :dest_loc) as convencional, %1 as faturista")
-                .arg(ExpressaoFaturistaSql()),
+    // The statement's text built once: the run asks it twice.
+    static const QString sql =
+        QStringLiteral("select dbo.getbloqueiaredespacho(:cpf, :tarifa) as bloqueia, "
+                       "dbo.getservicoverificaconvencionalext(:tipo, :emerg, cast(:emerg_valor as numeric), "
+                       "cast(:servico as integer), :rem_loc, :dest_loc) as convencional, %1 as faturista")
+            .arg(ExpressaoFaturistaSql());
+    return {sql,
             QVariantList{pagador, tipoTabela, tipoTabela, emergencia, valorND(nd, "EMERGENCIA_VALOR"),
                          servico == 0 ? Variant() : Variant(servico), remLocalizacao, destLocalizacao} +
                 ValoresExpressaoFaturista(pagadorProprio)};

@@ -1,6 +1,10 @@
 #include "dispatch/UFuncoesND.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -54,26 +58,74 @@ const ServicoOferecidoND* ContextoFreteND::ServicoEscolhido() const
     return &ServicosOferecidosND[std::size_t(ServicoEscolhidoND)];
 }
 
+namespace {
+
+// A memory key being written: its characters go straight into one buffer.
+class TextoChave {
+public:
+    void acrescenta(QStringView texto)
+    {
+        const auto inicio = m_texto.size();
+        m_texto.resize(inicio + texto.size());
+        std::copy(texto.utf16(), texto.utf16() + texto.size(), m_texto.data() + inicio);
+    }
+    void acrescenta(std::string_view latin)
+    {
+        const auto inicio = m_texto.size();
+        m_texto.resize(inicio + qsizetype(latin.size()));
+        std::transform(latin.begin(), latin.end(), m_texto.data() + inicio, [](char c) { return char16_t(uchar(c)); });
+    }
+    void acrescenta(char16_t c) { m_texto.append(c); }
+    QString texto() const { return QString(reinterpret_cast<const QChar*>(m_texto.constData()), m_texto.size()); }
+
+private:
+    QVarLengthArray<char16_t, 1024> m_texto;
+};
+
+// A value's text in a key: valueToString's, integers written without a text of their own.
+void acrescentaValorChave(TextoChave& chave, const QVariant& valor)
+{
+    char digitos[24];
+    const auto escreve = [&](auto numero) {
+        const auto fim = std::to_chars(digitos, digitos + sizeof digitos, numero).ptr;
+        chave.acrescenta(std::string_view(digitos, std::size_t(fim - digitos)));
+    };
+    switch (valor.typeId()) {
+        case QMetaType::QString:
+            chave.acrescenta(QStringView(*static_cast<const QString*>(valor.constData())));
+            return;
+        case QMetaType::Int:
+            escreve(*static_cast<const int*>(valor.constData()));
+            return;
+        case QMetaType::LongLong:
+            escreve(*static_cast<const qlonglong*>(valor.constData()));
+            return;
+        default:
+            chave.acrescenta(QStringView(korv::db::valueToString(valor)));
+    }
+}
+
+}  // namespace
+
 QString ChaveConsultaCalculoND(const QString& sql, const QVariantList& valores)
 {
-    // Built in place: a run builds a few dozen of these keys, and their temporaries showed in a
-    // profile of the Calcular.
-    QString chave;
-    chave.reserve(sql.size() + 32 * valores.size());
-    chave += sql;
+    // Written into one buffer: a run builds some sixty of these keys from several hundred values,
+    // and their appends and temporaries showed in a profile of the Calcular.
+    TextoChave chave;
+    chave.acrescenta(QStringView(sql));
     for (const QVariant& valor : valores) {
         // The type name keeps a null apart from an empty text and 1 apart from "1".
         // valueToString, not QVariant::toString: the latter gives every money value the same text.
-        chave += QChar(0x1f);
+        chave.acrescenta(char16_t(0x1f));
         if (const char* tipo = valor.typeName())
-            chave += QLatin1String(tipo);
-        chave += QChar(0x1e);
+            chave.acrescenta(std::string_view(tipo));
+        chave.acrescenta(char16_t(0x1e));
         if (korv::db::isNullValue(valor))
-            chave += QChar(0x0001);
+            chave.acrescenta(char16_t(0x0001));
         else
-            chave += korv::db::valueToString(valor);
+            acrescentaValorChave(chave, valor);
     }
-    return chave;
+    return chave.texto();
 }
 
 namespace {

@@ -83,7 +83,10 @@ QString ArgumentosVigenciaGeneralidadeND()
 
 QString SqlVigenciaGeneralidadeND()
 {
-    return QStringLiteral("select * from dbo.vigencia_generalidade_nd(%1)").arg(ArgumentosVigenciaGeneralidadeND());
+    // Built once: the run asks it a few times, and the same text is the same statement.
+    static const QString sql =
+        QStringLiteral("select * from dbo.vigencia_generalidade_nd(%1)").arg(ArgumentosVigenciaGeneralidadeND());
+    return sql;
 }
 
 QVariantList ValoresVigenciaGeneralidadeND(const QString& sigla, const Variant& sequencia, const Variant& emissao,

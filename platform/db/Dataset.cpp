@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <emmintrin.h>
+#include <unordered_map>
 
 #include "platform/db/Filter.h"
 #include "platform/db/PgValue.h"
@@ -45,50 +47,226 @@ char16_t foldedNameChar(char16_t c)
     return QChar(c).toLower().unicode();
 }
 
-template <class Text>
-std::size_t fieldNameHash(Text name)
+// A field's name in lower case, as asked names are compared with it; shared with the name when it
+// is so already (the server's own names mostly are).
+QString foldedFieldName(const QString& name)
 {
-    std::size_t hash = 14695981039346656037ull;
-    for (const auto c : name) {
-        hash ^= foldedNameChar(QChar(c).unicode());
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    const char16_t* own = reinterpret_cast<const char16_t*>(name.constData());
+    qsizetype i = 0;
+    while (i < name.size() && foldedNameChar(own[i]) == own[i])
+        ++i;
+    if (i == name.size())
+        return name;
+    QString folded = name;
+    char16_t* text = reinterpret_cast<char16_t*>(folded.data());
+    for (; i < folded.size(); ++i)
+        text[i] = foldedNameChar(text[i]);
+    return folded;
 }
 
-template <class Text>
-bool sameFieldName(Text asked, const QString& name)
+// What a character of a field name adds to the name's hash: the same for any two characters that
+// compare equal (their lower-case forms do), and no letter tables for Latin-1 text, where a
+// character and its lower-case form differ in the bit 0x20 at most.
+inline char16_t hashedNameChar(char16_t c)
 {
-    if (asked.size() != name.size())
-        return false;
-    const QChar* own = name.constData();
-    for (qsizetype i = 0; i < asked.size(); ++i) {
-        const char16_t a = QChar(asked[i]).unicode(), b = own[i].unicode();
-        if (a != b && foldedNameChar(a) != foldedNameChar(b))
-            return false;
+    if (c >= 0x100) {
+        c = QChar(c).toLower().unicode();
+        if (c >= 0x100)
+            return c;
     }
+    return char16_t(c | 0x20);
+}
+
+// Eight characters of a name, as 16-bit lanes.
+inline __m128i nameLanes(const char* text)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)), _mm_setzero_si128());
+}
+inline __m128i nameLanes(const char16_t* text)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+}
+
+// The hashed characters (hashedNameChar) of eight characters of a name.
+template <class Char>
+__m128i hashedLanes(const Char* text)
+{
+    const __m128i lanes = nameLanes(text);
+    const __m128i latin = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xff00))), _mm_setzero_si128());
+    if (_mm_movemask_epi8(latin) == 0xffff)
+        return _mm_or_si128(lanes, _mm_set1_epi16(0x20));
+    alignas(16) char16_t hashed[8];
+    for (int i = 0; i < 8; ++i)
+        hashed[i] = hashedNameChar(char16_t(QChar(text[i]).unicode()));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(hashed));
+}
+
+inline std::size_t mixedHash(std::size_t hash, quint64 word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+// A name's hash, letter case aside: its length and its first and last eight characters (a shorter
+// name all of its characters), which tell a result's column names apart well enough for a table.
+template <class Char>
+std::size_t fieldNameHash(const Char* name, qsizetype size)
+{
+    std::size_t hash = 14695981039346656037ull ^ std::size_t(size);
+    if (size < 8) {
+        for (qsizetype i = 0; i < size; ++i)
+            hash = (hash ^ hashedNameChar(char16_t(QChar(name[i]).unicode()))) * 1099511628211ull;
+        return hash;
+    }
+    alignas(16) quint64 words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), hashedLanes(name));
+    _mm_store_si128(reinterpret_cast<__m128i*>(words + 2), hashedLanes(name + size - 8));
+    for (const quint64 word : words)
+        hash = mixedHash(hash, word);
+    return hash;
+}
+inline std::size_t fieldNameHash(QLatin1String name)
+{
+    return fieldNameHash(name.data(), name.size());
+}
+inline std::size_t fieldNameHash(QStringView name)
+{
+    return fieldNameHash(reinterpret_cast<const char16_t*>(name.data()), name.size());
+}
+
+// Whether eight ASCII characters of an asked name equal eight of a folded name, letter case aside:
+// 1 when they do, 0 when they do not, -1 when the asked ones are not all ASCII.
+template <class Char>
+int foldedLanesEqual(const Char* asked, const char16_t* folded)
+{
+    const __m128i lanes = nameLanes(asked);
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+    if (_mm_movemask_epi8(ascii) != 0xffff)
+        return -1;
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16('A' - 1)),
+                                        _mm_cmplt_epi16(lanes, _mm_set1_epi16('Z' + 1)));
+    const __m128i lower = _mm_or_si128(lanes, _mm_and_si128(upper, _mm_set1_epi16(0x20)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(lower, nameLanes(folded))) == 0xffff ? 1 : 0;
+}
+
+// Whether the asked name equals a field's folded name, letter case aside. Eight ASCII characters
+// are folded and compared at a time (the last eight overlapping the ones before); characters
+// beyond ASCII are compared one by one.
+template <class Char>
+bool equalsFoldedName(const Char* asked, qsizetype size, const QString& folded)
+{
+    if (size != folded.size())
+        return false;
+    const char16_t* own = reinterpret_cast<const char16_t*>(folded.constData());
+    if (size >= 8) {
+        qsizetype i = 0;
+        for (;; i += 8) {
+            const qsizetype at = std::min(i, size - 8);
+            const int equal = foldedLanesEqual(asked + at, own + at);
+            if (equal == 0)
+                return false;
+            if (equal < 0) {
+                i = at;
+                break;
+            }
+            if (at + 8 == size)
+                return true;
+        }
+        for (; i < size; ++i)
+            if (foldedNameChar(char16_t(QChar(asked[i]).unicode())) != own[i])
+                return false;
+        return true;
+    }
+    for (qsizetype i = 0; i < size; ++i)
+        if (foldedNameChar(char16_t(QChar(asked[i]).unicode())) != own[i])
+            return false;
     return true;
 }
 
-// The name table of `fields`: a field of the same name as an earlier one takes its place.
-template <class Fields>
-void indexFieldNames(std::vector<int>& table, const Fields& fields)
+inline bool equalsFoldedName(QLatin1String asked, const QString& folded)
+{
+    return equalsFoldedName(asked.data(), asked.size(), folded);
+}
+inline bool equalsFoldedName(QStringView asked, const QString& folded)
+{
+    return equalsFoldedName(reinterpret_cast<const char16_t*>(asked.data()), asked.size(), folded);
+}
+
+// The name table of the fields `names` (`folded` the same in lower case): a field of the same name
+// as an earlier one takes its place.
+void indexFieldNames(std::vector<int>& table, const std::vector<QString>& names, const std::vector<QString>& folded)
 {
     std::size_t size = 8;
-    while (size < fields.size() * 2)
+    while (size < folded.size() * 2)
         size *= 2;
     table.assign(size, -1);
     const std::size_t mask = size - 1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const QString& name = fields[i]->name();
-        for (std::size_t slot = fieldNameHash(QStringView(name)) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        for (std::size_t slot = fieldNameHash(QStringView(names[i])) & mask;; slot = (slot + 1) & mask) {
             int& entry = table[slot];
-            if (entry < 0 || sameFieldName(QStringView(name), fields[std::size_t(entry)]->name())) {
+            if (entry < 0 || folded[i] == folded[std::size_t(entry)]) {
                 entry = int(i);
                 break;
             }
         }
     }
+}
+
+// The names of a result's columns as its fields use them, read once per statement and shared by
+// every dataset that opens it: a calculation opens some ten datasets a run on the same statements,
+// with hundreds of columns between them.
+struct ColumnNames {
+    std::vector<QByteArray> sent;  // as the server sends them
+    std::vector<QString> names;
+    std::vector<QString> folded;  // in lower case
+    std::vector<int> table;       // the names' table (see indexFieldNames)
+
+    bool describes(const PGresult* result) const
+    {
+        const int count = result ? PQnfields(result) : 0;
+        if (count != int(sent.size()))
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (std::strcmp(PQfname(result, i), sent[std::size_t(i)].constData()) != 0)
+                return false;
+        return true;
+    }
+};
+
+std::shared_ptr<const ColumnNames> readColumnNames(const PGresult* result)
+{
+    auto columns = std::make_shared<ColumnNames>();
+    const int count = result ? PQnfields(result) : 0;
+    for (int i = 0; i < count; ++i) {
+        columns->sent.emplace_back(PQfname(result, i));
+        columns->names.push_back(QString::fromUtf8(columns->sent.back()));
+        columns->folded.push_back(foldedFieldName(columns->names.back()));
+    }
+    indexFieldNames(columns->table, columns->names, columns->folded);
+    return columns;
+}
+
+// The column names of `result`: those of the last open when they are the same, else those last read
+// for the statement `statement` (the address identifies it only as a guess: the names are
+// compared), else read anew.
+std::shared_ptr<const ColumnNames> columnNamesOf(const PGresult* result, const void* statement,
+                                                 const std::shared_ptr<const ColumnNames>& last)
+{
+    if (last && last->describes(result))
+        return last;
+    thread_local std::unordered_map<const void*, std::shared_ptr<const ColumnNames>> byStatement;
+    if (statement) {
+        const auto known = byStatement.find(statement);
+        if (known != byStatement.end() && known->second->describes(result))
+            return known->second;
+    }
+    std::shared_ptr<const ColumnNames> columns = readColumnNames(result);
+    if (statement) {
+        if (byStatement.size() >= 512)
+            byStatement.clear();
+        byStatement[statement] = columns;
+    }
+    return columns;
 }
 
 }  // namespace
@@ -109,7 +287,7 @@ struct Dataset::Impl {
     // a power of two above twice the fields, hashed on the lower-case name. A lookup neither
     // allocates nor lower-cases the name it is given: a calculation asks thousands of names, most
     // of them of results it has just opened.
-    std::vector<int> nameTable;
+    std::shared_ptr<const ColumnNames> columns;  // the fields' names, by field index
     // Before that, the field last found for a name's text at a given address: most names are
     // asked as literals, so the same address comes again. The address only points at a
     // candidate, which the name must match.
@@ -181,6 +359,7 @@ Params& Dataset::params()
         d->params.clear();
         d->marked = pg::rewrittenMarkers(m_sql);
         d->markedFor = m_sql;
+        d->params.reserve(int(d->marked.names.size()));
         for (const QString& name : d->marked.names)
             d->params.append(Param{name});
     }
@@ -438,9 +617,13 @@ void Dataset::buildFields(const ResultPtr& result)
     const int count = r ? PQnfields(r) : 0;
     std::vector<std::unique_ptr<Field>> previous = std::move(d->fields);
     d->fields.clear();
-    d->askedNames.fill({});
+    std::shared_ptr<const ColumnNames> columns = columnNamesOf(r, d->statementHint.statement, d->columns);
+    // The names asked before stand for the same columns in the same places.
+    if (columns != d->columns)
+        d->askedNames.fill({});
+    d->columns = std::move(columns);
     for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(PQfname(r, i));
+        const QString& name = d->columns->names[std::size_t(i)];
         const pg::ColumnType type = pg::columnType(PQftype(r, i), PQfmod(r, i));
         // A field of the same name and type is kept, with its handlers and display settings.
         auto same = std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
@@ -457,7 +640,6 @@ void Dataset::buildFields(const ResultPtr& result)
         field->setSource(PQftable(r, i), PQftablecol(r, i));
         d->fields.push_back(std::move(field));
     }
-    indexFieldNames(d->nameTable, d->fields);
 }
 
 void Dataset::close()
@@ -525,7 +707,7 @@ Field* askedBefore(const Impl& d, Text name, bool latin)
     if (asked.index < 0 || asked.text != name.data() || asked.size != name.size() || asked.latin != latin)
         return nullptr;
     Field* field = d.fields[std::size_t(asked.index)].get();
-    return sameFieldName(name, field->name()) ? field : nullptr;
+    return equalsFoldedName(name, d.columns->folded[std::size_t(asked.index)]) ? field : nullptr;
 }
 
 template <class Impl, class Text>
@@ -533,15 +715,16 @@ Field* findByName(Impl& d, Text name, bool latin)
 {
     if (Field* field = askedBefore(d, name, latin))
         return field;
-    if (d.nameTable.empty())
+    if (!d.columns)
         return nullptr;
-    const std::size_t mask = d.nameTable.size() - 1;
+    const std::vector<int>& table = d.columns->table;
+    const std::size_t mask = table.size() - 1;
     for (std::size_t slot = fieldNameHash(name) & mask;; slot = (slot + 1) & mask) {
-        const int index = d.nameTable[slot];
+        const int index = table[slot];
         if (index < 0)
             return nullptr;
-        Field* field = d.fields[std::size_t(index)].get();
-        if (sameFieldName(name, field->name())) {
+        if (equalsFoldedName(name, d.columns->folded[std::size_t(index)])) {
+            Field* field = d.fields[std::size_t(index)].get();
             d.askedNames[Impl::askedSlot(name.data(), name.size())] = {name.data(), name.size(), index, latin};
             return field;
         }
@@ -729,10 +912,10 @@ void Dataset::setCurrentValue(Field& field, const Variant& value)
     }
     if (field.isReadOnly())
         stateError(QStringLiteral("O campo '%1' não pode ser alterado").arg(field.name()));
-    const Variant converted = convertValue(value, field.dataType());
+    // Field::setValue has converted the value to the field's type already.
     if (field.onValidate)
-        field.onValidate(field, converted);
-    d->buffer[std::size_t(field.index())] = converted;
+        field.onValidate(field, value);
+    d->buffer[std::size_t(field.index())] = value;
     if (field.onChange)
         field.onChange(field);
     notifyData(&field);

@@ -285,6 +285,7 @@ private:
     // The server's text of a current value not changed in memory (false when it was changed,
     // or there is no current record; `text` is null for a null value).
     bool currentRawText(int fieldIndex, const char*& text, int& length) const;
+    // `value` already of the field's type.
     void setCurrentValue(Field& field, const Variant& value);
 
     void setState(DatasetState state);

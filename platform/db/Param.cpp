@@ -15,8 +15,24 @@ QStringView bareName(const QString& name)
     return view.startsWith(QChar('@')) ? view.mid(1) : view;
 }
 
+QLatin1String bareName(QLatin1String name)
+{
+    return name.startsWith(QLatin1Char('@')) ? name.mid(1) : name;
+}
+
+// The rest of two names from a character beyond ASCII on, letter case aside.
+inline bool sameRest(QStringView restA, QStringView restB)
+{
+    return restA.compare(restB, Qt::CaseInsensitive) == 0;
+}
+inline bool sameRest(QStringView restA, QLatin1String restB)
+{
+    return sameRest(restA, QStringView(QString(restB)));
+}
+
 // Two names without their leading "@".
-inline bool sameBareName(QStringView bareA, QStringView bareB)
+template <class Text>
+inline bool sameBareName(QStringView bareA, Text bareB)
 {
     // Case folding keeps the length of each character.
     if (bareA.size() != bareB.size())
@@ -25,11 +41,11 @@ inline bool sameBareName(QStringView bareA, QStringView bareB)
     // of other characters hands the rest to the full comparison.
     for (qsizetype i = 0; i < bareA.size(); ++i) {
         const char16_t x = bareA[i].unicode();
-        const char16_t y = bareB[i].unicode();
+        const char16_t y = QChar(bareB[i]).unicode();
         if (x == y)
             continue;
         if (x >= 0x80 || y >= 0x80)
-            return bareA.mid(i).compare(bareB.mid(i), Qt::CaseInsensitive) == 0;
+            return sameRest(bareA.mid(i), bareB.mid(i));
         const char16_t lower = x | 0x20;
         if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
             return false;
@@ -64,11 +80,32 @@ const Param* Params::find(const QString& name) const
     return const_cast<Params*>(this)->find(name);
 }
 
+Param* Params::find(QLatin1String name)
+{
+    const QLatin1String asked = bareName(name);
+    for (Param& p : m_items)
+        if (sameBareName(bareName(p.name), asked))
+            return &p;
+    return nullptr;
+}
+
+const Param* Params::find(QLatin1String name) const
+{
+    return const_cast<Params*>(this)->find(name);
+}
+
 Param& Params::byName(const QString& name)
 {
     if (Param* p = find(name))
         return *p;
     throw DbError(DbError::Kind::FieldNotFound, QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+}
+
+Param& Params::byName(QLatin1String name)
+{
+    if (Param* p = find(name))
+        return *p;
+    return byName(QString(name));
 }
 
 void Params::setValue(const QString& name, const Variant& value)

@@ -51,8 +51,12 @@ public:
         return findComparing(name);
     }
     const Param* find(const QString& name) const;
+    // The same for a name given as Latin-1 text (a literal), compared without building a QString.
+    Param* find(QLatin1String name);
+    const Param* find(QLatin1String name) const;
     // As find(), but throws DbError (FieldNotFound kind) naming the parameter when absent.
     Param& byName(const QString& name);
+    Param& byName(QLatin1String name);
     // Sets every parameter of that name (a marker used twice has two parameters).
     void setValue(const QString& name, const Variant& value);
     // Assigns values by position; too few values throw DbError (ParameterCount), extra ones are
@@ -64,6 +68,7 @@ public:
         m_items.clear();
         m_hits = {};
     }
+    void reserve(int count) { m_items.reserve(std::size_t(count)); }
     void append(Param param)
     {
         m_items.push_back(std::move(param));

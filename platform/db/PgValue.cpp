@@ -323,6 +323,21 @@ void putBytes(QByteArray& out, const char* text, int length)
     std::memcpy(out.data(), text, std::size_t(length));
 }
 
+// A text of ASCII characters without NULs written byte by byte into `out`; false (nothing
+// written) for any other text, which the general conversion handles.
+bool putAsciiText(QStringView text, QByteArray& out)
+{
+    const char16_t* chars = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (chars[i] == 0 || chars[i] >= 0x80)
+            return false;
+    out.resize(text.size());
+    char* bytes = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = char(chars[i]);
+    return true;
+}
+
 }  // namespace
 
 void writeParamText(const Param& param, FieldType type, QByteArray& out)
@@ -338,6 +353,12 @@ void writeParamText(const Param& param, FieldType type, QByteArray& out)
         const auto written = std::to_chars(text, text + sizeof text, *static_cast<const int*>(value.constData()));
         putBytes(out, text, int(written.ptr - text));
         return;
+    }
+    if (value.typeId() == QMetaType::QString && isTextType(type)) {
+        const QString& asText = *static_cast<const QString*>(value.constData());
+        const qsizetype length = param.size > 0 && asText.size() > param.size ? param.size : asText.size();
+        if (putAsciiText(QStringView(asText).first(length), out))
+            return;
     }
     out = paramText(param, type);
 }

@@ -285,8 +285,9 @@ void StoredProc::refreshParameters()
     Params& list = paramList();
     Params previous = list;
     list.clear();
+    list.reserve(int(procedure.params.size()));
     for (Param p : procedure.params) {
-        if (const Param* old = previous.find(p.name))
+        if (const Param* old = previous.isEmpty() ? nullptr : previous.find(p.name))
             p.value = old->value;
         list.append(std::move(p));
     }

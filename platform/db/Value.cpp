@@ -47,15 +47,34 @@ QString textInLayout(const Moment& moment, QDate date, QTime time, const char* l
     return moment.toString(QString::fromLatin1(layout));
 }
 
-QString trimmedDecimals(QString text)
+// Money as valueToString shows it: without thousands separators or the fraction's trailing zeros
+// ("-1234,5"), written digit by digit (a calculation's memory keys hold dozens of amounts a run).
+QString plainMoneyText(Currency value)
 {
-    if (text.contains(QChar(','))) {
-        while (text.endsWith(QChar('0')))
-            text.chop(1);
-        if (text.endsWith(QChar(',')))
-            text.chop(1);
+    const std::int64_t raw = value.raw();
+    const std::uint64_t magnitude = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    std::uint64_t whole = magnitude / Currency::Scale;
+    std::uint64_t fraction = magnitude % Currency::Scale;
+    int decimals = 4;
+    while (fraction != 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
     }
-    return text;
+    char text[32];
+    char* const end = text + sizeof text;
+    char* start = end;  // written from the last digit back
+    if (fraction != 0) {
+        for (int i = 0; i < decimals; ++i, fraction /= 10)
+            *--start = char('0' + fraction % 10);
+        *--start = ',';
+    }
+    do {
+        *--start = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (raw < 0)
+        *--start = '-';
+    return QString::fromLatin1(start, end - start);
 }
 
 double parseFloat(const QString& text)
@@ -133,6 +152,10 @@ QString valueToString(const Variant& value)
         case QMetaType::QString:
             // The text itself, shared: a calculation's memory keys hold hundreds of these a run.
             return *static_cast<const QString*>(value.constData());
+        case QMetaType::Int:
+            return QString::number(*static_cast<const int*>(value.constData()));
+        case QMetaType::LongLong:
+            return QString::number(*static_cast<const qlonglong*>(value.constData()));
         case QMetaType::Double:
         case QMetaType::Float:
             return QString::number(value.toDouble(), 'g', 15).replace(QChar('.'), QChar(','));
@@ -156,7 +179,7 @@ QString valueToString(const Variant& value)
         }
         default:
             if (value.metaType() == QMetaType::fromType<Currency>())
-                return trimmedDecimals(value.value<Currency>().toText(4).remove(QChar('.')));
+                return plainMoneyText(*static_cast<const Currency*>(value.constData()));
             return value.toString();
     }
 }

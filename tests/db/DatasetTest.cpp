@@ -85,6 +85,80 @@ TEST_F(DatasetTest, NamesAreFoundByTheirTextWhereverItLives)
     EXPECT_EQ(ds.findField(QStringLiteral("acao")), nullptr);
 }
 
+// Datasets opened on the same statement read their columns' names once between them: each finds
+// its fields (a repeated column as its last occurrence), and one opened on another statement with
+// as many columns finds that statement's.
+TEST_F(DatasetTest, DatasetsOnOneStatementFindTheirOwnFields)
+{
+    const QString sql = QStringLiteral("select 1 as um, 2 as \"Dois\", 3 as um");
+    Dataset first(connection.get(), sql);
+    Dataset second(connection.get(), sql);
+    first.open();
+    second.open();
+    for (Dataset* ds : {&first, &second}) {
+        EXPECT_EQ(ds->fieldNames(), QStringList({QStringLiteral("um"), QStringLiteral("Dois"), QStringLiteral("um")}));
+        EXPECT_EQ(ds->fieldByName(QLatin1String("UM")).asInteger(), 3);
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("dois")).asInteger(), 2);
+        EXPECT_EQ(&ds->fieldByName(QLatin1String("DOIS")).dataset(), ds);
+    }
+    second.close();
+    second.setSql(QStringLiteral("select 5 as tres, 6 as quatro, 7 as cinco"));
+    second.open();
+    EXPECT_EQ(second.fieldByName(QLatin1String("TRES")).asInteger(), 5);
+    EXPECT_EQ(second.findField(QLatin1String("UM")), nullptr);
+    first.close();
+    first.open();
+    EXPECT_EQ(first.fieldByName(QLatin1String("UM")).asInteger(), 3);
+    EXPECT_EQ(first.findField(QLatin1String("TRES")), nullptr);
+}
+
+// Long names are compared eight characters at a time: a difference anywhere (first piece, last
+// piece, the tail, the middle of two names alike at both ends) tells them apart, only letters fold (the signs one bit away from them do not),
+// and a piece holding letters beyond ASCII still folds them; the same asked as Latin-1 text and as
+// a QString.
+TEST_F(DatasetTest, LongNamesCompareWholeInEitherCase)
+{
+    Dataset ds(connection.get(), QStringLiteral("select 1 as codigo_do_remetente, 2 as \"campo@com[sinais`e{x\", "
+                                                "3 as \"situação_da_cobrança\", 4 as prefixo_a_meio_sufixo1, "
+                                                "5 as prefixo_b_meio_sufixo1"));
+    ds.open();
+    const struct {
+        const char* asked;  // Latin-1
+        int value;          // 0: not found
+    } cases[] = {
+        {"CODIGO_DO_REMETENTE", 1},
+        {"codigo_do_remetente", 1},
+        {"Codigo_Do_Remetente", 1},
+        {"CODIGO_DX_REMETENTE", 0},
+        {"CODIGO_DO_REMETENTF", 0},
+        {"CODIGO_DO_REMETENT", 0},
+        {"CODIGO_DO_REMETENTE_", 0},
+        {"CAMPO@COM[SINAIS`E{X", 2},
+        {"CAMPO`COM[SINAIS`E{X", 0},
+        {"CAMPO@COM{SINAIS`E{X", 0},
+        {"CAMPO@COM[SINAIS@E{X", 0},
+        {"CAMPO@COM[SINAIS`E[X", 0},
+        {"SITUA\xC7\xC3O_DA_COBRAN\xC7" "A", 3},
+        {"situa\xE7\xE3o_DA_COBRAN\xC7" "A", 3},
+        {"SITUACAO_DA_COBRANCA", 0},
+        {"PREFIXO_A_MEIO_SUFIXO1", 4},
+        {"prefixo_b_meio_sufixo1", 5},
+        {"PREFIXO_C_MEIO_SUFIXO1", 0},
+    };
+    for (const auto& c : cases) {
+        const QLatin1String latin(c.asked);
+        const QString text = QString::fromLatin1(c.asked);
+        for (const Field* found : {ds.findField(latin), ds.findField(text)}) {
+            if (c.value == 0) {
+                EXPECT_EQ(found, nullptr) << c.asked;
+            } else {
+                ASSERT_NE(found, nullptr) << c.asked;
+                EXPECT_EQ(found->asInteger(), c.value) << c.asked;
+            }
+        }
+    }
+}
+
 TEST_F(DatasetTest, ParametersAreBoundByPositionOfOccurrence)
 {
     Dataset ds(connection.get(),

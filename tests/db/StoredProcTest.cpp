@@ -140,6 +140,35 @@ TEST_F(StoredProcTest, ANameAskedAgainFindsTheParameterOfTheListAsItStands)
     EXPECT_EQ(list.find(QStringLiteral("Z")), &list[1]);
 }
 
+// A name asked as Latin-1 text finds what the same name as a QString finds: the leading "@" aside
+// on either side, letter case aside (beyond ASCII too), the first of two alike; and a missing one
+// is reported by its name.
+TEST_F(StoredProcTest, LatinNamesFindTheParametersTheirTextsFind)
+{
+    Params list;
+    for (const char* name : {"@NOME", "@VALOR", "valor", "@A\xC7\xC3O", "@VALOR_X"})
+        list.append(Param{QString::fromLatin1(name)});
+    const struct {
+        const char* asked;
+        int index;  // -1: none
+    } cases[] = {
+        {"@NOME", 0},  {"nome", 0},      {"@NoMe", 0}, {"@valor", 1},        {"VALOR", 1},
+        {"@VALOR_", -1}, {"@VALOR_X", 4}, {"@", -1},   {"", -1},            {"a\xE7\xE3o", 3},
+        {"@A\xC7\xC3O", 3}, {"ACAO", -1},  {"NOMES", -1},
+    };
+    for (const auto& c : cases) {
+        const Param* expected = c.index < 0 ? nullptr : &list[c.index];
+        EXPECT_EQ(list.find(QLatin1String(c.asked)), expected) << c.asked;
+        EXPECT_EQ(list.find(QString::fromLatin1(c.asked)), expected) << c.asked;
+    }
+    try {
+        list.byName(QLatin1String("@FALTA"));
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Parâmetro '@FALTA' não encontrado"));
+    }
+}
+
 // One round trip that creates several routines (and an overload) records each one's own sizes.
 TEST_F(StoredProcTest, SizesAreRecordedPerRoutineWhenOneScriptCreatesSeveral)
 {

@@ -7,6 +7,7 @@
 #include "platform/db/Caption.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Param.h"
 #include "platform/db/PgValue.h"
 #include "platform/db/Value.h"
 
@@ -94,6 +95,33 @@ TEST(Values, ConversionsOfTheFieldAccessors)
     EXPECT_FALSE(valueToBoolean(QVariant(QStringLiteral("N"))));
     EXPECT_EQ(valueToInteger(QVariant()), 0);
     EXPECT_EQ(valueToString(QVariant()), QString());
+}
+
+// Money and integers as texts: money without thousands separators or the fraction's trailing
+// zeros, the sign kept on amounts under one unit; integers of either width in full.
+TEST(Values, MoneyAndIntegerTexts)
+{
+    using namespace korv::db;
+    const struct {
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {Variant::fromValue(money("0")), "0"},
+        {Variant::fromValue(money("1.000.000")), "1000000"},
+        {Variant::fromValue(money("1.234,5000")), "1234,5"},
+        {Variant::fromValue(money("10,0100")), "10,01"},
+        {Variant::fromValue(money("0,0001")), "0,0001"},
+        {Variant::fromValue(money("-0,0005")), "-0,0005"},
+        {Variant::fromValue(money("-12,34")), "-12,34"},
+        {Variant::fromValue(money("-1000")), "-1000"},
+        {Variant::fromValue(Currency::fromRaw(std::numeric_limits<std::int64_t>::min())), "-922337203685477,5808"},
+        {Variant(0), "0"},
+        {Variant(-2147483647 - 1), "-2147483648"},
+        {Variant(qlonglong(9007199254740993)), "9007199254740993"},
+        {Variant(qlonglong(-1)), "-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valueToString(c.value), QString::fromLatin1(c.text)) << c.text;
 }
 
 // Dates and times go to the server and into texts digit by digit: each must read as Qt's own
@@ -270,6 +298,44 @@ TEST(Values, TextWithNulIsRefusedNotCut)
     const QString comNulo = QStringLiteral("abc") + QChar(0) + QStringLiteral("def");
     EXPECT_THROW(korv::db::pg::paramText(Variant(comNulo), FieldType::String, 0), DbError);
     EXPECT_EQ(korv::db::pg::paramText(Variant(QStringLiteral("abcdef")), FieldType::String, 4), QByteArray("abcd"));
+}
+
+// A text parameter is written into the call's buffer as UTF-8, cut to its declared length in
+// characters first (a NUL past the cut is not sent); one with a NUL is refused; a text for a
+// number goes through the conversion; a longer text written before leaves nothing behind.
+TEST(Values, TextParametersAsWrittenForTheCall)
+{
+    const QString comNulo = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const struct {
+        Variant value;
+        FieldType type;
+        int size;
+        QByteArray written;  // empty with refused
+        bool refused;
+    } cases[] = {
+        {Variant(QStringLiteral("abc")), FieldType::String, 0, "abc", false},
+        {Variant(QStringLiteral("abcdef")), FieldType::String, 4, "abcd", false},
+        {Variant(QStringLiteral("abc")), FieldType::Memo, 3, "abc", false},
+        {Variant(QStringLiteral("São Paulo")), FieldType::String, 0, "S\xc3\xa3o Paulo", false},
+        {Variant(QStringLiteral("Ação longa")), FieldType::String, 3, "A\xc3\xa7\xc3\xa3", false},
+        {Variant(QStringLiteral("")), FieldType::Unknown, 0, "", false},
+        {Variant(comNulo), FieldType::String, 0, {}, true},
+        {Variant(comNulo), FieldType::String, 2, "ab", false},
+        {Variant(QStringLiteral("12")), FieldType::Integer, 0, "12", false},
+    };
+    for (const auto& c : cases) {
+        korv::db::Param param;
+        param.name = QStringLiteral("@TEXTO");
+        param.value = c.value;
+        param.size = c.size;
+        QByteArray out("um texto anterior mais longo");
+        if (c.refused) {
+            EXPECT_THROW(korv::db::pg::writeParamText(param, c.type, out), DbError) << c.value.toString().toStdString();
+            continue;
+        }
+        korv::db::pg::writeParamText(param, c.type, out);
+        EXPECT_EQ(out, c.written) << c.value.toString().toStdString();
+    }
 }
 
 // Columns given no caption are shown by the words of their names; a caption the query gave

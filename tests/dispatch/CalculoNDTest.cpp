@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 
 #include "FuncaoGlobal/UIniFiles.h"
@@ -415,6 +416,38 @@ TEST_F(CalculoNDTest, MemoriaDoCalculoSeparaCadaValor)
     contexto.ConsultasDoCalculoND.reset();
     LembraNoCalculoND(contexto, dobro, {QVariant::fromValue(moedaTexto("7.00"))}, QVariant::fromValue(moedaTexto("1.00")));
     EXPECT_EQ(korv::db::valueToCurrency(pergunta("7.00")), moedaTexto("14.00"));
+}
+
+// A key of the run's memory tells apart what the answer may differ on: a null from an empty
+// text, a number from its text, one integer width from the other, two values from their digits
+// run together; equal values of a type give one key, money whatever zeros its text had.
+TEST_F(CalculoNDTest, ChaveDaMemoriaSeparaCadaPergunta)
+{
+    const QString sql = QStringLiteral("select :a, :b");
+    const auto chave = [&](const QVariantList& valores) { return ChaveConsultaCalculoND(sql, valores); };
+    const QVariantList distintas[] = {
+        {},
+        {QVariant()},
+        {QStringLiteral("")},
+        {QStringLiteral("1")},
+        {1},
+        {qlonglong(1)},
+        {-1},
+        {12},
+        {1, 2},
+        {QStringLiteral("1"), 2},
+        {QVariant::fromValue(moedaTexto("1.00"))},
+        {QVariant::fromValue(moedaTexto("1.01"))},
+        {QDate(2026, 3, 2)},
+        {QDateTime(QDate(2026, 3, 2), QTime(10, 0))},
+    };
+    QSet<QString> chaves;
+    for (const QVariantList& valores : distintas)
+        chaves.insert(chave(valores));
+    EXPECT_EQ(chaves.size(), qsizetype(std::size(distintas)));
+    EXPECT_EQ(chave({7, QStringLiteral("SP")}), chave({7, QStringLiteral("SP")}));
+    EXPECT_EQ(chave({QVariant::fromValue(moedaTexto("2.50"))}), chave({QVariant::fromValue(moedaTexto("2.5000"))}));
+    EXPECT_NE(ChaveConsultaCalculoND(QStringLiteral("select :a"), {1}), chave({1}));
 }
 
 // The company group whose notes take no service is the station's setting: a run reads it once
