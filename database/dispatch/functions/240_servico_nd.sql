@@ -481,6 +481,7 @@ declare
   vigencia record;
   documentos record;
   convencional record;
+  pagador record;
   cubagem record;
 begin
   -- The look-ups are called in expressions, which start no statement of their own.
@@ -518,8 +519,13 @@ begin
     r.vig__exige_tarifa := vigencia.exige_tarifa;
   end if;
 
-  select c.bloqueia_redespacho into r.bloq__bloqueia_redespacho
+  -- The payer's row, read once for its lock and, when the cubage asks for the same client, for
+  -- the cubage's switches.
+  select c.bloqueia_redespacho, c.arredonda_peso_real, c.arredonda_peso_cubado, c.qt_decimos_pesos,
+         c.aplica_cub_expressa
+    into pagador
     from dbo.cliente c where c.codigo_cnpj_cpf = bloq_cod_cnpj_cpf;
+  r.bloq__bloqueia_redespacho := pagador.bloqueia_redespacho;
   r.pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
   r.dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj,
                                                                             dup_dest_cnpj, dup_id_servico,
@@ -536,9 +542,17 @@ begin
   r.trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
 
   if cub_tipo is not null then
-    cubagem := dbo.stored_consultas_cubagem_nd(cub_cnpj, cub_tipo, cub_grupo, cub_modelo, cub_modelo_volume, cub_peso,
-                                               rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
-                                               rota.dest_localizacao, cub_servico, cub_uf);
+    if btrim(cub_cnpj) = bloq_cod_cnpj_cpf then
+      cubagem := dbo.consultas_cubagem_pagador_nd(pagador.arredonda_peso_real, pagador.arredonda_peso_cubado,
+                                                  pagador.qt_decimos_pesos, pagador.aplica_cub_expressa, cub_tipo,
+                                                  cub_grupo, cub_modelo, cub_modelo_volume, cub_peso,
+                                                  rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
+                                                  rota.dest_localizacao, cub_servico, cub_uf);
+    else
+      cubagem := dbo.stored_consultas_cubagem_nd(cub_cnpj, cub_tipo, cub_grupo, cub_modelo, cub_modelo_volume,
+                                                 cub_peso, rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
+                                                 rota.dest_localizacao, cub_servico, cub_uf);
+    end if;
     r.cub__peso := cubagem.peso;
     r.cub__arred := cubagem.arred;
     r.cub__arredonda_volume := cubagem.arredonda_volume;
