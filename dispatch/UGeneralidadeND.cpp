@@ -277,8 +277,8 @@ PerguntaGeneralidadeND PerguntaConsultasGeneralidadeND(const ContextoFreteND& co
                                                               TextoCampoND(nd, "DEST_ESTADO")),
                                        TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")};
     return {QStringLiteral(
-                "select (select d.desc_advalorem from dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
-                ":origem, :destino, cast(:vigencia as timestamp), cast(:vigencia_tarifa as date)) d) as desc_advalorem, "
+                "select (dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
+                ":origem, :destino, cast(:vigencia as timestamp), cast(:vigencia_tarifa as date))).desc_advalorem, "
                 "k.aplica, "
                 "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), %1, :cnpj_km) end as km, "
                 "dbo.getclassclientecnpj(:rem, :dest, :pagador) as classificacao "
