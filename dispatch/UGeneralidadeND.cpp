@@ -260,33 +260,41 @@ PerguntaGeneralidadeND PerguntaConsultasGeneralidadeND(const ContextoFreteND& co
     bool modeloOk = false;
     const int modelo = CampoModeloTarifa(nd).trimmed().toInt(&modeloOk);
     // The delivery city as CidadeEntregaND names it: the place's city by its code, else the
-    // recipient's by name (its code as the run's place refresh resolved it, else asked). The
+    // recipient's by name (its code as the run's place refresh resolved it, else asked). Only the
+    // branch the note takes is sent: a statement starts every look-up it holds, run or not. The
     // fence (offset 0) keeps the tariff's question one call: pulled up into the outer select it
     // would run for each of its two uses.
     const Variant modeloDesconto = modeloOk ? Variant(modelo) : Variant();
     const Variant codigoEntrega = nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value();
+    const bool porLocalEntrega = !korv::db::isNullValue(codigoEntrega);
+    const QString cidadeEntrega =
+        porLocalEntrega ? QStringLiteral("(select dbo.getcidade(c.descricao, c.sig_estado) from dbo.cidade c "
+                                         "where c.codigo = cast(:ent_cod as integer))")
+                        : QStringLiteral("coalesce(cast(:ent_nome as integer), dbo.getcidade(:ent_cid, :ent_uf))");
+    const QVariantList valoresEntrega =
+        porLocalEntrega ? QVariantList{codigoEntrega}
+                        : QVariantList{CodigoCidadeLembradoND(contexto, TextoCampoND(nd, "DEST_CIDADE"),
+                                                              TextoCampoND(nd, "DEST_ESTADO")),
+                                       TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")};
     return {QStringLiteral(
-            "select (select d.desc_advalorem from dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
-            ":origem, :destino, cast(:vigencia as timestamp), cast(:vigencia_tarifa as date)) d) as desc_advalorem, "
-            "k.aplica, "
-            "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), "
-            "case when cast(:ent_cod as integer) is null "
-            "then coalesce(cast(:ent_nome as integer), dbo.getcidade(:ent_cid, :ent_uf)) "
-            "else (select dbo.getcidade(c.descricao, c.sig_estado) from dbo.cidade c "
-            "where c.codigo = cast(:ent_cod2 as integer)) end, :cnpj_km) end as km, "
-            "dbo.getclassclientecnpj(:rem, :dest, :pagador) as classificacao "
-            "from (select case when cast(:modelo_ok as boolean) "
-            "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica "
-            "offset 0) k"),
-            {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto, TextoCampoND(nd, "REM_SIGLAAEREA"),
-             TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao,
-             VigenciaTarifaDoCalculoND(contexto, nd, emissao.date(), QStringLiteral("C")),
-             TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega,
-             CodigoCidadeLembradoND(contexto, TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")),
-             TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
-             DadoPagadorND(contexto, nd, QStringLiteral("C"), false), TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
-             TextoCampoND(nd, "DEST_COD_CNPJ_CPF"), DadoPagadorND(contexto, nd, QStringLiteral("C"), true), modeloOk,
-             TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto}};
+                "select (dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
+                ":origem, :destino, cast(:vigencia as timestamp), cast(:vigencia_tarifa as date))).desc_advalorem, "
+                "k.aplica, "
+                "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), %1, :cnpj_km) end as km, "
+                "dbo.getclassclientecnpj(:rem, :dest, :pagador) as classificacao "
+                "from (select case when cast(:modelo_ok as boolean) "
+                "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica "
+                "offset 0) k")
+                .arg(cidadeEntrega),
+            QVariantList{TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto,
+                         TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao,
+                         VigenciaTarifaDoCalculoND(contexto, nd, emissao.date(), QStringLiteral("C")),
+                         TextoCampoND(nd, "DEST_SIGLAAEREA")} +
+                valoresEntrega +
+                QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), false),
+                             TextoCampoND(nd, "REM_COD_CNPJ_CPF"), TextoCampoND(nd, "DEST_COD_CNPJ_CPF"),
+                             DadoPagadorND(contexto, nd, QStringLiteral("C"), true), modeloOk,
+                             TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto}};
 }
 
 ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,

@@ -7,9 +7,8 @@
 // catalogue): the server's warm-up has the session describe them beforehand.
 inline const QString ProcCalculaGeneralidadeND = QStringLiteral("STORED_CALCULA_GENERALIDADE");
 inline const QString ProcCalculaTarifaND = QStringLiteral("STORED_CALCULA_TARIFA_ND");
-inline const QString ProcCalculaTotalND = QStringLiteral("Stored_Calcula_Total_ND");
 
 inline QStringList ProcedimentosCalculoND()
 {
-    return {ProcCalculaGeneralidadeND, ProcCalculaTarifaND, ProcCalculaTotalND};
+    return {ProcCalculaGeneralidadeND, ProcCalculaTarifaND};
 }

@@ -4,9 +4,8 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCamposND.h"
-#include "dispatch/UProcedimentosCalculoND.h"
 #include "platform/db/DbError.h"
-#include "platform/db/StoredProc.h"
+#include "platform/db/Dataset.h"
 
 using korv::db::Currency;
 using korv::db::Dataset;
@@ -28,9 +27,25 @@ const char* const kRespostasTotal[] = {
     "ENTREGA_VALOR",      "HOTSITUATION_VALOR", "REDESPACHO_VALOR", "SUFRAMA_VALOR",    "OUTROS_VALOR",
     "EMERGENCIA_VALOR",   "DESCONTO_CALC",      "EMBALAGEM_VALOR",  "DECLARACAO"};
 
-QString parametroTotal(const char* campo)
+// The totals' call, each argument named as the ND's column it is taken from, in the order of
+// kComponentesTotal, kEnviadosTotal and the discount carried from the tariff step.
+QString sqlTotal()
 {
-    return QLatin1Char('@') + QLatin1String(campo);
+    const auto tipo = [](const QString& campo) {
+        if (campo == QLatin1String("desconto_calc") || campo == QLatin1String("ext_cod_house"))
+            return QStringLiteral("varchar");
+        return campo == QLatin1String("ext_cod_ctrc") ? QStringLiteral("integer") : QStringLiteral("numeric");
+    };
+    QStringList argumentos;
+    const auto argumento = [&](const QString& campo) {
+        argumentos << QStringLiteral("%1 => cast(:%1 as %2)").arg(campo, tipo(campo));
+    };
+    for (const char* campo : kComponentesTotal)
+        argumento(QString::fromLatin1(campo).toLower());
+    for (const char* campo : kEnviadosTotal)
+        argumento(QString::fromLatin1(campo).toLower());
+    argumento(QStringLiteral("desconto_total"));
+    return QStringLiteral("select * from dbo.stored_calcula_total_nd(%1)").arg(argumentos.join(QStringLiteral(", ")));
 }
 
 class ControlesNotasGuard {
@@ -82,17 +97,19 @@ void CalculaTotalND(ContextoFreteND& contexto, korv::db::Connection& conexao, Da
                            MB_ICONWARNING, reabilitaCalcular);
         }
     }
-    korv::db::StoredProc stored(&conexao, ProcCalculaTotalND);
-    korv::db::Params& params = stored.parameters();
+    static const QString sql = sqlTotal();
+    QVariantList valores;
     for (const char* campo : kComponentesTotal)
-        params.byName(parametroTotal(campo)).value = nd.fieldByName(QLatin1String(campo)).value();
+        valores << nd.fieldByName(QLatin1String(campo)).value();
     for (const char* campo : kEnviadosTotal)
-        params.byName(parametroTotal(campo)).value = nd.fieldByName(QLatin1String(campo)).value();
-    params.byName(QStringLiteral("@DESCONTO_TOTAL")).value = QVariant::fromValue(contexto.DescontoTotalND);
-    stored.execute();
+        valores << nd.fieldByName(QLatin1String(campo)).value();
+    valores << QVariant::fromValue(contexto.DescontoTotalND);
+    Dataset total(&conexao, sql);
+    total.setParamValues(valores);
+    total.open();
     for (const char* campo : kRespostasTotal)
-        nd.fieldByName(QLatin1String(campo)).setValue(params.byName(parametroTotal(campo)).value);
-    const korv::db::Variant descontoTotal = params.byName(QStringLiteral("@DESCONTO_TOTAL")).value;
+        nd.fieldByName(QLatin1String(campo)).setValue(total.fieldByName(QLatin1String(campo)).value());
+    const korv::db::Variant descontoTotal = total.fieldByName(QStringLiteral("DESCONTO_TOTAL")).value();
     contexto.DescontoTotalND =
         korv::db::isNullValue(descontoTotal) ? Currency() : korv::db::valueToCurrency(descontoTotal);
 }

@@ -33,6 +33,15 @@ names=$(for f in $files; do
   done <<< "$names"
 } | psql -X -q -v ON_ERROR_STOP=1 -f -
 
+# Another function file of REV that defines one of those names (an overload of its own) is run
+# again too: the drops above took its overloads as well.
+others=$(while read -r schema name; do
+           [ -n "$schema" ] || continue
+           git grep -lE "^create (or replace )?function $schema\.$name\(" "$rev" -- 'database/*functions*' |
+             sed "s/^$rev://"
+         done <<< "$names" | sort -u)
+files=$(printf '%s\n' $others $files | awk '!seen[$0]++')
+
 for f in $files; do
   git show "$rev:$f" 2>/dev/null | sed -E 's/^create function/create or replace function/' |
     psql -X -q -v ON_ERROR_STOP=0 -f - 2>&1 | { grep -v 'already exists' || true; }

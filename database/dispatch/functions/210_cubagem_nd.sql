@@ -203,6 +203,46 @@ begin
 end;
 $$;
 
+-- The answers of dbo.stored_consultas_cubagem_nd, as a named type (the row type of output
+-- parameters is built anew on every call); its columns carry no size, as the output parameters
+-- do not.
+create type dbo.cubagem_nd as (peso numeric, arred boolean, arredonda_volume boolean, padrao_cubagem varchar,
+                               decimais integer, fracao_kg numeric, cubagem_expressa boolean, peso_real_uf boolean,
+                               faixas_cubagem text, vigencia_tarifa date);
+
+-- dbo.stored_consultas_cubagem_nd for a paying client whose row was read already: its real- and
+-- cubed-weight rounding switches, weight decimals and express cubage switch (all null for a
+-- client not registered). Not planned by a setting of its own: its callers are.
+create function dbo.consultas_cubagem_pagador_nd(
+  arredonda_peso_real boolean, arredonda_peso_cubado boolean, qt_decimos_pesos integer, aplica_cub_expressa boolean,
+  tipo varchar(1), sig_grupocliente varchar(3), modelo integer, modelo_volume integer, peso_real numeric,
+  sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp, localizacao varchar(1), id_servico integer,
+  uf_destino varchar(2))
+returns dbo.cubagem_nd
+language plpgsql stable as $$
+declare
+  r dbo.cubagem_nd;
+begin
+  r.arred := coalesce(arredonda_peso_real, false);
+  r.peso := dbo.peso_real_arredondado(peso_real, r.arred);
+  r.arredonda_volume := coalesce(arredonda_peso_cubado, false)
+                        and dbo.arredonda_volume_modelo(tipo, sig_grupocliente, modelo_volume);
+  r.vigencia_tarifa := dbo.vigencia_padraocubagem(tipo, sig_grupocliente, modelo, sig_origem, sig_destino, vigencia,
+                                                  localizacao);
+  r.padrao_cubagem := dbo.padraocubagem_da_vigencia(tipo, sig_grupocliente, modelo, sig_origem, sig_destino,
+                                                    r.vigencia_tarifa, localizacao);
+  r.decimais := dbo.decimos_pesos(qt_decimos_pesos);
+  r.cubagem_expressa := aplica_cub_expressa;
+  if id_servico is not null then
+    select s.fracao_kg into r.fracao_kg from dbo.servico_arredonda_cubagem s
+     where s.id_servico = consultas_cubagem_pagador_nd.id_servico;
+    r.faixas_cubagem := dbo.faixas_cubagem_servico(consultas_cubagem_pagador_nd.id_servico);
+  end if;
+  r.peso_real_uf := dbo.aplicapesorealuf(tipo, sig_grupocliente, modelo, uf_destino);
+  return r;
+end;
+$$;
+
 -- Everything the cubage step of a note asks, in one call: the paying client's real-weight
 -- rounding of `peso_real` (as dbo.stored_arrendonda_peso_real), the cubed-weight rounding of the
 -- client and of the model `modelo_volume` (dbo.arredonda_volume_nd), the standard cubage factor
@@ -225,24 +265,23 @@ language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
   pagador record;
+  r dbo.cubagem_nd;
 begin
   select c.arredonda_peso_real, c.arredonda_peso_cubado, c.qt_decimos_pesos, c.aplica_cub_expressa into pagador
     from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
-  arred := coalesce(pagador.arredonda_peso_real, false);
-  peso := dbo.peso_real_arredondado(peso_real, arred);
-  arredonda_volume := coalesce(pagador.arredonda_peso_cubado, false)
-                      and dbo.arredonda_volume_modelo(tipo, sig_grupocliente, modelo_volume);
-  vigencia_tarifa := dbo.vigencia_padraocubagem(tipo, sig_grupocliente, modelo, sig_origem, sig_destino, vigencia,
-                                                localizacao);
-  padrao_cubagem := dbo.padraocubagem_da_vigencia(tipo, sig_grupocliente, modelo, sig_origem, sig_destino,
-                                                  vigencia_tarifa, localizacao);
-  decimais := dbo.decimos_pesos(pagador.qt_decimos_pesos);
-  cubagem_expressa := pagador.aplica_cub_expressa;
-  if id_servico is not null then
-    select s.fracao_kg into fracao_kg from dbo.servico_arredonda_cubagem s
-     where s.id_servico = stored_consultas_cubagem_nd.id_servico;
-    faixas_cubagem := dbo.faixas_cubagem_servico(stored_consultas_cubagem_nd.id_servico);
-  end if;
-  peso_real_uf := dbo.aplicapesorealuf(tipo, sig_grupocliente, modelo, uf_destino);
+  r := dbo.consultas_cubagem_pagador_nd(pagador.arredonda_peso_real, pagador.arredonda_peso_cubado,
+                                        pagador.qt_decimos_pesos, pagador.aplica_cub_expressa, tipo, sig_grupocliente,
+                                        modelo, modelo_volume, peso_real, sig_origem, sig_destino, vigencia,
+                                        localizacao, id_servico, uf_destino);
+  peso := r.peso;
+  arred := r.arred;
+  arredonda_volume := r.arredonda_volume;
+  padrao_cubagem := r.padrao_cubagem;
+  decimais := r.decimais;
+  fracao_kg := r.fracao_kg;
+  cubagem_expressa := r.cubagem_expressa;
+  peso_real_uf := r.peso_real_uf;
+  faixas_cubagem := r.faixas_cubagem;
+  vigencia_tarifa := r.vigencia_tarifa;
 end;
 $$;

@@ -12,22 +12,34 @@
 --   - total freight = gross - discount; the ICMS base is the total freight and the ICMS value is
 --     base x rate / 100 rounded to cents (0 without a rate); ISS is kept as sent;
 --   - `declaracao` lists the components that count and the total.
+-- Answers a named row type (dbo.total_nd, its columns in the order the components were sent):
+-- a row of output parameters would have its type built anew on every call. Its columns carry no
+-- size, as a function's parameters do not: the answers keep the scale they were computed with.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
+create type dbo.total_nd as (
+  acrescimo_valor numeric, tarifa_valor numeric, advalorem_valor numeric,
+  coleta_valor numeric, despacho_valor numeric, entrega_valor numeric,
+  hotsituation_valor numeric, redespacho_valor numeric, suframa_valor numeric,
+  outros_valor numeric, emergencia_valor numeric, desconto_calc varchar,
+  desconto_valor numeric, embalagem_valor numeric, ext_valor_iss numeric,
+  ext_valor_icms numeric, desconto_total numeric, valor_tot_frete_nd numeric,
+  ext_base_calculo numeric, declaracao varchar);
+
 create function dbo.stored_calcula_total_nd(
-  inout acrescimo_valor numeric(19,4) default null, inout tarifa_valor numeric(19,4) default null,
-  inout advalorem_valor numeric(19,4) default null, inout coleta_valor numeric(19,4) default null,
-  inout despacho_valor numeric(19,4) default null, inout entrega_valor numeric(19,4) default null,
-  inout hotsituation_valor numeric(19,4) default null, inout redespacho_valor numeric(19,4) default null,
-  inout suframa_valor numeric(19,4) default null, inout outros_valor numeric(19,4) default null,
-  inout emergencia_valor numeric(19,4) default null, inout desconto_calc varchar(1) default null,
-  inout desconto_valor numeric(19,4) default null, inout embalagem_valor numeric(19,4) default null,
+  acrescimo_valor numeric(19,4) default null, tarifa_valor numeric(19,4) default null,
+  advalorem_valor numeric(19,4) default null, coleta_valor numeric(19,4) default null,
+  despacho_valor numeric(19,4) default null, entrega_valor numeric(19,4) default null,
+  hotsituation_valor numeric(19,4) default null, redespacho_valor numeric(19,4) default null,
+  suframa_valor numeric(19,4) default null, outros_valor numeric(19,4) default null,
+  emergencia_valor numeric(19,4) default null, desconto_calc varchar(1) default null,
+  desconto_valor numeric(19,4) default null, embalagem_valor numeric(19,4) default null,
   ext_cod_ctrc integer default null, ext_cod_house varchar(20) default null,
-  ext_aliq_icms numeric(19,4) default null, inout ext_valor_iss numeric(19,4) default null,
-  inout ext_valor_icms numeric(19,4) default null, inout desconto_total numeric(19,4) default null,
+  ext_aliq_icms numeric(19,4) default null, ext_valor_iss numeric(19,4) default null,
+  ext_valor_icms numeric(19,4) default null, desconto_total numeric(19,4) default null,
   sig_grupocliente varchar(3) default null, vigencia timestamp default null,
-  valor_tot_nota_fiscal numeric(19,4) default null,
-  out valor_tot_frete_nd numeric(19,4), out ext_base_calculo numeric(19,4), out declaracao varchar(250))
+  valor_tot_nota_fiscal numeric(19,4) default null)
+returns dbo.total_nd
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -36,6 +48,9 @@ declare
   valores numeric(19,4)[];
   bruto numeric(19,4) := 0;
   texto text := '';
+  valor_tot_frete_nd numeric;
+  ext_base_calculo numeric;
+  declaracao varchar;
 begin
   acrescimo_valor := coalesce(acrescimo_valor, 0);
   tarifa_valor := coalesce(tarifa_valor, 0);
@@ -85,5 +100,9 @@ begin
   end if;
   declaracao := left(texto || case when texto = '' then '' else ' = ' end || 'TOTAL '
                      || to_char(valor_tot_frete_nd, 'FM999999999990.00'), 250);
+  return (acrescimo_valor, tarifa_valor, advalorem_valor, coleta_valor, despacho_valor, entrega_valor,
+          hotsituation_valor, redespacho_valor, suframa_valor, outros_valor, emergencia_valor, desconto_calc,
+          desconto_valor, embalagem_valor, ext_valor_iss, ext_valor_icms, desconto_total, valor_tot_frete_nd,
+          ext_base_calculo, declaracao)::dbo.total_nd;
 end;
 $$;

@@ -21,6 +21,69 @@ begin
 end;
 $$;
 
+-- The answers of dbo.stored_define_servico_cidade_siglaaerea, as a named type (the row type of
+-- output parameters is built anew on every call); its columns carry no size, as the output
+-- parameters do not.
+create type dbo.servico_rota_nd as (rem_siglaaerea varchar, rem_localizacao varchar, dest_siglaaerea varchar,
+                                    dest_localizacao varchar, redespacho_calc varchar, kmrodado_valor numeric);
+
+-- dbo.stored_define_servico_cidade_siglaaerea for a service whose row was read already: its
+-- kilometre switch `tx_kmrodado`; the note's values come in as the plain arguments of the same names.
+create function dbo.servico_cidade_siglaaerea_nd(
+    tx_kmrodado boolean, id_servico integer, cod_cnpj_cpf varchar(14), cidade_origem varchar(50), uf_origem varchar(2),
+    cidade_destino varchar(50), uf_destino varchar(2), rem_siglaaerea varchar(3), rem_localizacao varchar(1),
+    dest_siglaaerea varchar(3), dest_localizacao varchar(1), redespacho_calc varchar(1), kmrodado_valor numeric,
+    status_carga varchar(1), num_grupo_origem integer, num_nd_origem integer, cod_cidade_origem integer,
+    cod_cidade_destino integer, localizacao_origem varchar(1), localizacao_destino varchar(1),
+    redespacho_rota varchar(1))
+returns dbo.servico_rota_nd
+language plpgsql stable as $$
+declare
+  cid_o integer := coalesce(cod_cidade_origem, dbo.getcidade(cidade_origem, uf_origem));
+  cid_d integer := coalesce(cod_cidade_destino, dbo.getcidade(cidade_destino, uf_destino));
+  origem record;
+  destino record;
+  km numeric(19,4) := 0;
+begin
+  origem := dbo.lugar_servico_nd(id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
+  -- The leg row is the same for both ends: when the origin found none, the destination does not look.
+  destino := dbo.lugar_servico_nd(id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino,
+                                  origem.fonte is distinct from 'T');
+  rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
+  dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
+  -- An end nothing answered keeps its airport, located by the service's row for it if any.
+  rem_localizacao := coalesce(origem.localizacao, dbo.localizacao_servico_siglaaerea(id_servico, rem_siglaaerea),
+                              rem_localizacao);
+  dest_localizacao := coalesce(destino.localizacao,
+                               dbo.localizacao_servico_siglaaerea(id_servico, dest_siglaaerea), dest_localizacao);
+
+  if destino.fonte in ('T', 'C') then
+    redespacho_calc := case when destino.redespacho then 'S' else 'N' end;
+  elsif cid_d is not null then
+    redespacho_calc := coalesce(redespacho_rota, dbo.getredespachondorig(cid_d, cod_cnpj_cpf, cid_o, status_carga,
+                                                                         num_grupo_origem, num_nd_origem));
+  end if;
+
+  if coalesce(tx_kmrodado, false) then
+    if origem.fonte = 'T' then
+      km := origem.km_rodado;
+    else
+      if rem_localizacao = 'I' then
+        km := km + case when origem.fonte = 'C' then origem.km_rodado
+                        else dbo.km_cidade_siglaaerea_nd(cid_o, rem_siglaaerea) end;
+      end if;
+      if dest_localizacao = 'I' then
+        km := km + case when destino.fonte = 'C' then destino.km_rodado
+                        else dbo.km_cidade_siglaaerea_nd(cid_d, dest_siglaaerea) end;
+      end if;
+    end if;
+    kmrodado_valor := km;
+  end if;
+  return (rem_siglaaerea, rem_localizacao, dest_siglaaerea, dest_localizacao, redespacho_calc,
+          kmrodado_valor)::dbo.servico_rota_nd;
+end;
+$$;
+
 -- STORED_DEFINE_SERVICO_CIDADE_SIGLAAEREA: the airport codes, locations, redispatch switch and
 -- kilometres of a note for service `id_servico`, paid by `cod_cnpj_cpf`, collected in
 -- `cidade_origem`/`uf_origem` and delivered in `cidade_destino`/`uf_destino`. The in-out values
@@ -54,54 +117,25 @@ create function dbo.stored_define_servico_cidade_siglaaerea(
     redespacho_rota varchar(1) default null)
 language plpgsql stable as $$
 declare
-  -- The two columns of the service the look-ups need (its row is wide).
-  servico record;
-  cid_o integer := coalesce(cod_cidade_origem, dbo.getcidade(cidade_origem, uf_origem));
-  cid_d integer := coalesce(cod_cidade_destino, dbo.getcidade(cidade_destino, uf_destino));
-  origem record;
-  destino record;
-  km numeric(19,4) := 0;
+  tx_kmrodado boolean;
+  rota dbo.servico_rota_nd;
 begin
-  select s.id_servico, s.tx_kmrodado into servico
+  select s.tx_kmrodado into tx_kmrodado
     from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
   if not found then
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;
-
-  origem := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false, localizacao_origem);
-  -- The leg row is the same for both ends: when the origin found none, the destination does not look.
-  destino := dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true, localizacao_destino,
-                                  origem.fonte is distinct from 'T');
-  rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
-  dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
-  -- An end nothing answered keeps its airport, located by the service's row for it if any.
-  rem_localizacao := coalesce(origem.localizacao, dbo.localizacao_servico_siglaaerea(servico.id_servico, rem_siglaaerea),
-                              rem_localizacao);
-  dest_localizacao := coalesce(destino.localizacao,
-                               dbo.localizacao_servico_siglaaerea(servico.id_servico, dest_siglaaerea), dest_localizacao);
-
-  if destino.fonte in ('T', 'C') then
-    redespacho_calc := case when destino.redespacho then 'S' else 'N' end;
-  elsif cid_d is not null then
-    redespacho_calc := coalesce(redespacho_rota, dbo.getredespachondorig(cid_d, cod_cnpj_cpf, cid_o, status_carga,
-                                                                         num_grupo_origem, num_nd_origem));
-  end if;
-
-  if coalesce(servico.tx_kmrodado, false) then
-    if origem.fonte = 'T' then
-      km := origem.km_rodado;
-    else
-      if rem_localizacao = 'I' then
-        km := km + case when origem.fonte = 'C' then origem.km_rodado
-                        else dbo.km_cidade_siglaaerea_nd(cid_o, rem_siglaaerea) end;
-      end if;
-      if dest_localizacao = 'I' then
-        km := km + case when destino.fonte = 'C' then destino.km_rodado
-                        else dbo.km_cidade_siglaaerea_nd(cid_d, dest_siglaaerea) end;
-      end if;
-    end if;
-    kmrodado_valor := km;
-  end if;
+  rota := dbo.servico_cidade_siglaaerea_nd(
+            tx_kmrodado, id_servico, cod_cnpj_cpf, cidade_origem, uf_origem, cidade_destino, uf_destino, rem_siglaaerea,
+            rem_localizacao, dest_siglaaerea, dest_localizacao, redespacho_calc, kmrodado_valor, status_carga,
+            num_grupo_origem, num_nd_origem, cod_cidade_origem, cod_cidade_destino, localizacao_origem,
+            localizacao_destino, redespacho_rota);
+  rem_siglaaerea := rota.rem_siglaaerea;
+  rem_localizacao := rota.rem_localizacao;
+  dest_siglaaerea := rota.dest_siglaaerea;
+  dest_localizacao := rota.dest_localizacao;
+  redespacho_calc := rota.redespacho_calc;
+  kmrodado_valor := rota.kmrodado_valor;
 end;
 $$;
 
@@ -476,20 +510,37 @@ language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
   r dbo.servico_aplicado_nd;
-  rota record;
+  servico record;
+  rota dbo.servico_rota_nd;
   conjunto record;
   vigencia record;
   documentos record;
   convencional record;
+  pagador record;
   cubagem record;
 begin
+  -- The service's row, read once for the route's kilometre switch and the conventional answers.
+  select s.id_servico, s.tx_kmrodado, coalesce(s.exige_km_rodado, false) as por_km,
+         coalesce(s.exige_km_rodado_somente_interior, false) as por_km_interior,
+         coalesce(s.convencional_emergencial, false) as convencional_emergencial
+    into servico
+    from dbo.servico s where s.id_servico = cidade_id_servico;
   -- The look-ups are called in expressions, which start no statement of their own.
-  rota := dbo.stored_define_servico_cidade_siglaaerea(
-           cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
-           cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
-           cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
-           cidade_num_nd_origem, cidade_cod_cidade_origem, cidade_cod_cidade_destino, cidade_localizacao_origem,
-           cidade_localizacao_destino, cidade_redespacho_rota);
+  if servico.id_servico is null then
+    -- Refuses the unknown service.
+    perform dbo.stored_define_servico_cidade_siglaaerea(
+             cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
+             cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
+             cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
+             cidade_num_nd_origem, cidade_cod_cidade_origem, cidade_cod_cidade_destino, cidade_localizacao_origem,
+             cidade_localizacao_destino, cidade_redespacho_rota);
+  end if;
+  rota := dbo.servico_cidade_siglaaerea_nd(
+           servico.tx_kmrodado, cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino,
+           cidade_uf_destino, cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea,
+           cidade_dest_localizacao, cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga,
+           cidade_num_grupo_origem, cidade_num_nd_origem, cidade_cod_cidade_origem, cidade_cod_cidade_destino,
+           cidade_localizacao_origem, cidade_localizacao_destino, cidade_redespacho_rota);
   r.cidade__rem_siglaaerea := rota.rem_siglaaerea;
   r.cidade__rem_localizacao := rota.rem_localizacao;
   r.cidade__dest_siglaaerea := rota.dest_siglaaerea;
@@ -518,8 +569,13 @@ begin
     r.vig__exige_tarifa := vigencia.exige_tarifa;
   end if;
 
-  select c.bloqueia_redespacho into r.bloq__bloqueia_redespacho
+  -- The payer's row, read once for its lock and, when the cubage asks for the same client, for
+  -- the cubage's switches.
+  select c.bloqueia_redespacho, c.arredonda_peso_real, c.arredonda_peso_cubado, c.qt_decimos_pesos,
+         c.aplica_cub_expressa
+    into pagador
     from dbo.cliente c where c.codigo_cnpj_cpf = bloq_cod_cnpj_cpf;
+  r.bloq__bloqueia_redespacho := pagador.bloqueia_redespacho;
   r.pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
   r.dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj,
                                                                             dup_dest_cnpj, dup_id_servico,
@@ -529,16 +585,29 @@ begin
   r.trav__bloqueia := case when btrim(trav_cod_cnpj_cpf) = bloq_cod_cnpj_cpf
                            then coalesce(r.bloq__bloqueia_redespacho, false)
                            else dbo.getbloqueiaredespacho(trav_cod_cnpj_cpf, trav_tipo_tabela) end;
-  convencional := dbo.servico_convencional_nd(trav_tipo_tabela, trav_emergencia_valor, trav_id_servico,
-                                              rota.rem_localizacao, rota.dest_localizacao);
+  convencional := case when trav_id_servico = cidade_id_servico
+                       then dbo.servico_convencional_de(true, servico.por_km, servico.por_km_interior,
+                                                        servico.convencional_emergencial, trav_tipo_tabela,
+                                                        trav_emergencia_valor, rota.rem_localizacao,
+                                                        rota.dest_localizacao)
+                       else dbo.servico_convencional_nd(trav_tipo_tabela, trav_emergencia_valor, trav_id_servico,
+                                                        rota.rem_localizacao, rota.dest_localizacao) end;
   r.trav__convencional_s := convencional.com_emergencia;
   r.trav__convencional_n := convencional.sem_emergencia;
   r.trav__faturista := dbo.isfaturista(trav_fat_grupo, trav_fat_usuario, trav_fat_cnpj);
 
   if cub_tipo is not null then
-    cubagem := dbo.stored_consultas_cubagem_nd(cub_cnpj, cub_tipo, cub_grupo, cub_modelo, cub_modelo_volume, cub_peso,
-                                               rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
-                                               rota.dest_localizacao, cub_servico, cub_uf);
+    if btrim(cub_cnpj) = bloq_cod_cnpj_cpf then
+      cubagem := dbo.consultas_cubagem_pagador_nd(pagador.arredonda_peso_real, pagador.arredonda_peso_cubado,
+                                                  pagador.qt_decimos_pesos, pagador.aplica_cub_expressa, cub_tipo,
+                                                  cub_grupo, cub_modelo, cub_modelo_volume, cub_peso,
+                                                  rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
+                                                  rota.dest_localizacao, cub_servico, cub_uf);
+    else
+      cubagem := dbo.stored_consultas_cubagem_nd(cub_cnpj, cub_tipo, cub_grupo, cub_modelo, cub_modelo_volume,
+                                                 cub_peso, rota.rem_siglaaerea, rota.dest_siglaaerea, cub_vigencia,
+                                                 rota.dest_localizacao, cub_servico, cub_uf);
+    end if;
     r.cub__peso := cubagem.peso;
     r.cub__arred := cubagem.arred;
     r.cub__arredonda_volume := cubagem.arredonda_volume;

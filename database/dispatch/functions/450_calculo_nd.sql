@@ -205,6 +205,23 @@ $$;
 -- (plan_cache_mode): the service step of every Calcular and dbo.getservicoverificaconvencionalext.
 create type dbo.servico_convencional as (com_emergencia boolean, sem_emergencia boolean);
 
+-- The same for a service whose row was read already (`achado` false: none) with its kilometre and
+-- emergency switches.
+create function dbo.servico_convencional_de(achado boolean, por_km boolean, por_km_interior boolean,
+                                            convencional_emergencial boolean, tipo_tabela varchar(1),
+                                            emergencia_valor numeric, rem_localizacao varchar(1),
+                                            dest_localizacao varchar(1))
+returns dbo.servico_convencional
+language plpgsql stable as $$
+begin
+  return (dbo.convencional_servico(achado, por_km, por_km_interior, convencional_emergencial, tipo_tabela, true,
+                                   rem_localizacao, dest_localizacao),
+          dbo.convencional_servico(achado, por_km, por_km_interior, convencional_emergencial, tipo_tabela,
+                                   coalesce(emergencia_valor, 0) > 0, rem_localizacao,
+                                   dest_localizacao))::dbo.servico_convencional;
+end;
+$$;
+
 create function dbo.servico_convencional_nd(tipo_tabela varchar(1), emergencia_valor numeric, id_servico integer,
                                             rem_localizacao varchar(1), dest_localizacao varchar(1))
 returns dbo.servico_convencional
@@ -219,11 +236,8 @@ begin
     into s
     from dbo.servico v where v.id_servico = servico_convencional_nd.id_servico;
   achado := found;
-  return (dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
-                                   tipo_tabela, true, rem_localizacao, dest_localizacao),
-          dbo.convencional_servico(achado, s.por_km, s.por_km_interior, s.convencional_emergencial,
-                                   tipo_tabela, coalesce(emergencia_valor, 0) > 0, rem_localizacao,
-                                   dest_localizacao))::dbo.servico_convencional;
+  return dbo.servico_convencional_de(achado, s.por_km, s.por_km_interior, s.convencional_emergencial, tipo_tabela,
+                                     emergencia_valor, rem_localizacao, dest_localizacao);
 end;
 $$;
 

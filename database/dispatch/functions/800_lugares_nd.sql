@@ -2,6 +2,37 @@
 -- client, the airport codes that serve one end of a route, and the address a client gives to a
 -- delivery place.
 
+-- The city of code `codigo` with its locality for the paying client `cod_cnpj_cpf` (the client's
+-- rule for the city when it has one, else the city's own) and the city's two airport codes as
+-- registered; no row for a code not registered. A single select: the statements that take it are
+-- planned with it, without a call.
+create function dbo.cidade_localizada(codigo integer, cod_cnpj_cpf varchar(14))
+returns table (codigo integer, descricao varchar, sig_estado varchar, localizacao varchar,
+               sig_siglaaerea varchar, sig_siglaaereaaux varchar)
+language sql stable as $$
+  select c.codigo, c.descricao, c.sig_estado, coalesce(r.localizacao, c.localizacao), c.sig_siglaaerea,
+         c.sig_siglaaereaaux
+    from dbo.cidade c
+    left join dbo.cidade_cliente_localizacao r on r.cod_cidade = c.codigo and r.cod_cnpj_cpf = $2
+   where c.codigo = $1
+$$;
+
+-- The airport codes that serve a city whose register names `principal` and `auxiliar`: an
+-- inactive or unknown code counts as none; when the main code is none the auxiliary one serves
+-- in its place (`sigaerea`), and `sigaereaaux` is the auxiliary code when it is another. A single
+-- select, planned with the statement that takes it.
+create function dbo.siglaaerea_cidade(principal varchar, auxiliar varchar)
+returns table (sigaerea varchar, sigaereaaux varchar)
+language sql stable as $$
+  select coalesce(x.principal, x.auxiliar),
+         case when x.auxiliar is distinct from coalesce(x.principal, x.auxiliar) then x.auxiliar end
+    from (select case when p.sigla is not null and not p.tp_inativo then $1 end as principal,
+                 case when a.sigla is not null and not a.tp_inativo then $2 end as auxiliar
+            from (values (1)) v
+            left join dbo.siglaaerea p on p.sigla = upper(btrim($1))
+            left join dbo.siglaaerea a on a.sigla = upper(btrim($2))) x
+$$;
+
 -- The city check with the paying client. Tipo "IA": the city of that name in that state (letter
 -- case, surrounding blanks and accents ignored, as dbo.getcidade finds it); tipo "C": the city of
 -- the code; tipo "FK": the postal-register check of the four-argument form. Retorna "SIM" with
@@ -40,13 +71,9 @@ begin
   cidade_codigo := case when tipo_busca = 'IA'
                         then dbo.getcidade(stored_fk_cidade.descricao, stored_fk_cidade.estado)
                         else stored_fk_cidade.codigo end;
-  select c.codigo, c.descricao, c.sig_estado,
-         coalesce(r.localizacao, c.localizacao) as localizacao
+  select l.codigo, l.descricao, l.sig_estado, l.localizacao
     into achada
-    from dbo.cidade c
-    left join dbo.cidade_cliente_localizacao r
-           on r.cod_cidade = c.codigo and r.cod_cnpj_cpf = btrim(stored_fk_cidade.cod_cnpj_cpf)
-   where c.codigo = cidade_codigo;
+    from dbo.cidade_localizada(cidade_codigo, btrim(stored_fk_cidade.cod_cnpj_cpf)) l;
   if not found then
     return;
   end if;
@@ -85,22 +112,14 @@ declare
   cidade integer := case when coalesce(stored_define_siglaaerea.aplica_origem_destino, false)
                          then stored_define_siglaaerea.cod_cidade_destino
                          else stored_define_siglaaerea.cod_cidade_origem end;
-  principal varchar(3);
-  auxiliar varchar(3);
 begin
   sigaerea := null;
   sigaereaaux := null;
-  select case when p.sigla is not null and not p.tp_inativo then c.sig_siglaaerea end,
-         case when a.sigla is not null and not a.tp_inativo then c.sig_siglaaereaaux end
-    into principal, auxiliar
+  select s.sigaerea, s.sigaereaaux
+    into sigaerea, sigaereaaux
     from dbo.cidade c
-    left join dbo.siglaaerea p on p.sigla = upper(btrim(c.sig_siglaaerea))
-    left join dbo.siglaaerea a on a.sigla = upper(btrim(c.sig_siglaaereaaux))
+   cross join lateral dbo.siglaaerea_cidade(c.sig_siglaaerea, c.sig_siglaaereaaux) s
    where c.codigo = cidade;
-  sigaerea := coalesce(principal, auxiliar);
-  if auxiliar is distinct from sigaerea then
-    sigaereaaux := auxiliar;
-  end if;
 end;
 $$;
 
@@ -168,6 +187,29 @@ begin
 end;
 $$;
 
+-- A city as one end of the place refresh checks it (dbo.cidade_lugar_nd).
+create type dbo.cidade_lugar as (codigo integer, descricao varchar, sig_estado varchar, localizacao varchar,
+                                 sigaerea varchar, sigaereaaux varchar);
+
+-- The city of code `codigo` as an end of the place refresh takes it, its row read once: what
+-- dbo.stored_fk_cidade answers for it with the paying client (every column null for a code not
+-- registered) and the airport codes dbo.stored_define_siglaaerea gives for it.
+-- Planned without sequential scans, as dbo.stored_define_siglaaerea is.
+create function dbo.cidade_lugar_nd(codigo integer, cod_cnpj_cpf varchar(14))
+returns dbo.cidade_lugar
+language plpgsql stable
+set enable_seqscan = off as $$
+declare
+  r dbo.cidade_lugar;
+begin
+  select l.codigo, l.descricao, l.sig_estado, l.localizacao, s.sigaerea, s.sigaereaaux
+    into r.codigo, r.descricao, r.sig_estado, r.localizacao, r.sigaerea, r.sigaereaaux
+    from dbo.cidade_localizada(cidade_lugar_nd.codigo, btrim(cidade_lugar_nd.cod_cnpj_cpf)) l
+   cross join lateral dbo.siglaaerea_cidade(l.sig_siglaaerea, l.sig_siglaaereaaux) s;
+  return r;
+end;
+$$;
+
 -- A row of dbo.stored_lugares_nd: one exit of the place refresh.
 create type dbo.lugar_nd as (lado varchar(1), cidade varchar, estado varchar, retorna varchar(3), retdescricao varchar(50),
                retestado varchar(2), retcodigo integer, retlocalizacao varchar(1), rota_cidade_origem varchar,
@@ -229,7 +271,7 @@ declare
   lembrada text;
   -- The answers of the city check and of the airports of an end, taken by assignment: a call in an
   -- expression starts no statement of its own.
-  checada record;
+  checada dbo.cidade_lugar;
   aeroportos record;
 begin
   -- The sender-city exit.
@@ -245,12 +287,13 @@ begin
     origem := null;
     lembrada := set_config('korv.lugares_cidade_o', '', false);
   else
-    checada := dbo.stored_fk_cidade('IA', btrim(origem), btrim(stored_lugares_nd.rem_estado), 0, cnpj);
-    r.retorna := checada.retorna;
-    r.retdescricao := checada.retdescricao;
-    r.retestado := checada.retestado;
-    r.retcodigo := checada.retcodigo;
-    r.retlocalizacao := checada.retlocalizacao;
+    -- The city check of the typed name (as dbo.stored_fk_cidade "IA"), with the city's airports.
+    checada := dbo.cidade_lugar_nd(dbo.getcidade(btrim(origem), btrim(stored_lugares_nd.rem_estado)), cnpj);
+    r.retorna := case when checada.codigo is null then 'NÃO' else 'SIM' end;
+    r.retdescricao := checada.descricao;
+    r.retestado := checada.sig_estado;
+    r.retcodigo := checada.codigo;
+    r.retlocalizacao := checada.localizacao;
     -- The check looked the typed name up with dbo.getcidade: its code, none when it found none.
     lembrada := set_config('korv.lugares_cidade_o', concat_ws(chr(31), origem,
                                                               coalesce(stored_lugares_nd.rem_estado, ''),
@@ -280,9 +323,15 @@ begin
   r.rota_cidade_destino := destino;
   r.sigla_cidade_origem := origem;
   r.sigla_cidade_destino := destino;
-  aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false);
-  r.sigaerea := aeroportos.sigaerea;
-  r.sigaereaaux := aeroportos.sigaereaaux;
+  -- The airports of the city checked, else of the city the registered name gives.
+  if r.retorna = 'SIM' and cidade_origem = r.retcodigo then
+    r.sigaerea := checada.sigaerea;
+    r.sigaereaaux := checada.sigaereaaux;
+  else
+    aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false);
+    r.sigaerea := aeroportos.sigaerea;
+    r.sigaereaaux := aeroportos.sigaereaaux;
+  end if;
   -- The city check answered the client's rule or the city's own locality for the city it found.
   r.localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null,
                                                  case when r.retorna = 'SIM' and r.retcodigo = codigo_origem
@@ -316,12 +365,12 @@ begin
       cidade_destino := null;
     else
       -- The typed name's code is known already (cidade_digitada): the check goes by it.
-      checada := dbo.stored_fk_cidade('C', null, null, cidade_digitada, cnpj);
-      r.retorna := checada.retorna;
-      r.retdescricao := checada.retdescricao;
-      r.retestado := checada.retestado;
-      r.retcodigo := checada.retcodigo;
-      r.retlocalizacao := checada.retlocalizacao;
+      checada := dbo.cidade_lugar_nd(cidade_digitada, cnpj);
+      r.retorna := case when checada.codigo is null then 'NÃO' else 'SIM' end;
+      r.retdescricao := checada.descricao;
+      r.retestado := checada.sig_estado;
+      r.retcodigo := checada.codigo;
+      r.retlocalizacao := checada.localizacao;
       destino := case when r.retorna = 'NÃO' then null else r.retdescricao end;
       cidade_destino := case when r.retorna = 'SIM' and r.retdescricao = btrim(r.cidade) then cidade_digitada
                              else dbo.getcidade(destino, stored_lugares_nd.dest_estado) end;
@@ -341,9 +390,15 @@ begin
     r.rota_cidade_destino := destino;
     r.sigla_cidade_origem := origem;
     r.sigla_cidade_destino := r.cidade;
-    aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true);
-    r.sigaerea := aeroportos.sigaerea;
-    r.sigaereaaux := aeroportos.sigaereaaux;
+    -- The airports of the typed name's city: the check read them, when it ran.
+    if r.retorna is not null then
+      r.sigaerea := checada.sigaerea;
+      r.sigaereaaux := checada.sigaereaaux;
+    else
+      aeroportos := dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true);
+      r.sigaerea := aeroportos.sigaerea;
+      r.sigaereaaux := aeroportos.sigaereaaux;
+    end if;
     r.localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null,
                                                    case when r.retorna = 'SIM' and r.retcodigo = codigo_destino
                                                         then r.retlocalizacao end);
