@@ -525,16 +525,10 @@ begin
          coalesce(s.convencional_emergencial, false) as convencional_emergencial
     into servico
     from dbo.servico s where s.id_servico = cidade_id_servico;
-  -- The look-ups are called in expressions, which start no statement of their own.
   if servico.id_servico is null then
-    -- Refuses the unknown service.
-    perform dbo.stored_define_servico_cidade_siglaaerea(
-             cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
-             cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
-             cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
-             cidade_num_nd_origem, cidade_cod_cidade_origem, cidade_cod_cidade_destino, cidade_localizacao_origem,
-             cidade_localizacao_destino, cidade_redespacho_rota);
+    raise exception 'Serviço % não cadastrado.', coalesce(cidade_id_servico::text, '');
   end if;
+  -- The look-ups are called in expressions, which start no statement of their own.
   rota := dbo.servico_cidade_siglaaerea_nd(
            servico.tx_kmrodado, cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino,
            cidade_uf_destino, cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea,

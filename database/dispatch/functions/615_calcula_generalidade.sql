@@ -332,7 +332,7 @@ begin
       select distinct on (d.id_docto) d.id_docto, d.vl_taxa_extra, d.percentagem
         from dbo.generalidade_docto_diversos d
        where d.sig_grupocliente = grupo and d.seq_generalidade = seq and d.vigencia = g.vigencia
-         and d.id_docto = any (coalesce(id_doctos, '{}'::integer[]))
+         and d.id_docto = any (id_doctos)
          and peso between d.peso_ini and d.peso_fim
        order by d.id_docto, d.peso_ini
     loop
@@ -377,7 +377,7 @@ begin
     for veiculo in
       select upper(btrim(e.value ->> 'sig')) as sig, coalesce((e.value ->> 'qtde')::integer, 1) as qtde,
              (e.value ->> 'nr_viagem')::integer as nr_viagem
-        from jsonb_array_elements(coalesce(veiculos, '[]'::jsonb)) e
+        from jsonb_array_elements(veiculos) e
     loop
       select c.vl_taxa_extra + km * coalesce(c.vl_kmrodado, 0) as taxa into linha
         from dbo.generalidadeitem_veiculo_classificacao_carregamento c
